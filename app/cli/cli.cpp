@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Tamsor developers
+#include "app/cli/cli.h"
+
+#include <CLI/CLI.hpp>
+
+#include "app/cli/commands.h"
+
+namespace tamsor {
+
+int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+  CLI::App app{"Tamsor: removes build intermediates from project folders.", "tamsor-cli"};
+  app.require_subcommand(1);
+  CommandContext ctx{out, err, kExitOk};
+  AddSchemeCommands(app, ctx);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    return app.exit(e, out, err);
+  } catch (const CLI::CallForAllHelp& e) {
+    return app.exit(e, out, err);
+  } catch (const CLI::ParseError& e) {
+    app.exit(e, out, err);
+    return kExitUsage;
+  }
+  return ctx.exitCode;
+}
+
+}  // namespace tamsor

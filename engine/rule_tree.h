@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Tamsor developers
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "scheme/scheme_tree.h"
+
+namespace tamsor {
+
+inline constexpr int kRuleNameMax = 255;
+
+// One node of a rules snapshot, built from one scheme item.
+struct RuleNode {
+  int nCheck = -1;  // GetNodeCheck of the item; only 1 counts as checked
+  int bFolder = 1;  // 1 folder rule (image 0), 0 file-type rule
+  RuleNode* pParent = nullptr;
+  RuleNode* pFirstChild = nullptr;
+  RuleNode* pNext = nullptr;
+  HTREEITEM hItem = kNoItem;
+  char16_t szName[kRuleNameMax + 1] = {};
+};
+
+// Copies the item and all its descendants into a new snapshot; nullptr for no item. An item with
+// an empty text, or one longer than 255 characters (which must not match a shorter name), keeps
+// the allocation values and so never matches; its children are still copied. The caller owns the
+// result and frees it with FreeRuleTree.
+RuleNode* BuildRuleTree(const CSchemeTree& tree, HTREEITEM hItem);
+
+// Frees the chain at rpRules with all descendants and sets rpRules to nullptr. Needs no more
+// stack for a deep snapshot than for a flat one.
+void FreeRuleTree(RuleNode*& rpRules);
+
+struct RuleTreeDeleter {
+  void operator()(RuleNode* p) const { FreeRuleTree(p); }
+};
+using RuleTreePtr = std::unique_ptr<RuleNode, RuleTreeDeleter>;
+
+inline constexpr int kRuleFolder = 0;
+inline constexpr int kRuleFileType = 1;
+
+// 1 when a node of the chain at pFirst, or below it, has exactly this name (case counts), the
+// wanted kind and check value 1. Children are searched before their node. Allocates nothing.
+int MatchRule(std::u16string_view name, const RuleNode* pFirst, int nKind);
+
+// 1 when a checked file-type rule "*.<ext>" exists.
+int MatchFileType(std::u16string_view ext, const RuleNode* pRoot);
+
+// 1 when a checked folder rule names the last component of the path ('/' separated, one
+// trailing '/' ignored).
+int MatchFolderName(std::u16string_view path, const RuleNode* pRoot);
+
+// The rules a run would use: named nodes with check value 1, by kind.
+struct RuleCounts {
+  int nFolders = 0;
+  int nFileTypes = 0;
+};
+RuleCounts CountCheckedRules(const RuleNode* pRoot);
+
+// Loads the scheme file at `path` into the prepared tree (the built-in scheme when the path is
+// empty or names nothing that exists) and builds its snapshot.
+RuleNode* TakeRuleSnapshot(CSchemeTree& tree, const std::u16string& path);
+
+}  // namespace tamsor

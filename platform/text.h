@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Tamsor developers
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tamsor {
+
+// Decodes UTF-8. Every byte that does not start or continue a well-formed sequence (including
+// overlong forms, surrogates and values above U+10FFFF) becomes one U+FFFD.
+std::u16string Utf8ToUtf16(std::string_view bytes);
+
+// Encodes UTF-16 as UTF-8. An unpaired surrogate becomes U+FFFD.
+std::string Utf16ToUtf8(std::u16string_view text);
+
+// Narrow literal to UTF-16 for ASCII-only text (names, numbers).
+std::u16string AsciiToUtf16(std::string_view ascii);
+
+// Leading decimal integer as C's atoi reads it: white space, an optional sign, digits up to the
+// first other character; no digits gives 0. Clamped to the 32-bit range instead of overflowing.
+int ParseLeadingInt(std::u16string_view text);
+
+// Removes leading and trailing white space (space, TAB, CR, LF, VT, FF).
+std::u16string_view TrimWhite(std::u16string_view text);
+
+}  // namespace tamsor

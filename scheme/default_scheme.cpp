@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Tamsor developers
+#include "scheme/default_scheme.h"
+
+#include <cstddef>
+
+namespace tamsor {
+
+namespace res {
+extern const unsigned char DefaultSchemeData[];
+extern const std::size_t DefaultSchemeSize;
+}  // namespace res
+
+std::string_view DefaultSchemeBytes() {
+  return {reinterpret_cast<const char*>(res::DefaultSchemeData), res::DefaultSchemeSize};
+}
+
+}  // namespace tamsor

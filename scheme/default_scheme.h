@@ -1,0 +1,15 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Tamsor developers
+#pragma once
+
+#include <string_view>
+
+namespace tamsor {
+
+inline constexpr int kDefaultSchemeResourceId = 133;
+inline constexpr std::u16string_view kDefaultSchemeResourceType = u"RES_XML";
+
+// The built-in scheme file, byte for byte (res/default_scheme.xml).
+std::string_view DefaultSchemeBytes();
+
+}  // namespace tamsor
