@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Tamsor developers
 #include "scheme/scheme_tree.h"
 
+#include <algorithm>
+
 namespace tamsor {
 
 namespace {
@@ -310,11 +312,12 @@ HTREEITEM CSchemeTree::InsertNodeWithData(const TVINSERTSTRUCT& tvis,
   const HTREEITEM hItem = HandleOf(ref);
   if (m_pObserver) m_pObserver->OnEndInsert(hItem);
 
-  if (m_bSmartCheck) {
+  if (m_bSmartCheck && !m_bBulkDelete) {
     int d = s.data->fChecked != 0 ? 1 : 0;
-    for (HTREEITEM a = HandleOf(parentRef); a != kNoItem; a = GetParentItem(a)) {
-      AddToChildCount(a, +1);
-      d = AddToCheckedCount(a, d);
+    for (std::uint32_t a = parentRef; a != 0; a = m_slots[a - 1].parent) {
+      Slot& as = m_slots[a - 1];
+      if (as.data) ++as.data->nDescendants;
+      d = AddToCheckedCount(as, a, d);
     }
   }
   return hItem;
@@ -368,11 +371,15 @@ int CSchemeTree::DeleteNode(HTREEITEM hItem) {
     DeleteBranch(hItem);
     return 1;
   }
-  if (SCHEMETREEDATA* data = GetNodeData(hItem)) {
-    for (HTREEITEM a = GetParentItem(hItem); a != kNoItem; a = GetParentItem(a)) {
-      AddToChildCount(a, -1);
-      if (data->fChecked != 0) AddToCheckedCount(a, -1);
-      if (data->fSeparator != 0) AddToSeparatorCount(a, -1);
+  if (const SCHEMETREEDATA* data = GetNodeData(hItem)) {
+    for (std::uint32_t a = s->parent; a != 0; a = m_slots[a - 1].parent) {
+      Slot& as = m_slots[a - 1];
+      SCHEMETREEDATA* ad = as.data.get();
+      if (ad) ad->nDescendants = std::max(ad->nDescendants - 1, 0);
+      if (data->fChecked != 0) AddToCheckedCount(as, a, -1);
+      if (ad && data->fSeparator != 0) {
+        ad->nSeparatorDescendants = std::max(ad->nSeparatorDescendants - 1, 0);
+      }
     }
   }
   RemoveItem(hItem);
@@ -510,23 +517,26 @@ int CSchemeTree::GetNodeCheck(HTREEITEM hItem) const {
   return d->fChecked;
 }
 
-int CSchemeTree::GetStateImageIndex(HTREEITEM hItem) const {
-  const SCHEMETREEDATA* d = GetNodeData(hItem);
-  if (!d) return 0;
+int CSchemeTree::StateImageOf(const SCHEMETREEDATA& d) const {
   int n = 0;
-  if (m_bSmartCheck && d->nDescendants != 0) {
-    if (d->nCheckedDescendants == 0) {
+  if (m_bSmartCheck && d.nDescendants != 0) {
+    if (d.nCheckedDescendants == 0) {
       n = kStateUnchecked;
-    } else if (d->nCheckedDescendants == d->nDescendants - d->nSeparatorDescendants) {
+    } else if (d.nCheckedDescendants == d.nDescendants - d.nSeparatorDescendants) {
       n = kStateChecked;
     } else {
       n = kStatePartial;
     }
   } else {
-    n = d->fChecked != 0 ? kStateChecked : kStateUnchecked;
+    n = d.fChecked != 0 ? kStateChecked : kStateUnchecked;
   }
-  if (d->fEnabled == 0) n += kStateDisabled;
+  if (d.fEnabled == 0) n += kStateDisabled;
   return n;
+}
+
+int CSchemeTree::GetStateImageIndex(HTREEITEM hItem) const {
+  const SCHEMETREEDATA* d = GetNodeData(hItem);
+  return d ? StateImageOf(*d) : 0;
 }
 
 int CSchemeTree::AddToChildCount(HTREEITEM hItem, int nDelta) {
@@ -546,14 +556,25 @@ int CSchemeTree::AddToSeparatorCount(HTREEITEM hItem, int nDelta) {
 }
 
 int CSchemeTree::AddToCheckedCount(HTREEITEM hItem, int nDelta) {
-  SCHEMETREEDATA* d = GetNodeData(hItem);
+  Slot* s = Find(hItem);
+  return s ? AddToCheckedCount(*s, static_cast<std::uint32_t>(hItem), nDelta) : nDelta;
+}
+
+// The ancestor walks of insertions, deletions and checks run once per ancestor per item: they
+// work on the slots directly instead of looking each handle up again.
+int CSchemeTree::AddToCheckedCount(Slot& s, std::uint32_t ref, int nDelta) {
+  SCHEMETREEDATA* d = m_bBulkDelete ? nullptr : s.data.get();
   if (!d) return nDelta;
   d->nCheckedDescendants += nDelta;
   if (d->nCheckedDescendants < 0) d->nCheckedDescendants = 0;
   const int old = d->fChecked;
   d->fChecked = d->nCheckedDescendants == d->nDescendants - d->nSeparatorDescendants ? 1 : 0;
   if (d->fChecked != old) nDelta += d->fChecked == 1 ? 1 : -1;
-  SetStateImage(hItem, static_cast<unsigned>(GetStateImageIndex(hItem)));
+  const auto picture = static_cast<unsigned>(StateImageOf(*d));
+  if (s.stateImage != picture) {
+    s.stateImage = picture;
+    if (m_pObserver) m_pObserver->OnItemChanged(HandleOf(ref));
+  }
   return nDelta;
 }
 
@@ -567,8 +588,8 @@ void CSchemeTree::SetNodeCheck(HTREEITEM hItem, int nCheck) {
     int delta = nCheck != 0 ? d->nDescendants - d->nCheckedDescendants + 1
                             : -(d->nCheckedDescendants + 1);
     SetBranchCheck(hItem, nCheck);
-    for (HTREEITEM a = GetParentItem(hItem); a != kNoItem; a = GetParentItem(a)) {
-      delta = AddToCheckedCount(a, delta);
+    for (std::uint32_t a = Find(hItem)->parent; a != 0; a = m_slots[a - 1].parent) {
+      delta = AddToCheckedCount(m_slots[a - 1], a, delta);
     }
   }
   NotifyParent(SchemeTreeMessage::kCheckboxClicked, hItem, nCheck);

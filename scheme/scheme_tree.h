@@ -265,6 +265,8 @@ class CSchemeTree {
   // The control's own expand; 1 when the item has children and the action is known.
   int ExpandItem(HTREEITEM hItem, int nAction);
   void SetStateImage(HTREEITEM hItem, unsigned nImage);
+  int StateImageOf(const SCHEMETREEDATA& d) const;
+  int AddToCheckedCount(Slot& s, std::uint32_t ref, int nDelta);
   void SelectQuietly(HTREEITEM hItem);
   template <class Fn>
   void WalkSubtree(HTREEITEM hTop, Fn fn);

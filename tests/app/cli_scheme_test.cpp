@@ -1,1 +1,113 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Tamsor developers
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/cli/cli.h"
+#include "scheme/default_scheme.h"
+#include "tests/support/test_support.h"
+
+namespace tamsor {
+namespace {
+
+struct CliResult {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+CliResult Cli(std::vector<std::string> args) {
+  args.insert(args.begin(), "tamsor-cli");
+  std::vector<const char*> argv;
+  for (const std::string& a : args) argv.push_back(a.c_str());
+  std::ostringstream out;
+  std::ostringstream err;
+  const int status = RunCli(static_cast<int>(argv.size()), argv.data(), out, err);
+  return {status, out.str(), err.str()};
+}
+
+TEST(CliScheme, showPrintsTheBuiltInTreeWithCheckStates) {
+  const CliResult r = Cli({"scheme", "show"});
+  ASSERT_EQ(r.status, kExitOk) << r.err;
+  EXPECT_EQ(r.out.substr(0, r.out.find("    [x] *.exe")),
+            "[-] Project\n  [x] Debug\n    [x] *.dep\n");
+  EXPECT_NE(r.out.find("\n  [-] Release\n    [x] *.dep\n    [ ] *.exe\n"), std::string::npos);
+  EXPECT_NE(r.out.find("\n  [ ] res\n"), std::string::npos);
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 51);
+}
+
+TEST(CliScheme, showReadsAFileAsTheLoadersDo) {
+  test::TempDir dir;
+  test::WriteFile(dir / "s.xml", "\xEF\xBB\xBF<root name=\"Top\" image=\"0\"><item name=\"a\" "
+                                 "separator=\"1\"/><item name=\"*.x\" checked=\"1\" "
+                                 "image=\"2\"/></root>");
+  const CliResult r = Cli({"scheme", "show", dir / "s.xml"});
+  ASSERT_EQ(r.status, kExitOk) << r.err;
+  EXPECT_EQ(r.out, "[x] Top\n  ---\n  [x] *.x\n");
+}
+
+TEST(CliScheme, statsCountTheRulesARunWouldUse) {
+  const CliResult r = Cli({"scheme", "stats"});
+  ASSERT_EQ(r.status, kExitOk) << r.err;
+  EXPECT_EQ(r.out, "items 51\ndepth 2\nfolder-rules 2\nfile-type-rules 30\n");
+}
+
+TEST(CliScheme, exportWritesTheBuiltInFileByteForByte) {
+  test::TempDir dir;
+  const CliResult r = Cli({"scheme", "export", dir / "out.xml"});
+  ASSERT_EQ(r.status, kExitOk) << r.err;
+  EXPECT_EQ(test::ReadFile(dir / "out.xml"), std::string(DefaultSchemeBytes()));
+}
+
+TEST(CliScheme, errorsAndUsage) {
+  test::TempDir dir;
+  test::WriteFile(dir / "empty.xml", "");
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    const char* errPart;
+  };
+  const Case cases[] = {
+      {{"scheme", "show", dir / "missing.xml"}, kExitFailed, "missing.xml: No such file"},
+      {{"scheme", "stats", dir / "empty.xml"}, kExitFailed, "empty.xml: the file is empty"},
+      {{"scheme", "show", dir.path()}, kExitFailed, "Is a directory"},
+      {{"scheme", "export", dir / "no/dir.xml"}, kExitFailed, "cannot write"},
+      {{"scheme", "export"}, kExitUsage, "FILE"},
+      {{"scheme", "frobnicate"}, kExitUsage, ""},
+      {{"scheme", "show", "--bogus"}, kExitUsage, ""},
+      {{}, kExitUsage, ""},
+  };
+  for (const Case& c : cases) {
+    const CliResult r = Cli(c.args);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_NE(r.err.find(c.errPart), std::string::npos) << r.err;
+  }
+  for (const auto& args : {std::vector<std::string>{"--help"}, {"scheme", "stats", "--help"}}) {
+    const CliResult r = Cli(args);
+    EXPECT_EQ(r.status, kExitOk);
+    EXPECT_NE(r.out.find("Usage"), std::string::npos) << r.out;
+  }
+}
+
+// The real program with its stack limited to 512 KB reads and measures a 20,000-level file.
+TEST(CliScheme, statsOfADeepFileRunWithASmallStack) {
+  test::TempDir dir;
+  test::WriteFile(dir / "deep.xml", test::Utf16LeBytes(test::DeepSchemeXml(20000), true));
+  const std::string command = "ulimit -s 512 && exec '" TAMSOR_CLI_PATH "' scheme stats '" +
+                              (dir / "deep.xml") + "'";
+  FILE* pipe = ::popen(("sh -c \"" + command + "\"").c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string out;
+  char buf[256];
+  while (std::fgets(buf, sizeof buf, pipe)) out += buf;
+  EXPECT_EQ(::pclose(pipe), 0);
+  EXPECT_EQ(out, "items 20001\ndepth 20000\nfolder-rules 10001\nfile-type-rules 10000\n");
+}
+
+}  // namespace
+}  // namespace tamsor

@@ -1,1 +1,150 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Tamsor developers
 #include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/rule_tree.h"
+#include "platform/text.h"
+#include "scheme/default_scheme.h"
+#include "scheme/scheme_tree.h"
+#include "tests/support/test_support.h"
+
+namespace tamsor {
+namespace {
+
+RuleTreePtr Snapshot(CSchemeTree& tree) { return RuleTreePtr(BuildRuleTree(tree, tree.GetRootItem())); }
+
+class BuiltInRules : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    PrepareSchemeTree(tree);
+    tree.LoadSchemeResource(kDefaultSchemeResourceId, kDefaultSchemeResourceType);
+    rules = Snapshot(tree);
+  }
+  CSchemeTree tree;
+  RuleTreePtr rules;
+};
+
+TEST_F(BuiltInRules, matchesExactNamesOfCheckedRulesOfTheWantedKind) {
+  struct Case {
+    const char16_t* name;
+    bool folder;  // MatchFolderName, else MatchFileType
+    int expected;
+  };
+  const Case cases[] = {
+      {u"obj", false, 1},          // under Release (unchecked folder) and Debug
+      {u"OBJ", false, 0},          // case counts
+      {u"exe", false, 1},          // checked under Debug, unchecked under Release
+      {u"cpp", false, 0},          // unchecked
+      {u"sbr", false, 1},          // only below the unchecked Release folder
+      {u"ico", false, 0},
+      {u"", false, 0},
+      {u"/w/p/Debug", true, 1},
+      {u"/w/p/Debug/", true, 1},
+      {u"/w/p/debug", true, 1},
+      {u"/w/p/DEBUG", true, 0},
+      {u"/w/p/Release", true, 0},  // partly checked reads 0
+      {u"/w/p/res", true, 0},
+      {u"/w/p/Project", true, 0},  // the top item is partly checked
+      {u"Debug", true, 1},
+      {u"/", true, 0},
+      {u"/w/p/*.obj", true, 0},    // a file-type rule never matches a folder
+  };
+  for (const Case& c : cases) {
+    const int got = c.folder ? MatchFolderName(c.name, rules.get())
+                             : MatchFileType(c.name, rules.get());
+    EXPECT_EQ(got, c.expected) << Utf16ToUtf8(c.name);
+  }
+  EXPECT_EQ(MatchRule(u"*.obj", rules.get(), kRuleFolder), 0);
+  EXPECT_EQ(MatchRule(u"*.obj", rules.get(), kRuleFileType), 1);
+}
+
+TEST_F(BuiltInRules, snapshotKeepsTheShapeOfTheTree) {
+  const RuleNode* root = rules.get();
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(std::u16string(root->szName), u"Project");
+  EXPECT_EQ(root->bFolder, 1);
+  EXPECT_EQ(root->pNext, nullptr);
+  EXPECT_EQ(root->hItem, tree.GetRootItem());
+  const RuleNode* debug = root->pFirstChild;
+  EXPECT_EQ(std::u16string(debug->szName), u"Debug");
+  EXPECT_EQ(debug->nCheck, 1);
+  EXPECT_EQ(debug->pParent, root);
+  EXPECT_EQ(std::u16string(debug->pFirstChild->szName), u"*.dep");
+  EXPECT_EQ(debug->pFirstChild->bFolder, 0);
+  EXPECT_EQ(std::u16string(debug->pNext->szName), u"Release");
+  EXPECT_EQ(debug->pNext->nCheck, 0);
+  const RuleCounts counts = CountCheckedRules(root);
+  EXPECT_EQ(counts.nFolders, 2);
+  EXPECT_EQ(counts.nFileTypes, 30);
+}
+
+TEST(RuleTree, specialItems) {
+  CSchemeTree tree;
+  const std::string longName(300, 'x');
+  test::LoadXml(tree,
+                "<root name=\"Top\" checked=\"1\" image=\"0\">"
+                "<item name=\"\" image=\"0\"><item name=\"*.in\" checked=\"1\" image=\"2\"/></item>"
+                "<item name=\"" + longName + "\" checked=\"1\" image=\"0\"/>"
+                "<item name=\"*.two\" checked=\"2\" image=\"2\"/>"
+                "<item name=\"Pic\" checked=\"1\"/>"
+                "</root><item name=\"Other\" checked=\"1\" image=\"0\"/>");
+  const RuleTreePtr rules = Snapshot(tree);
+  // An empty text gives no rule, but its checked children still match.
+  EXPECT_EQ(MatchFileType(u"in", rules.get()), 1);
+  // A name longer than 255 characters matches neither itself nor its first 255 characters.
+  EXPECT_EQ(MatchFolderName(AsciiToUtf16(longName.substr(0, 255)), rules.get()), 0);
+  EXPECT_EQ(MatchFolderName(AsciiToUtf16(longName), rules.get()), 0);
+  // Only 1 counts as checked.
+  EXPECT_EQ(MatchFileType(u"two", rules.get()), 0);
+  // Without image 0 an item is a file-type rule.
+  EXPECT_EQ(MatchFolderName(u"Pic", rules.get()), 0);
+  EXPECT_EQ(MatchRule(u"Pic", rules.get(), kRuleFileType), 1);
+  // The later top-level element is a child of the root item when read, so it takes part.
+  EXPECT_EQ(MatchFolderName(u"Other", rules.get()), 1);
+}
+
+TEST(RuleTree, onlyTheFirstTopLevelItemTakesPart) {
+  CSchemeTree tree;
+  PrepareSchemeTree(tree);
+  const HTREEITEM a = tree.InsertNode(u"A", 0, 0);
+  tree.InsertNode(u"B", 0, 0);
+  for (HTREEITEM h = tree.GetRootItem(); h; h = tree.GetNextSiblingItem(h)) tree.SetNodeCheck(h, 1);
+  const RuleTreePtr rules = Snapshot(tree);
+  EXPECT_EQ(MatchFolderName(u"A", rules.get()), 1);
+  EXPECT_EQ(MatchFolderName(u"B", rules.get()), 0);
+  EXPECT_EQ(rules->hItem, a);
+}
+
+TEST(RuleTree, emptyTreeGivesNoSnapshot) {
+  CSchemeTree tree;
+  EXPECT_EQ(BuildRuleTree(tree, tree.GetRootItem()), nullptr);
+  EXPECT_EQ(MatchFileType(u"obj", nullptr), 0);
+  RuleNode* none = nullptr;
+  FreeRuleTree(none);
+  EXPECT_EQ(none, nullptr);
+}
+
+TEST(RuleTree, takeRuleSnapshotFallsBackToTheBuiltInScheme) {
+  test::TempDir dir;
+  CSchemeTree tree;
+  PrepareSchemeTree(tree);
+  test::WriteFile(dir / "mine.xml",
+                  test::Utf16LeBytes("<root name=\"P\" image=\"0\"><item name=\"*.cpp\" "
+                                     "checked=\"1\" image=\"2\"/></root>",
+                                     true));
+  RuleTreePtr mine(TakeRuleSnapshot(tree, Utf8ToUtf16(dir / "mine.xml")));
+  EXPECT_EQ(MatchFileType(u"cpp", mine.get()), 1);
+  EXPECT_EQ(MatchFileType(u"obj", mine.get()), 0);
+  for (const std::u16string& path : {std::u16string(), Utf8ToUtf16(dir / "gone.xml"),
+                                    std::u16string(u"默认目录树结构 ...")}) {
+    RuleTreePtr builtIn(TakeRuleSnapshot(tree, path));
+    EXPECT_EQ(MatchFileType(u"obj", builtIn.get()), 1);
+    EXPECT_EQ(MatchFileType(u"cpp", builtIn.get()), 0);
+  }
+  EXPECT_EQ(tree.GetCount(), 51);
+}
+
+}  // namespace
+}  // namespace tamsor

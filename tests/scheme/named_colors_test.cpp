@@ -1,1 +1,70 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Tamsor developers
 #include <gtest/gtest.h>
+
+#include "platform/text.h"
+#include "scheme/named_colors.h"
+
+namespace tamsor {
+namespace {
+
+TEST(NamedColors, tableHasHtmlNamesThenSystemColours) {
+  EXPECT_EQ(CNamedColors::TableName(0), u"AliceBlue");
+  EXPECT_EQ(CNamedColors::TableName(139), u"YellowGreen");
+  EXPECT_EQ(CNamedColors::TableName(140), u"ActiveBorder");
+  EXPECT_EQ(CNamedColors::TableName(178), u"WindowText");
+  EXPECT_EQ(CNamedColors::TableName(179), u"");
+  EXPECT_EQ(CNamedColors::TableValue(178), kSysColorFlag | 8);
+  // The three values that differ from the usual web colours.
+  EXPECT_EQ(CNamedColors::FromText(u"BlanchedAlmond").ToColorRef(), RGB(255, 255, 205));
+  EXPECT_EQ(CNamedColors::FromText(u"Gray").ToColorRef(), RGB(127, 127, 127));
+  EXPECT_EQ(CNamedColors::FromText(u"YellowGreen").ToColorRef(), RGB(139, 205, 50));
+  for (int i = 0; i < 140; ++i) EXPECT_EQ(CNamedColors::TableValue(i) & kSysColorFlag, 0u);
+}
+
+TEST(NamedColors, readsColourValues) {
+  struct Case {
+    const char16_t* text;
+    COLORREF expected;
+  };
+  const Case cases[] = {
+      {u"10,20", RGB(10, 20, 0)},
+      {u"300, 2 ,-1", RGB(44, 2, 255)},
+      {u"#1E90ff", RGB(30, 144, 255)},
+      {u"#abc", RGB(0, 0, 0)},
+      {u"cyan", RGB(0, 255, 255)},
+      {u"DODGERBLUE", RGB(30, 144, 255)},
+      {u"no such colour", RGB(0, 0, 0)},
+      {u"WindowText", ClassicSysColor(8)},
+      {u"infobk", ClassicSysColor(24)},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CNamedColors::FromText(c.text).ToColorRef(), c.expected) << Utf16ToUtf8(c.text);
+  }
+}
+
+TEST(NamedColors, writesTheFirstMatchingNameElseHex) {
+  EXPECT_EQ(FormatColorValue(RGB(0, 255, 255)), u"Aqua");
+  EXPECT_EQ(FormatColorValue(RGB(255, 0, 255)), u"Fuchsia");
+  EXPECT_EQ(FormatColorValue(RGB(1, 2, 3)), u"#010203");
+  EXPECT_EQ(FormatColorValue(RGB(171, 205, 239)), u"#ABCDEF");
+  char16_t buffer[5];
+  CNamedColors(RGB(30, 144, 255)).ToColorName(buffer, 5);
+  EXPECT_EQ(std::u16string(buffer), u"Dodg");
+  CNamedColors(RGB(1, 2, 3)).ToColorName(buffer, 5);
+  EXPECT_EQ(std::u16string(buffer), u"");
+}
+
+TEST(NamedColors, systemColoursResolveThroughTheInstalledProvider) {
+  const CNamedColors window = CNamedColors::FromText(u"Window");
+  EXPECT_EQ(window.ToColorRef(), RGB(255, 255, 255));
+  SetSysColorProvider([](int index) { return index == 5 ? RGB(1, 2, 3) : RGB(9, 9, 9); });
+  EXPECT_EQ(CNamedColors::FromText(u"Window").ToColorRef(), RGB(1, 2, 3));
+  EXPECT_EQ(CNamedColors(kSysColorFlag | 5).ToHexText(), u"#010203");
+  EXPECT_EQ(CNamedColors(kSysColorFlag | 5).TableIndex(), 176);
+  SetSysColorProvider(nullptr);
+  EXPECT_EQ(CNamedColors(kSysColorFlag | 5).ToColorRef(), RGB(255, 255, 255));
+}
+
+}  // namespace
+}  // namespace tamsor

@@ -1,1 +1,189 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Tamsor developers
 #include <gtest/gtest.h>
+
+#include <string>
+
+#include "scheme/default_scheme.h"
+#include "scheme/scheme_loader.h"
+#include "scheme/scheme_tree.h"
+#include "scheme/xml_document.h"
+#include "tests/support/test_support.h"
+
+namespace tamsor {
+namespace {
+
+using test::DumpTree;
+using test::LoadXml;
+
+struct ReadCase {
+  const char* name;
+  const char* xml;
+  const char* tree;
+};
+
+class SchemeReading : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(SchemeReading, givesTheTreeOfTheDocument) {
+  CSchemeTree tree;
+  LoadXml(tree, GetParam().xml);
+  EXPECT_EQ(DumpTree(tree), GetParam().tree);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SchemeReading,
+    ::testing::Values(
+        ReadCase{"attributeOrderDoesNotMatter",
+                 "<root image=\"0\" name=\"P\"><x checked=\"1\" image=\"2\" name=\"*.a\"/>"
+                 "<y name=\"*.b\" image=\"2\" other=\"q\">text</y></root>",
+                 "P i=0\n  *.a i=2 c=1\n  *.b i=2\n"},
+        ReadCase{"withoutDeclaration",
+                 "<root name=\"P\"><item name=\"D\" image=\"0\"/></root>", "P\n  D i=0\n"},
+        ReadCase{"singleQuotesReadWrongly", "<root name='P x' checked=\"1\"/>",
+                 "P x' checked= c=1\n"},
+        ReadCase{"spacesAroundEqualsLoseTheAttribute", "<root name = \"P\" image=\"0\"/>",
+                 " i=0\n"},
+        ReadCase{"entitiesDecodeInOnePass", "<root name=\"a&amp;lt;b&quot;&apos;\"/>",
+                 "a&lt;b\"&apos;\n"},
+        ReadCase{"namesAreTrimmed", "<root name=\"  P  \"><item name=\" ... \"/></root>",
+                 "P\n  ...\n"},
+        ReadCase{"threeDotsStopTheLoad",
+                 "<root name=\"P\"><item name=\"A\"/><item name=\"...\"/><item name=\"B\"/>"
+                 "</root>",
+                 "P\n  A\n"},
+        ReadCase{"imageBeyondTheListHasNoImage",
+                 "<root name=\"P\"><item name=\"A\" image=\"3\"/><item name=\"B\" "
+                 "image=\"65534\"/></root>",
+                 "P\n  A\n  B\n"},
+        ReadCase{"separatorIgnoresTextCheckImageAndNote",
+                 "<root name=\"P\"><item name=\"S\" separator=\"1\" checked=\"1\" "
+                 "enabled=\"0\" image=\"0\" note=\"n\"/></root>",
+                 "P\n   sep\n"},
+        ReadCase{"strayGreaterThanMakesAnEmptyElement",
+                 "<root name=\"P\">><item name=\"A\"/></root><item name=\"B\"/>",
+                 "P\n  \n    A\n  B\n"},
+        ReadCase{"commentEndsAtItsFirstGreaterThan",
+                 "<root name=\"P\"><!-- a > b --><item name=\"A\"/></root>",
+                 "P\n  \n    A\n"},
+        ReadCase{"laterTopLevelElementsGoBelowTheRoot",
+                 "<root name=\"P\"><item name=\"A\"/></item><item name=\"B\"><item "
+                 "name=\"C\"/></item></root>",
+                 "P\n  A\n  B\n    C\n"},
+        ReadCase{"missingEndTagNestsTheRest",
+                 "<root name=\"P\"><item name=\"A\"><item name=\"B\"/></root>",
+                 "P\n  A\n    B\n"},
+        // A TAB between tag and attribute vanishes too, leaving no space to split at.
+        ReadCase{"lineBreaksAndTabsVanishEvenInsideValues",
+                 "<root name=\"P\r\n\tQ\">\r\n\t<item\tname=\"A\"/></root>", "PQ\n  \n"},
+        ReadCase{"declarationAndTextBeforeTheRootAreSkipped",
+                 "<?xml version=\"1.0\"?> junk <root name=\"P\"/>", "P\n"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST(SchemeReading, byteOrderMarkAndDeclarationDoNotChangeTheTree) {
+  const std::string body =
+      "<root name=\"Projekt ü\" image=\"0\"><item name=\"*.obj\" checked=\"1\" image=\"2\"/>"
+      "</root>";
+  const std::string decl = "<?xml version=\"1.0\" encoding=\"ISO-8859-15\"?>\r\n";
+  CSchemeTree reference;
+  LoadXml(reference, body, false);
+  const std::string expected = DumpTree(reference);
+  ASSERT_EQ(expected, "Projekt ü i=0 c=1\n  *.obj i=2 c=1\n");
+
+  const std::string variants[] = {
+      test::Utf16LeBytes(decl + body, true),
+      test::Utf16LeBytes(decl + body, false),
+      "\xEF\xBB\xBF" + decl + body,  // UTF-8 as a text editor saves it
+      decl + body,                   // UTF-8 without a byte-order mark
+  };
+  for (const std::string& bytes : variants) {
+    CSchemeTree tree;
+    PrepareSchemeTree(tree);
+    ASSERT_EQ(tree.LoadSchemeBuffer(bytes.data(), bytes.size()), 1);
+    EXPECT_EQ(DumpTree(tree), expected);
+  }
+}
+
+TEST(SchemeReading, defaultResourceLoadsTheBuiltInTree) {
+  CSchemeTree tree;
+  PrepareSchemeTree(tree);
+  ASSERT_EQ(tree.LoadSchemeResource(kDefaultSchemeResourceId, kDefaultSchemeResourceType), 1);
+  EXPECT_EQ(tree.LoadSchemeResource(134, kDefaultSchemeResourceType), 0);
+  EXPECT_EQ(tree.GetCount(), 51);
+  const std::string dump = DumpTree(tree);
+  EXPECT_EQ(dump.substr(0, dump.find('\n', dump.find("*.dep"))),
+            "Project i=0\n  Debug i=0 c=1\n    *.dep i=2 c=1");
+  // Five folders and seventeen file types under the root; 28 file types in the folders.
+  int folders = 0;
+  int fileTypes = 0;
+  for (HTREEITEM h = tree.GetChildItem(tree.GetRootItem()); h; h = tree.GetNextSiblingItem(h)) {
+    int image = 0;
+    int selected = 0;
+    tree.GetItemImage(h, image, selected);
+    ++(image == kImageFolder ? folders : fileTypes);
+  }
+  EXPECT_EQ(folders, 5);
+  EXPECT_EQ(fileTypes, 17);
+}
+
+TEST(SchemeReading, withoutImageListImagesAreSwitchedOff) {
+  CSchemeTree tree;
+  tree.InitTree(true);
+  tree.EnableSmartCheck(true);
+  const std::string bytes = test::Utf16LeBytes("<root name=\"P\" image=\"0\"/>", true);
+  tree.LoadSchemeBuffer(bytes.data(), bytes.size());
+  EXPECT_FALSE(tree.ImagesEnabled());
+  EXPECT_EQ(DumpTree(tree), "P\n");
+}
+
+TEST(SchemeReading, filesThatCannotBeReadLeaveTheTreeAlone) {
+  test::TempDir dir;
+  test::WriteFile(dir / "empty.xml", "");
+  CSchemeTree tree;
+  PrepareSchemeTree(tree);
+  tree.InsertNode(u"kept", 0, 0);
+  EXPECT_EQ(tree.LoadSchemeFile(std::string()), 0);
+  EXPECT_EQ(tree.LoadSchemeFile(dir / "missing.xml"), 0);
+  EXPECT_EQ(tree.LoadSchemeFile(dir / "empty.xml"), 0);
+  EXPECT_EQ(tree.LoadSchemeFile(dir.path()), 0);
+  EXPECT_EQ(DumpTree(tree), "kept i=0\n");
+  // A file that is not a scheme still reads: one item with an empty text.
+  test::WriteFile(dir / "junk.xml", std::string("\x01\x02\x03", 3));
+  EXPECT_EQ(tree.LoadSchemeFile(dir / "junk.xml"), 1);
+  EXPECT_EQ(tree.GetCount(), 2);
+}
+
+TEST(XmlDocument, classifiesMarkup) {
+  struct Case {
+    const char16_t* tag;
+    int kind;
+    const char16_t* content;
+  };
+  const Case cases[] = {
+      {u"<a b=\"1\">", CXmlDocument::kStart, u"a b=\"1\""},
+      {u"</a>", CXmlDocument::kEnd, u"a"},
+      {u"<a/>", CXmlDocument::kEmpty, u"a"},
+      {u"<!-- x -->", CXmlDocument::kSkip, u""},
+      {u"<?xml?>", CXmlDocument::kSkip, u""},
+      {u"", CXmlDocument::kSkip, u""},
+  };
+  for (const Case& c : cases) {
+    std::u16string content = u"old";
+    EXPECT_EQ(CXmlDocument::ClassifyTag(c.tag, content), c.kind);
+    EXPECT_EQ(content, c.content);
+  }
+}
+
+TEST(XmlDocument, childWalksNest) {
+  CXmlDocument doc;
+  doc.ParseText(u"<r><a><x/><y/></a><b/></r>");
+  CXmlElement* a = CXmlDocument::FirstChildOf(doc.m_root);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(CXmlDocument::FirstChildOf(*a)->m_strTag, u"x");
+  EXPECT_EQ(CXmlDocument::NextChildOf(doc.m_root)->m_strTag, u"b");
+  EXPECT_EQ(CXmlDocument::NextChildOf(*a)->m_strTag, u"y");
+  EXPECT_EQ(CXmlDocument::NextChildOf(*a), nullptr);
+  EXPECT_EQ(CXmlDocument::NextChildOf(doc.m_root), nullptr);
+}
+
+}  // namespace
+}  // namespace tamsor
