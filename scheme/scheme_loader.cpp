@@ -18,14 +18,15 @@ namespace tamsor {
 namespace {
 
 std::u16string DecodeUtf16Le(const unsigned char* p, std::size_t n) {
-  std::u16string text;
-  text.reserve(n / 2 + 1);
+  std::u16string text(n / 2 + 1, u'\0');
+  std::size_t k = 0;
   for (std::size_t i = 0; i < n; i += 2) {
     // An odd last byte pairs with a zero byte.
     const auto unit = static_cast<char16_t>(p[i] | (i + 1 < n ? p[i + 1] << 8 : 0));
     if (unit == 0) break;
-    text.push_back(unit);
+    text[k++] = unit;
   }
+  text.resize(k);
   return text;
 }
 

@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Tamsor developers
 #include "scheme/xml_document.h"
 
+#include <algorithm>
+
 #include "platform/text.h"
 
 namespace tamsor {
@@ -25,15 +27,26 @@ void CXmlElement::Clear() {
 }
 
 std::u16string CXmlElement::ReadAttribute(std::u16string_view name) const {
-  std::u16string key(name);
-  key.push_back(u'=');
-  const std::size_t at = m_strAttributes.find(key);
-  if (at == std::u16string::npos) return {};
-  const std::size_t begin = std::min(at + key.size() + 1, m_strAttributes.size());
-  std::size_t end = m_strAttributes.find(u'"', begin);
-  if (end == std::u16string::npos) end = m_strAttributes.size();
+  const std::u16string_view attrs(m_strAttributes);
+  if (name.empty()) return {};
+  // First occurrence of the name directly followed by "=", anywhere in the text.
+  std::size_t at = std::u16string_view::npos;
+  for (std::size_t i = 0; i + name.size() < attrs.size(); ++i) {
+    if (attrs[i] == name[0] && attrs[i + name.size()] == u'=' &&
+        attrs.substr(i, name.size()) == name) {
+      at = i;
+      break;
+    }
+  }
+  if (at == std::u16string_view::npos) return {};
+  // The "=" and the character after it (normally the opening quote) are passed over.
+  const std::size_t begin = std::min(at + name.size() + 2, attrs.size());
+  std::size_t end = begin;
+  bool entities = false;
+  for (; end < attrs.size() && attrs[end] != u'"'; ++end) entities |= attrs[end] == u'&';
+  const std::u16string_view raw = attrs.substr(begin, end - begin);
+  if (!entities) return std::u16string(raw);
 
-  const std::u16string_view raw = std::u16string_view(m_strAttributes).substr(begin, end - begin);
   static constexpr struct {
     std::u16string_view ref;
     char16_t ch;

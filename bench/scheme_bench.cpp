@@ -1,0 +1,145 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Tamsor developers
+// Scheme loading, snapshots, matching and saving.
+//   build/bench/scheme_bench [--benchmark_filter=...]
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "engine/rule_tree.h"
+#include "scheme/default_scheme.h"
+#include "scheme/scheme_tree.h"
+
+// Counts heap allocations, so matching can show it allocates nothing.
+namespace {
+std::atomic<long> g_allocations{0};
+}
+
+void* operator new(std::size_t n) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace tamsor {
+namespace {
+
+void LoadBuiltIn(CSchemeTree& tree) {
+  PrepareSchemeTree(tree);
+  tree.LoadSchemeResource(kDefaultSchemeResourceId, kDefaultSchemeResourceType);
+}
+
+// Built-in scheme into a prepared tree, then its rules snapshot: what a run does per directory.
+void BM_BuiltInLoadAndSnapshot(benchmark::State& state) {
+  for (auto _ : state) {
+    CSchemeTree tree;
+    LoadBuiltIn(tree);
+    RuleTreePtr rules(BuildRuleTree(tree, tree.GetRootItem()));
+    benchmark::DoNotOptimize(rules.get());
+  }
+}
+BENCHMARK(BM_BuiltInLoadAndSnapshot)->Unit(benchmark::kMicrosecond);
+
+template <bool kFolder>
+void BM_Match(benchmark::State& state) {
+  CSchemeTree tree;
+  LoadBuiltIn(tree);
+  const RuleTreePtr rules(BuildRuleTree(tree, tree.GetRootItem()));
+  const std::u16string names[] = {u"obj", u"cpp", u"manifest", u"positions", u"xyz"};
+  const std::u16string paths[] = {u"/w/p/Debug", u"/w/p/src", u"/w/p/Release/", u"/w/debug"};
+  const long before = g_allocations.load();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    int r = 0;
+    if constexpr (kFolder) {
+      r = MatchFolderName(paths[i++ % 4], rules.get());
+    } else {
+      r = MatchFileType(names[i++ % 5], rules.get());
+    }
+    benchmark::DoNotOptimize(r);
+  }
+  state.counters["allocs_per_call"] =
+      static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_Match<false>)->Name("BM_MatchFileType");
+BENCHMARK(BM_Match<true>)->Name("BM_MatchFolderName");
+
+// A generated scheme: a root, then 20, 20, 20 and 12 children per item (104,421 items).
+const std::string& LargeSchemeBytes() {
+  static const std::string bytes = [] {
+    CSchemeTree tree;
+    PrepareSchemeTree(tree);
+    const HTREEITEM root = tree.InsertNode(u"Large", kImageFolder, kImageFolder);
+    const int widths[] = {20, 20, 20, 12};
+    auto fill = [&](auto&& self, HTREEITEM parent, int level) -> void {
+      if (level == 4) return;
+      for (int i = 0; i < widths[level]; ++i) {
+        const bool leaf = level == 3;
+        const std::u16string name = leaf ? u"*.e" + std::u16string(1, char16_t(u'a' + i))
+                                         : u"Folder" + std::u16string(1, char16_t(u'A' + i));
+        const HTREEITEM h = tree.InsertNode(name, leaf ? kImageFileType : kImageFolder,
+                                            leaf ? kImageFileType : kImageFolder, parent);
+        if (leaf && i % 2 == 0) tree.SetNodeCheck(h, 1);
+        self(self, h, level + 1);
+      }
+    };
+    fill(fill, root, 0);
+    return tree.FormatSchemeFile(root);
+  }();
+  return bytes;
+}
+
+void BM_LargeLoad(benchmark::State& state) {
+  const std::string& bytes = LargeSchemeBytes();
+  for (auto _ : state) {
+    auto tree = std::make_unique<CSchemeTree>();
+    PrepareSchemeTree(*tree);
+    tree->LoadSchemeBuffer(bytes.data(), bytes.size());
+    state.PauseTiming();
+    state.counters["items"] = tree->GetCount();
+    tree.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_LargeLoad)->Unit(benchmark::kMillisecond);
+
+void BM_LargeSnapshot(benchmark::State& state) {
+  CSchemeTree tree;
+  PrepareSchemeTree(tree);
+  tree.LoadSchemeBuffer(LargeSchemeBytes().data(), LargeSchemeBytes().size());
+  for (auto _ : state) {
+    RuleTreePtr rules(BuildRuleTree(tree, tree.GetRootItem()));
+    benchmark::DoNotOptimize(rules.get());
+    state.PauseTiming();
+    rules.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_LargeSnapshot)->Unit(benchmark::kMillisecond);
+
+void BM_LargeSave(benchmark::State& state) {
+  CSchemeTree tree;
+  PrepareSchemeTree(tree);
+  tree.LoadSchemeBuffer(LargeSchemeBytes().data(), LargeSchemeBytes().size());
+  char dir[] = "/tmp/tamsor-bench-XXXXXX";
+  if (!::mkdtemp(dir)) state.SkipWithError("mkdtemp");
+  const std::string path = std::string(dir) + "/large.xml";
+  for (auto _ : state) {
+    if (tree.SaveSchemeFile(tree.GetRootItem(), path) != 1) state.SkipWithError("save failed");
+  }
+  ::unlink(path.c_str());
+  ::rmdir(dir);
+}
+BENCHMARK(BM_LargeSave)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace tamsor
+
+BENCHMARK_MAIN();
