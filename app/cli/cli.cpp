@@ -13,6 +13,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   app.require_subcommand(1);
   CommandContext ctx{out, err, kExitOk};
   AddSchemeCommands(app, ctx);
+  AddSettingsCommands(app, ctx);
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {

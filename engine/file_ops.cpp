@@ -1,0 +1,154 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Tamsor developers
+#include "engine/file_ops.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/dir_walk.h"
+#include "platform/file_system.h"
+
+namespace tamsor {
+
+namespace {
+
+int StatPath(const std::string& path, struct stat* st) {
+  return CurrentFileSystem().StatAt(AT_FDCWD, path.c_str(), st);
+}
+
+void SetError(std::string* error, const std::string& text) {
+  if (error) *error = text;
+}
+
+class Counter : public DirWalkVisitor {
+ public:
+  void OnFile(const WalkEntry&) override { ++count; }
+  bool OnEnter(const WalkEntry&) override {
+    ++count;
+    return true;
+  }
+  long long count = 0;
+};
+
+class TreeRemover : public DirWalkVisitor {
+ public:
+  explicit TreeRemover(int recycle) : m_recycle(recycle) {}
+  void OnFile(const WalkEntry& e) override {
+    CShellFileOp::RemoveFileAt(e.dirfd, e.name, JoinPath(e.dirPath, e.name), m_recycle);
+  }
+  bool OnEnter(const WalkEntry&) override {
+    ++m_depth;
+    return true;
+  }
+  void OnLeave(const WalkEntry& e) override {
+    const bool removed = RemoveDirectoryAt(e);
+    if (m_depth == 0) {
+      rootRemoved = removed ? 1 : 0;
+    } else {
+      --m_depth;
+    }
+  }
+  int rootRemoved = 0;
+
+ private:
+  bool RemoveDirectoryAt(const WalkEntry& e) {
+    if (e.dirfd < 0) return false;
+    if (m_recycle) {
+      std::string ignored;
+      return CurrentFileSystem().Trash(JoinPath(e.dirPath, e.name), &ignored) == 0;
+    }
+    return CurrentFileSystem().UnlinkAt(e.dirfd, e.name, AT_REMOVEDIR) == 0;
+  }
+  int m_recycle;
+  int m_depth = 0;
+};
+
+}  // namespace
+
+std::string ErrorText(int errnum) { return std::strerror(errnum); }
+
+int CShellFileOp::PathExist(const std::string& path) {
+  struct stat st {};
+  return !path.empty() && StatPath(path, &st) == 0 ? 1 : 0;
+}
+
+int CShellFileOp::PathDirState(const std::string& path) {
+  struct stat st {};
+  if (path.empty() || StatPath(path, &st) != 0) return -1;
+  return S_ISDIR(st.st_mode) ? 1 : 0;
+}
+
+int CShellFileOp::RemoveFile(const std::string& path, int nRecycle, std::string* error) {
+  return RemoveFileAt(AT_FDCWD, path.c_str(), path, nRecycle, error);
+}
+
+int CShellFileOp::RemoveFileAt(int dirfd, const char* name, const std::string& path,
+                               int nRecycle, std::string* error) {
+  FileSystem& fs = CurrentFileSystem();
+  struct stat st {};
+  if (!name[0] || fs.StatAt(dirfd, name, &st) != 0) {
+    SetError(error, ErrorText(name[0] ? errno : ENOENT));
+    return 0;
+  }
+  if (S_ISDIR(st.st_mode)) {
+    SetError(error, ErrorText(EISDIR));
+    return 0;
+  }
+  if (nRecycle == 0) {
+    if (fs.UnlinkAt(dirfd, name, 0) == 0) return 1;
+    SetError(error, ErrorText(errno));
+    return 0;
+  }
+  // The trash takes a path: it must still name the entry just looked at, not something put in
+  // its place since.
+  struct stat now {};
+  if (dirfd != AT_FDCWD &&
+      (fs.StatAt(AT_FDCWD, path.c_str(), &now) != 0 || now.st_dev != st.st_dev ||
+       now.st_ino != st.st_ino)) {
+    SetError(error, ErrorText(ESTALE));
+    return 0;
+  }
+  std::string message;
+  if (fs.Trash(path, &message) == 0) return 1;
+  SetError(error, message.empty() ? ErrorText(errno) : message);
+  return 0;
+}
+
+int CShellFileOp::DirIsEmpty(const std::string& path) {
+  if (PathDirState(path) != 1) return -1;
+  FileSystem& fs = CurrentFileSystem();
+  const int fd = fs.OpenDirectoryAt(AT_FDCWD, path.c_str());
+  if (fd < 0) return 1;
+  DIR* dir = fs.OpenDirStream(fd);
+  if (!dir) return 1;
+  int result = 1;
+  while (const dirent* d = fs.ReadDir(dir)) {
+    const char* n = d->d_name;
+    if (n[0] == '.' && (!n[1] || (n[1] == '.' && !n[2]))) continue;
+    result = 0;
+    break;
+  }
+  fs.CloseDir(dir);
+  return result;
+}
+
+std::u16string CShellFileOp::FileExtOf(std::u16string_view path) {
+  const std::size_t dot = path.rfind(u'.');
+  return std::u16string(dot == std::u16string_view::npos ? path : path.substr(dot + 1));
+}
+
+int CShellFileOp::RemoveDirTree(const std::string& path, int nRecycle) {
+  if (PathDirState(path) != 1) return 0;
+  TreeRemover remover(nRecycle);
+  WalkDirectory(path, remover, true);
+  return remover.rootRemoved;
+}
+
+long long CShellFileOp::CountDirEntries(const std::string& path) {
+  if (PathDirState(path) != 1) return 0;
+  Counter counter;
+  WalkDirectory(path, counter, false);
+  return counter.count;
+}
+
+}  // namespace tamsor

@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Tamsor developers
+#pragma once
+
+#include <string>
+
+namespace tamsor {
+
+// One entry met by WalkDirectory.
+struct WalkEntry {
+  int dirfd;                   // the open directory that holds the entry (-1: none could be had)
+  const char* name;            // the entry's own name, as the file system spells it
+  const std::string& dirPath;  // path of that directory, without a trailing '/'
+  bool isDirectory;            // a real directory; a symbolic link never is one
+};
+
+// The entry's full path.
+std::string JoinPath(const std::string& dirPath, const char* name);
+
+class DirWalkVisitor {
+ public:
+  virtual ~DirWalkVisitor() = default;
+  // A non-directory entry (file, link, device, ...), met in directory order.
+  virtual void OnFile(const WalkEntry& entry) = 0;
+  // A directory entry, before its contents; false skips it (no OnLeave then).
+  virtual bool OnEnter(const WalkEntry& /*entry*/) { return true; }
+  // A directory after its contents (also when it could not be opened or read). For the top
+  // directory, dirfd is its parent's handle when one could be opened.
+  virtual void OnLeave(const WalkEntry& /*entry*/) {}
+  // A directory that could not be opened or read to its end, or that changed while walked.
+  virtual void OnError(const std::string& /*path*/, int /*errnum*/) {}
+  // Asked before each entry; true ends the walk at once (no more OnLeave calls).
+  virtual bool ShouldStop() { return false; }
+};
+
+// Walks the directory at `root` depth-first: the entries of each directory in the order the
+// file system returns them (all but "." and ".."), a subdirectory's contents right where it is
+// met, and OnLeave after them. Symbolic links are never followed, not even `root` itself.
+// Holds a bounded number of open directories whatever the depth (the shallowest ones are closed
+// and their remaining entries kept; coming back, a directory is reopened through ".." and must
+// be the very same directory), and memory that does not grow with the width of a directory.
+// Returns 0 when the walk reached every entry, else the errno of the first failure (ENOTDIR when
+// root is not a directory); failures below the top are also reported through OnError.
+int WalkDirectory(const std::string& root, DirWalkVisitor& visitor, bool leaveRoot);
+
+// How many directories one walk keeps open at most.
+int DirWalkOpenLimit();
+
+}  // namespace tamsor

@@ -1,0 +1,139 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Tamsor developers
+#include "settings/settings.h"
+
+#include <cstring>
+
+#include "platform/registry.h"
+#include "platform/text.h"
+
+namespace tamsor {
+
+namespace {
+
+constexpr std::size_t kStringBufferBytes = (kMaxSettingChars + 1) * 2;
+// List entries are read with a five-unit name buffer: names of up to four characters.
+constexpr std::size_t kListNameChars = 5;
+
+std::u16string SettingsSubKey(std::u16string_view name) {
+  std::u16string path(kSettingsKey);
+  if (!name.empty()) {
+    path += u'\\';
+    path += name;
+  }
+  return path;
+}
+
+// Opens the store and creates-or-opens the key. False when either fails.
+bool OpenKey(Registry& reg, std::u16string_view subkey, Registry::KeyId& key) {
+  return reg.Open() == ERROR_SUCCESS && reg.CreateKey(SettingsSubKey(subkey), &key) == ERROR_SUCCESS;
+}
+
+std::string Utf16Bytes(std::u16string_view s) {
+  std::string bytes(s.size() * 2, '\0');
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    bytes[2 * i] = static_cast<char>(s[i] & 0xFF);
+    bytes[2 * i + 1] = static_cast<char>(s[i] >> 8);
+  }
+  return bytes;
+}
+
+// The characters of stored string data: byte count halved, cut at the first NUL.
+std::u16string StoredText(const std::string& data) {
+  std::u16string s;
+  for (std::size_t i = 0; i + 1 < data.size(); i += 2) {
+    const auto c = static_cast<char16_t>(static_cast<unsigned char>(data[i]) |
+                                         static_cast<unsigned char>(data[i + 1]) << 8);
+    if (c == 0) break;
+    s.push_back(c);
+  }
+  return s;
+}
+
+}  // namespace
+
+int SettingDword(std::u16string_view name, int bRead, int nValue) {
+  Registry reg;
+  Registry::KeyId key = 0;
+  if (!OpenKey(reg, {}, key)) return -1;
+  if (bRead) {
+    std::string data;
+    if (reg.QueryValue(key, std::u16string(name), nullptr, &data, 4) != ERROR_SUCCESS) return -1;
+    // The bytes read land on a value preset to -1, as the query into the result does.
+    std::uint32_t bits = 0xFFFF'FFFFU;
+    std::memcpy(&bits, data.data(), data.size());
+    int result = 0;
+    std::memcpy(&result, &bits, sizeof result);
+    return result;
+  }
+  std::string data(4, '\0');
+  const auto bits = static_cast<std::uint32_t>(nValue);
+  std::memcpy(data.data(), &bits, 4);
+  return reg.SetValue(key, std::u16string(name), REG_DWORD, data) == ERROR_SUCCESS ? nValue : -1;
+}
+
+int SettingString(std::u16string_view name, std::u16string& value, int bRead) {
+  if (!bRead && value.size() > kMaxSettingChars) return 0;
+  Registry reg;
+  Registry::KeyId key = 0;
+  if (!OpenKey(reg, {}, key)) return 0;
+  if (bRead) {
+    std::string data;
+    if (reg.QueryValue(key, std::u16string(name), nullptr, &data, kStringBufferBytes) !=
+        ERROR_SUCCESS) {
+      return 0;
+    }
+    std::u16string text = StoredText(data);
+    if (text.size() > kMaxSettingChars) return 0;
+    value = std::move(text);
+    return 1;
+  }
+  return reg.SetValue(key, std::u16string(name), REG_SZ, Utf16Bytes(value)) == ERROR_SUCCESS ? 1
+                                                                                             : 0;
+}
+
+int SettingList(std::u16string_view name, std::vector<std::u16string>& values, int bLoad) {
+  Registry reg;
+  Registry::KeyId key = 0;
+  if (bLoad) {
+    if (!OpenKey(reg, name, key)) return 0;
+    DWORD count = 0;
+    if (reg.QueryInfoKey(key, &count) != ERROR_SUCCESS) return 0;
+    for (DWORD i = 0; i < count; ++i) {
+      std::string data;
+      if (reg.EnumValue(key, i, kListNameChars, nullptr, nullptr, &data, kStringBufferBytes) !=
+          ERROR_SUCCESS) {
+        continue;
+      }
+      std::u16string text = StoredText(data);
+      if (text.size() <= kMaxSettingChars) values.push_back(std::move(text));
+    }
+    return 1;
+  }
+
+  for (const std::u16string& v : values) {
+    if (v.size() > kMaxSettingChars) return 0;
+  }
+  if (reg.Open() != ERROR_SUCCESS || reg.Begin() != ERROR_SUCCESS) return 0;
+  bool ok = reg.DeleteTree(SettingsSubKey(name)) == ERROR_SUCCESS &&
+            reg.CreateKey(SettingsSubKey(name), &key) == ERROR_SUCCESS;
+  for (std::size_t j = 0; ok && j < values.size(); ++j) {
+    ok = reg.SetValue(key, AsciiToUtf16(std::to_string(j + 1)), REG_SZ, Utf16Bytes(values[j])) ==
+         ERROR_SUCCESS;
+  }
+  if (ok && reg.Commit() == ERROR_SUCCESS) return 1;
+  reg.Rollback();
+  return 0;
+}
+
+int ReadCleanOptions(CleanOptions& options) {
+  options.nDeleteToRecycle = SettingDword(kDeleteToRecycle, 1);
+  options.nEndClose = SettingDword(kEndClose, 1);
+  options.nMiniTray = SettingDword(kMiniTray, 1);
+  options.nSavePathList = SettingDword(kSavePathList, 1);
+  SettingString(kCurrentTreeFile, options.strCurrentTreeFile, 1);
+  SettingString(kInitStartTree, options.strInitStartTree, 1);
+  return 1;
+}
+
+}  // namespace tamsor

@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Tamsor developers
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tamsor {
+
+// The key everything lives under, and its names.
+inline constexpr std::u16string_view kSettingsKey = u"Software\\Tamsor";
+inline constexpr std::u16string_view kDeleteToRecycle = u"DeleteToRecycle";
+inline constexpr std::u16string_view kEndClose = u"EndClose";
+inline constexpr std::u16string_view kMiniTray = u"MiniTray";
+inline constexpr std::u16string_view kSavePathList = u"SavePathList";
+inline constexpr std::u16string_view kCurrentTreeFile = u"CurrentTreeFile";
+inline constexpr std::u16string_view kInitStartTree = u"InitStartTree";
+inline constexpr std::u16string_view kLastPathList = u"LastPathList";
+inline constexpr std::u16string_view kTreesList = u"TreesList";
+
+// The longest string a setting or list entry stores, in UTF-16 code units.
+inline constexpr std::size_t kMaxSettingChars = 4095;
+
+// Every call opens the store, does one thing in one transaction and closes it again; nothing is
+// cached, so a value written anywhere is what the next read anywhere sees.
+
+// Read (bRead non-zero): the stored value, or -1 when it is absent or cannot be read.
+// Write: stores nValue as a DWORD; returns nValue, or -1 on failure.
+int SettingDword(std::u16string_view name, int bRead, int nValue = 0);
+
+// Read: 1 and the stored text (up to its first NUL); 0, with `value` unchanged, when absent,
+// unreadable or longer than kMaxSettingChars. Write: 1 when stored; 0 when the store fails or
+// the text is longer than kMaxSettingChars, in which case nothing is stored.
+int SettingString(std::u16string_view name, std::u16string& value, int bRead);
+
+// Load (bLoad non-zero): appends the entries of the list subkey in their stored order (values
+// whose name is longer than four characters, or whose data is too long, are skipped); 1, or 0
+// when the store cannot be opened. Save: replaces the whole list with `values`, named "1".."n",
+// in one transaction: on any failure (an entry longer than kMaxSettingChars included) the old
+// list stays whole and the result is 0.
+int SettingList(std::u16string_view name, std::vector<std::u16string>& values, int bLoad);
+
+// The six single settings, read together.
+struct CleanOptions {
+  int nMiniTray = 0;
+  int nDeleteToRecycle = 1;
+  int nEndClose = 0;
+  int nSavePathList = 0;
+  std::u16string strInitStartTree;
+  std::u16string strCurrentTreeFile;
+};
+
+// Reads "DeleteToRecycle", "EndClose", "MiniTray", "SavePathList", "CurrentTreeFile" and
+// "InitStartTree", in that order. Always 1.
+int ReadCleanOptions(CleanOptions& options);
+
+}  // namespace tamsor

@@ -1,0 +1,240 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Tamsor developers
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/dir_walk.h"
+#include "platform/file_system.h"
+#include "tests/support/fs_support.h"
+#include "tests/support/test_support.h"
+
+namespace tamsor {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Records the walk as lines "file PATH", "enter PATH", "leave PATH", "error PATH".
+class Recorder : public DirWalkVisitor {
+ public:
+  explicit Recorder(std::string root) : m_root(std::move(root)) {}
+  void OnFile(const WalkEntry& e) override { Add("file", e); }
+  bool OnEnter(const WalkEntry& e) override {
+    Add("enter", e);
+    return true;
+  }
+  void OnLeave(const WalkEntry& e) override { Add("leave", e); }
+  void OnError(const std::string& path, int err) override {
+    events.push_back("error " + Relative(path));
+    errors.push_back(err);
+  }
+  std::vector<std::string> events;
+  std::vector<int> errors;
+
+ protected:
+  void Add(const char* what, const WalkEntry& e) {
+    EXPECT_GE(e.dirfd, 0);
+    events.push_back(std::string(what) + " " + Relative(JoinPath(e.dirPath, e.name)));
+  }
+  std::string Relative(const std::string& path) const {
+    return path.size() > m_root.size() ? path.substr(m_root.size() + 1) : ".";
+  }
+  std::string m_root;
+};
+
+std::size_t IndexOf(const std::vector<std::string>& v, const std::string& s) {
+  return static_cast<std::size_t>(std::find(v.begin(), v.end(), s) - v.begin());
+}
+
+int OpenFdCount() {
+  int n = 0;
+  for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+    (void)entry;
+    ++n;
+  }
+  return n;
+}
+
+// Lowers the open-file limit for the scope, so a walk keeps only a few directories open.
+class FileLimit {
+ public:
+  explicit FileLimit(rlim_t soft) {
+    getrlimit(RLIMIT_NOFILE, &m_saved);
+    rlimit lower = m_saved;
+    lower.rlim_cur = soft;
+    setrlimit(RLIMIT_NOFILE, &lower);
+  }
+  ~FileLimit() { setrlimit(RLIMIT_NOFILE, &m_saved); }
+
+ private:
+  rlimit m_saved{};
+};
+
+TEST(DirWalk, visitsEachEntryOnceWithDirectoriesLeftAfterTheirContents) {
+  test::TempDir dir;
+  test::MakeTree(dir.path(), {"a.obj", "b.cpp", "Debug/x.obj", "Debug/sub/y.pdb", ".hidden",
+                              "empty/", "link -> Debug"});
+  Recorder rec(dir.path());
+  EXPECT_EQ(WalkDirectory(dir.path(), rec, true), 0);
+  std::vector<std::string> sorted = rec.events;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(sorted, (std::vector<std::string>{
+                        "enter Debug", "enter Debug/sub", "enter empty", "file .hidden",
+                        "file Debug/sub/y.pdb", "file Debug/x.obj", "file a.obj", "file b.cpp",
+                        "file link", "leave .", "leave Debug", "leave Debug/sub", "leave empty"}));
+  const auto& e = rec.events;
+  EXPECT_LT(IndexOf(e, "enter Debug"), IndexOf(e, "file Debug/x.obj"));
+  EXPECT_LT(IndexOf(e, "file Debug/x.obj"), IndexOf(e, "leave Debug"));
+  EXPECT_LT(IndexOf(e, "leave Debug/sub"), IndexOf(e, "leave Debug"));
+  EXPECT_EQ(e.back(), "leave .");
+}
+
+TEST(DirWalk, rootMustBeARealDirectory) {
+  test::TempDir dir;
+  test::MakeTree(dir.path(), {"d/f", "file", "link -> d"});
+  Recorder rec(dir.path());
+  EXPECT_EQ(WalkDirectory(dir / "link", rec, true), ENOTDIR);
+  EXPECT_EQ(WalkDirectory(dir / "file", rec, true), ENOTDIR);
+  EXPECT_EQ(WalkDirectory(dir / "missing", rec, true), ENOENT);
+  EXPECT_TRUE(rec.events.empty());
+  EXPECT_EQ(WalkDirectory(dir / "d/", rec, false), 0);
+  EXPECT_EQ(rec.events, (std::vector<std::string>{"file d/f"}));
+}
+
+TEST(DirWalk, deepTreesKeepFewDirectoriesOpenAndMissNothing) {
+  constexpr int kDepth = 120;
+  test::TempDir dir;
+  std::string rel;
+  std::vector<std::string> files;
+  for (int i = 0; i < kDepth; ++i) {
+    rel += (i ? "/d" : "d") + std::to_string(i);
+    test::MakeTree(dir.path(), {rel + "/f" + std::to_string(i), rel + "/g" + std::to_string(i)});
+    files.push_back("file " + rel + "/f" + std::to_string(i));
+    files.push_back("file " + rel + "/g" + std::to_string(i));
+  }
+  const int fdsBefore = OpenFdCount();
+  int maxOpen = 0;
+  class Watcher : public Recorder {
+   public:
+    using Recorder::Recorder;
+    void OnFile(const WalkEntry& e) override {
+      Recorder::OnFile(e);
+      *maxOpen = std::max(*maxOpen, OpenFdCount());
+    }
+    int* maxOpen = nullptr;
+  };
+  FileLimit limit(32);
+  ASSERT_EQ(DirWalkOpenLimit(), 8);
+  Watcher rec(dir.path());
+  rec.maxOpen = &maxOpen;
+  EXPECT_EQ(WalkDirectory(dir.path(), rec, false), 0);
+  std::vector<std::string> seen;
+  for (const std::string& ev : rec.events) {
+    if (ev.rfind("file ", 0) == 0) seen.push_back(ev);
+  }
+  std::sort(seen.begin(), seen.end());
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(seen, files);
+  EXPECT_EQ(std::count_if(rec.events.begin(), rec.events.end(),
+                          [](const std::string& s) { return s.rfind("leave", 0) == 0; }),
+            kDepth);
+  EXPECT_LE(maxOpen, fdsBefore + 8 + 2);
+  EXPECT_EQ(OpenFdCount(), fdsBefore);
+}
+
+TEST(DirWalk, unreadableDirectoriesAreReportedAndTheWalkGoesOn) {
+  test::TempDir dir;
+  test::MakeTree(dir.path(), {"locked/a", "big/1", "big/2", "big/3", "big/4", "ok/b"});
+  test::FaultyFileSystem faulty;
+  faulty.FailOpen("locked", EACCES);
+  faulty.FailReadDirAfter("big", 2, EIO);
+  ScopedFileSystem scope(&faulty);
+  Recorder rec(dir.path());
+  EXPECT_NE(WalkDirectory(dir.path(), rec, false), 0);
+  const auto& e = rec.events;
+  EXPECT_LT(IndexOf(e, "error locked"), e.size());
+  EXPECT_LT(IndexOf(e, "leave locked"), e.size());  // still left, as an empty directory
+  EXPECT_EQ(IndexOf(e, "file locked/a"), e.size());
+  EXPECT_LT(IndexOf(e, "error big"), e.size());
+  EXPECT_EQ(std::count_if(e.begin(), e.end(),
+                          [](const std::string& s) { return s.rfind("file big/", 0) == 0; }),
+            2);
+  EXPECT_LT(IndexOf(e, "file ok/b"), e.size());
+  EXPECT_EQ(std::count(rec.errors.begin(), rec.errors.end(), EACCES), 1);
+  EXPECT_EQ(std::count(rec.errors.begin(), rec.errors.end(), EIO), 1);
+}
+
+// A directory swapped for a link to somewhere else just before it is opened is not entered.
+TEST(DirWalk, directoryReplacedByALinkIsNeverFollowed) {
+  test::TempDir dir;
+  test::TempDir outside;
+  test::MakeTree(dir.path(), {"sub/x.obj"});
+  test::MakeTree(outside.path(), {"canary.obj"});
+  test::FaultyFileSystem faulty;
+  faulty.BeforeOpen("sub", [&] {
+    fs::rename(dir / "sub", dir / "sub.old");
+    fs::create_symlink(outside.path(), dir / "sub");
+  });
+  ScopedFileSystem scope(&faulty);
+  Recorder rec(dir.path());
+  WalkDirectory(dir.path(), rec, false);
+  for (const std::string& ev : rec.events) EXPECT_EQ(ev.find("canary"), std::string::npos) << ev;
+  EXPECT_LT(IndexOf(rec.events, "error sub"), rec.events.size());
+  ASSERT_EQ(rec.errors.size(), 1u);
+  EXPECT_TRUE(rec.errors[0] == ELOOP || rec.errors[0] == ENOTDIR) << rec.errors[0];
+  EXPECT_TRUE(fs::exists(outside / "canary.obj"));
+}
+
+// Deleting visitor: removes every file it meets.
+class Deleter : public Recorder {
+ public:
+  using Recorder::Recorder;
+  void OnFile(const WalkEntry& e) override {
+    Recorder::OnFile(e);
+    unlinkat(e.dirfd, e.name, 0);
+  }
+};
+
+// Coming back up to a directory that was closed to save handles, the walk must find the very
+// directory it left; one moved elsewhere meanwhile ends the walk instead of leading it there.
+TEST(DirWalk, closedAncestorMovedAwayEndsTheWalk) {
+  test::TempDir dir;
+  test::TempDir elsewhere;
+  std::string rel = "d0";
+  for (int i = 1; i < 12; ++i) rel += "/d" + std::to_string(i);
+  test::MakeTree(dir.path(), {rel + "/deep.obj"});
+  test::MakeTree(elsewhere.path(), {"keep.obj"});
+  test::FaultyFileSystem faulty;
+  faulty.BeforeOpen("d10", [&] { fs::rename(dir / "d0/d1/d2/d3", elsewhere / "d3"); });
+  FileLimit limit(16);  // four open directories
+  ScopedFileSystem scope(&faulty);
+  Deleter rec(dir.path());
+  EXPECT_EQ(WalkDirectory(dir.path(), rec, false), ESTALE);
+  EXPECT_TRUE(fs::exists(elsewhere / "keep.obj"));
+  for (const std::string& ev : rec.events) EXPECT_EQ(ev.find("keep"), std::string::npos) << ev;
+  EXPECT_EQ(rec.events.back(), "error d0/d1/d2");
+  EXPECT_EQ(IndexOf(rec.events, "leave d0/d1/d2/d3"), rec.events.size());
+  // What was open already was walked to its end.
+  EXPECT_FALSE(fs::exists(elsewhere / "d3/d4/d5/d6/d7/d8/d9/d10/d11/deep.obj"));
+}
+
+TEST(DirWalk, stopRequestEndsTheWalk) {
+  test::TempDir dir;
+  test::MakeTree(dir.path(), {"a", "b", "c", "d/e"});
+  class Stopper : public Recorder {
+   public:
+    using Recorder::Recorder;
+    bool ShouldStop() override { return events.size() >= 2; }
+  } rec(dir.path());
+  WalkDirectory(dir.path(), rec, true);
+  EXPECT_EQ(rec.events.size(), 2u);
+}
+
+}  // namespace
+}  // namespace tamsor

@@ -1,0 +1,250 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Tamsor developers
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/registry.h"
+#include "platform/text.h"
+#include "settings/settings.h"
+#include "tests/support/test_support.h"
+
+namespace tamsor {
+namespace {
+
+using List = std::vector<std::u16string>;
+
+// Each test gets a store of its own.
+class Settings : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_oldConfig = std::getenv("XDG_CONFIG_HOME");
+    ::setenv("XDG_CONFIG_HOME", (m_dir / "config").c_str(), 1);
+  }
+  void TearDown() override { ::setenv("XDG_CONFIG_HOME", m_oldConfig.c_str(), 1); }
+
+  static List Numbered(const char* prefix, int n) {
+    List list;
+    for (int i = 1; i <= n; ++i) list.push_back(Utf8ToUtf16(prefix + std::to_string(i)));
+    return list;
+  }
+  static List Load(std::u16string_view name) {
+    List list;
+    EXPECT_EQ(SettingList(name, list, 1), 1);
+    return list;
+  }
+  // Runs SQL on the store directly, as another program could.
+  void Sql(const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(RegistryPath().c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(db);
+    sqlite3_close(db);
+  }
+
+  test::TempDir m_dir;
+  std::string m_oldConfig;
+};
+
+TEST_F(Settings, firstUseCreatesTheStoreAndReadsAbsentValues) {
+  EXPECT_FALSE(std::filesystem::exists(RegistryPath()));
+  EXPECT_EQ(SettingDword(kEndClose, 1), -1);
+  EXPECT_EQ(RegistryPath(), m_dir / "config/tamsor/registry.sqlite3");
+  EXPECT_TRUE(std::filesystem::exists(RegistryPath()));
+  std::u16string s = u"unchanged";
+  EXPECT_EQ(SettingString(kCurrentTreeFile, s, 1), 0);
+  EXPECT_EQ(s, u"unchanged");
+  EXPECT_TRUE(Load(kLastPathList).empty());
+
+  CleanOptions options;
+  EXPECT_EQ(ReadCleanOptions(options), 1);
+  EXPECT_EQ(options.nDeleteToRecycle, -1);
+  EXPECT_EQ(options.nEndClose, -1);
+  EXPECT_EQ(options.nMiniTray, -1);
+  EXPECT_EQ(options.nSavePathList, -1);
+  EXPECT_EQ(options.strCurrentTreeFile, u"");
+
+  EXPECT_EQ(SettingDword(kEndClose, 0, 1), 1);
+  EXPECT_EQ(SettingDword(kDeleteToRecycle, 0, 0), 0);
+  s = u"/s/a.xml";
+  EXPECT_EQ(SettingString(kCurrentTreeFile, s, 0), 1);
+  ReadCleanOptions(options);
+  EXPECT_EQ(options.nEndClose, 1);
+  EXPECT_EQ(options.nDeleteToRecycle, 0);
+  EXPECT_EQ(options.strCurrentTreeFile, u"/s/a.xml");
+}
+
+TEST_F(Settings, valuesKeepTheirKindAndExactBytes) {
+  std::u16string abc = u"abc";
+  ASSERT_EQ(SettingString(kInitStartTree, abc, 0), 1);
+  ASSERT_EQ(SettingDword(kMiniTray, 0, 0x01020304), 0x01020304);
+  Registry reg;
+  ASSERT_EQ(reg.Open(), ERROR_SUCCESS);
+  Registry::KeyId key = 0;
+  ASSERT_EQ(reg.CreateKey(std::u16string(kSettingsKey), &key), ERROR_SUCCESS);
+  DWORD kind = 0;
+  std::string data;
+  ASSERT_EQ(reg.QueryValue(key, u"InitStartTree", &kind, &data, 100), ERROR_SUCCESS);
+  EXPECT_EQ(kind, REG_SZ);
+  EXPECT_EQ(data, std::string("a\0b\0c\0", 6));
+  ASSERT_EQ(reg.QueryValue(key, u"minitray", &kind, &data, 4), ERROR_SUCCESS);
+  EXPECT_EQ(kind, REG_DWORD);
+  EXPECT_EQ(data, "\x04\x03\x02\x01");
+  // A DWORD read fails on data longer than four bytes, whatever its kind.
+  EXPECT_EQ(SettingDword(kInitStartTree, 1), -1);
+}
+
+TEST_F(Settings, stringsUpToTheLimitAreStoredLongerOnesNot) {
+  std::u16string longest(kMaxSettingChars, u'x');
+  ASSERT_EQ(SettingString(kCurrentTreeFile, longest, 0), 1);
+  std::u16string back;
+  ASSERT_EQ(SettingString(kCurrentTreeFile, back, 1), 1);
+  EXPECT_EQ(back, longest);
+  std::u16string tooLong(kMaxSettingChars + 1, u'y');
+  EXPECT_EQ(SettingString(kCurrentTreeFile, tooLong, 0), 0);
+  ASSERT_EQ(SettingString(kCurrentTreeFile, back, 1), 1);
+  EXPECT_EQ(back, longest);
+}
+
+TEST_F(Settings, listsComeBackInSavedOrder) {
+  List twelve = Numbered("/projects/p", 12);
+  twelve[3] = u"/x";  // a later entry shorter than earlier ones
+  ASSERT_EQ(SettingList(kLastPathList, twelve, 0), 1);
+  EXPECT_EQ(Load(kLastPathList), twelve);
+  // A load appends.
+  List list = {u"kept"};
+  SettingList(kLastPathList, list, 1);
+  EXPECT_EQ(list.size(), 13u);
+  EXPECT_EQ(list.front(), u"kept");
+
+  List three = Numbered("/q", 3);
+  ASSERT_EQ(SettingList(kLastPathList, three, 0), 1);
+  EXPECT_EQ(Load(kLastPathList), three);
+  List none;
+  ASSERT_EQ(SettingList(kLastPathList, none, 0), 1);
+  EXPECT_TRUE(Load(kLastPathList).empty());
+  EXPECT_TRUE(Load(kTreesList).empty());
+}
+
+TEST_F(Settings, listLoadSkipsValuesWithLongNames) {
+  List two = {u"a", u"b"};
+  ASSERT_EQ(SettingList(kTreesList, two, 0), 1);
+  Registry reg;
+  ASSERT_EQ(reg.Open(), ERROR_SUCCESS);
+  Registry::KeyId key = 0;
+  ASSERT_EQ(reg.CreateKey(u"Software\\Tamsor\\TreesList", &key), ERROR_SUCCESS);
+  ASSERT_EQ(reg.SetValue(key, u"10000", REG_SZ, std::string("z\0", 2)), ERROR_SUCCESS);
+  ASSERT_EQ(reg.SetValue(key, u"9999", REG_SZ, std::string("c\0\0\0d\0", 6)), ERROR_SUCCESS);
+  reg.Close();
+  EXPECT_EQ(Load(kTreesList), (List{u"a", u"b", u"c"}));
+}
+
+TEST_F(Settings, failedListSaveKeepsTheOldListWhole) {
+  const List old = Numbered("/old", 5);
+  List copy = old;
+  ASSERT_EQ(SettingList(kLastPathList, copy, 0), 1);
+
+  List tooLong = {u"/new1", std::u16string(kMaxSettingChars + 1, u'n')};
+  EXPECT_EQ(SettingList(kLastPathList, tooLong, 0), 0);
+  EXPECT_EQ(Load(kLastPathList), old);
+
+  // A store that fails in the middle of the save: the third value is refused.
+  Sql("CREATE TRIGGER refuse_third BEFORE INSERT ON vals WHEN NEW.name = '3' "
+      "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+  List fresh = Numbered("/new", 4);
+  EXPECT_EQ(SettingList(kLastPathList, fresh, 0), 0);
+  EXPECT_EQ(Load(kLastPathList), old);
+}
+
+TEST_F(Settings, damagedStoreFailsEveryCallAndIsKept) {
+  std::filesystem::create_directories(std::filesystem::path(RegistryPath()).parent_path());
+  const std::string junk(8192, 'J');
+  test::WriteFile(RegistryPath(), junk);
+
+  EXPECT_EQ(SettingDword(kEndClose, 1), -1);
+  EXPECT_EQ(SettingDword(kEndClose, 0, 1), -1);
+  std::u16string s = u"same";
+  EXPECT_EQ(SettingString(kCurrentTreeFile, s, 1), 0);
+  EXPECT_EQ(SettingString(kCurrentTreeFile, s, 0), 0);
+  EXPECT_EQ(s, u"same");
+  List list;
+  EXPECT_EQ(SettingList(kLastPathList, list, 1), 0);
+  EXPECT_TRUE(list.empty());
+  List one = {u"x"};
+  EXPECT_EQ(SettingList(kLastPathList, one, 0), 0);
+  CleanOptions options;
+  ReadCleanOptions(options);
+  EXPECT_EQ(options.nDeleteToRecycle, -1);
+  EXPECT_EQ(test::ReadFile(RegistryPath()), junk);
+}
+
+// Runs fn in a child process; returns its wait status.
+template <class Fn>
+pid_t Spawn(Fn fn) {
+  const pid_t pid = ::fork();
+  if (pid == 0) ::_exit(fn());
+  return pid;
+}
+
+TEST_F(Settings, twoProcessesWritingAtOnceLoseNothing) {
+  constexpr int kEach = 500;
+  pid_t children[2];
+  for (int c = 0; c < 2; ++c) {
+    children[c] = Spawn([c] {
+      for (int i = 0; i < kEach; ++i) {
+        std::u16string v = Utf8ToUtf16(std::to_string(c * 1000 + i));
+        if (SettingString(Utf8ToUtf16("P" + std::to_string(c) + "_" + std::to_string(i)), v, 0) !=
+            1) {
+          return 1;
+        }
+      }
+      return 0;
+    });
+  }
+  for (const pid_t pid : children) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  for (int c = 0; c < 2; ++c) {
+    for (int i = 0; i < kEach; ++i) {
+      std::u16string v;
+      ASSERT_EQ(SettingString(Utf8ToUtf16("P" + std::to_string(c) + "_" + std::to_string(i)), v, 1),
+                1);
+      EXPECT_EQ(v, Utf8ToUtf16(std::to_string(c * 1000 + i)));
+    }
+  }
+}
+
+TEST_F(Settings, killedWriterLeavesTheOldOrTheNewListNeverAMix) {
+  const List a = Numbered("/a", 12);
+  const List b = Numbered("/bb", 7);
+  List first = a;
+  ASSERT_EQ(SettingList(kLastPathList, first, 0), 1);
+  for (int round = 0; round < 5; ++round) {
+    const pid_t pid = Spawn([&] {
+      for (int i = 0;; ++i) {
+        List next = i % 2 ? a : b;
+        SettingList(kLastPathList, next, 0);
+      }
+      return 0;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(30 + 17 * round));
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    const List now = Load(kLastPathList);
+    EXPECT_TRUE(now == a || now == b) << "round " << round << ": " << now.size() << " entries";
+  }
+}
+
+}  // namespace
+}  // namespace tamsor

@@ -1,0 +1,138 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Tamsor developers
+#include "tests/support/fs_support.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <stdexcept>
+
+#include "tests/support/test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace tamsor::test {
+
+void MakeTree(const std::string& root, const std::vector<std::string>& entries) {
+  for (const std::string& e : entries) {
+    if (const auto arrow = e.find(" -> "); arrow != std::string::npos) {
+      const fs::path link = fs::path(root) / e.substr(0, arrow);
+      fs::create_directories(link.parent_path());
+      fs::create_symlink(e.substr(arrow + 4), link);
+    } else if (e.back() == '/') {
+      fs::create_directories(fs::path(root) / e);
+    } else {
+      const fs::path file = fs::path(root) / e;
+      fs::create_directories(file.parent_path());
+      WriteFile(file.string(), "content of " + e);
+    }
+  }
+}
+
+std::vector<std::string> ListTree(const std::string& root) {
+  std::vector<std::string> out;
+  for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator();
+       ++it) {
+    std::string rel = fs::relative(it->path(), root).string();
+    if (it->is_symlink()) {
+      rel += " -> " + fs::read_symlink(it->path()).string();
+    } else if (it->is_directory()) {
+      rel += '/';
+    }
+    out.push_back(rel);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+const FaultyFileSystem::Fault* FaultyFileSystem::Find(const std::vector<Fault>& faults,
+                                                      const std::string& name) {
+  for (const Fault& f : faults) {
+    if (f.name == name) return &f;
+  }
+  return nullptr;
+}
+
+std::string BaseName(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+void FaultyFileSystem::FailReadDirAfter(const std::string& name, int after, int err) {
+  m_readName = name;
+  m_readAfter = after;
+  m_readErr = err;
+}
+
+void FaultyFileSystem::BeforeOpen(const std::string& name, std::function<void()> action) {
+  m_beforeName = name;
+  m_before = std::move(action);
+}
+
+int FaultyFileSystem::OpenDirectoryAt(int dirfd, const char* name) {
+  ++openCalls;
+  if (m_before && m_beforeName == name) {
+    auto action = std::move(m_before);
+    m_before = nullptr;
+    action();
+  }
+  if (const Fault* f = Find(m_open, name)) {
+    errno = f->err;
+    return -1;
+  }
+  const int fd = FileSystem::OpenDirectoryAt(dirfd, name);
+  if (fd >= 0 && !m_readName.empty() && BaseName(name) == m_readName) m_pendingFd = fd;
+  return fd;
+}
+
+DIR* FaultyFileSystem::OpenDirStream(int fd) {
+  DIR* dir = FileSystem::OpenDirStream(fd);
+  if (fd == m_pendingFd) {
+    m_failingDir = dir;
+    m_readCount = 0;
+    m_pendingFd = -1;
+  }
+  return dir;
+}
+
+dirent* FaultyFileSystem::ReadDir(DIR* dir) {
+  if (dir == m_failingDir) {
+    dirent* d = nullptr;
+    do {
+      if (m_readCount >= m_readAfter) {
+        errno = m_readErr;
+        return nullptr;
+      }
+      d = FileSystem::ReadDir(dir);
+    } while (d && (std::string(d->d_name) == "." || std::string(d->d_name) == ".."));
+    if (d) ++m_readCount;
+    return d;
+  }
+  return FileSystem::ReadDir(dir);
+}
+
+int FaultyFileSystem::CloseDir(DIR* dir) {
+  if (dir == m_failingDir) m_failingDir = nullptr;
+  return FileSystem::CloseDir(dir);
+}
+
+int FaultyFileSystem::UnlinkAt(int dirfd, const char* name, int flags) {
+  if (const Fault* f = Find(m_unlink, BaseName(name))) {
+    errno = f->err;
+    return -1;
+  }
+  return FileSystem::UnlinkAt(dirfd, name, flags);
+}
+
+int FaultyFileSystem::Trash(const std::string& path, std::string* error) {
+  if (const Fault* f = Find(m_trash, BaseName(path))) {
+    errno = f->err;
+    if (error) *error = "refused by the test";
+    return -1;
+  }
+  return FileSystem::Trash(path, error);
+}
+
+}  // namespace tamsor::test

@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Tamsor developers
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/file_system.h"
+
+namespace tamsor::test {
+
+// Creates files and folders from a list: "a/b/" a folder, "a/c.obj" a file (its folders made
+// first), "l -> target" a symbolic link.
+void MakeTree(const std::string& root, const std::vector<std::string>& entries);
+
+// Every path below root, relative, sorted; folders end in '/', links as "l -> target".
+std::vector<std::string> ListTree(const std::string& root);
+
+// The real file system, with calls made to fail (or to do something first) for chosen names.
+class FaultyFileSystem : public FileSystem {
+ public:
+  // The call fails with `err` when `name` (a final path component) is given to it.
+  void FailOpen(const std::string& name, int err) { m_open.push_back({name, err}); }
+  void FailUnlink(const std::string& name, int err) { m_unlink.push_back({name, err}); }
+  void FailTrash(const std::string& name, int err) { m_trash.push_back({name, err}); }
+  // ReadDir of the directory `name` fails with `err` after `after` entries.
+  void FailReadDirAfter(const std::string& name, int after, int err);
+  // Runs `action` just before the directory `name` is opened (once).
+  void BeforeOpen(const std::string& name, std::function<void()> action);
+
+  int OpenDirectoryAt(int dirfd, const char* name) override;
+  DIR* OpenDirStream(int fd) override;
+  dirent* ReadDir(DIR* dir) override;
+  int CloseDir(DIR* dir) override;
+  int UnlinkAt(int dirfd, const char* name, int flags) override;
+  int Trash(const std::string& path, std::string* error) override;
+
+  int openCalls = 0;
+
+ private:
+  struct Fault {
+    std::string name;
+    int err;
+  };
+  static const Fault* Find(const std::vector<Fault>& faults, const std::string& name);
+  std::vector<Fault> m_open, m_unlink, m_trash;
+  std::string m_readName;
+  int m_readAfter = 0;
+  int m_readErr = 0;
+  int m_pendingFd = -1;  // fd of the directory whose reads fail, until it becomes a stream
+  DIR* m_failingDir = nullptr;
+  int m_readCount = 0;
+  std::string m_beforeName;
+  std::function<void()> m_before;
+};
+
+}  // namespace tamsor::test
