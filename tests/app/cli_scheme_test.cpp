@@ -4,32 +4,19 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/cli/cli.h"
+#include "tests/app/cli_support.h"
 #include "scheme/default_scheme.h"
 #include "tests/support/test_support.h"
 
 namespace tamsor {
 namespace {
 
-struct CliResult {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-CliResult Cli(std::vector<std::string> args) {
-  args.insert(args.begin(), "tamsor-cli");
-  std::vector<const char*> argv;
-  for (const std::string& a : args) argv.push_back(a.c_str());
-  std::ostringstream out;
-  std::ostringstream err;
-  const int status = RunCli(static_cast<int>(argv.size()), argv.data(), out, err);
-  return {status, out.str(), err.str()};
-}
+using test::Cli;
+using test::CliResult;
 
 TEST(CliScheme, showPrintsTheBuiltInTreeWithCheckStates) {
   const CliResult r = Cli({"scheme", "show"});

@@ -25,12 +25,6 @@ using List = std::vector<std::u16string>;
 // Each test gets a store of its own.
 class Settings : public ::testing::Test {
  protected:
-  void SetUp() override {
-    m_oldConfig = std::getenv("XDG_CONFIG_HOME");
-    ::setenv("XDG_CONFIG_HOME", (m_dir / "config").c_str(), 1);
-  }
-  void TearDown() override { ::setenv("XDG_CONFIG_HOME", m_oldConfig.c_str(), 1); }
-
   static List Numbered(const char* prefix, int n) {
     List list;
     for (int i = 1; i <= n; ++i) list.push_back(Utf8ToUtf16(prefix + std::to_string(i)));
@@ -50,14 +44,13 @@ class Settings : public ::testing::Test {
     sqlite3_close(db);
   }
 
-  test::TempDir m_dir;
-  std::string m_oldConfig;
+  test::ScopedConfigHome m_config;
 };
 
 TEST_F(Settings, firstUseCreatesTheStoreAndReadsAbsentValues) {
   EXPECT_FALSE(std::filesystem::exists(RegistryPath()));
   EXPECT_EQ(SettingDword(kEndClose, 1), -1);
-  EXPECT_EQ(RegistryPath(), m_dir / "config/tamsor/registry.sqlite3");
+  EXPECT_EQ(RegistryPath(), m_config.path() + "/tamsor/registry.sqlite3");
   EXPECT_TRUE(std::filesystem::exists(RegistryPath()));
   std::u16string s = u"unchanged";
   EXPECT_EQ(SettingString(kCurrentTreeFile, s, 1), 0);

@@ -25,6 +25,19 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(m_path, ec);
 }
 
+ScopedConfigHome::ScopedConfigHome() {
+  if (const char* old = std::getenv("XDG_CONFIG_HOME")) m_old = old;
+  ::setenv("XDG_CONFIG_HOME", path().c_str(), 1);
+}
+
+ScopedConfigHome::~ScopedConfigHome() {
+  if (m_old.empty()) {
+    ::unsetenv("XDG_CONFIG_HOME");
+  } else {
+    ::setenv("XDG_CONFIG_HOME", m_old.c_str(), 1);
+  }
+}
+
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream ss;

@@ -23,6 +23,21 @@ class TempDir {
   std::string m_path;
 };
 
+// Points XDG_CONFIG_HOME at a fresh folder for the lifetime of the object, so the settings
+// start empty.
+class ScopedConfigHome {
+ public:
+  ScopedConfigHome();
+  ~ScopedConfigHome();
+  ScopedConfigHome(const ScopedConfigHome&) = delete;
+  ScopedConfigHome& operator=(const ScopedConfigHome&) = delete;
+  std::string path() const { return m_dir / "config"; }
+
+ private:
+  TempDir m_dir;
+  std::string m_old;
+};
+
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);
 

@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Tamsor developers
+#pragma once
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/cli/cli.h"
+
+namespace tamsor::test {
+
+struct CliResult {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+// Runs the command line in this process, as "tamsor-cli ARGS...".
+inline CliResult Cli(std::vector<std::string> args) {
+  args.insert(args.begin(), "tamsor-cli");
+  std::vector<const char*> argv;
+  for (const std::string& a : args) argv.push_back(a.c_str());
+  std::ostringstream out;
+  std::ostringstream err;
+  const int status = RunCli(static_cast<int>(argv.size()), argv.data(), out, err);
+  return {status, out.str(), err.str()};
+}
+
+}  // namespace tamsor::test
