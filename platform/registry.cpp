@@ -117,9 +117,9 @@ LONG Registry::Open(const std::string& path) {
     return MapError(rc);
   }
   sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
-  // WAL keeps readers and a writer apart; NORMAL syncs at checkpoints, which still survives a
-  // killed process with every committed transaction.
-  LONG err = Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
+  // Every call opens and closes the store. A write-ahead log would have to be replayed or
+  // checkpointed at each open or close; a rollback journal costs one sync per write instead.
+  LONG err = Exec("PRAGMA journal_mode=TRUNCATE; PRAGMA synchronous=NORMAL;");
   if (err == ERROR_SUCCESS) err = Exec(kSchema);
   if (err != ERROR_SUCCESS) Close();
   return err;
@@ -143,10 +143,21 @@ void Registry::Rollback() {
 
 LONG Registry::CreateKey(const std::u16string& keyPath, KeyId* id) {
   if (!m_db || keyPath.empty()) return ERROR_INVALID_PARAMETER;
+  Stmt select;
+  int rc = Prepare(m_db, "SELECT id FROM keys WHERE path = ?1", select);
+  if (rc != SQLITE_OK) return MapError(rc);
+  BindText(select.get(), 1, keyPath);
+  rc = sqlite3_step(select.get());
+  if (rc == SQLITE_ROW) {
+    *id = sqlite3_column_int64(select.get(), 0);
+    return ERROR_SUCCESS;
+  }
+  if (rc != SQLITE_DONE) return MapError(rc);
+
   LONG err = Exec("SAVEPOINT create_key");
   if (err != ERROR_SUCCESS) return err;
   Stmt insert;
-  int rc = Prepare(m_db, "INSERT OR IGNORE INTO keys(path) VALUES(?1)", insert);
+  rc = Prepare(m_db, "INSERT OR IGNORE INTO keys(path) VALUES(?1)", insert);
   // The key and each missing ancestor, so that enumerating a parent finds it.
   for (std::size_t i = 0; rc == SQLITE_OK && i <= keyPath.size(); ++i) {
     if (i < keyPath.size() && keyPath[i] != u'\\') continue;
@@ -155,10 +166,8 @@ LONG Registry::CreateKey(const std::u16string& keyPath, KeyId* id) {
     rc = sqlite3_step(insert.get());
     if (rc == SQLITE_DONE) rc = SQLITE_OK;
   }
-  Stmt select;
-  if (rc == SQLITE_OK) rc = Prepare(m_db, "SELECT id FROM keys WHERE path = ?1", select);
   if (rc == SQLITE_OK) {
-    BindText(select.get(), 1, keyPath);
+    sqlite3_reset(select.get());
     rc = sqlite3_step(select.get());
     if (rc == SQLITE_ROW) {
       *id = sqlite3_column_int64(select.get(), 0);
