@@ -22,12 +22,23 @@ void SetError(std::string* error, const std::string& text) {
 
 class Counter : public DirWalkVisitor {
  public:
-  void OnFile(const WalkEntry&) override { ++count; }
+  Counter(std::atomic<long long>* pCounted, const std::atomic<bool>* pStop)
+      : m_pCounted(pCounted), m_pStop(pStop) {}
+  void OnFile(const WalkEntry&) override { Add(); }
   bool OnEnter(const WalkEntry&) override {
-    ++count;
+    Add();
     return true;
   }
+  bool ShouldStop() override { return m_pStop && m_pStop->load(std::memory_order_relaxed); }
   long long count = 0;
+
+ private:
+  void Add() {
+    ++count;
+    if (m_pCounted) m_pCounted->fetch_add(1, std::memory_order_relaxed);
+  }
+  std::atomic<long long>* m_pCounted;
+  const std::atomic<bool>* m_pStop;
 };
 
 class TreeRemover : public DirWalkVisitor {
@@ -145,9 +156,14 @@ int CShellFileOp::RemoveDirTree(const std::string& path, int nRecycle) {
 }
 
 long long CShellFileOp::CountDirEntries(const std::string& path) {
-  if (PathDirState(path) != 1) return 0;
-  Counter counter;
-  WalkDirectory(path, counter, false);
+  return CountEntries(path, nullptr, nullptr);
+}
+
+long long CountEntries(const std::string& dir, std::atomic<long long>* pCounted,
+                       const std::atomic<bool>* pStop) {
+  if (CShellFileOp::PathDirState(dir) != 1) return 0;
+  Counter counter(pCounted, pStop);
+  WalkDirectory(dir, counter, false);
   return counter.count;
 }
 

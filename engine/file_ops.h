@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Tamsor developers
 #pragma once
 
+#include <atomic>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,11 @@ class CShellFileOp {
   // Files plus directories below the directory, at every depth; 0 for anything but a directory.
   static long long CountDirEntries(const std::string& path);
 };
+
+// Entries below a directory, as CountDirEntries counts them, adding each to *pCounted (when
+// given) as it goes and ending early once *pStop (when given) turns true.
+long long CountEntries(const std::string& dir, std::atomic<long long>* pCounted,
+                       const std::atomic<bool>* pStop);
 
 // errno as text, for failed rows and messages.
 std::string ErrorText(int errnum);

@@ -129,12 +129,11 @@ RuleCounts CountCheckedRules(const RuleNode* pRoot) {
   return counts;
 }
 
-RuleNode* TakeRuleSnapshot(CSchemeTree& tree, const std::u16string& path) {
+RuleNode* TakeRuleSnapshot(CSchemeTree& tree, const std::string& path) {
   tree.DeleteAllNodes();
   struct stat st {};
-  const std::string native = Utf16ToUtf8(path);
-  if (!path.empty() && ::stat(native.c_str(), &st) == 0) {
-    tree.LoadSchemeFile(native);
+  if (!path.empty() && ::stat(path.c_str(), &st) == 0) {
+    tree.LoadSchemeFile(path);
   } else {
     tree.LoadSchemeResource(kDefaultSchemeResourceId, kDefaultSchemeResourceType);
   }

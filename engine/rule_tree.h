@@ -59,8 +59,8 @@ struct RuleCounts {
 };
 RuleCounts CountCheckedRules(const RuleNode* pRoot);
 
-// Loads the scheme file at `path` into the prepared tree (the built-in scheme when the path is
-// empty or names nothing that exists) and builds its snapshot.
-RuleNode* TakeRuleSnapshot(CSchemeTree& tree, const std::u16string& path);
+// Empties the prepared tree, loads the scheme file at `path` into it (the built-in scheme when
+// the path is empty or names nothing that exists) and builds its snapshot.
+RuleNode* TakeRuleSnapshot(CSchemeTree& tree, const std::string& path);
 
 }  // namespace tamsor

@@ -14,6 +14,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   CommandContext ctx{out, err, kExitOk};
   AddSchemeCommands(app, ctx);
   AddSettingsCommands(app, ctx);
+  AddCleanCommand(app, ctx);
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {

@@ -134,11 +134,11 @@ TEST(RuleTree, takeRuleSnapshotFallsBackToTheBuiltInScheme) {
                   test::Utf16LeBytes("<root name=\"P\" image=\"0\"><item name=\"*.cpp\" "
                                      "checked=\"1\" image=\"2\"/></root>",
                                      true));
-  RuleTreePtr mine(TakeRuleSnapshot(tree, Utf8ToUtf16(dir / "mine.xml")));
+  RuleTreePtr mine(TakeRuleSnapshot(tree, dir / "mine.xml"));
   EXPECT_EQ(MatchFileType(u"cpp", mine.get()), 1);
   EXPECT_EQ(MatchFileType(u"obj", mine.get()), 0);
-  for (const std::u16string& path : {std::u16string(), Utf8ToUtf16(dir / "gone.xml"),
-                                    std::u16string(u"默认目录树结构 ...")}) {
+  for (const std::string& path : {std::string(), dir / "gone.xml",
+                                  std::string("默认目录树结构 ...")}) {
     RuleTreePtr builtIn(TakeRuleSnapshot(tree, path));
     EXPECT_EQ(MatchFileType(u"obj", builtIn.get()), 1);
     EXPECT_EQ(MatchFileType(u"cpp", builtIn.get()), 0);

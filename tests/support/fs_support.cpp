@@ -35,7 +35,7 @@ std::vector<std::string> ListTree(const std::string& root) {
   std::vector<std::string> out;
   for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator();
        ++it) {
-    std::string rel = fs::relative(it->path(), root).string();
+    std::string rel = it->path().lexically_relative(root).string();
     if (it->is_symlink()) {
       rel += " -> " + fs::read_symlink(it->path()).string();
     } else if (it->is_directory()) {
@@ -118,7 +118,17 @@ int FaultyFileSystem::CloseDir(DIR* dir) {
   return FileSystem::CloseDir(dir);
 }
 
+void FaultyFileSystem::BeforeUnlink(const std::string& name, std::function<void()> action) {
+  m_beforeUnlinkName = name;
+  m_beforeUnlink = std::move(action);
+}
+
 int FaultyFileSystem::UnlinkAt(int dirfd, const char* name, int flags) {
+  if (m_beforeUnlink && m_beforeUnlinkName == BaseName(name)) {
+    auto action = std::move(m_beforeUnlink);
+    m_beforeUnlink = nullptr;
+    action();
+  }
   if (const Fault* f = Find(m_unlink, BaseName(name))) {
     errno = f->err;
     return -1;

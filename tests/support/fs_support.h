@@ -28,6 +28,8 @@ class FaultyFileSystem : public FileSystem {
   void FailReadDirAfter(const std::string& name, int after, int err);
   // Runs `action` just before the directory `name` is opened (once).
   void BeforeOpen(const std::string& name, std::function<void()> action);
+  // Runs `action` just before `name` is unlinked or removed (once).
+  void BeforeUnlink(const std::string& name, std::function<void()> action);
 
   int OpenDirectoryAt(int dirfd, const char* name) override;
   DIR* OpenDirStream(int fd) override;
@@ -53,6 +55,8 @@ class FaultyFileSystem : public FileSystem {
   int m_readCount = 0;
   std::string m_beforeName;
   std::function<void()> m_before;
+  std::string m_beforeUnlinkName;
+  std::function<void()> m_beforeUnlink;
 };
 
 }  // namespace tamsor::test

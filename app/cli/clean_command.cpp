@@ -1,0 +1,211 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Tamsor developers
+// tamsor-cli clean [options] [DIR...]
+#include <CLI/CLI.hpp>
+#include <unistd.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "app/cli/cli.h"
+#include "app/cli/commands.h"
+#include "engine/clean_run.h"
+#include "platform/file_io.h"
+#include "platform/text.h"
+#include "settings/settings.h"
+
+namespace tamsor {
+
+namespace {
+
+struct CleanOptionsCli {
+  std::vector<std::string> dirs;
+  std::string scheme;
+  bool builtin = false;
+  bool permanent = false;
+  bool trash = false;
+  bool json = false;
+  bool dryRun = false;
+};
+
+// Control characters would break the one-row-a-line output: they are shown escaped.
+std::string Printable(const std::u16string& text) {
+  std::string out;
+  for (const char c : Utf16ToUtf8(text)) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7F) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02X", u);
+      out += buf;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+std::string JsonString(const std::string& utf8) {
+  std::string out = "\"";
+  for (const char c : utf8) {
+    const auto u = static_cast<unsigned char>(c);
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\t': out += "\\t"; break;
+      case '\r': out += "\\r"; break;
+      default:
+        if (u < 0x20 || u == 0x7F) {
+          char buf[8];
+          std::snprintf(buf, sizeof buf, "\\u%04x", u);
+          out += buf;
+        } else {
+          out += c;
+        }
+    }
+  }
+  return out + "\"";
+}
+
+class CliSink : public ICleanSink {
+ public:
+  CliSink(std::ostream& out, bool json) : m_out(out), m_json(json) {}
+
+  void AddLogRow(const LogRow& row) override {
+    if (m_json) {
+      if (row.nKind == kLogSummary) return;
+      m_out << "{\"path\":" << JsonString(Utf16ToUtf8(row.text))
+            << ",\"kind\":" << (row.nKind == kLogFolder ? "\"folder\"" : "\"file\"")
+            << ",\"ok\":"
+            << (row.nOutcome == kOutcomePreview ? "null"
+                                                 : row.nOutcome == kOutcomeSucceeded ? "true"
+                                                                                     : "false")
+            << ",\"bytes\":" << row.nBytes;
+      if (row.nOutcome == kOutcomeFailed) m_out << ",\"error\":" << JsonString(row.error);
+      m_out << "}\n";
+      return;
+    }
+    m_out << Printable(row.text);
+    if (row.nKind != kLogSummary) {
+      m_out << '\t' << Utf16ToUtf8(KindText(row.nKind)) << '\t'
+            << Utf16ToUtf8(OutcomeText(row.nOutcome));
+    }
+    m_out << '\n';
+  }
+
+  void OnFinished(const CleanStats& s, bool) override {
+    if (m_json) {
+      m_out << "{\"summary\":{\"total\":" << s.nTotal << ",\"folders\":" << s.nFolders
+            << ",\"files\":" << s.nFiles << ",\"succeeded\":" << s.nSucceeded
+            << ",\"failed\":" << s.nFailed << ",\"bytes\":" << s.nBytes << "}}\n";
+    }
+    m_out.flush();
+  }
+
+ private:
+  std::ostream& m_out;
+  bool m_json;
+};
+
+// One line on the terminal, redrawn in place.
+void DrawProgress(const CCleanRun& run, std::chrono::steady_clock::time_point start,
+                  bool counting) {
+  const double secs =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  char line[160];
+  if (counting) {
+    std::snprintf(line, sizeof line, "\rcounting: %lld entries", run.Counted());
+  } else {
+    const long long total = run.Total();
+    const long long done = run.Progress();
+    const int width = 30;
+    const int filled = total > 0 ? static_cast<int>(std::min<long long>(done * width / total, width))
+                                 : width;
+    std::string bar(static_cast<std::size_t>(filled), '#');
+    bar.resize(width, ' ');
+    std::snprintf(line, sizeof line, "\r[%s] %lld/%lld  %.0f entries/s", bar.c_str(), done, total,
+                  secs > 0 ? static_cast<double>(done) / secs : 0.0);
+  }
+  std::fputs(line, stderr);
+  std::fputs("\x1b[K", stderr);
+  std::fflush(stderr);
+}
+
+void Clean(CommandContext& ctx, const CleanOptionsCli& o) {
+  CleanRequest request;
+  if (!o.scheme.empty()) {
+    std::string bytes;
+    int err = 0;
+    if (!ReadWholeFile(o.scheme, bytes, &err) || bytes.empty()) {
+      ReportFileError(ctx, "cannot read scheme", o.scheme, err);
+      ctx.exitCode = kExitUsage;
+      return;
+    }
+    request.scheme = o.scheme;
+  } else if (o.builtin) {
+    request.scheme = std::string();
+  }
+  if (o.permanent) request.recycle = 0;
+  if (o.trash) request.recycle = 1;
+  request.dryRun = o.dryRun;
+  request.dirs = o.dirs;
+  if (request.dirs.empty()) {
+    std::vector<std::u16string> saved;
+    SettingList(kLastPathList, saved, 1);
+    for (const std::u16string& d : saved) request.dirs.push_back(Utf16ToUtf8(d));
+  }
+  if (request.dirs.empty()) {
+    ctx.err << "tamsor-cli: no directory to clean: name one, or save a list in the program\n";
+    ctx.exitCode = kExitUsage;
+    return;
+  }
+
+  CCleanRun run;
+  CliSink sink(ctx.out, o.json);
+  const bool showProgress = ::isatty(STDERR_FILENO) == 1;
+  std::mutex mutex;
+  std::condition_variable finished;
+  bool done = false;
+  std::thread worker([&] {
+    run.ScanAndDelete(request, sink);
+    const std::lock_guard<std::mutex> lock(mutex);
+    done = true;
+    finished.notify_one();
+  });
+  const auto start = std::chrono::steady_clock::now();
+  {
+    std::unique_lock<std::mutex> lock(mutex);
+    while (!finished.wait_for(lock, std::chrono::milliseconds(100), [&] { return done; })) {
+      if (showProgress) DrawProgress(run, start, run.Total() == 0 && run.Progress() == 0);
+    }
+  }
+  worker.join();
+  if (showProgress) std::fputs("\r\x1b[K", stderr);
+  ctx.exitCode = run.Stats().nFailed > 0 ? kExitFailed : kExitOk;
+}
+
+}  // namespace
+
+void AddCleanCommand(CLI::App& app, CommandContext& ctx) {
+  auto o = std::make_shared<CleanOptionsCli>();
+  CLI::App* clean = app.add_subcommand(
+      "clean", "Delete what the scheme names below each DIR (default: the saved directory list)");
+  clean->add_option("DIR", o->dirs, "Directories to clean");
+  CLI::Option* scheme = clean->add_option("--scheme", o->scheme, "Use this scheme file");
+  CLI::Option* builtin = clean->add_flag("--builtin", o->builtin, "Use the built-in scheme");
+  scheme->excludes(builtin);
+  CLI::Option* permanent =
+      clean->add_flag("--permanent", o->permanent, "Delete files permanently");
+  CLI::Option* trash = clean->add_flag("--trash", o->trash, "Move files into the trash");
+  permanent->excludes(trash);
+  clean->add_flag("--json", o->json, "One JSON object per row, then a summary object");
+  clean->add_flag("--dry-run", o->dryRun, "Delete nothing; show what would go");
+  clean->callback([&ctx, o] { Clean(ctx, *o); });
+}
+
+}  // namespace tamsor

@@ -1,0 +1,269 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Tamsor developers
+#include "engine/clean_run.h"
+
+#include <cerrno>
+#include <vector>
+
+#include "engine/file_ops.h"
+#include "platform/dir_walk.h"
+#include "platform/file_system.h"
+#include "platform/text.h"
+#include "scheme/scheme_tree.h"
+#include "settings/settings.h"
+
+namespace tamsor {
+
+namespace {
+
+// The extension a file-type rule is matched against: what follows the last '.' of the file's
+// own name. A name without a '.' has none and matches no rule.
+std::optional<std::u16string_view> ExtensionOf(std::u16string_view name) {
+  const std::size_t dot = name.rfind(u'.');
+  if (dot == std::u16string_view::npos) return std::nullopt;
+  return name.substr(dot + 1);
+}
+
+// What deleting the entry frees: a regular file's or a link's size when this is its last link.
+long long FreedBytes(int dirfd, const char* name) {
+  struct stat st {};
+  if (CurrentFileSystem().StatAt(dirfd, name, &st) != 0) return 0;
+  if (!(S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) || st.st_nlink > 1) return 0;
+  return st.st_size;
+}
+
+// 1 when the directory `name` in dirfd holds nothing; also 1 when it cannot be read, and -1
+// when it is gone or no directory: the removal is tried (and fails) then.
+int DirIsEmptyAt(int dirfd, const char* name) {
+  FileSystem& fs = CurrentFileSystem();
+  const int fd = fs.OpenDirectoryAt(dirfd, name);
+  if (fd < 0) return errno == ENOENT || errno == ENOTDIR || errno == ELOOP ? -1 : 1;
+  DIR* dir = fs.OpenDirStream(fd);
+  if (!dir) return 1;
+  int result = 1;
+  while (const dirent* d = fs.ReadDir(dir)) {
+    const char* n = d->d_name;
+    if (n[0] == '.' && (!n[1] || (n[1] == '.' && !n[2]))) continue;
+    result = 0;
+    break;
+  }
+  fs.CloseDir(dir);
+  return result;
+}
+
+class Cleaner : public DirWalkVisitor {
+ public:
+  Cleaner(const RuleNode* rules, int recycle, bool dryRun, CleanStats& stats,
+          std::atomic<long long>& progress, const std::atomic<bool>& stop, ICleanSink& sink)
+      : m_rules(rules),
+        m_recycle(recycle),
+        m_dryRun(dryRun),
+        m_stats(stats),
+        m_progress(progress),
+        m_stop(stop),
+        m_sink(sink) {
+    m_left.push_back(0);
+  }
+
+  void OnFile(const WalkEntry& e) override {
+    m_progress.fetch_add(1, std::memory_order_relaxed);
+    const std::u16string name = Utf8ToUtf16(e.name);
+    const auto ext = ExtensionOf(name);
+    if (!ext || !MatchFileType(*ext, m_rules)) {
+      ++m_left.back();
+      return;
+    }
+    LogRow row;
+    row.nKind = kLogFile;
+    row.path = JoinPath(e.dirPath, e.name);
+    row.text = Utf8ToUtf16(row.path);
+    row.nBytes = FreedBytes(e.dirfd, e.name);
+    ++m_stats.nTotal;
+    ++m_stats.nFiles;
+    bool ok = true;
+    if (m_dryRun) {
+      row.nOutcome = kOutcomePreview;
+    } else {
+      ok = CShellFileOp::RemoveFileAt(e.dirfd, e.name, row.path, m_recycle, &row.error) == 1;
+      row.nOutcome = ok ? kOutcomeSucceeded : kOutcomeFailed;
+    }
+    if (!ok) ++m_left.back();
+    Count(ok, row);
+    m_sink.AddLogRow(row);
+  }
+
+  bool OnEnter(const WalkEntry&) override {
+    m_left.push_back(0);
+    return true;
+  }
+
+  void OnLeave(const WalkEntry& e) override {
+    m_progress.fetch_add(1, std::memory_order_relaxed);
+    const bool isRoot = m_left.size() == 1;
+    const long long left = m_left.back();
+    if (isRoot) {
+      rootLeft = true;
+    } else {
+      m_left.pop_back();
+    }
+    if (!LeaveDirectory(e.dirfd, e.name, JoinPath(e.dirPath, e.name), left) && !isRoot) {
+      ++m_left.back();
+    }
+  }
+
+  bool ShouldStop() override { return m_stop.load(std::memory_order_relaxed); }
+
+  // Removes a matching directory that is empty now, with a plain directory removal: whatever
+  // appears in it meanwhile makes the removal fail instead of being deleted. `left` is what the
+  // walk kept in it (for a dry run). True when the directory goes (or would go).
+  bool LeaveDirectory(int dirfd, const char* name, const std::string& path, long long left) {
+    if (!MatchFolderName(Utf8ToUtf16(name), m_rules)) return false;
+    LogRow row;
+    row.nKind = kLogFolder;
+    row.path = path;
+    row.text = Utf8ToUtf16(path) + u"/";
+    bool ok = true;
+    if (m_dryRun) {
+      if (left != 0) return false;
+      row.nOutcome = kOutcomePreview;
+    } else {
+      if (DirIsEmptyAt(dirfd, name) == 0) return false;
+      ok = CurrentFileSystem().UnlinkAt(dirfd, name, AT_REMOVEDIR) == 0;
+      if (!ok) row.error = ErrorText(errno);
+      row.nOutcome = ok ? kOutcomeSucceeded : kOutcomeFailed;
+    }
+    ++m_stats.nTotal;
+    ++m_stats.nFolders;
+    Count(ok, row);
+    m_sink.AddLogRow(row);
+    return ok;
+  }
+
+  bool rootLeft = false;
+
+ private:
+  void Count(bool ok, LogRow& row) {
+    if (ok) {
+      ++m_stats.nSucceeded;
+      m_stats.nBytes += row.nBytes;
+    } else {
+      ++m_stats.nFailed;
+      row.nBytes = 0;
+    }
+  }
+
+  const RuleNode* m_rules;
+  int m_recycle;
+  bool m_dryRun;
+  CleanStats& m_stats;
+  std::atomic<long long>& m_progress;
+  const std::atomic<bool>& m_stop;
+  ICleanSink& m_sink;
+  std::vector<long long> m_left;  // per open level: entries that stay
+};
+
+}  // namespace
+
+std::u16string_view KindText(int nKind) { return nKind == kLogFolder ? u"文件夹" : u"文件"; }
+
+std::u16string_view OutcomeText(int nOutcome) {
+  switch (nOutcome) {
+    case kOutcomeSucceeded: return u"成功";
+    case kOutcomePreview: return u"预览";
+    default: return u"失败";
+  }
+}
+
+std::u16string FormatSummary(const CleanStats& s) {
+  auto n = [](long long v) { return AsciiToUtf16(std::to_string(v)); };
+  return u"共删除文件和目录：" + n(s.nTotal) + u" 个， 文件夹：" + n(s.nFolders) + u" 个、文件：" +
+         n(s.nFiles) + u" 个；成功：" + n(s.nSucceeded) + u" 个、失败：" + n(s.nFailed) +
+         u" 个；";
+}
+
+CCleanRun::~CCleanRun() = default;
+
+const RuleNode* CCleanRun::LoadRuleSnapshot(const CleanRequest& request) {
+  std::string path;
+  if (request.scheme) {
+    path = *request.scheme;
+  } else {
+    std::u16string stored;
+    SettingString(kCurrentTreeFile, stored, 1);
+    path = Utf16ToUtf8(stored);
+  }
+  // The tree is prepared exactly as the settings dialog prepares its own.
+  CSchemeTree tree;
+  PrepareSchemeTree(tree);
+  m_pRules.reset(TakeRuleSnapshot(tree, path));
+  return m_pRules.get();
+}
+
+void CCleanRun::CleanDirectory(const RuleNode* pRules, const std::string& dir, int nRecycle,
+                               bool bDryRun, ICleanSink& sink) {
+  Cleaner cleaner(pRules, nRecycle, bDryRun, m_stats, m_nProgress, m_bStop, sink);
+  WalkDirectory(dir, cleaner, true);
+  if (cleaner.rootLeft || m_bStop.load()) return;
+  // The listed path could not be walked at all (gone, not a directory, its folder unreadable):
+  // it still counts once and, when its name matches, its removal is tried.
+  std::string path = dir;
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  m_nProgress.fetch_add(1, std::memory_order_relaxed);
+  const std::size_t slash = path.rfind('/');
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (!MatchFolderName(Utf8ToUtf16(name), pRules)) return;
+  LogRow row;
+  row.nKind = kLogFolder;
+  row.path = path;
+  row.text = Utf8ToUtf16(path) + u"/";
+  bool ok = false;
+  if (CShellFileOp::PathDirState(path) != 1) {
+    row.error = ErrorText(CShellFileOp::PathExist(path) ? ENOTDIR : ENOENT);
+  } else if (bDryRun) {
+    ok = CShellFileOp::DirIsEmpty(path) == 1;
+    row.nOutcome = kOutcomePreview;
+  } else {
+    ok = CurrentFileSystem().UnlinkAt(AT_FDCWD, path.c_str(), AT_REMOVEDIR) == 0;
+    if (!ok) row.error = ErrorText(errno);
+  }
+  if (!ok) row.nOutcome = kOutcomeFailed;
+  ++m_stats.nTotal;
+  ++m_stats.nFolders;
+  ++(ok ? m_stats.nSucceeded : m_stats.nFailed);
+  sink.AddLogRow(row);
+}
+
+int CCleanRun::ScanAndDelete(const CleanRequest& request, ICleanSink& sink) {
+  m_stats = CleanStats();
+  m_nProgress.store(0);
+  m_nCounted.store(0);
+  m_bBusy.store(true);
+  sink.SetButtonsEnabled(false);
+
+  long long total = 0;
+  for (const std::string& dir : request.dirs) total += CountEntries(dir, &m_nCounted, &m_bStop);
+  m_nTotal.store(total);
+  sink.SetProgressRange(total);
+  sink.StartProgressTimer();
+
+  for (const std::string& dir : request.dirs) {
+    if (m_bStop.load()) break;
+    // Read afresh for every directory: a change saved meanwhile applies to the later ones.
+    const int recycle = request.recycle ? *request.recycle : SettingDword(kDeleteToRecycle, 1);
+    const RuleNode* rules = LoadRuleSnapshot(request);
+    CleanDirectory(rules, dir, recycle, request.dryRun, sink);
+  }
+
+  sink.StopProgressTimer();
+  m_bBusy.store(false);
+  sink.SetButtonsEnabled(true);
+  LogRow empty;
+  sink.AddLogRow(empty);
+  LogRow summary;
+  summary.text = FormatSummary(m_stats);
+  sink.AddLogRow(summary);
+  sink.OnFinished(m_stats, SettingDword(kEndClose, 1) == 1);
+  return 1;
+}
+
+}  // namespace tamsor

@@ -1,0 +1,111 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Tamsor developers
+#pragma once
+
+#include <atomic>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/rule_tree.h"
+
+namespace tamsor {
+
+// The counters of one run. After a run nTotal = nFiles + nFolders = nSucceeded + nFailed.
+struct CleanStats {
+  long long nTotal = 0;
+  long long nFiles = 0;
+  long long nFolders = 0;
+  long long nSucceeded = 0;
+  long long nFailed = 0;
+  long long nBytes = 0;  // freed (or, in a dry run, that would be freed)
+};
+
+inline constexpr int kLogFile = 0;
+inline constexpr int kLogFolder = 1;
+inline constexpr int kLogSummary = -1;
+
+inline constexpr int kOutcomeFailed = 0;
+inline constexpr int kOutcomeSucceeded = 1;
+inline constexpr int kOutcomePreview = 2;  // a dry run's row: nothing was deleted
+
+// One row of the result log.
+struct LogRow {
+  std::u16string text;  // the path (a folder's ends in '/'), or the summary text
+  int nKind = kLogSummary;
+  int nOutcome = kOutcomeSucceeded;
+  long long nBytes = 0;  // what the deletion freed: a file's size when it was its last link
+  std::string path;      // the path as the file system spells it (empty for summary rows)
+  std::string error;     // why a deletion failed
+};
+
+// The program's words for a row's columns.
+std::u16string_view KindText(int nKind);        // "文件" / "文件夹"
+std::u16string_view OutcomeText(int nOutcome);  // "成功" / "失败" / "预览"
+std::u16string FormatSummary(const CleanStats& stats);
+
+// Where a run reports to. Calls come from the thread that runs ScanAndDelete, in this order:
+// SetButtonsEnabled(false), SetProgressRange, StartProgressTimer, rows, StopProgressTimer,
+// SetButtonsEnabled(true), the two summary rows, OnFinished.
+class ICleanSink {
+ public:
+  virtual ~ICleanSink() = default;
+  virtual void SetButtonsEnabled(bool /*bEnabled*/) {}
+  virtual void SetProgressRange(long long /*nTotal*/) {}
+  virtual void StartProgressTimer() {}
+  // Also sets the progress position back to 0.
+  virtual void StopProgressTimer() {}
+  virtual void AddLogRow(const LogRow& row) = 0;
+  // bEndClose: "EndClose" was 1, so the program is to close now.
+  virtual void OnFinished(const CleanStats& /*stats*/, bool /*bEndClose*/) {}
+};
+
+// What a run works on, fixed when it starts.
+struct CleanRequest {
+  std::vector<std::string> dirs;  // the listed directories, in list order
+  // Overrides of the stored settings for this run only (the command line's options).
+  std::optional<std::string> scheme;  // a scheme file; empty: the built-in scheme
+  std::optional<int> recycle;            // 0 permanent, 1 trash
+  bool dryRun = false;
+};
+
+// One cleaning run. ScanAndDelete runs on one thread; Progress, Counted, Busy and RequestStop
+// may be called from any other thread meanwhile.
+class CCleanRun {
+ public:
+  CCleanRun() = default;
+  ~CCleanRun();
+  CCleanRun(const CCleanRun&) = delete;
+  CCleanRun& operator=(const CCleanRun&) = delete;
+
+  // Counts, then cleans every directory of the request in order, reporting to the sink.
+  // Always 1.
+  int ScanAndDelete(const CleanRequest& request, ICleanSink& sink);
+
+  // Asks a run to end: it finishes the entry at hand, then reports its summary.
+  void RequestStop() { m_bStop.store(true); }
+  bool StopRequested() const { return m_bStop.load(); }
+  long long Progress() const { return m_nProgress.load(std::memory_order_relaxed); }
+  long long Counted() const { return m_nCounted.load(std::memory_order_relaxed); }
+  long long Total() const { return m_nTotal.load(std::memory_order_relaxed); }
+  bool Busy() const { return m_bBusy.load(); }
+  // The counters of the last run (read them once ScanAndDelete has returned).
+  const CleanStats& Stats() const { return m_stats; }
+
+  // A fresh snapshot of the scheme the run uses, replacing the previous one.
+  const RuleNode* LoadRuleSnapshot(const CleanRequest& request);
+  // Cleans one directory with the current snapshot.
+  void CleanDirectory(const RuleNode* pRules, const std::string& dir, int nRecycle, bool bDryRun,
+                      ICleanSink& sink);
+
+ private:
+  CleanStats m_stats;
+  RuleTreePtr m_pRules;
+  std::atomic<long long> m_nProgress{0};
+  std::atomic<long long> m_nCounted{0};
+  std::atomic<long long> m_nTotal{0};
+  std::atomic<bool> m_bBusy{false};
+  std::atomic<bool> m_bStop{false};
+};
+
+}  // namespace tamsor

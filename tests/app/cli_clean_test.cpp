@@ -1,0 +1,144 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Tamsor developers
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/cli/cli.h"
+#include "platform/file_system.h"
+#include "platform/text.h"
+#include "settings/settings.h"
+#include "tests/app/cli_support.h"
+#include "tests/support/fs_support.h"
+#include "tests/support/test_support.h"
+
+namespace tamsor {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Cli;
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+class CliClean : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::MakeTree(dir.path(), {"P/a.obj", "P/b.cpp", "P/Debug/x.obj"});
+    p = dir / "P";
+  }
+  test::ScopedConfigHome m_config;
+  test::TempDir dir;
+  std::string p;
+};
+
+TEST_F(CliClean, printsTheLogRowsAndTheSummary) {
+  const test::CliResult r = Cli({"clean", "--permanent", p});
+  ASSERT_EQ(r.status, kExitOk) << r.err;
+  std::vector<std::string> lines = Lines(r.out);
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[2], p + "/Debug/\t文件夹\t成功");
+  EXPECT_EQ(lines[3], "");
+  EXPECT_EQ(lines[4], "共删除文件和目录：3 个， 文件夹：1 个、文件：2 个；成功：3 个、失败：0 个；");
+  std::sort(lines.begin(), lines.begin() + 2);
+  EXPECT_EQ(lines[0], p + "/Debug/x.obj\t文件\t成功");
+  EXPECT_EQ(lines[1], p + "/a.obj\t文件\t成功");
+  EXPECT_EQ(test::ListTree(dir.path()), (std::vector<std::string>{"P/", "P/b.cpp"}));
+  EXPECT_TRUE(r.err.empty()) << "no progress bar without a terminal";
+}
+
+TEST_F(CliClean, jsonRowsSayWhyADeletionFailed) {
+  test::WriteFile(dir / "P/a.obj", "12345");
+  test::MakeTree(dir.path(), {"P/locked.obj"});
+  test::FaultyFileSystem faulty;
+  faulty.FailUnlink("locked.obj", EPERM);
+  ScopedFileSystem scope(&faulty);
+  const test::CliResult r = Cli({"clean", "--json", "--permanent", p});
+  EXPECT_EQ(r.status, kExitFailed);
+  const std::vector<std::string> lines = Lines(r.out);
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_NE(std::find(lines.begin(), lines.end(),
+                      "{\"path\":\"" + p + "/a.obj\",\"kind\":\"file\",\"ok\":true,\"bytes\":5}"),
+            lines.end());
+  EXPECT_NE(std::find(lines.begin(), lines.end(),
+                      "{\"path\":\"" + p + "/locked.obj\",\"kind\":\"file\",\"ok\":false,"
+                      "\"bytes\":0,\"error\":\"Operation not permitted\"}"),
+            lines.end());
+  EXPECT_EQ(lines.back(),
+            "{\"summary\":{\"total\":4,\"folders\":1,\"files\":3,\"succeeded\":3,\"failed\":1,"
+            "\"bytes\":29}}");  // 5 and the 24 of "content of P/Debug/x.obj"
+}
+
+TEST_F(CliClean, dryRunDeletesNothing) {
+  test::WriteFile(dir / "P/Debug/x.obj", "123");
+  const auto before = test::ListTree(dir.path());
+  const test::CliResult r = Cli({"clean", "--dry-run", "--json", p});
+  EXPECT_EQ(r.status, kExitOk);
+  EXPECT_EQ(test::ListTree(dir.path()), before);
+  const std::vector<std::string> lines = Lines(r.out);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[2], "{\"path\":\"" + p + "/Debug/\",\"kind\":\"folder\",\"ok\":null,\"bytes\":0}");
+  EXPECT_EQ(lines[3],
+            "{\"summary\":{\"total\":3,\"folders\":1,\"files\":2,\"succeeded\":3,\"failed\":0,"
+            "\"bytes\":21}}");  // 3 and the 18 of "content of P/a.obj"
+  EXPECT_EQ(Lines(Cli({"clean", "--dry-run", p}).out)[2], p + "/Debug/\t文件夹\t预览");
+}
+
+TEST_F(CliClean, storedSettingsAndOverrides) {
+  // The stored scheme names only *.cpp; --builtin overrides it for one run.
+  test::WriteFile(dir / "cpp.xml",
+                  test::Utf16LeBytes("<root name=\"P\" image=\"0\"><item name=\"*.cpp\" "
+                                     "checked=\"1\" image=\"2\"/></root>",
+                                     true));
+  std::u16string scheme = Utf8ToUtf16(dir / "cpp.xml");
+  SettingString(kCurrentTreeFile, scheme, 0);
+  SettingDword(kDeleteToRecycle, 0, 0);
+  EXPECT_EQ(Cli({"clean", p}).status, kExitOk);
+  EXPECT_FALSE(fs::exists(dir / "P/b.cpp"));
+  EXPECT_TRUE(fs::exists(dir / "P/a.obj"));
+
+  EXPECT_EQ(Cli({"clean", "--builtin", "--trash", p}).status, kExitOk);
+  const std::string trash = std::string(std::getenv("XDG_DATA_HOME")) + "/Trash/files/";
+  EXPECT_TRUE(fs::exists(trash + "a.obj"));
+  EXPECT_EQ(test::ListTree(dir.path()), (std::vector<std::string>{"P/", "cpp.xml"}));
+}
+
+TEST_F(CliClean, withoutDirectoriesTheSavedListIsCleaned) {
+  std::vector<std::u16string> list = {Utf8ToUtf16(p)};
+  SettingList(kLastPathList, list, 0);
+  EXPECT_EQ(Cli({"clean", "--permanent"}).status, kExitOk);
+  EXPECT_EQ(test::ListTree(dir.path()), (std::vector<std::string>{"P/", "P/b.cpp"}));
+}
+
+TEST_F(CliClean, badInputDeletesNothing) {
+  test::WriteFile(dir / "empty.xml", "");
+  const auto before = test::ListTree(dir.path());
+  const std::vector<std::vector<std::string>> cases = {
+      {"clean", "--scheme", dir / "missing.xml", p},
+      {"clean", "--scheme", dir / "empty.xml", p},
+      {"clean", "--scheme", dir.path(), p},
+      {"clean", "--scheme", dir / "x.xml", "--builtin", p},
+      {"clean", "--permanent", "--trash", p},
+      {"clean", "--bogus", p},
+      {"clean"},  // no list saved
+  };
+  for (const auto& args : cases) {
+    const test::CliResult r = Cli(args);
+    EXPECT_EQ(r.status, kExitUsage) << args[1] << ": " << r.err;
+    EXPECT_FALSE(r.err.empty());
+  }
+  EXPECT_EQ(test::ListTree(dir.path()), before);
+}
+
+}  // namespace
+}  // namespace tamsor

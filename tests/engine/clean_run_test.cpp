@@ -1,0 +1,291 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Tamsor developers
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/clean_run.h"
+#include "engine/file_ops.h"
+#include "platform/file_system.h"
+#include "platform/text.h"
+#include "settings/settings.h"
+#include "tests/support/fs_support.h"
+#include "tests/support/test_support.h"
+
+namespace tamsor {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Records what the run tells its front end, rows as "PATH|KIND|OUTCOME" relative to a root.
+class RecordingSink : public ICleanSink {
+ public:
+  explicit RecordingSink(std::string root = {}) : m_root(std::move(root)) {}
+  void SetButtonsEnabled(bool b) override { calls.push_back(b ? "enable" : "disable"); }
+  void SetProgressRange(long long n) override { calls.push_back("range " + std::to_string(n)); }
+  void StartProgressTimer() override { calls.push_back("timer on"); }
+  void StopProgressTimer() override { calls.push_back("timer off"); }
+  void AddLogRow(const LogRow& row) override {
+    std::string text = Utf16ToUtf8(row.text);
+    if (!m_root.empty() && text.rfind(m_root, 0) == 0) text = text.substr(m_root.size() + 1);
+    if (row.nKind == kLogSummary) {
+      rows.push_back(text);
+    } else {
+      rows.push_back(text + "|" + Utf16ToUtf8(KindText(row.nKind)) + "|" +
+                     Utf16ToUtf8(OutcomeText(row.nOutcome)));
+    }
+    calls.push_back("row");
+    full.push_back(row);
+    if (onRow) onRow(row);
+  }
+  void OnFinished(const CleanStats&, bool endClose) override {
+    calls.push_back(endClose ? "finished endclose" : "finished");
+  }
+  std::vector<std::string> calls, rows;
+  std::vector<LogRow> full;
+  std::function<void(const LogRow&)> onRow;
+
+ private:
+  std::string m_root;
+};
+
+class CleanRun : public ::testing::Test {
+ protected:
+  void SetUp() override { SettingDword(kDeleteToRecycle, 0, 0); }
+
+  // Runs over the directories with the stored settings (permanent deletion unless changed).
+  void Run(const std::vector<std::string>& dirs, CleanRequest request = {}) {
+    request.dirs = dirs;
+    run.ScanAndDelete(request, sink);
+  }
+  std::vector<std::string> RowsWithout(const std::string& prefix) const {
+    std::vector<std::string> out;
+    for (const std::string& r : sink.rows) {
+      if (r.rfind(prefix, 0) != 0) out.push_back(r);
+    }
+    return out;
+  }
+
+  test::ScopedConfigHome m_config;
+  test::TempDir dir;
+  CCleanRun run;
+  RecordingSink sink{dir.path()};
+};
+
+const char* kSummary3 = "共删除文件和目录：3 个， 文件夹：1 个、文件：2 个；成功：3 个、失败：0 个；";
+
+TEST_F(CleanRun, firstExample) {
+  test::MakeTree(dir.path(), {"P/a.obj", "P/b.cpp", "P/Debug/x.obj"});
+  Run({dir / "P"});
+  ASSERT_EQ(sink.rows.size(), 5u);
+  std::vector<std::string> files(sink.rows.begin(), sink.rows.begin() + 2);
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{"P/Debug/x.obj|文件|成功", "P/a.obj|文件|成功"}));
+  // The folder comes right after the last row from inside it.
+  const auto x = std::find(sink.rows.begin(), sink.rows.end(), "P/Debug/x.obj|文件|成功");
+  EXPECT_EQ(*(x + 1), "P/Debug/|文件夹|成功");
+  EXPECT_EQ(sink.rows[3], "");
+  EXPECT_EQ(sink.rows[4], kSummary3);
+  EXPECT_EQ(test::ListTree(dir.path()), (std::vector<std::string>{"P/", "P/b.cpp"}));
+
+  EXPECT_EQ(sink.calls.front(), "disable");
+  EXPECT_EQ(sink.calls[1], "range 4");
+  EXPECT_EQ(sink.calls[2], "timer on");
+  const std::vector<std::string> tail(sink.calls.end() - 5, sink.calls.end());
+  EXPECT_EQ(tail, (std::vector<std::string>{"timer off", "enable", "row", "row", "finished"}));
+  // Every entry below the list and each listed directory itself.
+  EXPECT_EQ(run.Progress(), 5);
+  EXPECT_FALSE(run.Busy());
+  const CleanStats& s = run.Stats();
+  EXPECT_EQ(s.nTotal, s.nFiles + s.nFolders);
+  EXPECT_EQ(s.nTotal, s.nSucceeded + s.nFailed);
+}
+
+TEST_F(CleanRun, folderHoldingAnUnnamedFileStays) {
+  test::MakeTree(dir.path(), {"P/a.obj", "P/b.cpp", "P/Debug/x.obj", "P/Debug/keep.txt"});
+  Run({dir / "P"});
+  EXPECT_EQ(sink.rows.back(),
+            "共删除文件和目录：2 个， 文件夹：0 个、文件：2 个；成功：2 个、失败：0 个；");
+  EXPECT_EQ(test::ListTree(dir.path()),
+            (std::vector<std::string>{"P/", "P/Debug/", "P/Debug/keep.txt", "P/b.cpp"}));
+}
+
+TEST_F(CleanRun, listedFolderNamedDebugIsRemovedOnceEmpty) {
+  test::MakeTree(dir.path(), {"Debug/x.obj", "Debug/debug/y.pdb"});
+  Run({dir / "Debug"});
+  EXPECT_EQ(sink.rows.at(sink.rows.size() - 3), "Debug/|文件夹|成功");
+  EXPECT_FALSE(fs::exists(dir / "Debug"));
+}
+
+TEST_F(CleanRun, missingListedFolders) {
+  Run({dir / "gone", dir / "Debug"});
+  EXPECT_EQ(sink.rows.size(), 3u);
+  EXPECT_EQ(sink.rows[0], "Debug/|文件夹|失败");
+  EXPECT_EQ(sink.full[0].error, ErrorText(ENOENT));
+  EXPECT_EQ(run.Progress(), 2);
+}
+
+TEST_F(CleanRun, recycleFlagAbsentSendsFilesToTheTrashButRemovesFoldersForGood) {
+  SettingDword(kDeleteToRecycle, 0, -1);  // reads as absent
+  test::MakeTree(dir.path(), {"P/Debug/trashme.obj"});
+  Run({dir / "P"});
+  const std::string trash = std::string(std::getenv("XDG_DATA_HOME")) + "/Trash/files/";
+  EXPECT_TRUE(fs::exists(trash + "trashme.obj"));
+  EXPECT_FALSE(fs::exists(trash + "Debug"));
+  EXPECT_EQ(test::ListTree(dir.path()), std::vector<std::string>{"P/"});
+}
+
+TEST_F(CleanRun, failedDeletionIsLoggedAndTheRunGoesOn) {
+  test::MakeTree(dir.path(), {"P/locked.obj", "P/Debug/x.obj"});
+  test::FaultyFileSystem faulty;
+  faulty.FailUnlink("locked.obj", EPERM);
+  ScopedFileSystem scope(&faulty);
+  Run({dir / "P"});
+  EXPECT_NE(std::find(sink.rows.begin(), sink.rows.end(), "P/locked.obj|文件|失败"),
+            sink.rows.end());
+  const auto failed = std::find_if(sink.full.begin(), sink.full.end(),
+                                   [](const LogRow& r) { return r.nOutcome == kOutcomeFailed; });
+  EXPECT_EQ(failed->error, ErrorText(EPERM));
+  EXPECT_EQ(sink.rows.back(),
+            "共删除文件和目录：3 个， 文件夹：1 个、文件：2 个；成功：2 个、失败：1 个；");
+  EXPECT_FALSE(fs::exists(dir / "P/Debug"));
+}
+
+TEST_F(CleanRun, schemeChangedBetweenTwoDirectoriesAppliesToTheSecond) {
+  test::MakeTree(dir.path(), {"one/a.obj", "one/a.cpp", "two/b.obj", "two/b.cpp"});
+  test::WriteFile(dir / "cpp.xml",
+                  test::Utf16LeBytes("<root name=\"P\" image=\"0\"><item name=\"*.cpp\" "
+                                     "checked=\"1\" image=\"2\"/></root>",
+                                     true));
+  sink.onRow = [&](const LogRow& row) {
+    if (row.path.find("/one/") != std::string::npos) {
+      std::u16string scheme = Utf8ToUtf16(dir / "cpp.xml");
+      SettingString(kCurrentTreeFile, scheme, 0);
+    }
+  };
+  Run({dir / "one", dir / "two"});
+  EXPECT_EQ(test::ListTree(dir.path()),
+            (std::vector<std::string>{"cpp.xml", "one/", "one/a.cpp", "two/", "two/b.obj"}));
+}
+
+TEST_F(CleanRun, linksAreRemovedAsLinksAndNeverEntered) {
+  test::TempDir outside;
+  test::MakeTree(outside.path(), {"Debug/canary.obj", "file.obj"});
+  test::MakeTree(dir.path(), {"P/Debug -> " + (outside / "Debug"),
+                              "P/x.obj -> " + (outside / "file.obj"), "P/sub/y.obj"});
+  Run({dir / "P"});
+  EXPECT_EQ(test::ListTree(dir.path()),
+            (std::vector<std::string>{"P/", "P/Debug -> " + (outside / "Debug"), "P/sub/"}));
+  EXPECT_EQ(test::ListTree(outside.path()),
+            (std::vector<std::string>{"Debug/", "Debug/canary.obj", "file.obj"}));
+  EXPECT_EQ(test::ReadFile(outside / "file.obj"), "content of file.obj");
+}
+
+TEST_F(CleanRun, fileAppearingBeforeAFolderIsRemovedIsKept) {
+  test::MakeTree(dir.path(), {"P/Debug/x.obj"});
+  test::FaultyFileSystem faulty;
+  faulty.BeforeUnlink("Debug", [&] { test::WriteFile(dir / "P/Debug/new.txt", "mine"); });
+  ScopedFileSystem scope(&faulty);
+  Run({dir / "P"});
+  EXPECT_EQ(sink.rows.at(1), "P/Debug/|文件夹|失败");
+  EXPECT_EQ(test::ReadFile(dir / "P/Debug/new.txt"), "mine");
+}
+
+TEST_F(CleanRun, stopEndsTheRunWithItsSummary) {
+  test::MakeTree(dir.path(), {"one/a.obj", "one/b.obj", "one/c.obj", "two/d.obj"});
+  sink.onRow = [&](const LogRow&) { run.RequestStop(); };
+  Run({dir / "one", dir / "two"});
+  ASSERT_EQ(sink.rows.size(), 3u);
+  EXPECT_EQ(sink.rows.back(),
+            "共删除文件和目录：1 个， 文件夹：0 个、文件：1 个；成功：1 个、失败：0 个；");
+  EXPECT_TRUE(fs::exists(dir / "two/d.obj"));
+}
+
+TEST_F(CleanRun, dryRunDeletesNothingAndCountsFoldersThatWouldEmpty) {
+  test::MakeTree(dir.path(), {"P/a.obj", "P/Debug/x.obj", "P/Debug/deeper/Debug/y.pdb",
+                              "P/Release/keep.txt"});
+  CleanRequest request;
+  request.dryRun = true;
+  const std::vector<std::string> before = test::ListTree(dir.path());
+  Run({dir / "P"}, request);
+  EXPECT_EQ(test::ListTree(dir.path()), before);
+  std::vector<std::string> rows(sink.rows.begin(), sink.rows.end() - 2);
+  std::sort(rows.begin(), rows.end());
+  EXPECT_EQ(rows, (std::vector<std::string>{"P/Debug/deeper/Debug/y.pdb|文件|预览",
+                                            "P/Debug/deeper/Debug/|文件夹|预览",
+                                            "P/Debug/x.obj|文件|预览", "P/a.obj|文件|预览"}));
+}
+
+TEST_F(CleanRun, endCloseIsReported) {
+  SettingDword(kEndClose, 0, 1);
+  Run({dir.path()});
+  EXPECT_EQ(sink.calls.back(), "finished endclose");
+}
+
+// 2,000 nested Debug folders, each with an object file, with 256 open files at most.
+TEST_F(CleanRun, deepTreeIsCleanedWithFewOpenFiles) {
+  constexpr int kDepth = 2000;
+  std::string path = dir / "P";
+  fs::create_directory(path);
+  {
+    int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY);
+    for (int i = 0; i < kDepth; ++i) {
+      ::mkdirat(fd, "Debug", 0755);
+      const int next = ::openat(fd, "Debug", O_RDONLY | O_DIRECTORY);
+      ::close(fd);
+      fd = next;
+      ::close(::openat(fd, "x.obj", O_CREAT | O_WRONLY, 0644));
+    }
+    ::close(fd);
+  }
+  rlimit saved{};
+  getrlimit(RLIMIT_NOFILE, &saved);
+  rlimit low = saved;
+  low.rlim_cur = 256;
+  setrlimit(RLIMIT_NOFILE, &low);
+  Run({path});
+  setrlimit(RLIMIT_NOFILE, &saved);
+  EXPECT_EQ(run.Stats().nFiles, kDepth);
+  EXPECT_EQ(run.Stats().nFolders, kDepth);
+  EXPECT_EQ(run.Stats().nFailed, 0);
+  EXPECT_EQ(test::ListTree(dir.path()), std::vector<std::string>{"P/"});
+}
+
+// The front end reads the progress and asks for a stop from its own thread.
+TEST_F(CleanRun, progressAndStopFromAnotherThread) {
+  std::vector<std::string> files;
+  for (int i = 0; i < 300; ++i) files.push_back("P/d" + std::to_string(i % 7) + "/f" + std::to_string(i) + ".obj");
+  test::MakeTree(dir.path(), files);
+  std::atomic<bool> started{false};
+  // The first row waits until the other thread has asked for the stop.
+  sink.onRow = [&](const LogRow&) {
+    started.store(true);
+    while (!run.StopRequested()) std::this_thread::yield();
+  };
+  CleanRequest request;
+  request.dirs = {dir / "P"};
+  std::thread worker([&] { run.ScanAndDelete(request, sink); });
+  long long last = 0;
+  while (!started.load()) {
+    last = std::max(last, run.Progress());
+    std::this_thread::yield();
+  }
+  run.RequestStop();
+  worker.join();
+  EXPECT_FALSE(run.Busy());
+  EXPECT_EQ(run.Stats().nFiles, 1);
+  EXPECT_LE(last, 300 + 7);
+  EXPECT_EQ(sink.calls.back(), "finished");
+}
+
+}  // namespace
+}  // namespace tamsor
