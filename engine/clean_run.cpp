@@ -25,39 +25,19 @@ std::optional<std::u16string_view> ExtensionOf(std::u16string_view name) {
 }
 
 // What deleting the entry frees: a regular file's or a link's size when this is its last link.
-long long FreedBytes(int dirfd, const char* name) {
-  struct stat st {};
-  if (CurrentFileSystem().StatAt(dirfd, name, &st) != 0) return 0;
+long long FreedBytes(const struct stat& st) {
   if (!(S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) || st.st_nlink > 1) return 0;
   return st.st_size;
 }
 
-// 1 when the directory `name` in dirfd holds nothing; also 1 when it cannot be read, and -1
-// when it is gone or no directory: the removal is tried (and fails) then.
-int DirIsEmptyAt(int dirfd, const char* name) {
-  FileSystem& fs = CurrentFileSystem();
-  const int fd = fs.OpenDirectoryAt(dirfd, name);
-  if (fd < 0) return errno == ENOENT || errno == ENOTDIR || errno == ELOOP ? -1 : 1;
-  DIR* dir = fs.OpenDirStream(fd);
-  if (!dir) return 1;
-  int result = 1;
-  while (const dirent* d = fs.ReadDir(dir)) {
-    const char* n = d->d_name;
-    if (n[0] == '.' && (!n[1] || (n[1] == '.' && !n[2]))) continue;
-    result = 0;
-    break;
-  }
-  fs.CloseDir(dir);
-  return result;
-}
-
 class Cleaner : public DirWalkVisitor {
  public:
-  Cleaner(const RuleNode* rules, int recycle, bool dryRun, CleanStats& stats,
+  Cleaner(const RuleNode* rules, int recycle, const CleanRequest& request, CleanStats& stats,
           std::atomic<long long>& progress, const std::atomic<bool>& stop, ICleanSink& sink)
       : m_rules(rules),
         m_recycle(recycle),
-        m_dryRun(dryRun),
+        m_dryRun(request.dryRun),
+        m_measure(request.measureBytes || request.dryRun),
         m_stats(stats),
         m_progress(progress),
         m_stop(stop),
@@ -77,15 +57,24 @@ class Cleaner : public DirWalkVisitor {
     row.nKind = kLogFile;
     row.path = JoinPath(e.dirPath, e.name);
     row.text = Utf8ToUtf16(row.path);
-    row.nBytes = FreedBytes(e.dirfd, e.name);
     ++m_stats.nTotal;
     ++m_stats.nFiles;
     bool ok = true;
-    if (m_dryRun) {
-      row.nOutcome = kOutcomePreview;
+    struct stat st {};
+    const bool look = m_measure || m_recycle != 0;
+    if (look && CurrentFileSystem().StatAt(e.dirfd, e.name, &st) != 0) {
+      ok = false;
+      row.error = ErrorText(errno);
+      row.nOutcome = kOutcomeFailed;
     } else {
-      ok = CShellFileOp::RemoveFileAt(e.dirfd, e.name, row.path, m_recycle, &row.error) == 1;
-      row.nOutcome = ok ? kOutcomeSucceeded : kOutcomeFailed;
+      if (look) row.nBytes = FreedBytes(st);
+      if (m_dryRun) {
+        row.nOutcome = kOutcomePreview;
+      } else {
+        ok = CShellFileOp::RemoveFileAt(e.dirfd, e.name, row.path, m_recycle, &row.error,
+                                        look ? &st : nullptr) == 1;
+        row.nOutcome = ok ? kOutcomeSucceeded : kOutcomeFailed;
+      }
     }
     if (!ok) ++m_left.back();
     Count(ok, row);
@@ -113,9 +102,11 @@ class Cleaner : public DirWalkVisitor {
 
   bool ShouldStop() override { return m_stop.load(std::memory_order_relaxed); }
 
-  // Removes a matching directory that is empty now, with a plain directory removal: whatever
-  // appears in it meanwhile makes the removal fail instead of being deleted. `left` is what the
-  // walk kept in it (for a dry run). True when the directory goes (or would go).
+  // Removes a matching directory if it is empty now. The emptiness test is the removal itself:
+  // a plain directory removal fails on a directory that holds anything, so nothing in it that
+  // no rule named, not even an entry that appeared a moment ago, can be deleted with it; such a
+  // folder stays without a row, as one found not empty does. `left` is what the walk kept in
+  // it (for a dry run). True when the directory goes (or would go).
   bool LeaveDirectory(int dirfd, const char* name, const std::string& path, long long left) {
     if (!MatchFolderName(Utf8ToUtf16(name), m_rules)) return false;
     LogRow row;
@@ -127,8 +118,8 @@ class Cleaner : public DirWalkVisitor {
       if (left != 0) return false;
       row.nOutcome = kOutcomePreview;
     } else {
-      if (DirIsEmptyAt(dirfd, name) == 0) return false;
       ok = CurrentFileSystem().UnlinkAt(dirfd, name, AT_REMOVEDIR) == 0;
+      if (!ok && (errno == ENOTEMPTY || errno == EEXIST)) return false;
       if (!ok) row.error = ErrorText(errno);
       row.nOutcome = ok ? kOutcomeSucceeded : kOutcomeFailed;
     }
@@ -155,6 +146,7 @@ class Cleaner : public DirWalkVisitor {
   const RuleNode* m_rules;
   int m_recycle;
   bool m_dryRun;
+  bool m_measure;
   CleanStats& m_stats;
   std::atomic<long long>& m_progress;
   const std::atomic<bool>& m_stop;
@@ -200,8 +192,9 @@ const RuleNode* CCleanRun::LoadRuleSnapshot(const CleanRequest& request) {
 }
 
 void CCleanRun::CleanDirectory(const RuleNode* pRules, const std::string& dir, int nRecycle,
-                               bool bDryRun, ICleanSink& sink) {
-  Cleaner cleaner(pRules, nRecycle, bDryRun, m_stats, m_nProgress, m_bStop, sink);
+                               const CleanRequest& request, ICleanSink& sink) {
+  const bool bDryRun = request.dryRun;
+  Cleaner cleaner(pRules, nRecycle, request, m_stats, m_nProgress, m_bStop, sink);
   WalkDirectory(dir, cleaner, true);
   if (cleaner.rootLeft || m_bStop.load()) return;
   // The listed path could not be walked at all (gone, not a directory, its folder unreadable):
@@ -251,7 +244,7 @@ int CCleanRun::ScanAndDelete(const CleanRequest& request, ICleanSink& sink) {
     // Read afresh for every directory: a change saved meanwhile applies to the later ones.
     const int recycle = request.recycle ? *request.recycle : SettingDword(kDeleteToRecycle, 1);
     const RuleNode* rules = LoadRuleSnapshot(request);
-    CleanDirectory(rules, dir, recycle, request.dryRun, sink);
+    CleanDirectory(rules, dir, recycle, request, sink);
   }
 
   sink.StopProgressTimer();

@@ -67,6 +67,8 @@ struct CleanRequest {
   std::optional<std::string> scheme;  // a scheme file; empty: the built-in scheme
   std::optional<int> recycle;            // 0 permanent, 1 trash
   bool dryRun = false;
+  // Whether rows carry the bytes each deletion frees (one more look at every deleted file).
+  bool measureBytes = false;
 };
 
 // One cleaning run. ScanAndDelete runs on one thread; Progress, Counted, Busy and RequestStop
@@ -95,8 +97,8 @@ class CCleanRun {
   // A fresh snapshot of the scheme the run uses, replacing the previous one.
   const RuleNode* LoadRuleSnapshot(const CleanRequest& request);
   // Cleans one directory with the current snapshot.
-  void CleanDirectory(const RuleNode* pRules, const std::string& dir, int nRecycle, bool bDryRun,
-                      ICleanSink& sink);
+  void CleanDirectory(const RuleNode* pRules, const std::string& dir, int nRecycle,
+                      const CleanRequest& request, ICleanSink& sink);
 
  private:
   CleanStats m_stats;

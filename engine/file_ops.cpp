@@ -94,20 +94,27 @@ int CShellFileOp::RemoveFile(const std::string& path, int nRecycle, std::string*
 }
 
 int CShellFileOp::RemoveFileAt(int dirfd, const char* name, const std::string& path,
-                               int nRecycle, std::string* error) {
+                               int nRecycle, std::string* error, const struct stat* known) {
   FileSystem& fs = CurrentFileSystem();
+  if (!name[0]) {
+    SetError(error, ErrorText(ENOENT));
+    return 0;
+  }
+  // A plain unlink never removes a directory (it fails with EISDIR), so no look first.
+  if (nRecycle == 0) {
+    if (fs.UnlinkAt(dirfd, name, 0) == 0) return 1;
+    SetError(error, ErrorText(errno));
+    return 0;
+  }
   struct stat st {};
-  if (!name[0] || fs.StatAt(dirfd, name, &st) != 0) {
-    SetError(error, ErrorText(name[0] ? errno : ENOENT));
+  if (known) {
+    st = *known;
+  } else if (fs.StatAt(dirfd, name, &st) != 0) {
+    SetError(error, ErrorText(errno));
     return 0;
   }
   if (S_ISDIR(st.st_mode)) {
     SetError(error, ErrorText(EISDIR));
-    return 0;
-  }
-  if (nRecycle == 0) {
-    if (fs.UnlinkAt(dirfd, name, 0) == 0) return 1;
-    SetError(error, ErrorText(errno));
     return 0;
   }
   // The trash takes a path: it must still name the entry just looked at, not something put in
@@ -130,10 +137,10 @@ int CShellFileOp::DirIsEmpty(const std::string& path) {
   FileSystem& fs = CurrentFileSystem();
   const int fd = fs.OpenDirectoryAt(AT_FDCWD, path.c_str());
   if (fd < 0) return 1;
-  DIR* dir = fs.OpenDirStream(fd);
+  DirStream* dir = fs.OpenDirStream(fd);
   if (!dir) return 1;
   int result = 1;
-  while (const dirent* d = fs.ReadDir(dir)) {
+  while (const dirent64* d = fs.ReadDir(dir)) {
     const char* n = d->d_name;
     if (n[0] == '.' && (!n[1] || (n[1] == '.' && !n[2]))) continue;
     result = 0;

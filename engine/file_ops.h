@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Tamsor developers
 #pragma once
 
+#include <sys/stat.h>
+
 #include <atomic>
 #include <string>
 #include <string_view>
@@ -20,9 +22,9 @@ class CShellFileOp {
   // Deletes a non-directory: permanently (recycle 0) or into the trash. 1 when it went away.
   static int RemoveFile(const std::string& path, int nRecycle, std::string* error = nullptr);
   // The same for the entry `name` of an open directory; `path` is its full path (for the trash
-  // and for messages).
+  // and for messages). `known`, when given, is what stat said of the entry just before.
   static int RemoveFileAt(int dirfd, const char* name, const std::string& path, int nRecycle,
-                          std::string* error = nullptr);
+                          std::string* error = nullptr, const struct stat* known = nullptr);
   // 1 for an empty directory or one that cannot be read, 0 when it holds an entry, -1 when the
   // path does not exist or is not a directory.
   static int DirIsEmpty(const std::string& path);

@@ -24,10 +24,11 @@ struct Pending {
 struct Level {
   std::string name;  // name within the parent
   std::size_t pathLen = 0;
-  dev_t dev = 0;
+  dev_t dev = 0;  // known once the level is closed early
   ino_t ino = 0;
+  bool identified = false;
   int fd = -1;           // owned by `dir` while it is open
-  DIR* dir = nullptr;    // the stream, until the level is evicted
+  DirStream* dir = nullptr;    // the stream, until the level is evicted
   bool evicted = false;  // entries come from `pending` from then on
   std::vector<Pending> pending;
   std::size_t next = 0;
@@ -74,8 +75,15 @@ class Walker {
     for (std::size_t i = 0; i + 1 < m_levels.size(); ++i) {
       Level& l = m_levels[i];
       if (l.fd < 0) continue;
+      // What to recognise it by when it is opened again.
+      struct stat st {};
+      if (!l.identified && m_fs.StatAt(l.fd, "", &st) == 0) {
+        l.dev = st.st_dev;
+        l.ino = st.st_ino;
+        l.identified = true;
+      }
       if (l.dir && !l.evicted) {
-        while (dirent* d = m_fs.ReadDir(l.dir)) {
+        while (const dirent64* d = m_fs.ReadDir(l.dir)) {
           if (IsDots(d->d_name)) continue;
           l.pending.push_back({d->d_name, EntryIsDirectory(l.fd, d->d_name, d->d_type)});
         }
@@ -98,7 +106,8 @@ class Walker {
       return false;
     }
     struct stat st {};
-    if (m_fs.StatAt(fd, "", &st) != 0 || st.st_dev != l.dev || st.st_ino != l.ino) {
+    if (!l.identified || m_fs.StatAt(fd, "", &st) != 0 || st.st_dev != l.dev ||
+        st.st_ino != l.ino) {
       m_fs.Close(fd);
       Report(PathOf(i), ESTALE);
       return false;
@@ -124,7 +133,7 @@ class Walker {
       return true;
     }
     for (;;) {
-      dirent* d = m_fs.ReadDir(l.dir);
+      const dirent64* d = m_fs.ReadDir(l.dir);
       if (!d) {
         if (errno != 0) Report(m_path, errno);
         return false;
@@ -144,19 +153,10 @@ class Walker {
     }
     const int fd = m_fs.OpenDirectoryAt(dirfd, name.c_str());
     if (fd < 0) return false;
-    struct stat st {};
-    if (m_fs.StatAt(fd, "", &st) != 0) {
-      const int e = errno;
-      m_fs.Close(fd);
-      errno = e;
-      return false;
-    }
-    DIR* dir = m_fs.OpenDirStream(fd);
+    DirStream* dir = m_fs.OpenDirStream(fd);
     if (!dir) return false;
     Level l;
     l.name = name;
-    l.dev = st.st_dev;
-    l.ino = st.st_ino;
     l.fd = fd;
     l.dir = dir;
     l.pathLen = m_path.size();

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <new>
 
 namespace tamsor {
 
@@ -21,22 +22,37 @@ int FileSystem::OpenDirectoryAt(int dirfd, const char* name) {
   return ::openat(dirfd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }
 
-DIR* FileSystem::OpenDirStream(int fd) {
-  DIR* dir = ::fdopendir(fd);
+DirStream* FileSystem::OpenDirStream(int fd) {
+  auto* dir = new (std::nothrow) DirStream;
   if (!dir) {
-    const int e = errno;
     ::close(fd);
-    errno = e;
+    errno = ENOMEM;
+    return nullptr;
   }
+  dir->fd = fd;
   return dir;
 }
 
-dirent* FileSystem::ReadDir(DIR* dir) {
-  errno = 0;
-  return ::readdir(dir);
+const dirent64* FileSystem::ReadDir(DirStream* dir) {
+  if (dir->pos >= dir->len) {
+    const ssize_t n = ::getdents64(dir->fd, dir->buf, sizeof dir->buf);
+    if (n <= 0) {
+      if (n == 0) errno = 0;
+      return nullptr;
+    }
+    dir->len = static_cast<std::size_t>(n);
+    dir->pos = 0;
+  }
+  const auto* entry = reinterpret_cast<const dirent64*>(dir->buf + dir->pos);
+  dir->pos += entry->d_reclen;
+  return entry;
 }
 
-int FileSystem::CloseDir(DIR* dir) { return ::closedir(dir); }
+int FileSystem::CloseDir(DirStream* dir) {
+  const int result = ::close(dir->fd);
+  delete dir;
+  return result;
+}
 
 int FileSystem::Close(int fd) { return ::close(fd); }
 

@@ -10,6 +10,15 @@
 
 namespace tamsor {
 
+// A directory being read, entries straight from getdents64: no C library stream with its
+// extra checks on every open.
+struct DirStream {
+  int fd = -1;
+  std::size_t pos = 0;
+  std::size_t len = 0;
+  alignas(dirent64) char buf[32768];
+};
+
 // Every file-system call the cleaning code makes. Calls work relative to open directory handles
 // and never follow a symbolic link in the last component. Failures return -1 (or nullptr) with
 // errno set, as the system calls do. Tests install a subclass that fails chosen calls.
@@ -20,11 +29,14 @@ class FileSystem {
   // openat(dirfd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC): a link or anything
   // but a directory fails.
   virtual int OpenDirectoryAt(int dirfd, const char* name);
-  // fdopendir: the stream owns fd from then on, also when the call fails (fd is closed).
-  virtual DIR* OpenDirStream(int fd);
-  // readdir: nullptr at the end with errno 0, or on an error with errno set.
-  virtual dirent* ReadDir(DIR* dir);
-  virtual int CloseDir(DIR* dir);
+  // A stream over the open directory fd, which it owns from then on (also when the call fails:
+  // fd is closed then).
+  virtual DirStream* OpenDirStream(int fd);
+  // The next entry ("." and ".." included); nullptr at the end with errno 0, or on an error
+  // with errno set.
+  virtual const dirent64* ReadDir(DirStream* dir);
+  // Closes the stream and its fd.
+  virtual int CloseDir(DirStream* dir);
   virtual int Close(int fd);
   // fstatat with AT_SYMLINK_NOFOLLOW; a link reports itself. Name "" stats dirfd itself.
   virtual int StatAt(int dirfd, const char* name, struct stat* st);

@@ -153,6 +153,7 @@ void Clean(CommandContext& ctx, const CleanOptionsCli& o) {
   if (o.permanent) request.recycle = 0;
   if (o.trash) request.recycle = 1;
   request.dryRun = o.dryRun;
+  request.measureBytes = o.json;
   request.dirs = o.dirs;
   if (request.dirs.empty()) {
     std::vector<std::u16string> saved;

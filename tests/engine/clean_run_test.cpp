@@ -196,8 +196,20 @@ TEST_F(CleanRun, fileAppearingBeforeAFolderIsRemovedIsKept) {
   faulty.BeforeUnlink("Debug", [&] { test::WriteFile(dir / "P/Debug/new.txt", "mine"); });
   ScopedFileSystem scope(&faulty);
   Run({dir / "P"});
-  EXPECT_EQ(sink.rows.at(1), "P/Debug/|文件夹|失败");
+  EXPECT_EQ(sink.rows, (std::vector<std::string>{"P/Debug/x.obj|文件|成功", "",
+                                                 "共删除文件和目录：1 个， 文件夹：0 个、文件：1 "
+                                                 "个；成功：1 个、失败：0 个；"}));
   EXPECT_EQ(test::ReadFile(dir / "P/Debug/new.txt"), "mine");
+}
+
+TEST_F(CleanRun, folderThatCannotBeRemovedGivesAFailedRow) {
+  test::MakeTree(dir.path(), {"P/Debug/x.obj"});
+  test::FaultyFileSystem faulty;
+  faulty.FailUnlink("Debug", EBUSY);
+  ScopedFileSystem scope(&faulty);
+  Run({dir / "P"});
+  EXPECT_EQ(sink.rows.at(1), "P/Debug/|文件夹|失败");
+  EXPECT_EQ(sink.full.at(1).error, ErrorText(EBUSY));
 }
 
 TEST_F(CleanRun, stopEndsTheRunWithItsSummary) {

@@ -87,8 +87,8 @@ int FaultyFileSystem::OpenDirectoryAt(int dirfd, const char* name) {
   return fd;
 }
 
-DIR* FaultyFileSystem::OpenDirStream(int fd) {
-  DIR* dir = FileSystem::OpenDirStream(fd);
+DirStream* FaultyFileSystem::OpenDirStream(int fd) {
+  DirStream* dir = FileSystem::OpenDirStream(fd);
   if (fd == m_pendingFd) {
     m_failingDir = dir;
     m_readCount = 0;
@@ -97,9 +97,9 @@ DIR* FaultyFileSystem::OpenDirStream(int fd) {
   return dir;
 }
 
-dirent* FaultyFileSystem::ReadDir(DIR* dir) {
+const dirent64* FaultyFileSystem::ReadDir(DirStream* dir) {
   if (dir == m_failingDir) {
-    dirent* d = nullptr;
+    const dirent64* d = nullptr;
     do {
       if (m_readCount >= m_readAfter) {
         errno = m_readErr;
@@ -113,7 +113,7 @@ dirent* FaultyFileSystem::ReadDir(DIR* dir) {
   return FileSystem::ReadDir(dir);
 }
 
-int FaultyFileSystem::CloseDir(DIR* dir) {
+int FaultyFileSystem::CloseDir(DirStream* dir) {
   if (dir == m_failingDir) m_failingDir = nullptr;
   return FileSystem::CloseDir(dir);
 }

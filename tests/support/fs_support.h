@@ -32,9 +32,9 @@ class FaultyFileSystem : public FileSystem {
   void BeforeUnlink(const std::string& name, std::function<void()> action);
 
   int OpenDirectoryAt(int dirfd, const char* name) override;
-  DIR* OpenDirStream(int fd) override;
-  dirent* ReadDir(DIR* dir) override;
-  int CloseDir(DIR* dir) override;
+  DirStream* OpenDirStream(int fd) override;
+  const dirent64* ReadDir(DirStream* dir) override;
+  int CloseDir(DirStream* dir) override;
   int UnlinkAt(int dirfd, const char* name, int flags) override;
   int Trash(const std::string& path, std::string* error) override;
 
@@ -51,7 +51,7 @@ class FaultyFileSystem : public FileSystem {
   int m_readAfter = 0;
   int m_readErr = 0;
   int m_pendingFd = -1;  // fd of the directory whose reads fail, until it becomes a stream
-  DIR* m_failingDir = nullptr;
+  DirStream* m_failingDir = nullptr;
   int m_readCount = 0;
   std::string m_beforeName;
   std::function<void()> m_before;
