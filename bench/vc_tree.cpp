@@ -32,8 +32,8 @@ void File(const std::string& path) {
 long MakeVcTree(const std::string& root, long entries) {
   g_made = 0;
   Dir(root);
-  const std::vector<std::string> build = {"obj", "pdb", "idb", "pch", "ilk", "exe", "res", "htm",
-                                          "dep", "manifest"};
+  const std::vector<std::string> build = {"obj", "pdb", "idb", "pch", "ilk",
+                                          "exe", "res", "htm", "dep", "manifest"};
   for (int p = 0; g_made < entries; ++p) {
     const std::string proj = root + "/Project" + std::to_string(p);
     Dir(proj);

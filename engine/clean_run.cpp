@@ -156,21 +156,25 @@ class Cleaner : public DirWalkVisitor {
 
 }  // namespace
 
-std::u16string_view KindText(int nKind) { return nKind == kLogFolder ? u"文件夹" : u"文件"; }
+std::u16string_view KindText(int nKind) {
+  return nKind == kLogFolder ? u"文件夹" : u"文件";
+}
 
 std::u16string_view OutcomeText(int nOutcome) {
   switch (nOutcome) {
-    case kOutcomeSucceeded: return u"成功";
-    case kOutcomePreview: return u"预览";
-    default: return u"失败";
+    case kOutcomeSucceeded:
+      return u"成功";
+    case kOutcomePreview:
+      return u"预览";
+    default:
+      return u"失败";
   }
 }
 
 std::u16string FormatSummary(const CleanStats& s) {
   auto n = [](long long v) { return AsciiToUtf16(std::to_string(v)); };
   return u"共删除文件和目录：" + n(s.nTotal) + u" 个， 文件夹：" + n(s.nFolders) + u" 个、文件：" +
-         n(s.nFiles) + u" 个；成功：" + n(s.nSucceeded) + u" 个、失败：" + n(s.nFailed) +
-         u" 个；";
+         n(s.nFiles) + u" 个；成功：" + n(s.nSucceeded) + u" 个、失败：" + n(s.nFailed) + u" 个；";
 }
 
 CCleanRun::~CCleanRun() = default;
@@ -226,7 +230,7 @@ void CCleanRun::CleanDirectory(const RuleNode* pRules, const std::string& dir, i
   sink.AddLogRow(row);
 }
 
-int CCleanRun::ScanAndDelete(const CleanRequest& request, ICleanSink& sink) {
+int CCleanRun::ScanAndDelete(CleanRequest request, ICleanSink& sink) {
   m_stats = CleanStats();
   m_nProgress.store(0);
   m_nCounted.store(0);

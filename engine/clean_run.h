@@ -65,7 +65,7 @@ struct CleanRequest {
   std::vector<std::string> dirs;  // the listed directories, in list order
   // Overrides of the stored settings for this run only (the command line's options).
   std::optional<std::string> scheme;  // a scheme file; empty: the built-in scheme
-  std::optional<int> recycle;            // 0 permanent, 1 trash
+  std::optional<int> recycle;         // 0 permanent, 1 trash
   bool dryRun = false;
   // Whether rows carry the bytes each deletion frees (one more look at every deleted file).
   bool measureBytes = false;
@@ -80,9 +80,9 @@ class CCleanRun {
   CCleanRun(const CCleanRun&) = delete;
   CCleanRun& operator=(const CCleanRun&) = delete;
 
-  // Counts, then cleans every directory of the request in order, reporting to the sink.
-  // Always 1.
-  int ScanAndDelete(const CleanRequest& request, ICleanSink& sink);
+  // Counts, then cleans every directory of the request in order, reporting to the sink. The
+  // request is copied first, so the caller's list may change meanwhile. Always 1.
+  int ScanAndDelete(CleanRequest request, ICleanSink& sink);
 
   // Asks a run to end: it finishes the entry at hand, then reports its summary.
   void RequestStop() { m_bStop.store(true); }

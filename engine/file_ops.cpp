@@ -76,7 +76,9 @@ class TreeRemover : public DirWalkVisitor {
 
 }  // namespace
 
-std::string ErrorText(int errnum) { return std::strerror(errnum); }
+std::string ErrorText(int errnum) {
+  return std::strerror(errnum);
+}
 
 int CShellFileOp::PathExist(const std::string& path) {
   struct stat st {};
@@ -93,8 +95,8 @@ int CShellFileOp::RemoveFile(const std::string& path, int nRecycle, std::string*
   return RemoveFileAt(AT_FDCWD, path.c_str(), path, nRecycle, error);
 }
 
-int CShellFileOp::RemoveFileAt(int dirfd, const char* name, const std::string& path,
-                               int nRecycle, std::string* error, const struct stat* known) {
+int CShellFileOp::RemoveFileAt(int dirfd, const char* name, const std::string& path, int nRecycle,
+                               std::string* error, const struct stat* known) {
   FileSystem& fs = CurrentFileSystem();
   if (!name[0]) {
     SetError(error, ErrorText(ENOENT));
@@ -120,9 +122,8 @@ int CShellFileOp::RemoveFileAt(int dirfd, const char* name, const std::string& p
   // The trash takes a path: it must still name the entry just looked at, not something put in
   // its place since.
   struct stat now {};
-  if (dirfd != AT_FDCWD &&
-      (fs.StatAt(AT_FDCWD, path.c_str(), &now) != 0 || now.st_dev != st.st_dev ||
-       now.st_ino != st.st_ino)) {
+  if (dirfd != AT_FDCWD && (fs.StatAt(AT_FDCWD, path.c_str(), &now) != 0 ||
+                            now.st_dev != st.st_dev || now.st_ino != st.st_ino)) {
     SetError(error, ErrorText(ESTALE));
     return 0;
   }

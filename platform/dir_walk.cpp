@@ -27,14 +27,16 @@ struct Level {
   dev_t dev = 0;  // known once the level is closed early
   ino_t ino = 0;
   bool identified = false;
-  int fd = -1;           // owned by `dir` while it is open
-  DirStream* dir = nullptr;    // the stream, until the level is evicted
-  bool evicted = false;  // entries come from `pending` from then on
+  int fd = -1;               // owned by `dir` while it is open
+  DirStream* dir = nullptr;  // the stream, until the level is evicted
+  bool evicted = false;      // entries come from `pending` from then on
   std::vector<Pending> pending;
   std::size_t next = 0;
 };
 
-bool IsDots(const char* n) { return n[0] == '.' && (!n[1] || (n[1] == '.' && !n[2])); }
+bool IsDots(const char* n) {
+  return n[0] == '.' && (!n[1] || (n[1] == '.' && !n[2]));
+}
 
 class Walker {
  public:
@@ -65,8 +67,8 @@ class Walker {
   }
 
   int OpenCount() const {
-    return static_cast<int>(std::count_if(m_levels.begin(), m_levels.end(),
-                                          [](const Level& l) { return l.fd >= 0; }));
+    return static_cast<int>(
+        std::count_if(m_levels.begin(), m_levels.end(), [](const Level& l) { return l.fd >= 0; }));
   }
 
   // Frees a handle for the next level down by closing the shallowest open one; its unread
@@ -178,7 +180,8 @@ int Walker::Run(const std::string& rootIn, bool leaveRoot) {
   while (root.size() > 1 && root.back() == '/') root.pop_back();
   if (root.empty()) return ENOENT;
   const std::size_t slash = root.rfind('/');
-  std::string parent = slash == std::string::npos ? "." : (slash == 0 ? "/" : root.substr(0, slash));
+  std::string parent =
+      slash == std::string::npos ? "." : (slash == 0 ? "/" : root.substr(0, slash));
   std::string base = slash == std::string::npos ? root : root.substr(slash + 1);
   if (base.empty()) base = ".";  // the root directory itself
 

@@ -54,7 +54,9 @@ int FileSystem::CloseDir(DirStream* dir) {
   return result;
 }
 
-int FileSystem::Close(int fd) { return ::close(fd); }
+int FileSystem::Close(int fd) {
+  return ::close(fd);
+}
 
 int FileSystem::StatAt(int dirfd, const char* name, struct stat* st) {
   return ::fstatat(dirfd, name, st, AT_SYMLINK_NOFOLLOW | (name[0] == '\0' ? AT_EMPTY_PATH : 0));
@@ -74,10 +76,17 @@ int FileSystem::Trash(const std::string& path, std::string* error) {
   if (gerror) {
     if (gerror->domain == G_IO_ERROR) {
       switch (gerror->code) {
-        case G_IO_ERROR_NOT_FOUND: e = ENOENT; break;
-        case G_IO_ERROR_PERMISSION_DENIED: e = EACCES; break;
-        case G_IO_ERROR_NOT_SUPPORTED: e = ENOTSUP; break;
-        default: break;
+        case G_IO_ERROR_NOT_FOUND:
+          e = ENOENT;
+          break;
+        case G_IO_ERROR_PERMISSION_DENIED:
+          e = EACCES;
+          break;
+        case G_IO_ERROR_NOT_SUPPORTED:
+          e = ENOTSUP;
+          break;
+        default:
+          break;
       }
     }
     if (error) *error = gerror->message;
@@ -87,10 +96,14 @@ int FileSystem::Trash(const std::string& path, std::string* error) {
   return -1;
 }
 
-FileSystem& CurrentFileSystem() { return *g_current.load(); }
+FileSystem& CurrentFileSystem() {
+  return *g_current.load();
+}
 
 ScopedFileSystem::ScopedFileSystem(FileSystem* fs) : m_previous(g_current.exchange(fs)) {}
 
-ScopedFileSystem::~ScopedFileSystem() { g_current.store(m_previous); }
+ScopedFileSystem::~ScopedFileSystem() {
+  g_current.store(m_previous);
+}
 
 }  // namespace tamsor

@@ -35,14 +35,18 @@ LONG MapError(int rc) {
   switch (rc & 0xFF) {
     case SQLITE_OK:
     case SQLITE_ROW:
-    case SQLITE_DONE: return ERROR_SUCCESS;
+    case SQLITE_DONE:
+      return ERROR_SUCCESS;
     case SQLITE_BUSY:
-    case SQLITE_LOCKED: return ERROR_BUSY;
+    case SQLITE_LOCKED:
+      return ERROR_BUSY;
     case SQLITE_CANTOPEN:
     case SQLITE_PERM:
     case SQLITE_READONLY:
-    case SQLITE_AUTH: return ERROR_ACCESS_DENIED;
-    default: return ERROR_BADDB;
+    case SQLITE_AUTH:
+      return ERROR_ACCESS_DENIED;
+    default:
+      return ERROR_BADDB;
   }
 }
 
@@ -109,9 +113,9 @@ LONG Registry::Open(const std::string& path) {
   if (slash != std::string::npos && slash > 0 && !MakeDirs(file.substr(0, slash))) {
     return ERROR_ACCESS_DENIED;
   }
-  const int rc = sqlite3_open_v2(file.c_str(), &m_db,
-                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                                 nullptr);
+  const int rc =
+      sqlite3_open_v2(file.c_str(), &m_db,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     Close();
     return MapError(rc);
@@ -135,8 +139,12 @@ LONG Registry::Exec(const char* sql) {
   return MapError(sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr));
 }
 
-LONG Registry::Begin() { return Exec("BEGIN IMMEDIATE"); }
-LONG Registry::Commit() { return Exec("COMMIT"); }
+LONG Registry::Begin() {
+  return Exec("BEGIN IMMEDIATE");
+}
+LONG Registry::Commit() {
+  return Exec("COMMIT");
+}
 void Registry::Rollback() {
   if (m_db && !sqlite3_get_autocommit(m_db)) Exec("ROLLBACK");
 }

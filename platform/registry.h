@@ -63,8 +63,8 @@ class Registry {
   LONG QueryInfoKey(KeyId key, DWORD* nValues);
   // The value at `index` in creation order. ERROR_NO_MORE_ITEMS past the end; ERROR_MORE_DATA
   // when the name is longer than cchNameMax - 1 characters or the data longer than cbMax.
-  LONG EnumValue(KeyId key, DWORD index, std::size_t cchNameMax, std::u16string* name,
-                 DWORD* kind, std::string* data, std::size_t cbMax);
+  LONG EnumValue(KeyId key, DWORD index, std::size_t cchNameMax, std::u16string* name, DWORD* kind,
+                 std::string* data, std::size_t cbMax);
   // Deletes the key with all subkeys and values; a missing key counts as deleted.
   LONG DeleteTree(const std::u16string& keyPath);
   // Every key path below `keyPath` (direct and deeper), in creation order.

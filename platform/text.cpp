@@ -21,7 +21,9 @@ void AppendCodePoint(std::u16string& out, char32_t cp) {
   }
 }
 
-bool IsWhite(char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
+bool IsWhite(char16_t c) {
+  return c == u' ' || (c >= u'\t' && c <= u'\r');
+}
 
 }  // namespace
 

@@ -2,9 +2,9 @@
 // SPDX-FileCopyrightText: 2026 The Tamsor developers
 #include "scheme/named_colors.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
-#include <algorithm>
 #include <cstdio>
 
 #include "platform/text.h"
@@ -204,41 +204,43 @@ constexpr std::array<NamedColor, CNamedColors::kTableSize> kTable = {{
 
 constexpr std::array<COLORREF, 31> kClassic = {{
     RGB(212, 208, 200),  // 0
-    RGB(58, 110, 165),  // 1
-    RGB(10, 36, 106),  // 2
+    RGB(58, 110, 165),   // 1
+    RGB(10, 36, 106),    // 2
     RGB(128, 128, 128),  // 3
     RGB(212, 208, 200),  // 4
     RGB(255, 255, 255),  // 5
-    RGB(0, 0, 0),  // 6
-    RGB(0, 0, 0),  // 7
-    RGB(0, 0, 0),  // 8
+    RGB(0, 0, 0),        // 6
+    RGB(0, 0, 0),        // 7
+    RGB(0, 0, 0),        // 8
     RGB(255, 255, 255),  // 9
     RGB(212, 208, 200),  // 10
     RGB(212, 208, 200),  // 11
     RGB(128, 128, 128),  // 12
-    RGB(10, 36, 106),  // 13
+    RGB(10, 36, 106),    // 13
     RGB(255, 255, 255),  // 14
     RGB(212, 208, 200),  // 15
     RGB(128, 128, 128),  // 16
     RGB(128, 128, 128),  // 17
-    RGB(0, 0, 0),  // 18
+    RGB(0, 0, 0),        // 18
     RGB(212, 208, 200),  // 19
     RGB(255, 255, 255),  // 20
-    RGB(64, 64, 64),  // 21
+    RGB(64, 64, 64),     // 21
     RGB(212, 208, 200),  // 22
-    RGB(0, 0, 0),  // 23
+    RGB(0, 0, 0),        // 23
     RGB(255, 255, 225),  // 24
     RGB(181, 181, 181),  // 25
-    RGB(0, 0, 128),  // 26
+    RGB(0, 0, 128),      // 26
     RGB(166, 202, 240),  // 27
     RGB(192, 192, 192),  // 28
-    RGB(10, 36, 106),  // 29
+    RGB(10, 36, 106),    // 29
     RGB(212, 208, 200),  // 30
 }};
 
 std::atomic<SysColorProvider> g_provider{nullptr};
 
-char16_t Lower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
+char16_t Lower(char16_t c) {
+  return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c;
+}
 
 bool EqualsNoCase(std::u16string_view a, std::u16string_view b) {
   if (a.size() != b.size()) return false;
@@ -281,7 +283,9 @@ COLORREF ClassicSysColor(int nIndex) {
              : 0;
 }
 
-void SetSysColorProvider(SysColorProvider provider) { g_provider.store(provider); }
+void SetSysColorProvider(SysColorProvider provider) {
+  g_provider.store(provider);
+}
 
 COLORREF GetSysColor(int nIndex) {
   const SysColorProvider p = g_provider.load();
@@ -330,7 +334,9 @@ int CNamedColors::TableIndex() const {
   return -1;
 }
 
-std::u16string CNamedColors::ToColorName() const { return std::u16string(TableName(TableIndex())); }
+std::u16string CNamedColors::ToColorName() const {
+  return std::u16string(TableName(TableIndex()));
+}
 
 void CNamedColors::ToColorName(char16_t* pBuffer, int nSize) const {
   CopyToBuffer(ToColorName(), pBuffer, nSize);

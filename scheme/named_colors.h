@@ -12,9 +12,15 @@ namespace tamsor {
 inline constexpr COLORREF RGB(unsigned r, unsigned g, unsigned b) {
   return (r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16);
 }
-inline constexpr unsigned GetRValue(COLORREF c) { return c & 0xFF; }
-inline constexpr unsigned GetGValue(COLORREF c) { return (c >> 8) & 0xFF; }
-inline constexpr unsigned GetBValue(COLORREF c) { return (c >> 16) & 0xFF; }
+inline constexpr unsigned GetRValue(COLORREF c) {
+  return c & 0xFF;
+}
+inline constexpr unsigned GetGValue(COLORREF c) {
+  return (c >> 8) & 0xFF;
+}
+inline constexpr unsigned GetBValue(COLORREF c) {
+  return (c >> 16) & 0xFF;
+}
 
 // A system colour entry holds its index with this bit set.
 inline constexpr COLORREF kSysColorFlag = 0x8000'0000U;

@@ -17,18 +17,31 @@ constexpr std::u16string_view kDeclaration = u"<?xml version=\"1.0\" encoding=\"
 void AppendEscaped(std::u16string& out, std::u16string_view text) {
   for (const char16_t c : text) {
     switch (c) {
-      case u'&': out += u"&amp;"; break;
-      case u'<': out += u"&lt;"; break;
-      case u'>': out += u"&gt;"; break;
-      case u'"': out += u"&quot;"; break;
-      default: out.push_back(c);
+      case u'&':
+        out += u"&amp;";
+        break;
+      case u'<':
+        out += u"&lt;";
+        break;
+      case u'>':
+        out += u"&gt;";
+        break;
+      case u'"':
+        out += u"&quot;";
+        break;
+      default:
+        out.push_back(c);
     }
   }
 }
 
-void AppendNumber(std::u16string& out, long long n) { out += AsciiToUtf16(std::to_string(n)); }
+void AppendNumber(std::u16string& out, long long n) {
+  out += AsciiToUtf16(std::to_string(n));
+}
 
-void AppendTabs(std::u16string& out, int n) { out.append(static_cast<std::size_t>(n), u'\t'); }
+void AppendTabs(std::u16string& out, int n) {
+  out.append(static_cast<std::size_t>(n), u'\t');
+}
 
 }  // namespace
 

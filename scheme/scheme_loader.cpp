@@ -39,8 +39,8 @@ std::u16string DecodeSchemeBytes(const void* pBytes, std::size_t nBytes) {
     return Utf8ToUtf16(std::string_view(text, strnlen(text, nBytes - 3)));
   }
   // UTF-16LE with its byte-order mark, or without one: ASCII markup then has a zero high byte.
-  const bool utf16 = (nBytes >= 2 && p[0] == 0xFF && p[1] == 0xFE) ||
-                     (nBytes >= 2 && p[0] != 0 && p[1] == 0);
+  const bool utf16 =
+      (nBytes >= 2 && p[0] == 0xFF && p[1] == 0xFE) || (nBytes >= 2 && p[0] != 0 && p[1] == 0);
   if (utf16) return DecodeUtf16Le(p, nBytes);
   const auto* text = reinterpret_cast<const char*>(p);
   return Utf8ToUtf16(std::string_view(text, strnlen(text, nBytes)));
@@ -83,11 +83,14 @@ HTREEITEM InsertNodeFromElement(CSchemeTree* pTree, CXmlElement* pElement, HTREE
   const std::u16string_view name = TrimWhite(rawName);
 
   SCHEMETREEDATA data;
-  if (auto v = pElement->ReadAttribute(u"separator"); !v.empty()) data.fSeparator = ParseLeadingInt(v);
+  if (auto v = pElement->ReadAttribute(u"separator"); !v.empty())
+    data.fSeparator = ParseLeadingInt(v);
   const bool separator = data.fSeparator != 0;
   if (!separator) {
-    if (auto v = pElement->ReadAttribute(u"checked"); !v.empty()) data.fChecked = ParseLeadingInt(v);
-    if (auto v = pElement->ReadAttribute(u"enabled"); !v.empty()) data.fEnabled = ParseLeadingInt(v);
+    if (auto v = pElement->ReadAttribute(u"checked"); !v.empty())
+      data.fChecked = ParseLeadingInt(v);
+    if (auto v = pElement->ReadAttribute(u"enabled"); !v.empty())
+      data.fEnabled = ParseLeadingInt(v);
   }
   if (auto v = pElement->ReadAttribute(u"text-color"); !v.empty()) {
     data.crText = CNamedColors::FromText(v).ToColorRef();

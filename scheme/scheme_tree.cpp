@@ -39,9 +39,13 @@ HTREEITEM CSchemeTree::HandleOf(std::uint32_t ref) const {
   return (HTREEITEM{m_slots[ref - 1].gen} << 32) | ref;
 }
 
-bool CSchemeTree::IsValid(HTREEITEM hItem) const { return Find(hItem) != nullptr; }
+bool CSchemeTree::IsValid(HTREEITEM hItem) const {
+  return Find(hItem) != nullptr;
+}
 
-HTREEITEM CSchemeTree::GetRootItem() const { return HandleOf(m_firstTop); }
+HTREEITEM CSchemeTree::GetRootItem() const {
+  return HandleOf(m_firstTop);
+}
 
 HTREEITEM CSchemeTree::GetChildItem(HTREEITEM hItem) const {
   if (hItem == kNoItem || hItem == TVI_ROOT) return HandleOf(m_firstTop);
@@ -70,7 +74,9 @@ HTREEITEM CSchemeTree::GetParentItem(HTREEITEM hItem) const {
   return s ? HandleOf(s->parent) : kNoItem;
 }
 
-HTREEITEM CSchemeTree::GetSelectedItem() const { return Find(m_hSelected) ? m_hSelected : kNoItem; }
+HTREEITEM CSchemeTree::GetSelectedItem() const {
+  return Find(m_hSelected) ? m_hSelected : kNoItem;
+}
 
 bool CSchemeTree::ItemHasChildren(HTREEITEM hItem) const {
   const Slot* s = Find(hItem);
@@ -118,7 +124,9 @@ int CSchemeTree::GetChildCount(HTREEITEM hParent) const {
   return s ? s->nChildren : 0;
 }
 
-std::u16string CSchemeTree::GetItemText(HTREEITEM hItem) const { return ItemTextRef(hItem); }
+std::u16string CSchemeTree::GetItemText(HTREEITEM hItem) const {
+  return ItemTextRef(hItem);
+}
 
 const std::u16string& CSchemeTree::ItemTextRef(HTREEITEM hItem) const {
   const Slot* s = Find(hItem);
@@ -429,10 +437,17 @@ int CSchemeTree::ExpandItem(HTREEITEM hItem, int nAction) {
   bool open = s->expanded;
   // A collapse-reset would drop the children in a tree view; here it only collapses.
   switch (nAction & 0x0003) {
-    case TVE_COLLAPSE: open = false; break;
-    case TVE_EXPAND: open = true; break;
-    case TVE_TOGGLE: open = !open; break;
-    default: return 0;
+    case TVE_COLLAPSE:
+      open = false;
+      break;
+    case TVE_EXPAND:
+      open = true;
+      break;
+    case TVE_TOGGLE:
+      open = !open;
+      break;
+    default:
+      return 0;
   }
   if (open != s->expanded) {
     s->expanded = open;
@@ -585,8 +600,8 @@ void CSchemeTree::SetNodeCheck(HTREEITEM hItem, int nCheck) {
   d->fChecked = nCheck;
   SetStateImage(hItem, static_cast<unsigned>(GetStateImageIndex(hItem)));
   if (m_bSmartCheck && old != nCheck) {
-    int delta = nCheck != 0 ? d->nDescendants - d->nCheckedDescendants + 1
-                            : -(d->nCheckedDescendants + 1);
+    int delta =
+        nCheck != 0 ? d->nDescendants - d->nCheckedDescendants + 1 : -(d->nCheckedDescendants + 1);
     SetBranchCheck(hItem, nCheck);
     for (std::uint32_t a = Find(hItem)->parent; a != 0; a = m_slots[a - 1].parent) {
       delta = AddToCheckedCount(m_slots[a - 1], a, delta);

@@ -36,7 +36,9 @@ inline constexpr unsigned TVIF_STATE = 0x0008;
 inline constexpr unsigned TVIF_SELECTEDIMAGE = 0x0020;
 inline constexpr unsigned TVIS_STATEIMAGEMASK = 0xF000;
 inline constexpr unsigned TVIS_EXPANDED = 0x0020;
-inline constexpr unsigned INDEXTOSTATEIMAGEMASK(unsigned i) { return i << 12; }
+inline constexpr unsigned INDEXTOSTATEIMAGEMASK(unsigned i) {
+  return i << 12;
+}
 
 inline constexpr int TVE_COLLAPSE = 1;
 inline constexpr int TVE_EXPAND = 2;
@@ -209,7 +211,7 @@ class CSchemeTree {
   // Position among its siblings (0-based), -1 for no item.
   int GetItemRow(HTREEITEM hItem) const;
   HTREEITEM GetChildAt(HTREEITEM hParent, int nRow) const;  // kNoItem/TVI_ROOT: top level
-  int GetChildCount(HTREEITEM hParent) const;                // kNoItem/TVI_ROOT: top level
+  int GetChildCount(HTREEITEM hParent) const;               // kNoItem/TVI_ROOT: top level
   int GetCount() const { return m_nCount; }
   std::u16string GetItemText(HTREEITEM hItem) const;
   const std::u16string& ItemTextRef(HTREEITEM hItem) const;

@@ -8,7 +8,9 @@
 
 namespace tamsor {
 
-CXmlElement::~CXmlElement() { Clear(); }
+CXmlElement::~CXmlElement() {
+  Clear();
+}
 
 void CXmlElement::Clear() {
   // Flatten instead of letting each child's destructor recurse into its own children.

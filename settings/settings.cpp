@@ -26,7 +26,8 @@ std::u16string SettingsSubKey(std::u16string_view name) {
 
 // Opens the store and creates-or-opens the key. False when either fails.
 bool OpenKey(Registry& reg, std::u16string_view subkey, Registry::KeyId& key) {
-  return reg.Open() == ERROR_SUCCESS && reg.CreateKey(SettingsSubKey(subkey), &key) == ERROR_SUCCESS;
+  return reg.Open() == ERROR_SUCCESS &&
+         reg.CreateKey(SettingsSubKey(subkey), &key) == ERROR_SUCCESS;
 }
 
 std::string Utf16Bytes(std::u16string_view s) {

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The Tamsor developers
 // tamsor-cli clean [options] [DIR...]
-#include <CLI/CLI.hpp>
 #include <unistd.h>
+#include <CLI/CLI.hpp>
 
-#include <condition_variable>
-#include <mutex>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -54,11 +54,21 @@ std::string JsonString(const std::string& utf8) {
   for (const char c : utf8) {
     const auto u = static_cast<unsigned char>(c);
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\t': out += "\\t"; break;
-      case '\r': out += "\\r"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
       default:
         if (u < 0x20 || u == 0x7F) {
           char buf[8];
@@ -80,11 +90,10 @@ class CliSink : public ICleanSink {
     if (m_json) {
       if (row.nKind == kLogSummary) return;
       m_out << "{\"path\":" << JsonString(Utf16ToUtf8(row.text))
-            << ",\"kind\":" << (row.nKind == kLogFolder ? "\"folder\"" : "\"file\"")
-            << ",\"ok\":"
-            << (row.nOutcome == kOutcomePreview ? "null"
-                                                 : row.nOutcome == kOutcomeSucceeded ? "true"
-                                                                                     : "false")
+            << ",\"kind\":" << (row.nKind == kLogFolder ? "\"folder\"" : "\"file\"") << ",\"ok\":"
+            << (row.nOutcome == kOutcomePreview     ? "null"
+                : row.nOutcome == kOutcomeSucceeded ? "true"
+                                                    : "false")
             << ",\"bytes\":" << row.nBytes;
       if (row.nOutcome == kOutcomeFailed) m_out << ",\"error\":" << JsonString(row.error);
       m_out << "}\n";
@@ -124,8 +133,8 @@ void DrawProgress(const CCleanRun& run, std::chrono::steady_clock::time_point st
     const long long total = run.Total();
     const long long done = run.Progress();
     const int width = 30;
-    const int filled = total > 0 ? static_cast<int>(std::min<long long>(done * width / total, width))
-                                 : width;
+    const int filled =
+        total > 0 ? static_cast<int>(std::min<long long>(done * width / total, width)) : width;
     std::string bar(static_cast<std::size_t>(filled), '#');
     bar.resize(width, ' ');
     std::snprintf(line, sizeof line, "\r[%s] %lld/%lld  %.0f entries/s", bar.c_str(), done, total,
@@ -200,8 +209,7 @@ void AddCleanCommand(CLI::App& app, CommandContext& ctx) {
   CLI::Option* scheme = clean->add_option("--scheme", o->scheme, "Use this scheme file");
   CLI::Option* builtin = clean->add_flag("--builtin", o->builtin, "Use the built-in scheme");
   scheme->excludes(builtin);
-  CLI::Option* permanent =
-      clean->add_flag("--permanent", o->permanent, "Delete files permanently");
+  CLI::Option* permanent = clean->add_flag("--permanent", o->permanent, "Delete files permanently");
   CLI::Option* trash = clean->add_flag("--trash", o->trash, "Move files into the trash");
   permanent->excludes(trash);
   clean->add_flag("--json", o->json, "One JSON object per row, then a summary object");

@@ -4,4 +4,6 @@
 
 #include "app/cli/cli.h"
 
-int main(int argc, char** argv) { return tamsor::RunCli(argc, argv, std::cout, std::cerr); }
+int main(int argc, char** argv) {
+  return tamsor::RunCli(argc, argv, std::cout, std::cerr);
+}

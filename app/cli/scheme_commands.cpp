@@ -36,9 +36,12 @@ bool LoadScheme(CommandContext& ctx, const std::string& path, CSchemeTree& tree)
 const char* CheckMark(const CSchemeTree& tree, HTREEITEM h) {
   if (tree.IsSeparator(h)) return "---";
   switch (tree.GetStateImageIndex(h) & 3) {
-    case kStateChecked: return "[x]";
-    case kStatePartial: return "[-]";
-    default: return "[ ]";
+    case kStateChecked:
+      return "[x]";
+    case kStatePartial:
+      return "[-]";
+    default:
+      return "[ ]";
   }
 }
 

@@ -26,15 +26,16 @@ struct Known {
 };
 
 constexpr Known kKnown[] = {
-    {kDeleteToRecycle, Kind::kDword}, {kEndClose, Kind::kDword},
-    {kMiniTray, Kind::kDword},        {kSavePathList, Kind::kDword},
+    {kDeleteToRecycle, Kind::kDword},  {kEndClose, Kind::kDword},
+    {kMiniTray, Kind::kDword},         {kSavePathList, Kind::kDword},
     {kCurrentTreeFile, Kind::kString}, {kInitStartTree, Kind::kString},
-    {kLastPathList, Kind::kList},     {kTreesList, Kind::kList},
+    {kLastPathList, Kind::kList},      {kTreesList, Kind::kList},
 };
 
 // The setting named on the command line, or nullptr (a usage error) when it is not one of ours
 // or not of one of the wanted kinds.
-const Known* Lookup(CommandContext& ctx, const std::string& name, std::initializer_list<Kind> kinds) {
+const Known* Lookup(CommandContext& ctx, const std::string& name,
+                    std::initializer_list<Kind> kinds) {
   for (const Known& k : kKnown) {
     if (Utf16ToUtf8(k.name) != name) continue;
     for (const Kind wanted : kinds) {
@@ -47,8 +48,7 @@ const Known* Lookup(CommandContext& ctx, const std::string& name, std::initializ
       if (k.kind == wanted) expected += (expected.empty() ? "" : ", ") + Utf16ToUtf8(k.name);
     }
   }
-  ctx.err << "tamsor-cli: unknown setting '" << name << "' (expected one of: " << expected
-          << ")\n";
+  ctx.err << "tamsor-cli: unknown setting '" << name << "' (expected one of: " << expected << ")\n";
   ctx.exitCode = kExitUsage;
   return nullptr;
 }
@@ -81,7 +81,8 @@ bool ShowKey(CommandContext& ctx, Registry& reg, const std::u16string& path,
              const std::string& prefix) {
   Registry::KeyId key = 0;
   DWORD count = 0;
-  if (reg.CreateKey(path, &key) != ERROR_SUCCESS || reg.QueryInfoKey(key, &count) != ERROR_SUCCESS) {
+  if (reg.CreateKey(path, &key) != ERROR_SUCCESS ||
+      reg.QueryInfoKey(key, &count) != ERROR_SUCCESS) {
     return false;
   }
   for (DWORD i = 0; i < count; ++i) {

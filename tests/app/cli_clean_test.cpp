@@ -49,7 +49,8 @@ TEST_F(CliClean, printsTheLogRowsAndTheSummary) {
   ASSERT_EQ(lines.size(), 5u);
   EXPECT_EQ(lines[2], p + "/Debug/\t文件夹\t成功");
   EXPECT_EQ(lines[3], "");
-  EXPECT_EQ(lines[4], "共删除文件和目录：3 个， 文件夹：1 个、文件：2 个；成功：3 个、失败：0 个；");
+  EXPECT_EQ(lines[4],
+            "共删除文件和目录：3 个， 文件夹：1 个、文件：2 个；成功：3 个、失败：0 个；");
   std::sort(lines.begin(), lines.begin() + 2);
   EXPECT_EQ(lines[0], p + "/Debug/x.obj\t文件\t成功");
   EXPECT_EQ(lines[1], p + "/a.obj\t文件\t成功");
@@ -71,8 +72,9 @@ TEST_F(CliClean, jsonRowsSayWhyADeletionFailed) {
                       "{\"path\":\"" + p + "/a.obj\",\"kind\":\"file\",\"ok\":true,\"bytes\":5}"),
             lines.end());
   EXPECT_NE(std::find(lines.begin(), lines.end(),
-                      "{\"path\":\"" + p + "/locked.obj\",\"kind\":\"file\",\"ok\":false,"
-                      "\"bytes\":0,\"error\":\"Operation not permitted\"}"),
+                      "{\"path\":\"" + p +
+                          "/locked.obj\",\"kind\":\"file\",\"ok\":false,"
+                          "\"bytes\":0,\"error\":\"Operation not permitted\"}"),
             lines.end());
   EXPECT_EQ(lines.back(),
             "{\"summary\":{\"total\":4,\"folders\":1,\"files\":3,\"succeeded\":3,\"failed\":1,"
@@ -87,7 +89,8 @@ TEST_F(CliClean, dryRunDeletesNothing) {
   EXPECT_EQ(test::ListTree(dir.path()), before);
   const std::vector<std::string> lines = Lines(r.out);
   ASSERT_EQ(lines.size(), 4u);
-  EXPECT_EQ(lines[2], "{\"path\":\"" + p + "/Debug/\",\"kind\":\"folder\",\"ok\":null,\"bytes\":0}");
+  EXPECT_EQ(lines[2],
+            "{\"path\":\"" + p + "/Debug/\",\"kind\":\"folder\",\"ok\":null,\"bytes\":0}");
   EXPECT_EQ(lines[3],
             "{\"summary\":{\"total\":3,\"folders\":1,\"files\":2,\"succeeded\":3,\"failed\":0,"
             "\"bytes\":21}}");  // 3 and the 18 of "content of P/a.obj"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "app/cli/cli.h"
-#include "tests/app/cli_support.h"
 #include "scheme/default_scheme.h"
+#include "tests/app/cli_support.h"
 #include "tests/support/test_support.h"
 
 namespace tamsor {
@@ -30,9 +30,10 @@ TEST(CliScheme, showPrintsTheBuiltInTreeWithCheckStates) {
 
 TEST(CliScheme, showReadsAFileAsTheLoadersDo) {
   test::TempDir dir;
-  test::WriteFile(dir / "s.xml", "\xEF\xBB\xBF<root name=\"Top\" image=\"0\"><item name=\"a\" "
-                                 "separator=\"1\"/><item name=\"*.x\" checked=\"1\" "
-                                 "image=\"2\"/></root>");
+  test::WriteFile(dir / "s.xml",
+                  "\xEF\xBB\xBF<root name=\"Top\" image=\"0\"><item name=\"a\" "
+                  "separator=\"1\"/><item name=\"*.x\" checked=\"1\" "
+                  "image=\"2\"/></root>");
   const CliResult r = Cli({"scheme", "show", dir / "s.xml"});
   ASSERT_EQ(r.status, kExitOk) << r.err;
   EXPECT_EQ(r.out, "[x] Top\n  ---\n  [x] *.x\n");
@@ -85,8 +86,8 @@ TEST(CliScheme, errorsAndUsage) {
 TEST(CliScheme, statsOfADeepFileRunWithASmallStack) {
   test::TempDir dir;
   test::WriteFile(dir / "deep.xml", test::Utf16LeBytes(test::DeepSchemeXml(20000), true));
-  const std::string command = "ulimit -s 512 && exec '" TAMSOR_CLI_PATH "' scheme stats '" +
-                              (dir / "deep.xml") + "'";
+  const std::string command =
+      "ulimit -s 512 && exec '" TAMSOR_CLI_PATH "' scheme stats '" + (dir / "deep.xml") + "'";
   FILE* pipe = ::popen(("sh -c \"" + command + "\"").c_str(), "r");
   ASSERT_NE(pipe, nullptr);
   std::string out;

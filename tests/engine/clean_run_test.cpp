@@ -81,7 +81,8 @@ class CleanRun : public ::testing::Test {
   RecordingSink sink{dir.path()};
 };
 
-const char* kSummary3 = "共删除文件和目录：3 个， 文件夹：1 个、文件：2 个；成功：3 个、失败：0 个；";
+const char* kSummary3 =
+    "共删除文件和目录：3 个， 文件夹：1 个、文件：2 个；成功：3 个、失败：0 个；";
 
 TEST_F(CleanRun, firstExample) {
   test::MakeTree(dir.path(), {"P/a.obj", "P/b.cpp", "P/Debug/x.obj"});
@@ -223,8 +224,8 @@ TEST_F(CleanRun, stopEndsTheRunWithItsSummary) {
 }
 
 TEST_F(CleanRun, dryRunDeletesNothingAndCountsFoldersThatWouldEmpty) {
-  test::MakeTree(dir.path(), {"P/a.obj", "P/Debug/x.obj", "P/Debug/deeper/Debug/y.pdb",
-                              "P/Release/keep.txt"});
+  test::MakeTree(dir.path(),
+                 {"P/a.obj", "P/Debug/x.obj", "P/Debug/deeper/Debug/y.pdb", "P/Release/keep.txt"});
   CleanRequest request;
   request.dryRun = true;
   const std::vector<std::string> before = test::ListTree(dir.path());
@@ -275,7 +276,8 @@ TEST_F(CleanRun, deepTreeIsCleanedWithFewOpenFiles) {
 // The front end reads the progress and asks for a stop from its own thread.
 TEST_F(CleanRun, progressAndStopFromAnotherThread) {
   std::vector<std::string> files;
-  for (int i = 0; i < 300; ++i) files.push_back("P/d" + std::to_string(i % 7) + "/f" + std::to_string(i) + ".obj");
+  for (int i = 0; i < 300; ++i)
+    files.push_back("P/d" + std::to_string(i % 7) + "/f" + std::to_string(i) + ".obj");
   test::MakeTree(dir.path(), files);
   std::atomic<bool> started{false};
   // The first row waits until the other thread has asked for the stop.

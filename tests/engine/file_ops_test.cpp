@@ -43,8 +43,12 @@ TEST(FileOps, statesOfPaths) {
     int exists, dirState, empty;
   };
   const Case cases[] = {
-      {dir / "missing", 0, -1, -1}, {dir / "f", 1, 0, -1},       {dir / "d", 1, 1, 1},
-      {dir / "full", 1, 1, 0},      {dir / "link", 1, 0, -1},    {dir / "dangling", 1, 0, -1},
+      {dir / "missing", 0, -1, -1},
+      {dir / "f", 1, 0, -1},
+      {dir / "d", 1, 1, 1},
+      {dir / "full", 1, 1, 0},
+      {dir / "link", 1, 0, -1},
+      {dir / "dangling", 1, 0, -1},
       {"", 0, -1, -1},
   };
   for (const Case& c : cases) {
@@ -103,9 +107,10 @@ TEST(FileOps, removeDirTreeWithARefusedFileKeepsTheDirectory) {
 
 TEST(FileOps, oddNamesAreCountedAndRemoved) {
   test::TempDir dir;
-  const std::vector<std::string> names = {"new\nline", std::string("bad\xFF\xFEutf8"), "-rf",
-                                          std::string(255, 'n'), " space ", "*"};
-  for (const std::string& n : names) test::MakeTree(dir.path(), {"t/" + n, "t/dir-" + n.substr(0, 200) + "/x"});
+  const std::vector<std::string> names = {
+      "new\nline", std::string("bad\xFF\xFEutf8"), "-rf", std::string(255, 'n'), " space ", "*"};
+  for (const std::string& n : names)
+    test::MakeTree(dir.path(), {"t/" + n, "t/dir-" + n.substr(0, 200) + "/x"});
   EXPECT_EQ(Op::CountDirEntries(dir / "t"), static_cast<long long>(names.size()) * 3);
   for (const std::string& n : names) EXPECT_EQ(Op::RemoveFile(dir / "t" + "/" + n, 0), 1);
   EXPECT_EQ(Op::RemoveDirTree(dir / "t", 0), 1);

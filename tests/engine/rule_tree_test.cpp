@@ -13,7 +13,9 @@
 namespace tamsor {
 namespace {
 
-RuleTreePtr Snapshot(CSchemeTree& tree) { return RuleTreePtr(BuildRuleTree(tree, tree.GetRootItem())); }
+RuleTreePtr Snapshot(CSchemeTree& tree) {
+  return RuleTreePtr(BuildRuleTree(tree, tree.GetRootItem()));
+}
 
 class BuiltInRules : public ::testing::Test {
  protected:
@@ -33,27 +35,22 @@ TEST_F(BuiltInRules, matchesExactNamesOfCheckedRulesOfTheWantedKind) {
     int expected;
   };
   const Case cases[] = {
-      {u"obj", false, 1},          // under Release (unchecked folder) and Debug
-      {u"OBJ", false, 0},          // case counts
-      {u"exe", false, 1},          // checked under Debug, unchecked under Release
-      {u"cpp", false, 0},          // unchecked
-      {u"sbr", false, 1},          // only below the unchecked Release folder
-      {u"ico", false, 0},
-      {u"", false, 0},
-      {u"/w/p/Debug", true, 1},
-      {u"/w/p/Debug/", true, 1},
-      {u"/w/p/debug", true, 1},
-      {u"/w/p/DEBUG", true, 0},
-      {u"/w/p/Release", true, 0},  // partly checked reads 0
-      {u"/w/p/res", true, 0},
-      {u"/w/p/Project", true, 0},  // the top item is partly checked
-      {u"Debug", true, 1},
-      {u"/", true, 0},
-      {u"/w/p/*.obj", true, 0},    // a file-type rule never matches a folder
+      {u"obj", false, 1},  // under Release (unchecked folder) and Debug
+      {u"OBJ", false, 0},  // case counts
+      {u"exe", false, 1},  // checked under Debug, unchecked under Release
+      {u"cpp", false, 0},  // unchecked
+      {u"sbr", false, 1},  // only below the unchecked Release folder
+      {u"ico", false, 0},         {u"", false, 0},
+      {u"/w/p/Debug", true, 1},   {u"/w/p/Debug/", true, 1},
+      {u"/w/p/debug", true, 1},   {u"/w/p/DEBUG", true, 0},
+      {u"/w/p/Release", true, 0},                              // partly checked reads 0
+      {u"/w/p/res", true, 0},     {u"/w/p/Project", true, 0},  // the top item is partly checked
+      {u"Debug", true, 1},        {u"/", true, 0},
+      {u"/w/p/*.obj", true, 0},  // a file-type rule never matches a folder
   };
   for (const Case& c : cases) {
-    const int got = c.folder ? MatchFolderName(c.name, rules.get())
-                             : MatchFileType(c.name, rules.get());
+    const int got =
+        c.folder ? MatchFolderName(c.name, rules.get()) : MatchFileType(c.name, rules.get());
     EXPECT_EQ(got, c.expected) << Utf16ToUtf8(c.name);
   }
   EXPECT_EQ(MatchRule(u"*.obj", rules.get(), kRuleFolder), 0);
@@ -86,10 +83,12 @@ TEST(RuleTree, specialItems) {
   test::LoadXml(tree,
                 "<root name=\"Top\" checked=\"1\" image=\"0\">"
                 "<item name=\"\" image=\"0\"><item name=\"*.in\" checked=\"1\" image=\"2\"/></item>"
-                "<item name=\"" + longName + "\" checked=\"1\" image=\"0\"/>"
-                "<item name=\"*.two\" checked=\"2\" image=\"2\"/>"
-                "<item name=\"Pic\" checked=\"1\"/>"
-                "</root><item name=\"Other\" checked=\"1\" image=\"0\"/>");
+                "<item name=\"" +
+                    longName +
+                    "\" checked=\"1\" image=\"0\"/>"
+                    "<item name=\"*.two\" checked=\"2\" image=\"2\"/>"
+                    "<item name=\"Pic\" checked=\"1\"/>"
+                    "</root><item name=\"Other\" checked=\"1\" image=\"0\"/>");
   const RuleTreePtr rules = Snapshot(tree);
   // An empty text gives no rule, but its checked children still match.
   EXPECT_EQ(MatchFileType(u"in", rules.get()), 1);
@@ -137,8 +136,8 @@ TEST(RuleTree, takeRuleSnapshotFallsBackToTheBuiltInScheme) {
   RuleTreePtr mine(TakeRuleSnapshot(tree, dir / "mine.xml"));
   EXPECT_EQ(MatchFileType(u"cpp", mine.get()), 1);
   EXPECT_EQ(MatchFileType(u"obj", mine.get()), 0);
-  for (const std::string& path : {std::string(), dir / "gone.xml",
-                                  std::string("默认目录树结构 ...")}) {
+  for (const std::string& path :
+       {std::string(), dir / "gone.xml", std::string("默认目录树结构 ...")}) {
     RuleTreePtr builtIn(TakeRuleSnapshot(tree, path));
     EXPECT_EQ(MatchFileType(u"obj", builtIn.get()), 1);
     EXPECT_EQ(MatchFileType(u"cpp", builtIn.get()), 0);

@@ -28,14 +28,10 @@ TEST(NamedColors, readsColourValues) {
     COLORREF expected;
   };
   const Case cases[] = {
-      {u"10,20", RGB(10, 20, 0)},
-      {u"300, 2 ,-1", RGB(44, 2, 255)},
-      {u"#1E90ff", RGB(30, 144, 255)},
-      {u"#abc", RGB(0, 0, 0)},
-      {u"cyan", RGB(0, 255, 255)},
-      {u"DODGERBLUE", RGB(30, 144, 255)},
-      {u"no such colour", RGB(0, 0, 0)},
-      {u"WindowText", ClassicSysColor(8)},
+      {u"10,20", RGB(10, 20, 0)},        {u"300, 2 ,-1", RGB(44, 2, 255)},
+      {u"#1E90ff", RGB(30, 144, 255)},   {u"#abc", RGB(0, 0, 0)},
+      {u"cyan", RGB(0, 255, 255)},       {u"DODGERBLUE", RGB(30, 144, 255)},
+      {u"no such colour", RGB(0, 0, 0)}, {u"WindowText", ClassicSysColor(8)},
       {u"infobk", ClassicSysColor(24)},
   };
   for (const Case& c : cases) {

@@ -95,8 +95,9 @@ TEST(SchemeFileWriting, attributesEscapingColoursAndNotes) {
             "<item name=\"n\" separator=\"0\" checked=\"0\" enabled=\"1\" "
             "note=\"say &quot;hi&quot; &amp; &lt;go&gt;\"");
   tree.SetNodeNote(noted, u"w", 120);
-  EXPECT_NE(Utf16ToUtf8(tree.FormatNodeElement(noted, u"item")).find(" note=\"w\" note-width=\"120\""),
-            std::string::npos);
+  EXPECT_NE(
+      Utf16ToUtf8(tree.FormatNodeElement(noted, u"item")).find(" note=\"w\" note-width=\"120\""),
+      std::string::npos);
   tree.SetNodeNote(noted, u"", 120);
   EXPECT_EQ(Utf16ToUtf8(tree.FormatNodeElement(noted, u"item")).find("note"), std::string::npos);
 }

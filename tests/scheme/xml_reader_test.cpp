@@ -37,8 +37,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "<root image=\"0\" name=\"P\"><x checked=\"1\" image=\"2\" name=\"*.a\"/>"
                  "<y name=\"*.b\" image=\"2\" other=\"q\">text</y></root>",
                  "P i=0\n  *.a i=2 c=1\n  *.b i=2\n"},
-        ReadCase{"withoutDeclaration",
-                 "<root name=\"P\"><item name=\"D\" image=\"0\"/></root>", "P\n  D i=0\n"},
+        ReadCase{"withoutDeclaration", "<root name=\"P\"><item name=\"D\" image=\"0\"/></root>",
+                 "P\n  D i=0\n"},
         ReadCase{"singleQuotesReadWrongly", "<root name='P x' checked=\"1\"/>",
                  "P x' checked= c=1\n"},
         ReadCase{"spacesAroundEqualsLoseTheAttribute", "<root name = \"P\" image=\"0\"/>",
@@ -63,15 +63,13 @@ INSTANTIATE_TEST_SUITE_P(
                  "<root name=\"P\">><item name=\"A\"/></root><item name=\"B\"/>",
                  "P\n  \n    A\n  B\n"},
         ReadCase{"commentEndsAtItsFirstGreaterThan",
-                 "<root name=\"P\"><!-- a > b --><item name=\"A\"/></root>",
-                 "P\n  \n    A\n"},
+                 "<root name=\"P\"><!-- a > b --><item name=\"A\"/></root>", "P\n  \n    A\n"},
         ReadCase{"laterTopLevelElementsGoBelowTheRoot",
                  "<root name=\"P\"><item name=\"A\"/></item><item name=\"B\"><item "
                  "name=\"C\"/></item></root>",
                  "P\n  A\n  B\n    C\n"},
         ReadCase{"missingEndTagNestsTheRest",
-                 "<root name=\"P\"><item name=\"A\"><item name=\"B\"/></root>",
-                 "P\n  A\n    B\n"},
+                 "<root name=\"P\"><item name=\"A\"><item name=\"B\"/></root>", "P\n  A\n    B\n"},
         // A TAB between tag and attribute vanishes too, leaving no space to split at.
         ReadCase{"lineBreaksAndTabsVanishEvenInsideValues",
                  "<root name=\"P\r\n\tQ\">\r\n\t<item\tname=\"A\"/></root>", "PQ\n  \n"},
@@ -90,8 +88,7 @@ TEST(SchemeReading, byteOrderMarkAndDeclarationDoNotChangeTheTree) {
   ASSERT_EQ(expected, "Projekt ü i=0 c=1\n  *.obj i=2 c=1\n");
 
   const std::string variants[] = {
-      test::Utf16LeBytes(decl + body, true),
-      test::Utf16LeBytes(decl + body, false),
+      test::Utf16LeBytes(decl + body, true), test::Utf16LeBytes(decl + body, false),
       "\xEF\xBB\xBF" + decl + body,  // UTF-8 as a text editor saves it
       decl + body,                   // UTF-8 without a byte-order mark
   };
