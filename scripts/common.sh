@@ -9,6 +9,7 @@ TAMSOR_PACKAGES=(
   g++ cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev libsqlite3-dev libglib2.0-dev
+  qt6-base-dev fonts-wqy-microhei
 )
 
 # Installs the Debian packages that are missing; does nothing (and needs no network) otherwise.

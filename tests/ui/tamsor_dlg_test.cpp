@@ -1,0 +1,301 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Tamsor developers
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <filesystem>
+#include <memory>
+
+#include "platform/text.h"
+#include "settings/settings.h"
+#include "tests/support/fs_support.h"
+#include "tests/support/test_support.h"
+#include "tests/ui/ui_test_support.h"
+#include "ui/my_list_box.h"
+#include "ui/my_list_ctrl.h"
+#include "ui/tamsor_dlg.h"
+
+namespace tamsor {
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+std::vector<std::u16string> U16(const QStringList& list) {
+  std::vector<std::u16string> out;
+  for (const QString& s : list) out.push_back(s.toStdU16String());
+  return out;
+}
+
+QStringList LoadList() {
+  std::vector<std::u16string> list;
+  SettingList(kLastPathList, list, 1);
+  QStringList out;
+  for (const auto& s : list) out << QString::fromStdU16String(s);
+  return out;
+}
+
+QStringList MenuState(QMenu* menu) {
+  QStringList out;
+  for (QAction* a : menu->actions()) {
+    if (!a->isSeparator()) out << (a->isEnabled() ? "+" : "-") + a->text();
+  }
+  delete menu;
+  return out;
+}
+
+}  // namespace
+
+class TamsorDlgTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<test::ScopedConfigHome> m_config;
+  std::unique_ptr<test::TempDir> m_dir;
+
+  // Runs the dialog's button 1004 and waits for the run to end.
+  static void RunAndWait(CTamsorDlg& dlg) {
+    dlg.findChild<QPushButton*>("btnScan")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!dlg.Busy(), 20000);
+  }
+
+ private slots:
+  void init() {
+    m_config = std::make_unique<test::ScopedConfigHome>();
+    m_dir = std::make_unique<test::TempDir>();
+  }
+  void cleanup() {
+    m_dir.reset();
+    m_config.reset();
+  }
+
+  void firstStart_hasNothingAndTheLogCollapsed() {
+    test::FakePrompts prompts;
+    CTamsorDlg dlg;
+    QVERIFY(!dlg.findChild<QCheckBox*>("checkSavePathList")->isChecked());
+    QCOMPARE(dlg.DirList()->count(), 0);
+    QVERIFY(!dlg.LogShown());
+    const int collapsed = dlg.height();
+    auto* toggle = dlg.findChild<QPushButton*>("btnToggleLog");
+    QCOMPARE(toggle->text(), QStringLiteral("显示日志↓"));
+    toggle->click();
+    QVERIFY(dlg.LogShown());
+    QVERIFY(dlg.height() > collapsed);
+    QCOMPARE(toggle->text(), QStringLiteral("隐藏日志↑"));
+    toggle->click();
+    QCOMPARE(dlg.height(), collapsed);
+    // Ticking the box stores 1 at once.
+    dlg.findChild<QCheckBox*>("checkSavePathList")->click();
+    QCOMPARE(SettingDword(kSavePathList, 1), 1);
+  }
+
+  void savedList_isRestoredInOrderOnlyWhenAsked() {
+    std::vector<std::u16string> saved = U16({"/p/one", "/p/two", "/p/three"});
+    SettingList(kLastPathList, saved, 0);
+    {
+      CTamsorDlg dlg;
+      QCOMPARE(dlg.DirList()->count(), 0);
+    }
+    SettingDword(kSavePathList, 0, 1);
+    CTamsorDlg dlg;
+    QVERIFY(dlg.findChild<QCheckBox*>("checkSavePathList")->isChecked());
+    QCOMPARE(dlg.DirList()->Entries(), QStringList({"/p/one", "/p/two", "/p/three"}));
+  }
+
+  void close_storesANonEmptyListAndKeepsTheOldOneOtherwise() {
+    std::vector<std::u16string> saved = U16({"/old"});
+    SettingList(kLastPathList, saved, 0);
+    {
+      CTamsorDlg dlg;
+      dlg.CloseRoutine();
+    }
+    QCOMPARE(LoadList(), QStringList({"/old"}));
+    CTamsorDlg dlg;
+    dlg.DirList()->InsertIconItem(0, "/new/a", 0);
+    dlg.DirList()->InsertIconItem(1, "/new/b", 0);
+    QTest::keyClick(&dlg, Qt::Key_Escape);
+    QCOMPARE(LoadList(), QStringList({"/new/a", "/new/b"}));
+  }
+
+  void addDirectory_refusesOnlyAnExactDuplicate() {
+    test::FakePrompts prompts;
+    CTamsorDlg dlg;
+    prompts.folders = {"/w/Work", "/w/Work", "/w/Workshop", "/w/work", "/w/Wor"};
+    auto* add = dlg.findChild<QPushButton*>("btnAddDir");
+    for (int i = 0; i < 5; ++i) add->click();
+    QCOMPARE(dlg.DirList()->Entries(), QStringList({"/w/Work", "/w/Workshop", "/w/work", "/w/Wor"}));
+    QCOMPARE(prompts.messages, QStringList({"路径已存在！"}));
+    QCOMPARE(prompts.folderTitles.first(), QStringLiteral("请选择一文件夹..."));
+    QVERIFY(dlg.DirList()->selectedItems().isEmpty());
+    // Cancelling the folder dialog changes nothing.
+    add->click();
+    QCOMPARE(dlg.DirList()->count(), 4);
+  }
+
+  void deleteDirectory_asksForASelection() {
+    test::FakePrompts prompts;
+    CTamsorDlg dlg;
+    dlg.DirList()->InsertIconItem(0, "/a", 0);
+    dlg.DirList()->InsertIconItem(1, "/b", 0);
+    auto* del = dlg.findChild<QPushButton*>("btnDeleteDir");
+    del->click();
+    QCOMPARE(prompts.messages, QStringList({"请先选择一个路径！"}));
+    dlg.DirList()->setCurrentRow(1);
+    del->click();
+    QCOMPARE(dlg.DirList()->Entries(), QStringList({"/a"}));
+  }
+
+  void droppedFolders_areAddedInOrderFilesAndDuplicatesNot() {
+    test::MakeTree(m_dir->path(), {"one/", "two/", "file.txt", "link -> one"});
+    CTamsorDlg dlg;
+    const QString one = Q(*m_dir / "one");
+    dlg.DirList()->AddDroppedPaths({Q(*m_dir / "two"), Q(*m_dir / "file.txt"), one, one,
+                                    Q(*m_dir / "link")});
+    QCOMPARE(dlg.DirList()->Entries(), QStringList({Q(*m_dir / "two"), one}));
+  }
+
+  void directoryMenu_greysWhatCannotApply() {
+    CMyListBox list;
+    list.resize(300, 200);
+    QCOMPARE(MenuState(list.BuildContextMenu({5, 150})),
+             QStringList({"+添加目录", "-删除此目录", "-删除所有目录"}));
+    for (int i = 0; i < 3; ++i) list.InsertIconItem(i, QStringLiteral("/d%1").arg(i), 0);
+    QCOMPARE(MenuState(list.BuildContextMenu({5, 150})),
+             QStringList({"+添加目录", "-删除此目录", "+删除所有目录"}));
+    // A right click on the third entry selects it first.
+    const QRect third = list.visualItemRect(list.item(2));
+    QCOMPARE(MenuState(list.BuildContextMenu(third.center())),
+             QStringList({"+添加目录", "+删除此目录", "+删除所有目录"}));
+    QCOMPARE(list.currentRow(), 2);
+    bool busy = true;
+    list.SetBusyQuery([&] { return busy; });
+    QCOMPARE(MenuState(list.BuildContextMenu(third.center())),
+             QStringList({"-添加目录", "-删除此目录", "-删除所有目录"}));
+    list.AddDroppedPaths({Q(m_dir->path())});
+    QCOMPARE(list.count(), 3);
+  }
+
+  void emptyList_runShowsAMessage() {
+    test::FakePrompts prompts;
+    CTamsorDlg dlg;
+    dlg.findChild<QPushButton*>("btnScan")->click();
+    QVERIFY(!dlg.Busy());
+    QCOMPARE(prompts.messages, QStringList({"请先选择或添加要清理的目录！"}));
+  }
+
+  void wholeRun_throughTheDialog() {
+    test::FakePrompts prompts;
+    SettingDword(kDeleteToRecycle, 0, 0);
+    test::MakeTree(m_dir->path(), {"P/a.obj", "P/b.cpp", "P/Debug/x.obj", "Q/debug/y.pdb"});
+    CTamsorDlg dlg;
+    dlg.show();
+    dlg.DirList()->InsertIconItem(0, Q(*m_dir / "P"), 0);
+    dlg.DirList()->InsertIconItem(1, Q(*m_dir / "Q"), 0);
+    QSignalSpy finished(&dlg, &CTamsorDlg::runFinished);
+    dlg.findChild<QPushButton*>("btnScan")->click();
+    QVERIFY(dlg.Busy());
+    QVERIFY(!dlg.findChild<QPushButton*>("btnAddDir")->isEnabled());
+    QVERIFY(!dlg.findChild<QPushButton*>("btnSettings")->isEnabled());
+    QVERIFY(!dlg.findChild<QPushButton*>("btnDeleteDir")->isEnabled());
+    dlg.findChild<QPushButton*>("btnScan")->click();  // a second press is ignored
+    QTRY_VERIFY_WITH_TIMEOUT(!dlg.Busy(), 20000);
+    QCOMPARE(finished.count(), 1);
+    LogModel* log = dlg.Log()->Model();
+    QCOMPARE(log->rowCount(), 7);
+    QCOMPARE(log->Cell(5, 0), QString());
+    QCOMPARE(log->Cell(6, 0),
+             QStringLiteral("共删除文件和目录：5 个， 文件夹：2 个、文件：3 个；成功：5 个、失败：0 个；"));
+    QCOMPARE(log->Cell(6, 1), QString());
+    QVERIFY(dlg.findChild<QPushButton*>("btnAddDir")->isEnabled());
+    QCOMPARE(dlg.findChild<QProgressBar*>("progress")->value(), 0);
+    QCOMPARE(test::ListTree(m_dir->path()), (std::vector<std::string>{"P/", "P/b.cpp", "Q/"}));
+
+    dlg.findChild<QPushButton*>("btnToggleLog")->click();
+    const QString shot = QCoreApplication::applicationDirPath() + "/main-dialog.png";
+    QVERIFY(dlg.grab().save(shot));
+
+    // A second run starts from an empty log.
+    RunAndWait(dlg);
+    QCOMPARE(log->rowCount(), 2);
+  }
+
+  void endClose_closesAndStoresTheList() {
+    SettingDword(kEndClose, 0, 1);
+    test::MakeTree(m_dir->path(), {"P/a.obj"});
+    CTamsorDlg dlg;
+    dlg.show();
+    dlg.DirList()->InsertIconItem(0, Q(*m_dir / "P"), 0);
+    RunAndWait(dlg);
+    QTRY_VERIFY(!dlg.isVisible());
+    QCOMPARE(LoadList(), QStringList({Q(*m_dir / "P")}));
+  }
+
+  void closingDuringARun_stopsItFirst() {
+    std::vector<std::string> files;
+    for (int i = 0; i < 3000; ++i) files.push_back("P/d" + std::to_string(i % 50) + "/f" + std::to_string(i) + ".obj");
+    test::MakeTree(m_dir->path(), files);
+    SettingDword(kDeleteToRecycle, 0, 0);
+    CTamsorDlg dlg;
+    dlg.DirList()->InsertIconItem(0, Q(*m_dir / "P"), 0);
+    dlg.findChild<QPushButton*>("btnScan")->click();
+    dlg.CloseRoutine();
+    QVERIFY(!dlg.Busy());
+    QCOMPARE(LoadList(), QStringList({Q(*m_dir / "P")}));
+  }
+
+  void logMenu_commands() {
+    test::FakePrompts prompts;
+    test::MakeTree(m_dir->path(), {"P/Debug/"});
+    CMyListCtrl log;
+    log.resize(600, 300);
+    log.show();
+    QCOMPARE(MenuState(log.BuildContextMenu({5, 250})),
+             QStringList({"-打开文件所在目录", "-清除所有记录", "-清除成功记录", "-清除失败记录",
+                          "-保存记录到文件"}));
+    const QString p = Q(*m_dir / "P");
+    log.Model()->Append({{p + "/Debug/a.obj", kLogFile, kOutcomeSucceeded},
+                         {p + "/x.obj", kLogFile, kOutcomeFailed},
+                         {p + "/y.obj", kLogFile, kOutcomeFailed},
+                         {p + "/z.obj", kLogFile, kOutcomeFailed},
+                         {p + "/Debug/", kLogFolder, kOutcomeSucceeded},
+                         {QString(), kLogSummary, kOutcomeSucceeded},
+                         {QStringLiteral("共删除…"), kLogSummary, kOutcomeSucceeded}});
+    QCOMPARE(MenuState(log.BuildContextMenu({5, 290})),
+             QStringList({"-打开文件所在目录", "+清除所有记录", "+清除成功记录", "+清除失败记录",
+                          "+保存记录到文件"}));
+    // Opening the folder of a file row, of a folder row, and of the summary row.
+    log.setCurrentIndex(log.Model()->index(0, 0));
+    log.OpenItemFolder();
+    log.setCurrentIndex(log.Model()->index(4, 0));
+    log.OpenItemFolder();
+    QCOMPARE(prompts.opened, QStringList({p + "/Debug", p}));
+    log.setCurrentIndex(log.Model()->index(6, 0));
+    log.OpenItemFolder();
+    QCOMPARE(prompts.messages, QStringList({"文件所在目录已经被删除，无法打开！"}));
+
+    // The log saved as CSV, every row included.
+    prompts.files = {Q(*m_dir / "log.csv")};
+    log.SaveToFile();
+    const std::string csv = test::ReadFile(*m_dir / "log.csv");
+    QVERIFY(csv.rfind("\xEF\xBB\xBF名 称,类 型,状 态\r\n", 0) == 0);
+    QVERIFY(csv.find(p.toStdString() + "/x.obj,文件,失败\r\n") != std::string::npos);
+    QVERIFY(csv.find("\r\n,,\r\n共删除…,,\r\n") != std::string::npos);
+
+    log.ClearFailed();
+    QCOMPARE(log.Model()->rowCount(), 4);
+    log.ClearSucceeded();
+    QCOMPARE(log.Model()->rowCount(), 2);
+    QCOMPARE(log.Model()->Cell(1, 0), QStringLiteral("共删除…"));
+    log.ClearAll();
+    QCOMPARE(log.Model()->rowCount(), 0);
+  }
+};
+
+}  // namespace tamsor
+
+TAMSOR_QTEST_MAIN(tamsor::TamsorDlgTest)
+#include "tamsor_dlg_test.moc"

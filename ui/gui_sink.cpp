@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Tamsor developers
+#include "ui/gui_sink.h"
+
+namespace tamsor {
+
+void GuiSink::SetProgressRange(long long nTotal) {
+  const std::lock_guard<std::mutex> lock(m_mutex);
+  m_rangeSet = true;
+  m_range = nTotal;
+}
+
+void GuiSink::AddLogRow(const LogRow& row) {
+  LogModel::Row r{QString::fromUtf16(row.text.data(), static_cast<qsizetype>(row.text.size())),
+                  row.nKind, row.nOutcome};
+  const std::lock_guard<std::mutex> lock(m_mutex);
+  m_rows.push_back(std::move(r));
+}
+
+void GuiSink::OnFinished(const CleanStats&, bool bEndClose) {
+  const std::lock_guard<std::mutex> lock(m_mutex);
+  m_finished = true;
+  m_endClose = bEndClose;
+}
+
+GuiSink::Batch GuiSink::Take(std::size_t maxRows) {
+  Batch batch;
+  const std::lock_guard<std::mutex> lock(m_mutex);
+  const std::size_t n = std::min(maxRows, m_rows.size() - m_taken);
+  batch.rows.assign(std::make_move_iterator(m_rows.begin() + static_cast<std::ptrdiff_t>(m_taken)),
+                    std::make_move_iterator(m_rows.begin() +
+                                            static_cast<std::ptrdiff_t>(m_taken + n)));
+  m_taken += n;
+  if (m_taken == m_rows.size()) {
+    m_rows.clear();
+    m_taken = 0;
+    batch.finished = m_finished;
+    batch.endClose = m_endClose;
+    m_finished = false;
+  }
+  batch.rangeSet = m_rangeSet;
+  batch.range = m_range;
+  m_rangeSet = false;
+  return batch;
+}
+
+}  // namespace tamsor

@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Tamsor developers
+#pragma once
+
+#include <mutex>
+#include <vector>
+
+#include "engine/clean_run.h"
+#include "ui/my_list_ctrl.h"
+
+namespace tamsor {
+
+// Collects what a run reports on its thread, in order, for the window's timer to take in one
+// batch per tick: a million rows never cost a million cross-thread calls.
+class GuiSink : public ICleanSink {
+ public:
+  struct Batch {
+    std::vector<LogModel::Row> rows;
+    bool rangeSet = false;
+    long long range = 0;
+    bool finished = false;
+    bool endClose = false;
+  };
+
+  void SetProgressRange(long long nTotal) override;
+  void AddLogRow(const LogRow& row) override;
+  void OnFinished(const CleanStats& stats, bool bEndClose) override;
+
+  // Everything reported since the last call, at most `maxRows` rows of it (the rest waits for
+  // the next call; "finished" only comes with the last rows).
+  Batch Take(std::size_t maxRows);
+
+ private:
+  std::mutex m_mutex;
+  std::vector<LogModel::Row> m_rows;
+  std::size_t m_taken = 0;
+  bool m_rangeSet = false;
+  long long m_range = 0;
+  bool m_finished = false;
+  bool m_endClose = false;
+};
+
+}  // namespace tamsor

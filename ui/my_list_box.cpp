@@ -1,0 +1,190 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Tamsor developers
+#include "ui/my_list_box.h"
+
+#include <QContextMenuEvent>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QUrl>
+
+#include "ui/prompts.h"
+
+namespace tamsor {
+
+namespace {
+
+constexpr int kItemHeight = 16;
+constexpr int kImageWidth = 16;
+constexpr int kImageRole = Qt::UserRole + 1;
+
+// Draws an entry: the image at the top-left, the highlight and the text to its right.
+class IconItemDelegate : public QStyledItemDelegate {
+ public:
+  explicit IconItemDelegate(CIconListBox* list) : QStyledItemDelegate(list), m_list(list) {}
+
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    return {QStyledItemDelegate::sizeHint(option, index).width(), kItemHeight};
+  }
+
+  void paint(QPainter* p, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    const bool images = !m_list->ImageList().empty();
+    QRect highlight = option.rect;
+    if (images) highlight.setLeft(highlight.left() + kImageWidth);
+    QRect text = highlight;
+    text.setTop(text.top() + 2);
+    const bool selected = option.state & QStyle::State_Selected;
+    const bool enabled = option.state & QStyle::State_Enabled;
+    const QPalette& pal = option.palette;
+    p->save();
+    if (selected) p->fillRect(highlight, pal.brush(QPalette::Highlight));
+    p->setPen(selected   ? pal.color(QPalette::HighlightedText)
+              : enabled ? pal.color(QPalette::Text)
+                        : pal.color(QPalette::Disabled, QPalette::Text));
+    const int image = index.data(kImageRole).toInt();
+    if (images && image >= 0 && image < static_cast<int>(m_list->ImageList().size())) {
+      m_list->ImageList()[static_cast<std::size_t>(image)].paint(
+          p, QRect(option.rect.topLeft(), QSize(kImageWidth, kImageWidth)));
+    }
+    p->drawText(text, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                index.data(Qt::DisplayRole).toString());
+    if (option.state & QStyle::State_HasFocus) {
+      QStyleOptionFocusRect focus;
+      focus.rect = option.rect;
+      focus.palette = pal;
+      m_list->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, p, m_list);
+    }
+    p->restore();
+  }
+
+ private:
+  CIconListBox* m_list;
+};
+
+}  // namespace
+
+CIconListBox::CIconListBox(QWidget* parent) : QListWidget(parent) {
+  setItemDelegate(new IconItemDelegate(this));
+  setUniformItemSizes(true);
+  setSortingEnabled(false);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+}
+
+void CIconListBox::SetImageList(std::vector<QIcon> images) {
+  m_images = std::move(images);
+  viewport()->update();
+}
+
+int CIconListBox::InsertIconItem(int nIndex, const QString& text, int nImage) {
+  if (nIndex < 0 || nIndex > count()) return -1;
+  auto* item = new QListWidgetItem(text);
+  item->setData(kImageRole, nImage);
+  insertItem(nIndex, item);
+  return nIndex;
+}
+
+QStringList CIconListBox::Entries() const {
+  QStringList entries;
+  for (int i = 0; i < count(); ++i) entries << item(i)->text();
+  return entries;
+}
+
+CMyListBox::CMyListBox(QWidget* parent) : CIconListBox(parent) {
+  setObjectName(QStringLiteral("listDirs"));
+  setAcceptDrops(true);
+  setDragDropMode(QAbstractItemView::DropOnly);
+}
+
+bool CMyListBox::IsListed(const QString& path) const {
+  for (int i = 0; i < count(); ++i) {
+    if (item(i)->text() == path) return true;
+  }
+  return false;
+}
+
+void CMyListBox::AppendPath(const QString& path) {
+  const int index = InsertIconItem(count(), path, 0);
+  if (index < 0) return;
+  setCurrentRow(index);
+  scrollToItem(item(index));
+  clearSelection();
+  setCurrentRow(-1);
+  viewport()->update();
+}
+
+void CMyListBox::AddDirectory() {
+  if (Busy()) return;
+  const QString path = Prompts().ChooseFolder(this, QStringLiteral("请选择一文件夹..."));
+  if (path.isEmpty()) return;
+  if (IsListed(path)) {
+    Prompts().Message(this, QStringLiteral("路径已存在！"), IPrompts::kWarning, false);
+    return;
+  }
+  AppendPath(path);
+}
+
+void CMyListBox::DeleteSelected() {
+  if (Busy()) return;
+  const QList<QListWidgetItem*> selected = selectedItems();
+  if (selected.isEmpty()) return;
+  delete takeItem(row(selected.first()));
+  clearSelection();
+  setCurrentRow(-1);
+}
+
+void CMyListBox::DeleteAll() {
+  if (Busy()) return;
+  clear();
+}
+
+void CMyListBox::AddDroppedPaths(const QStringList& paths) {
+  if (Busy()) return;
+  for (const QString& path : paths) {
+    if (IsListed(path)) continue;
+    const QFileInfo info(path);
+    if (info.isDir() && !info.isSymLink()) AppendPath(path);
+  }
+}
+
+QMenu* CMyListBox::BuildContextMenu(const QPoint& pos) {
+  if (QListWidgetItem* hit = itemAt(pos)) setCurrentItem(hit);
+  auto* menu = new QMenu(this);
+  menu->setObjectName(QStringLiteral("menu130"));
+  QAction* add = menu->addAction(QStringLiteral("添加目录"), this, &CMyListBox::AddDirectory);
+  QAction* del = menu->addAction(QStringLiteral("删除此目录"), this, &CMyListBox::DeleteSelected);
+  QAction* all = menu->addAction(QStringLiteral("删除所有目录"), this, &CMyListBox::DeleteAll);
+  del->setEnabled(!selectedItems().isEmpty());
+  all->setEnabled(count() > 0);
+  if (Busy()) {
+    for (QAction* a : {add, del, all}) a->setEnabled(false);
+  }
+  return menu;
+}
+
+void CMyListBox::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu* menu = BuildContextMenu(viewport()->mapFromGlobal(event->globalPos()));
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->popup(event->globalPos());
+}
+
+void CMyListBox::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void CMyListBox::dragMoveEvent(QDragMoveEvent* event) {
+  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void CMyListBox::dropEvent(QDropEvent* event) {
+  QStringList paths;
+  for (const QUrl& url : event->mimeData()->urls()) {
+    if (url.isLocalFile()) paths << url.toLocalFile();
+  }
+  AddDroppedPaths(paths);
+  event->acceptProposedAction();
+}
+
+}  // namespace tamsor

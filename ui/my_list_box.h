@@ -1,0 +1,64 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Tamsor developers
+#pragma once
+
+#include <QIcon>
+#include <QListWidget>
+#include <functional>
+#include <vector>
+
+class QMenu;
+
+namespace tamsor {
+
+// A list whose entries carry an image index (-1: none) drawn from a list of images before
+// the text; entries keep the order they were inserted in.
+class CIconListBox : public QListWidget {
+  Q_OBJECT
+ public:
+  explicit CIconListBox(QWidget* parent = nullptr);
+  // The images; an empty list draws none and reserves no room for one.
+  void SetImageList(std::vector<QIcon> images);
+  const std::vector<QIcon>& ImageList() const { return m_images; }
+  // Inserts the text at the index with its image index; returns the index, or -1.
+  int InsertIconItem(int nIndex, const QString& text, int nImage);
+  QStringList Entries() const;
+
+ private:
+  std::vector<QIcon> m_images;
+};
+
+// The directory list of the main window: context menu 130, added folders, dropped folders.
+// While `busy` answers true, nothing changes it through the list.
+class CMyListBox : public CIconListBox {
+  Q_OBJECT
+ public:
+  explicit CMyListBox(QWidget* parent = nullptr);
+  void SetBusyQuery(std::function<bool()> busy) { m_busy = std::move(busy); }
+
+  // The commands of the context menu.
+  void AddDirectory();       // 32777 "添加目录"
+  void DeleteSelected();     // 32775 "删除此目录"
+  void DeleteAll();          // 32776 "删除所有目录"
+  // True when exactly this path is listed already (the whole text, case counts).
+  bool IsListed(const QString& path) const;
+  // Appends the path, shows it, and leaves nothing selected.
+  void AppendPath(const QString& path);
+  // Folders dropped on the list, in drop order: directories not yet listed are appended.
+  void AddDroppedPaths(const QStringList& paths);
+
+  // The context menu as a right click at `pos` (viewport coordinates) shows it.
+  QMenu* BuildContextMenu(const QPoint& pos);
+
+ protected:
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  bool Busy() const { return m_busy && m_busy(); }
+  std::function<bool()> m_busy;
+};
+
+}  // namespace tamsor

@@ -1,0 +1,184 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Tamsor developers
+#include "ui/my_list_ctrl.h"
+
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QMenu>
+
+#include "ui/prompts.h"
+
+namespace tamsor {
+
+namespace {
+
+QString FromU16(std::u16string_view s) {
+  return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+}  // namespace
+
+LogModel::LogModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+int LogModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+}
+
+int LogModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 3; }
+
+QString LogModel::Cell(int i, int column) const {
+  const Row& r = At(i);
+  if (column == 0) return r.text;
+  if (r.nKind == kLogSummary) return {};
+  return FromU16(column == 1 ? KindText(r.nKind) : OutcomeText(r.nOutcome));
+}
+
+QVariant LogModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= rowCount()) return {};
+  if (role == Qt::DisplayRole || role == Qt::ToolTipRole) return Cell(index.row(), index.column());
+  return {};
+}
+
+QVariant LogModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+  static const QString kHeaders[] = {QStringLiteral("名 称"), QStringLiteral("类 型"),
+                                     QStringLiteral("状 态")};
+  return section >= 0 && section < 3 ? kHeaders[section] : QVariant();
+}
+
+void LogModel::Append(std::vector<Row>&& rows) {
+  if (rows.empty()) return;
+  const int first = rowCount();
+  beginInsertRows({}, first, first + static_cast<int>(rows.size()) - 1);
+  m_rows.insert(m_rows.end(), std::make_move_iterator(rows.begin()),
+                std::make_move_iterator(rows.end()));
+  endInsertRows();
+}
+
+void LogModel::Clear() {
+  beginResetModel();
+  m_rows.clear();
+  m_rows.shrink_to_fit();
+  endResetModel();
+}
+
+void LogModel::RemoveWithStatus(const QString& status) {
+  beginResetModel();
+  std::erase_if(m_rows, [&](const Row& r) {
+    return r.nKind != kLogSummary && FromU16(OutcomeText(r.nOutcome)) == status;
+  });
+  endResetModel();
+}
+
+CMyListCtrl::CMyListCtrl(QWidget* parent) : QTableView(parent), m_model(new LogModel(this)) {
+  setObjectName(QStringLiteral("listLog"));
+  setModel(m_model);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setShowGrid(true);
+  setWordWrap(false);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  verticalHeader()->hide();
+  // Fixed row heights keep a million rows cheap to lay out and scroll.
+  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+  horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  horizontalHeader()->resizeSection(0, 460);
+  horizontalHeader()->resizeSection(1, 70);
+  horizontalHeader()->resizeSection(2, 80);
+  setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+}
+
+QString CMyListCtrl::FolderOf(const QString& text) {
+  QString path = text;
+  if (path.endsWith(QLatin1Char('/'))) path.chop(1);
+  const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+  if (slash < 0) return {};
+  return slash == 0 ? QStringLiteral("/") : path.left(slash);
+}
+
+void CMyListCtrl::OpenItemFolder() {
+  const QModelIndex current = currentIndex();
+  if (!current.isValid()) return;
+  const QString folder = FolderOf(m_model->Cell(current.row(), 0));
+  if (!folder.isEmpty() && QFileInfo::exists(folder)) {
+    Prompts().OpenFolder(folder);
+  } else {
+    Prompts().Message(this, QStringLiteral("文件所在目录已经被删除，无法打开！"),
+                      IPrompts::kInformation, false);
+  }
+}
+
+void CMyListCtrl::ClearAll() { m_model->Clear(); }
+void CMyListCtrl::ClearSucceeded() { m_model->RemoveWithStatus(QStringLiteral("成功")); }
+void CMyListCtrl::ClearFailed() { m_model->RemoveWithStatus(QStringLiteral("失败")); }
+
+QByteArray CMyListCtrl::ToCsv() const {
+  QByteArray out("\xEF\xBB\xBF");
+  auto field = [](QString s) {
+    if (s.contains(QLatin1Char('"')) || s.contains(QLatin1Char(',')) ||
+        s.contains(QLatin1Char('\n')) || s.contains(QLatin1Char('\r'))) {
+      s.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+      s = QLatin1Char('"') + s + QLatin1Char('"');
+    }
+    return s.toUtf8();
+  };
+  for (int c = 0; c < 3; ++c) {
+    out += field(m_model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
+    out += c < 2 ? "," : "\r\n";
+  }
+  for (int i = 0; i < m_model->rowCount(); ++i) {
+    for (int c = 0; c < 3; ++c) {
+      out += field(m_model->Cell(i, c));
+      out += c < 2 ? "," : "\r\n";
+    }
+  }
+  return out;
+}
+
+void CMyListCtrl::SaveToFile() {
+  const QString path = Prompts().ChooseSaveFile(
+      this, QStringLiteral("CSV_Files (*.csv);;All_Files (*)"), QStringLiteral("csv"));
+  if (path.isEmpty()) return;
+  QFile file(path);
+  const QByteArray csv = ToCsv();
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(csv) != csv.size() ||
+      !file.flush()) {
+    Prompts().Message(this, QStringLiteral("保存记录失败：") + file.errorString(),
+                      IPrompts::kError, false);
+  }
+}
+
+QMenu* CMyListCtrl::BuildContextMenu(const QPoint& pos) {
+  const QModelIndex hit = indexAt(pos);
+  if (hit.isValid()) setCurrentIndex(hit);
+  auto* menu = new QMenu(this);
+  menu->setObjectName(QStringLiteral("menu136"));
+  QAction* open = menu->addAction(QStringLiteral("打开文件所在目录"), this,
+                                  &CMyListCtrl::OpenItemFolder);
+  menu->addSeparator();
+  QAction* all = menu->addAction(QStringLiteral("清除所有记录"), this, &CMyListCtrl::ClearAll);
+  menu->addSeparator();
+  QAction* ok = menu->addAction(QStringLiteral("清除成功记录"), this, &CMyListCtrl::ClearSucceeded);
+  QAction* failed =
+      menu->addAction(QStringLiteral("清除失败记录"), this, &CMyListCtrl::ClearFailed);
+  menu->addSeparator();
+  QAction* save = menu->addAction(QStringLiteral("保存记录到文件"), this, &CMyListCtrl::SaveToFile);
+  if (m_model->rowCount() == 0) {
+    for (QAction* a : {open, all, ok, failed, save}) a->setEnabled(false);
+  } else if (!hit.isValid()) {
+    open->setEnabled(false);
+  }
+  return menu;
+}
+
+void CMyListCtrl::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu* menu = BuildContextMenu(viewport()->mapFromGlobal(event->globalPos()));
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->popup(event->globalPos());
+}
+
+}  // namespace tamsor

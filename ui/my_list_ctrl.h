@@ -1,0 +1,71 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Tamsor developers
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QTableView>
+#include <vector>
+
+#include "engine/clean_run.h"
+
+namespace tamsor {
+
+// The rows of the result log. Appending takes whole rows in batches, so a row can never get
+// cells meant for another, and a million rows cost a few model notifications.
+class LogModel : public QAbstractTableModel {
+  Q_OBJECT
+ public:
+  struct Row {
+    QString text;
+    int nKind;     // kLogFile, kLogFolder or kLogSummary
+    int nOutcome;  // kOutcome*
+  };
+
+  explicit LogModel(QObject* parent = nullptr);
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+  void Append(std::vector<Row>&& rows);
+  void Clear();
+  // Removes the rows whose status column reads exactly `status`.
+  void RemoveWithStatus(const QString& status);
+  const Row& At(int i) const { return m_rows[static_cast<std::size_t>(i)]; }
+  // The three columns' texts of row i.
+  QString Cell(int i, int column) const;
+
+ private:
+  std::vector<Row> m_rows;
+};
+
+// The result log: three columns, full-row selection, grid lines, and context menu 136.
+class CMyListCtrl : public QTableView {
+  Q_OBJECT
+ public:
+  explicit CMyListCtrl(QWidget* parent = nullptr);
+  LogModel* Model() const { return m_model; }
+
+  // The commands of the context menu.
+  void OpenItemFolder();     // 32804 "打开文件所在目录"
+  void ClearAll();           // 32798 "清除所有记录"
+  void ClearSucceeded();     // 32795 "清除成功记录"
+  void ClearFailed();        // 32796 "清除失败记录"
+  void SaveToFile();         // 32797 "保存记录到文件"
+  // The folder that held the item logged in column 0 (a folder row's parent); empty for rows
+  // without a path.
+  static QString FolderOf(const QString& text);
+  // The log as UTF-8 CSV with a byte-order mark: the three columns, every row.
+  QByteArray ToCsv() const;
+
+  // Builds the context menu as a right click at `pos` (viewport coordinates) would show it.
+  class QMenu* BuildContextMenu(const QPoint& pos);
+
+ protected:
+  void contextMenuEvent(QContextMenuEvent* event) override;
+
+ private:
+  LogModel* m_model;
+};
+
+}  // namespace tamsor

@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Tamsor developers
+#include "ui/prompts.h"
+
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QUrl>
+
+namespace tamsor {
+
+namespace {
+
+class QtPrompts : public IPrompts {
+ public:
+  bool Message(QWidget* parent, const QString& text, Icon icon, bool okCancel) override {
+    QMessageBox box(parent);
+    box.setWindowTitle(kPromptCaption);
+    box.setText(text);
+    switch (icon) {
+      case kInformation: box.setIcon(QMessageBox::Information); break;
+      case kWarning: box.setIcon(QMessageBox::Warning); break;
+      case kError: box.setIcon(QMessageBox::Critical); break;
+      case kQuestion: box.setIcon(QMessageBox::Question); break;
+      case kNoIcon: break;
+    }
+    box.setStandardButtons(okCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok);
+    return box.exec() == QMessageBox::Ok;
+  }
+
+  QString ChooseFolder(QWidget* parent, const QString& title) override {
+    return QFileDialog::getExistingDirectory(parent, title);
+  }
+
+  QString ChooseOpenFile(QWidget* parent, const QString& filter, const QString& suffix) override {
+    QFileDialog dialog(parent);
+    dialog.setNameFilter(filter);
+    dialog.setDefaultSuffix(suffix);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+  }
+
+  QString ChooseSaveFile(QWidget* parent, const QString& filter, const QString& suffix) override {
+    QFileDialog dialog(parent);
+    dialog.setNameFilter(filter);
+    dialog.setDefaultSuffix(suffix);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+  }
+
+  void OpenFolder(const QString& path) override {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+  }
+};
+
+QtPrompts g_qtPrompts;
+IPrompts* g_prompts = &g_qtPrompts;
+
+}  // namespace
+
+IPrompts& Prompts() { return *g_prompts; }
+
+void SetPrompts(IPrompts* prompts) { g_prompts = prompts ? prompts : &g_qtPrompts; }
+
+}  // namespace tamsor

@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Tamsor developers
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace tamsor {
+
+// Every message box, file or folder dialog and shell "open" of the program goes through this,
+// so tests answer them instead of a person. Message boxes carry the caption "提示".
+class IPrompts {
+ public:
+  enum Icon { kNoIcon, kInformation, kWarning, kError, kQuestion };
+  virtual ~IPrompts() = default;
+  // OK only, or OK and Cancel: true for OK.
+  virtual bool Message(QWidget* parent, const QString& text, Icon icon, bool okCancel) = 0;
+  // The chosen folder, empty when cancelled.
+  virtual QString ChooseFolder(QWidget* parent, const QString& title) = 0;
+  // A file to open or to save (asking before overwriting), empty when cancelled.
+  virtual QString ChooseOpenFile(QWidget* parent, const QString& filter,
+                                 const QString& suffix) = 0;
+  virtual QString ChooseSaveFile(QWidget* parent, const QString& filter,
+                                 const QString& suffix) = 0;
+  // Opens the folder in the desktop's file manager.
+  virtual void OpenFolder(const QString& path) = 0;
+};
+
+// The prompts in use: real Qt dialogs unless a test installed others.
+IPrompts& Prompts();
+// nullptr restores the real ones. The caller keeps ownership.
+void SetPrompts(IPrompts* prompts);
+
+inline const QString kPromptCaption = QStringLiteral("提示");
+
+}  // namespace tamsor

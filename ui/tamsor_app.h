@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Tamsor developers
+#pragma once
+
+#include <QApplication>
+
+namespace tamsor {
+
+// The application: runs the main window; the program ends when it closes.
+class CTamsorApp : public QApplication {
+  Q_OBJECT
+ public:
+  CTamsorApp(int& argc, char** argv);
+  // Shows the main window and runs until it closes. With quitWhenShown the program ends as
+  // soon as the window is on screen (for start-up timing).
+  int InitInstance(bool quitWhenShown = false);
+};
+
+}  // namespace tamsor

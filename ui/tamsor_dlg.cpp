@@ -1,0 +1,320 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Tamsor developers
+#include "ui/tamsor_dlg.h"
+
+#include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QStatusBar>
+#include <QTimer>
+#include <climits>
+
+#include "platform/text.h"
+#include "settings/settings.h"
+#include "ui/about_dlg.h"
+#include "ui/artwork.h"
+#include "ui/my_list_box.h"
+#include "ui/my_list_ctrl.h"
+#include "ui/prompts.h"
+
+namespace tamsor {
+
+namespace {
+
+constexpr int kTimerMs = 50;
+// Rows taken into the log per tick: a tick stays short whatever the run produces.
+constexpr std::size_t kRowsPerTick = 20000;
+// The log area cut off when the log is hidden, in dialog units (the lower part from the
+// "清理状态" group down).
+constexpr int kLogAreaDlu = 145;
+
+QString FromU16(const std::u16string& s) {
+  return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+// The banner: our picture, and the About box from its context menu.
+class Banner : public QLabel {
+ public:
+  Banner(QWidget* parent, std::function<void()> about) : QLabel(parent), m_about(std::move(about)) {}
+
+ protected:
+  void contextMenuEvent(QContextMenuEvent* event) override {
+    QMenu menu(this);
+    menu.addAction(QStringLiteral("&About Tamsor..."), m_about);
+    menu.exec(event->globalPos());
+  }
+
+ private:
+  std::function<void()> m_about;
+};
+
+}  // namespace
+
+DialogUnits::DialogUnits(const QFont& font) {
+  const QFontMetrics fm(font);
+  // The average width of the Latin letters, rounded as the dialog manager rounds it.
+  const int letters =
+      fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+  m_cx = (letters / 26 + 1) / 2;
+  m_cy = fm.height();
+}
+
+CTamsorDlg::CTamsorDlg(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("CTamsorDlg"));
+  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+  setWindowTitle(QStringLiteral("Tamsor - Kelmaro ") + kSponsorAddress + QStringLiteral(" 专版"));
+  setWindowIcon(AppIcon());
+  BuildControls();
+  InitDialog();
+}
+
+CTamsorDlg::~CTamsorDlg() {
+  if (m_worker.joinable()) {
+    m_run->RequestStop();
+    m_worker.join();
+  }
+}
+
+void CTamsorDlg::BuildControls() {
+  const DialogUnits du(font());
+  auto button = [&](const char* name, const QString& text, QRect r) {
+    auto* b = new QPushButton(text, this);
+    b->setObjectName(QLatin1String(name));
+    b->setGeometry(r);
+    b->setAutoDefault(false);
+    return b;
+  };
+  // Group boxes first, so the controls inside them are drawn over them.
+  m_groupOptions = new QGroupBox(QStringLiteral("清理选项"), this);
+  m_groupOptions->setObjectName(QStringLiteral("groupOptions"));
+  m_groupOptions->setGeometry(du.Rect(7, 115, 452, 88));
+  m_groupStatus = new QGroupBox(QStringLiteral("清理状态"), this);
+  m_groupStatus->setObjectName(QStringLiteral("groupStatus"));
+  m_groupStatus->setGeometry(du.Rect(7, 209, 452, 138));
+
+  m_btnScan = button("btnScan", QStringLiteral("【扫描并删除】"), du.Rect(300, 126, 69, 14));
+  m_btnScan->setDefault(true);
+  m_btnSettings = button("btnSettings", QStringLiteral("设置信息"), du.Rect(234, 126, 63, 14));
+  m_btnDeleteDir = button("btnDeleteDir", QStringLiteral("删除目录"), du.Rect(102, 126, 63, 14));
+  m_btnAddDir = button("btnAddDir", QStringLiteral("添加目录"), du.Rect(36, 126, 63, 14));
+  m_btnToggleLog = button("btnToggleLog", QStringLiteral("显示日志↓"), du.Rect(168, 126, 63, 14));
+
+  m_listDirs = new CMyListBox(this);
+  m_listDirs->setGeometry(du.Rect(14, 144, 437, 52));
+  m_listDirs->SetBusyQuery([this] { return m_bBusy; });
+
+  m_banner = new Banner(this, [this] { ShowAbout(); });
+  m_banner->setObjectName(QStringLiteral("banner"));
+  const QPixmap banner = BannerPixmap();
+  m_banner->setPixmap(banner);
+  m_banner->setGeometry(QRect(QPoint(du.X(7), du.Y(7)), banner.size()));
+
+  m_progress = new QProgressBar(this);
+  m_progress->setObjectName(QStringLiteral("progress"));
+  m_progress->setGeometry(du.Rect(7, 102, 452, 8));
+  m_progress->setTextVisible(false);
+  m_progress->setRange(0, 100);
+  m_progress->setValue(0);
+
+  m_listLog = new CMyListCtrl(this);
+  m_listLog->setGeometry(du.Rect(15, 219, 435, 121));
+
+  m_checkSavePathList = new QCheckBox(QStringLiteral("保存目录列表"), this);
+  m_checkSavePathList->setObjectName(QStringLiteral("checkSavePathList"));
+  m_checkSavePathList->setGeometry(du.Rect(379, 129, 59, 8).adjusted(0, -2, du.X(8), 4));
+
+  // Tab order follows the template's order.
+  QWidget::setTabOrder(m_btnScan, m_btnSettings);
+  QWidget::setTabOrder(m_btnSettings, m_btnDeleteDir);
+  QWidget::setTabOrder(m_btnDeleteDir, m_btnAddDir);
+  QWidget::setTabOrder(m_btnAddDir, m_btnToggleLog);
+  QWidget::setTabOrder(m_btnToggleLog, m_listDirs);
+  QWidget::setTabOrder(m_listDirs, m_listLog);
+  QWidget::setTabOrder(m_listLog, m_checkSavePathList);
+
+  connect(m_btnAddDir, &QPushButton::clicked, this, &CTamsorDlg::OnAddDirectory);
+  connect(m_btnDeleteDir, &QPushButton::clicked, this, &CTamsorDlg::OnDeleteDirectory);
+  connect(m_btnSettings, &QPushButton::clicked, this, &CTamsorDlg::OnSettings);
+  connect(m_btnScan, &QPushButton::clicked, this, &CTamsorDlg::OnScanAndDelete);
+  connect(m_btnToggleLog, &QPushButton::clicked, this, &CTamsorDlg::OnToggleLog);
+  connect(m_checkSavePathList, &QCheckBox::clicked, this, &CTamsorDlg::OnSavePathList);
+
+  auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+  connect(help, &QShortcut::activated, this, &CTamsorDlg::ShowAbout);
+
+  m_timer = new QTimer(this);
+  m_timer->setInterval(kTimerMs);
+  connect(m_timer, &QTimer::timeout, this, &CTamsorDlg::OnTimer);
+
+  setFixedSize(du.X(466), du.Y(366));
+}
+
+void CTamsorDlg::InitDialog() {
+  m_statusBar = new QStatusBar(this);
+  m_statusBar->setObjectName(QStringLiteral("statusBar"));
+  m_statusBar->setSizeGripEnabled(false);
+  auto* part0 = new QLabel(this);
+  part0->setObjectName(QStringLiteral("statusPart0"));
+  part0->setFixedWidth(190);
+  auto* part1 = new QLabel(QString(34, QLatin1Char(' ')) + QStringLiteral("★  Kelmaro -   ") +
+                               kSponsorAddress + QStringLiteral("  ★"),
+                           this);
+  part1->setObjectName(QStringLiteral("statusPart1"));
+  m_statusBar->addWidget(part0);
+  m_statusBar->addWidget(part1, 1);
+
+  m_listDirs->SetImageList({FolderIcon(false), FolderIcon(true)});
+  SetLogVisible(false);
+
+  CleanOptions options;
+  ReadCleanOptions(options);
+  m_checkSavePathList->setChecked(options.nSavePathList == 1);
+  if (options.nSavePathList == 1) {
+    std::vector<std::u16string> saved;
+    SettingList(kLastPathList, saved, 1);
+    for (const std::u16string& path : saved) {
+      m_listDirs->InsertIconItem(m_listDirs->count(), FromU16(path), 0);
+    }
+  }
+}
+
+void CTamsorDlg::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  if (m_statusBar) {
+    const int h = m_statusBar->sizeHint().height();
+    m_statusBar->setGeometry(0, height() - h, width(), h);
+  }
+}
+
+void CTamsorDlg::SetLogVisible(bool bShow) {
+  if (m_fullRect.isNull()) {
+    m_fullRect = QRect(pos(), size());
+    m_collapsedRect = m_fullRect.adjusted(0, 0, 0, -DialogUnits(font()).Y(kLogAreaDlu));
+  }
+  m_bLogShown = bShow;
+  const QRect& r = bShow ? m_fullRect : m_collapsedRect;
+  setFixedSize(r.size());
+}
+
+void CTamsorDlg::OnToggleLog() {
+  SetLogVisible(!m_bLogShown);
+  m_btnToggleLog->setText(m_bLogShown ? QStringLiteral("隐藏日志↑") : QStringLiteral("显示日志↓"));
+}
+
+void CTamsorDlg::OnAddDirectory() { m_listDirs->AddDirectory(); }
+
+void CTamsorDlg::OnDeleteDirectory() {
+  if (m_listDirs->selectedItems().isEmpty()) {
+    Prompts().Message(this, QStringLiteral("请先选择一个路径！"), IPrompts::kWarning, false);
+    return;
+  }
+  m_listDirs->DeleteSelected();
+}
+
+void CTamsorDlg::OnSettings() {
+  if (openSettings) openSettings(this);
+}
+
+void CTamsorDlg::OnSavePathList() {
+  SettingDword(kSavePathList, 0, m_checkSavePathList->isChecked() ? 1 : 0);
+}
+
+void CTamsorDlg::ShowAbout() {
+  CAboutDlg about(this);
+  about.exec();
+}
+
+void CTamsorDlg::SetRunButtonsEnabled(bool enabled) {
+  m_btnSettings->setEnabled(enabled);
+  m_btnAddDir->setEnabled(enabled);
+  m_btnDeleteDir->setEnabled(enabled);
+}
+
+void CTamsorDlg::OnScanAndDelete() {
+  if (m_bBusy) return;  // one run at a time
+  m_listLog->ClearAll();
+  if (m_listDirs->count() == 0) {
+    Prompts().Message(this, QStringLiteral("请先选择或添加要清理的目录！"), IPrompts::kInformation,
+                      false);
+    return;
+  }
+  CleanRequest request;
+  for (const QString& dir : m_listDirs->Entries()) {
+    const std::u16string u16(reinterpret_cast<const char16_t*>(dir.utf16()),
+                             static_cast<std::size_t>(dir.size()));
+    request.dirs.push_back(Utf16ToUtf8(u16));
+  }
+  m_bBusy = true;
+  SetRunButtonsEnabled(false);
+  m_progress->setRange(0, 0);
+  m_progress->setValue(0);
+  m_run = std::make_unique<CCleanRun>();
+  m_sink = std::make_unique<GuiSink>();
+  m_worker = std::thread([run = m_run.get(), sink = m_sink.get(), request = std::move(request)] {
+    run->ScanAndDelete(request, *sink);
+  });
+  m_timer->start();
+}
+
+void CTamsorDlg::OnTimer() {
+  if (!m_sink) return;
+  GuiSink::Batch batch = m_sink->Take(kRowsPerTick);
+  if (batch.rangeSet) {
+    m_progress->setRange(0, static_cast<int>(std::min<long long>(batch.range, INT_MAX)));
+  }
+  if (!batch.rows.empty()) {
+    const bool atEnd = m_listLog->verticalScrollBar()->value() ==
+                       m_listLog->verticalScrollBar()->maximum();
+    m_listLog->Model()->Append(std::move(batch.rows));
+    if (atEnd) m_listLog->scrollToBottom();
+  }
+  if (m_progress->maximum() > 0) {
+    m_progress->setValue(
+        static_cast<int>(std::min<long long>(m_run->Progress(), m_progress->maximum())));
+  }
+  if (batch.finished) FinishRun(batch.endClose);
+}
+
+void CTamsorDlg::FinishRun(bool endClose) {
+  m_timer->stop();
+  if (m_worker.joinable()) m_worker.join();
+  m_progress->setRange(0, 100);
+  m_progress->setValue(0);
+  m_bBusy = false;
+  SetRunButtonsEnabled(true);
+  emit runFinished();
+  if (endClose) CloseRoutine();
+}
+
+void CTamsorDlg::reject() { CloseRoutine(); }
+
+void CTamsorDlg::CloseRoutine() {
+  if (m_bClosing) return;
+  m_bClosing = true;
+  if (m_worker.joinable()) {
+    // The run ends after the entry at hand; nothing of it outlives the window.
+    m_run->RequestStop();
+    m_worker.join();
+    m_timer->stop();
+    m_bBusy = false;
+  }
+  std::vector<std::u16string> paths;
+  for (const QString& dir : m_listDirs->Entries()) {
+    paths.emplace_back(reinterpret_cast<const char16_t*>(dir.utf16()),
+                       static_cast<std::size_t>(dir.size()));
+  }
+  if (!paths.empty()) SettingList(kLastPathList, paths, 0);
+  m_run.reset();
+  m_sink.reset();
+  QDialog::reject();
+}
+
+}  // namespace tamsor

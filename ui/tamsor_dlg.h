@@ -1,0 +1,110 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Tamsor developers
+#pragma once
+
+#include <QDialog>
+#include <QRect>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "engine/clean_run.h"
+#include "ui/gui_sink.h"
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QStatusBar;
+class QTimer;
+
+namespace tamsor {
+
+class CMyListBox;
+class CMyListCtrl;
+
+// The sponsor's address shown in the caption and the status bar: a neutral one.
+inline const QString kSponsorAddress = QStringLiteral("tamsor.example.org");
+
+// Dialog units of the dialog's font converted to pixels.
+struct DialogUnits {
+  explicit DialogUnits(const QFont& font);
+  int X(int dlu) const { return dlu * m_cx / 4; }
+  int Y(int dlu) const { return dlu * m_cy / 8; }
+  QRect Rect(int x, int y, int w, int h) const { return {X(x), Y(y), X(w), Y(h)}; }
+  int m_cx;
+  int m_cy;
+};
+
+// The main window: directory list, result log, progress bar, status bar and the buttons that
+// add and delete directories, open the settings, start a run and show or hide the log.
+class CTamsorDlg : public QDialog {
+  Q_OBJECT
+ public:
+  explicit CTamsorDlg(QWidget* parent = nullptr);
+  ~CTamsorDlg() override;
+
+  bool Busy() const { return m_bBusy; }
+  bool LogShown() const { return m_bLogShown; }
+  CMyListBox* DirList() const { return m_listDirs; }
+  CMyListCtrl* Log() const { return m_listLog; }
+
+  void SetLogVisible(bool bShow);
+  // The button handlers.
+  void OnAddDirectory();    // 1001
+  void OnDeleteDirectory(); // 1019
+  void OnSettings();        // 1002
+  void OnScanAndDelete();   // 1004
+  void OnToggleLog();       // 1020
+  void OnSavePathList();    // 1024
+  void ShowAbout();
+  // The close routine: ends a run that is going on, stores a non-empty directory list, and
+  // closes the window.
+  void CloseRoutine();
+
+  // Called with the settings dialog's parent when button 1002 is pressed (none until the
+  // settings dialog exists).
+  std::function<void(QWidget*)> openSettings;
+
+ signals:
+  void runFinished();
+
+ protected:
+  void reject() override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void BuildControls();
+  void InitDialog();
+  void OnTimer();
+  void FinishRun(bool endClose);
+  void SetRunButtonsEnabled(bool enabled);
+
+  bool m_bBusy = false;
+  bool m_bLogShown = false;
+  bool m_bClosing = false;
+  QRect m_fullRect;
+  QRect m_collapsedRect;
+
+  QPushButton* m_btnScan = nullptr;
+  QPushButton* m_btnSettings = nullptr;
+  QPushButton* m_btnDeleteDir = nullptr;
+  QPushButton* m_btnAddDir = nullptr;
+  QPushButton* m_btnToggleLog = nullptr;
+  CMyListBox* m_listDirs = nullptr;
+  QLabel* m_banner = nullptr;
+  QProgressBar* m_progress = nullptr;
+  CMyListCtrl* m_listLog = nullptr;
+  QGroupBox* m_groupOptions = nullptr;
+  QGroupBox* m_groupStatus = nullptr;
+  QCheckBox* m_checkSavePathList = nullptr;
+  QStatusBar* m_statusBar = nullptr;
+  QTimer* m_timer = nullptr;
+
+  std::unique_ptr<CCleanRun> m_run;
+  std::unique_ptr<GuiSink> m_sink;
+  std::thread m_worker;
+};
+
+}  // namespace tamsor
