@@ -10,6 +10,10 @@
 
 namespace tamsor {
 
+// Rows the window takes into the log per timer tick: a tick stays short whatever a run
+// produces.
+inline constexpr std::size_t kRowsPerTick = 20000;
+
 // Collects what a run reports on its thread, in order, for the window's timer to take in one
 // batch per tick: a million rows never cost a million cross-thread calls.
 class GuiSink : public ICleanSink {

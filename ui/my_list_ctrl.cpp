@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QMenu>
+#include <QScrollBar>
 
 #include "ui/prompts.h"
 
@@ -90,6 +91,13 @@ CMyListCtrl::CMyListCtrl(QWidget* parent) : QTableView(parent), m_model(new LogM
   horizontalHeader()->resizeSection(1, 70);
   horizontalHeader()->resizeSection(2, 80);
   setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+}
+
+void CMyListCtrl::AppendRows(std::vector<LogModel::Row>&& rows) {
+  if (rows.empty()) return;
+  const bool atEnd = verticalScrollBar()->value() == verticalScrollBar()->maximum();
+  m_model->Append(std::move(rows));
+  if (atEnd) scrollToBottom();
 }
 
 QString CMyListCtrl::FolderOf(const QString& text) {

@@ -45,6 +45,8 @@ class CMyListCtrl : public QTableView {
  public:
   explicit CMyListCtrl(QWidget* parent = nullptr);
   LogModel* Model() const { return m_model; }
+  // Appends rows; the view follows the end when it showed the end before.
+  void AppendRows(std::vector<LogModel::Row>&& rows);
 
   // The commands of the context menu.
   void OpenItemFolder();     // 32804 "打开文件所在目录"

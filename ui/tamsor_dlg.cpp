@@ -10,7 +10,6 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTimer>
@@ -29,8 +28,6 @@ namespace tamsor {
 namespace {
 
 constexpr int kTimerMs = 50;
-// Rows taken into the log per tick: a tick stays short whatever the run produces.
-constexpr std::size_t kRowsPerTick = 20000;
 // The log area cut off when the log is hidden, in dialog units (the lower part from the
 // "清理状态" group down).
 constexpr int kLogAreaDlu = 145;
@@ -270,12 +267,7 @@ void CTamsorDlg::OnTimer() {
   if (batch.rangeSet) {
     m_progress->setRange(0, static_cast<int>(std::min<long long>(batch.range, INT_MAX)));
   }
-  if (!batch.rows.empty()) {
-    const bool atEnd = m_listLog->verticalScrollBar()->value() ==
-                       m_listLog->verticalScrollBar()->maximum();
-    m_listLog->Model()->Append(std::move(batch.rows));
-    if (atEnd) m_listLog->scrollToBottom();
-  }
+  m_listLog->AppendRows(std::move(batch.rows));
   if (m_progress->maximum() > 0) {
     m_progress->setValue(
         static_cast<int>(std::min<long long>(m_run->Progress(), m_progress->maximum())));

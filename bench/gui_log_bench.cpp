@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Tamsor developers
+// A million log rows through the window's sink and timer, on the offscreen platform: total time
+// and the longest tick (the longest the window cannot answer).
+//   QT_QPA_PLATFORM=offscreen build/bench/gui_log_bench [ROWS]
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include "ui/gui_sink.h"
+#include "ui/my_list_ctrl.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  const long rows = argc > 1 ? std::atol(argv[1]) : 1000000;
+  tamsor::CMyListCtrl log;
+  log.resize(800, 400);
+  log.show();
+  tamsor::GuiSink sink;
+
+  QElapsedTimer total;
+  total.start();
+  std::thread producer([&] {
+    tamsor::LogRow row;
+    row.nKind = tamsor::kLogFile;
+    row.nOutcome = tamsor::kOutcomeSucceeded;
+    for (long i = 0; i < rows; ++i) {
+      row.text = u"/home/user/projects/Project" + std::u16string(1, char16_t(u'0' + i % 10)) +
+                 u"/Debug/unit.obj";
+      sink.AddLogRow(row);
+    }
+    sink.OnFinished({}, false);
+  });
+
+  qint64 longest = 0;
+  int ticks = 0;
+  QTimer timer;
+  timer.setInterval(50);
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    QElapsedTimer tick;
+    tick.start();
+    tamsor::GuiSink::Batch batch = sink.Take(tamsor::kRowsPerTick);
+    log.AppendRows(std::move(batch.rows));
+    log.viewport()->repaint();
+    longest = std::max(longest, tick.elapsed());
+    ++ticks;
+    if (batch.finished) app.quit();
+  });
+  timer.start();
+  app.exec();
+  producer.join();
+  std::printf("rows %d in %lld ms over %d ticks; longest tick %lld ms\n", log.Model()->rowCount(),
+              static_cast<long long>(total.elapsed()), ticks, static_cast<long long>(longest));
+  return 0;
+}
