@@ -102,4 +102,18 @@ QIcon FolderIcon(bool open) {
   return QIcon(pm);
 }
 
+QIcon FileTypeIcon() {
+  QPixmap pm(16, 16);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QColor(0x4a, 0x5a, 0x70));
+  p.setBrush(Qt::white);
+  p.drawPolygon(QPolygonF() << QPointF(3.5, 1.5) << QPointF(10, 1.5) << QPointF(12.5, 4)
+                            << QPointF(12.5, 14.5) << QPointF(3.5, 14.5));
+  p.setPen(QColor(0x3f, 0x8f, 0xb5));
+  for (int y = 6; y <= 12; y += 2) p.drawLine(QPointF(5.5, y), QPointF(10.5, y));
+  return QIcon(pm);
+}
+
 }  // namespace tamsor

@@ -13,5 +13,7 @@ QIcon AppIcon();
 QPixmap BannerPixmap();
 // Closed and open folder, 16 x 16.
 QIcon FolderIcon(bool open = false);
+// A file type of a scheme, 16 x 16.
+QIcon FileTypeIcon();
 
 }  // namespace tamsor

@@ -16,6 +16,7 @@
 #include <climits>
 
 #include "platform/text.h"
+#include "scheme/gui/config_dlg.h"
 #include "settings/settings.h"
 #include "ui/about_dlg.h"
 #include "ui/artwork.h"
@@ -217,7 +218,12 @@ void CTamsorDlg::OnDeleteDirectory() {
 }
 
 void CTamsorDlg::OnSettings() {
-  if (openSettings) openSettings(this);
+  if (openSettings) {
+    openSettings(this);
+    return;
+  }
+  CConfigDlg settings(this);
+  settings.exec();
 }
 
 void CTamsorDlg::OnSavePathList() {

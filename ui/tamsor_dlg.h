@@ -63,8 +63,7 @@ class CTamsorDlg : public QDialog {
   // closes the window.
   void CloseRoutine();
 
-  // Called with the settings dialog's parent when button 1002 is pressed (none until the
-  // settings dialog exists).
+  // Replaces what button 1002 opens (the settings dialog), for tests.
   std::function<void(QWidget*)> openSettings;
 
  signals:

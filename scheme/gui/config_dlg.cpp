@@ -1,0 +1,200 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Tamsor developers
+#include "scheme/gui/config_dlg.h"
+
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QPushButton>
+
+#include "scheme/default_scheme.h"
+#include "scheme/gui/scheme_tree_view.h"
+#include "scheme/gui/tip_combo_box.h"
+#include "settings/settings.h"
+#include "ui/artwork.h"
+#include "ui/prompts.h"
+#include "ui/tamsor_dlg.h"
+
+namespace tamsor {
+
+namespace {
+
+const QString kXmlFilter = QStringLiteral("Xml_Files (*.xml);;All_Files (*)");
+
+QString FromU16(const std::u16string& s) {
+  return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+std::u16string ToU16(const QString& s) { return s.toStdU16String(); }
+
+}  // namespace
+
+CConfigDlg::CConfigDlg(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("CConfigDlg"));
+  setWindowTitle(QStringLiteral("清理设置选项"));
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowCloseButtonHint);
+  BuildControls();
+  InitDialog();
+}
+
+CConfigDlg::~CConfigDlg() = default;
+
+void CConfigDlg::BuildControls() {
+  const DialogUnits du(font());
+  auto button = [&](const char* name, const QString& text, QRect r) {
+    auto* b = new QPushButton(text, this);
+    b->setObjectName(QLatin1String(name));
+    b->setGeometry(r);
+    b->setAutoDefault(false);
+    return b;
+  };
+  auto check = [&](const char* name, const QString& text, QRect r) {
+    auto* c = new QCheckBox(text, this);
+    c->setObjectName(QLatin1String(name));
+    c->setGeometry(r.adjusted(0, -3, du.X(20), 3));
+    return c;
+  };
+  auto* group = new QGroupBox(QStringLiteral("其他选项"), this);
+  group->setGeometry(du.Rect(201, 143, 145, 33));
+
+  m_view = new CSchemeTreeView(m_tree, this);
+  m_view->setGeometry(du.Rect(7, 21, 177, 188));
+  m_view->SetImages({FolderIcon(false), FolderIcon(true), FileTypeIcon()});
+  QPushButton* restore = button("btnRestoreDefault", QStringLiteral("恢复默认"), du.Rect(201, 74, 61, 14));
+  QPushButton* deleteAll = button("btnDeleteAll", QStringLiteral("删除全部"), du.Rect(271, 74, 61, 14));
+  m_chooser = new CTipComboBox(this);
+  m_chooser->setGeometry(du.Rect(7, 7, 300, 12).adjusted(0, 0, 0, du.Y(2)));
+  QPushButton* save = button("btnSaveList", QStringLiteral("保存列表"), du.Rect(201, 34, 61, 14));
+  QPushButton* load = button("btnLoadList", QStringLiteral("加载列表"), du.Rect(271, 34, 61, 14));
+  QPushButton* ok = button("btnOK", QStringLiteral("应用设置"), du.Rect(245, 193, 57, 16));
+  QPushButton* cancel = button("btnCancel", QStringLiteral("取消"), du.Rect(309, 193, 53, 16));
+  QPushButton* start =
+      button("btnStartScheme", QStringLiteral("启动时默认加载当前方案"), du.Rect(201, 54, 130, 14));
+  m_checkRecycle = check("checkRecycle", QStringLiteral("删除文件到回收站"), du.Rect(203, 96, 77, 8));
+  m_checkEndClose =
+      check("checkEndClose", QStringLiteral("清理完成自动关闭程序"), du.Rect(203, 109, 98, 8));
+  m_btnApply = button("btnApply", QStringLiteral("应用"), du.Rect(310, 6, 52, 14));
+  m_checkMiniTray = check("checkMiniTray", QStringLiteral("最小化任务栏托盘"), du.Rect(203, 122, 79, 8));
+  QPushButton* about = button("btnDescription", QStringLiteral("程序说明"), du.Rect(213, 155, 59, 15));
+  QPushButton* duty = button("btnDisclaimer", QStringLiteral("免责声明"), du.Rect(277, 155, 59, 15));
+
+  connect(restore, &QPushButton::clicked, this, &CConfigDlg::OnRestoreDefault);
+  connect(deleteAll, &QPushButton::clicked, this, &CConfigDlg::OnDeleteAll);
+  connect(save, &QPushButton::clicked, this, &CConfigDlg::OnSaveList);
+  connect(load, &QPushButton::clicked, this, &CConfigDlg::OnLoadList);
+  connect(ok, &QPushButton::clicked, this, &CConfigDlg::OnOK);
+  connect(cancel, &QPushButton::clicked, this, &CConfigDlg::reject);
+  connect(start, &QPushButton::clicked, this, &CConfigDlg::OnSetStartScheme);
+  connect(m_btnApply, &QPushButton::clicked, this, &CConfigDlg::OnApply);
+  connect(about, &QPushButton::clicked, this, [this] {
+    if (showText) showText(this, false);
+  });
+  connect(duty, &QPushButton::clicked, this, [this] {
+    if (showText) showText(this, true);
+  });
+  setFixedSize(du.X(369), du.Y(216));
+}
+
+void CConfigDlg::InitDialog() {
+  CleanOptions options;
+  ReadCleanOptions(options);
+  m_checkRecycle->setChecked(options.nDeleteToRecycle == 1);
+  m_checkEndClose->setChecked(options.nEndClose == 1);
+  m_checkMiniTray->setChecked(options.nMiniTray == 1);
+
+  // The tree is prepared before anything is loaded: smart check keeps the counts as it loads.
+  PrepareSchemeTree(m_tree);
+  const QString start = FromU16(options.strInitStartTree);
+  const bool fileShown = !start.isEmpty() && QFileInfo::exists(start);
+  ShowScheme(fileShown ? start : QString());
+
+  m_chooser->addItem(kDefaultSchemeEntry);
+  m_chooser->addItem(kCustomSchemeEntry);
+  std::vector<std::u16string> trees;
+  SettingList(kTreesList, trees, 1);
+  for (const std::u16string& path : trees) m_chooser->InsertPath(FromU16(path));
+  if (!fileShown) {
+    m_chooser->setCurrentIndex(0);
+  } else {
+    const int found = m_chooser->FindExact(start);
+    m_chooser->setCurrentIndex(found >= 0 ? found : m_chooser->InsertPath(start));
+  }
+  m_chooser->SetOwnerDialog([this] { m_btnApply->setEnabled(true); });
+  m_btnApply->setEnabled(false);
+}
+
+void CConfigDlg::ShowScheme(const QString& path) {
+  SchemeTreeModel* model = m_view->Model();
+  model->BeginBulk();
+  m_tree.DeleteAllNodes();
+  if (path.isEmpty()) {
+    m_tree.LoadSchemeResource(kDefaultSchemeResourceId, kDefaultSchemeResourceType);
+  } else {
+    m_tree.LoadSchemeFile(ToU16(path));
+  }
+  model->EndBulk();
+  m_tree.ExpandNode(m_tree.GetRootItem(), TVE_EXPAND);
+}
+
+void CConfigDlg::OnOK() {
+  SettingDword(kDeleteToRecycle, 0, m_checkRecycle->isChecked() ? 1 : 0);
+  SettingDword(kEndClose, 0, m_checkEndClose->isChecked() ? 1 : 0);
+  SettingDword(kMiniTray, 0, m_checkMiniTray->isChecked() ? 1 : 0);
+  std::u16string current = ToU16(m_chooser->currentText());
+  SettingString(kCurrentTreeFile, current, 0);
+  accept();
+}
+
+void CConfigDlg::reject() {
+  std::vector<std::u16string> paths;
+  for (int i = 1; i + 1 < m_chooser->count(); ++i) paths.push_back(ToU16(m_chooser->itemText(i)));
+  SettingList(kTreesList, paths, 0);
+  QDialog::reject();
+}
+
+void CConfigDlg::OnApply() {
+  const QString text = m_chooser->currentText();
+  if (text == kDefaultSchemeEntry) {
+    OnRestoreDefault();
+  } else if (QFileInfo::exists(text)) {
+    ShowScheme(text);
+  }
+  m_btnApply->setEnabled(false);
+}
+
+void CConfigDlg::OnLoadList() {
+  const QString path = Prompts().ChooseOpenFile(this, kXmlFilter, QStringLiteral("xml"));
+  if (path.isEmpty()) return;
+  ShowScheme(path);
+  const int found = m_chooser->FindExact(path);
+  m_chooser->setCurrentIndex(found >= 0 ? found : m_chooser->InsertPath(path));
+}
+
+void CConfigDlg::OnSaveList() {
+  if (m_tree.GetRootItem() == kNoItem) return;
+  const QString path = Prompts().ChooseSaveFile(this, kXmlFilter, QStringLiteral("xml"));
+  if (path.isEmpty()) return;
+  if (m_tree.SaveSchemeFile(m_tree.GetRootItem(), ToU16(path)) != 1) {
+    Prompts().Message(this, QStringLiteral("保存方案文件失败！"), IPrompts::kError, false);
+  }
+}
+
+void CConfigDlg::OnRestoreDefault() { ShowScheme(QString()); }
+
+void CConfigDlg::OnDeleteAll() {
+  m_view->Model()->BeginBulk();
+  m_tree.DeleteAllNodes();
+  m_view->Model()->EndBulk();
+}
+
+void CConfigDlg::OnSetStartScheme() {
+  std::u16string text = ToU16(m_chooser->currentText());
+  if (SettingString(kInitStartTree, text, 0) == 1) {
+    Prompts().Message(this, QStringLiteral("设定成功！"), IPrompts::kInformation, false);
+  } else {
+    Prompts().Message(this, QStringLiteral("设定失败！"), IPrompts::kError, false);
+  }
+}
+
+}  // namespace tamsor

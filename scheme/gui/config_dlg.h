@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Tamsor developers
+#pragma once
+
+#include <QDialog>
+#include <functional>
+
+#include "scheme/scheme_tree.h"
+
+class QCheckBox;
+class QPushButton;
+
+namespace tamsor {
+
+class CSchemeTreeView;
+class CTipComboBox;
+
+// The settings dialog: the scheme tree, the scheme chooser, and the run options.
+class CConfigDlg : public QDialog {
+  Q_OBJECT
+ public:
+  explicit CConfigDlg(QWidget* parent = nullptr);
+  ~CConfigDlg() override;
+
+  CSchemeTree& Tree() { return m_tree; }
+  CSchemeTreeView* View() const { return m_view; }
+  CTipComboBox* Chooser() const { return m_chooser; }
+
+  // The buttons.
+  void OnOK();                 // 1 "应用设置"
+  void OnApply();              // 1022 "应用"
+  void OnLoadList();           // 1012 "加载列表"
+  void OnSaveList();           // 1010 "保存列表"
+  void OnRestoreDefault();     // 1007 "恢复默认"
+  void OnDeleteAll();          // 1008 "删除全部"
+  void OnSetStartScheme();     // 1015 "启动时默认加载当前方案"
+
+  // Cancel, Esc, the close box: stores "TreesList", then closes.
+  void reject() override;
+
+  // Shows the description (1026) or the disclaimer (1027); none until the viewer exists.
+  std::function<void(QWidget* parent, bool disclaimer)> showText;
+
+ private:
+  void BuildControls();
+  void InitDialog();
+  // Empties the tree, then loads the file (or the built-in scheme for an empty path) and
+  // opens the top item.
+  void ShowScheme(const QString& path);
+
+  CSchemeTree m_tree;
+  CSchemeTreeView* m_view = nullptr;
+  CTipComboBox* m_chooser = nullptr;
+  QCheckBox* m_checkRecycle = nullptr;
+  QCheckBox* m_checkEndClose = nullptr;
+  QCheckBox* m_checkMiniTray = nullptr;
+  QPushButton* m_btnApply = nullptr;
+};
+
+}  // namespace tamsor

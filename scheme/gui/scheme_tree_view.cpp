@@ -1,0 +1,492 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Tamsor developers
+#include "scheme/gui/scheme_tree_view.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOptionButton>
+#include <QStyledItemDelegate>
+
+namespace tamsor {
+
+namespace {
+
+constexpr int kCheckSize = 16;
+constexpr int kImageSize = 16;
+
+QColor FromColorRef(COLORREF cr) {
+  return QColor(static_cast<int>(cr & 0xFF), static_cast<int>((cr >> 8) & 0xFF),
+                static_cast<int>((cr >> 16) & 0xFF));
+}
+
+// Paints one item as the tree view of the scheme does: check box, image, label or separator.
+class SchemeItemDelegate : public QStyledItemDelegate {
+ public:
+  explicit SchemeItemDelegate(CSchemeTreeView* view) : QStyledItemDelegate(view), m_view(view) {}
+
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    const QSize base = QStyledItemDelegate::sizeHint(option, index);
+    return {base.width() + kCheckSize + kImageSize + 8, std::max(base.height(), kCheckSize + 2)};
+  }
+
+  void paint(QPainter* p, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    CSchemeTree& tree = m_view->Tree();
+    const HTREEITEM item = SchemeTreeModel::ItemOf(index);
+    const CSchemeTreeView::Colors& c = m_view->CurrentColors();
+    QRect row = option.rect;
+    p->save();
+    p->fillRect(row, c.background);
+    int x = row.left();
+    // The check box.
+    const unsigned picture = tree.GetItemState(item, TVIS_STATEIMAGEMASK) >> 12;
+    if (tree.CheckBoxesEnabled()) {
+      if ((picture & 3) != 0) {
+        QStyleOptionButton box;
+        box.rect = QRect(x + 1, row.top() + (row.height() - kCheckSize) / 2 + 1, kCheckSize - 2,
+                         kCheckSize - 2);
+        box.state = QStyle::State_None;
+        const unsigned look = picture & 3;
+        box.state |= look == kStateChecked   ? QStyle::State_On
+                     : look == kStatePartial ? QStyle::State_NoChange
+                                             : QStyle::State_Off;
+        if ((picture & kStateDisabled) == 0) box.state |= QStyle::State_Enabled;
+        if (picture & kStateHot) box.state |= QStyle::State_MouseOver;
+        box.palette = m_view->palette();
+        m_view->style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, p, m_view);
+      }
+      x += kCheckSize;
+    }
+    // The image.
+    int image = kNoImage;
+    int selected = kNoImage;
+    tree.GetItemImage(item, image, selected);
+    const bool isSelected = tree.GetSelectedItem() == item;
+    const int shown = isSelected ? selected : image;
+    if (tree.ImagesEnabled() && image != kNoImage) {
+      if (shown >= 0 && shown < static_cast<int>(m_view->Images().size())) {
+        m_view->Images()[static_cast<std::size_t>(shown)].paint(
+            p, QRect(x, row.top() + (row.height() - kImageSize) / 2, kImageSize, kImageSize));
+      }
+      x += kImageSize + 2;
+    }
+    // The label, or a separator line.
+    const QRect label(x, row.top(), row.right() - x + 1, row.height());
+    SCHEMETREEDATA* d = tree.GetNodeData(item);
+    QColor text = c.text;
+    QColor textBack;
+    bool enabled = true;
+    if (d) {
+      if (d->crText != kNoColor) text = FromColorRef(d->crText);
+      if (d->crTextBack != kNoColor) textBack = FromColorRef(d->crTextBack);
+      enabled = d->fEnabled != 0;
+    }
+    if (isSelected) textBack = c.selectedBackground;
+    if (!enabled) {
+      text = c.disabledText;
+    } else if (isSelected) {
+      text = c.selectedText;
+    }
+    if (d && d->fSeparator) {
+      if (isSelected) p->fillRect(label, c.selectedBackground);
+      const QColor line = d->crText != kNoColor ? FromColorRef(d->crText) : c.separator;
+      p->setPen(QPen(line, 1));
+      const int y = label.top() + label.height() / 2;
+      p->drawLine(label.left() - 2, y, label.right() - 1, y);
+      d->nTextRight = label.right() - 1;
+    } else if (d) {
+      const QString str = index.data(Qt::DisplayRole).toString();
+      QFont font = p->font();
+      font.setWeight(QFont::Normal);
+      font.setItalic(false);
+      font.setUnderline(false);
+      font.setStrikeOut(false);
+      p->setFont(font);
+      const QFontMetrics fm(font);
+      QRect extent(label.left(), label.top(), fm.horizontalAdvance(str) + 4, label.height());
+      if (!str.isEmpty()) {
+        if (textBack.isValid()) p->fillRect(extent, textBack);
+        p->setPen(text);
+        p->drawText(extent.adjusted(2, 0, 0, 0),
+                    Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, str);
+      }
+      d->nTextRight = str.isEmpty() ? 0 : extent.right();
+    }
+    p->restore();
+  }
+
+ private:
+  CSchemeTreeView* m_view;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+SchemeTreeModel::SchemeTreeModel(CSchemeTree& tree, QObject* parent)
+    : QAbstractItemModel(parent), m_tree(tree) {
+  m_tree.SetObserver(this);
+}
+
+SchemeTreeModel::~SchemeTreeModel() { m_tree.SetObserver(nullptr); }
+
+HTREEITEM SchemeTreeModel::ItemOf(const QModelIndex& index) {
+  return index.isValid() ? static_cast<HTREEITEM>(index.internalId()) : kNoItem;
+}
+
+QModelIndex SchemeTreeModel::IndexOf(HTREEITEM item) const {
+  if (!m_tree.IsValid(item)) return {};
+  return createIndex(m_tree.GetItemRow(item), 0, static_cast<quintptr>(item));
+}
+
+QModelIndex SchemeTreeModel::index(int row, int column, const QModelIndex& parent) const {
+  if (column != 0 || row < 0) return {};
+  const HTREEITEM item = m_tree.GetChildAt(ItemOf(parent), row);
+  return item == kNoItem ? QModelIndex() : createIndex(row, 0, static_cast<quintptr>(item));
+}
+
+QModelIndex SchemeTreeModel::parent(const QModelIndex& child) const {
+  return IndexOf(m_tree.GetParentItem(ItemOf(child)));
+}
+
+int SchemeTreeModel::rowCount(const QModelIndex& parent) const {
+  if (m_bulk > 0) return 0;
+  if (parent.isValid() && parent.column() != 0) return 0;
+  return m_tree.GetChildCount(ItemOf(parent));
+}
+
+int SchemeTreeModel::columnCount(const QModelIndex&) const { return 1; }
+
+QVariant SchemeTreeModel::data(const QModelIndex& index, int role) const {
+  if (role == Qt::DisplayRole || role == Qt::EditRole) {
+    const std::u16string& text = m_tree.ItemTextRef(ItemOf(index));
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+  }
+  return {};
+}
+
+Qt::ItemFlags SchemeTreeModel::flags(const QModelIndex& index) const {
+  return index.isValid() ? Qt::ItemIsEnabled : Qt::NoItemFlags;
+}
+
+void SchemeTreeModel::BeginBulk() {
+  if (m_bulk++ == 0) beginResetModel();
+}
+
+void SchemeTreeModel::EndBulk() {
+  if (--m_bulk == 0) endResetModel();
+}
+
+void SchemeTreeModel::OnBeginInsert(HTREEITEM parent, int row) {
+  if (m_bulk == 0) beginInsertRows(IndexOf(parent), row, row);
+}
+
+void SchemeTreeModel::OnEndInsert(HTREEITEM) {
+  if (m_bulk == 0) endInsertRows();
+}
+
+void SchemeTreeModel::OnBeginRemove(HTREEITEM item) {
+  if (m_bulk != 0) return;
+  const QModelIndex index = IndexOf(item);
+  beginRemoveRows(index.parent(), index.row(), index.row());
+}
+
+void SchemeTreeModel::OnEndRemove() {
+  if (m_bulk == 0) endRemoveRows();
+}
+
+void SchemeTreeModel::OnBeginReset() {
+  if (m_bulk == 0) beginResetModel();
+}
+
+void SchemeTreeModel::OnEndReset() {
+  if (m_bulk == 0) endResetModel();
+}
+
+void SchemeTreeModel::OnItemChanged(HTREEITEM item) {
+  if (m_bulk != 0) return;
+  const QModelIndex index = IndexOf(item);
+  emit dataChanged(index, index);
+  emit itemExpansionChanged(item, m_tree.IsExpanded(item));
+}
+
+void SchemeTreeModel::OnSelectionChanged(HTREEITEM item) {
+  if (m_bulk == 0) emit treeSelectionChanged(item);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+CSchemeTreeView::CSchemeTreeView(CSchemeTree& tree, QWidget* parent)
+    : QTreeView(parent), m_tree(tree), m_model(new SchemeTreeModel(tree, this)) {
+  setObjectName(QStringLiteral("schemeTree"));
+  setModel(m_model);
+  setHeaderHidden(true);
+  setItemDelegate(new SchemeItemDelegate(this));
+  setSelectionMode(QAbstractItemView::NoSelection);
+  setExpandsOnDoubleClick(false);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setMouseTracking(true);
+  setUniformRowHeights(true);
+  setRootIsDecorated(true);
+  ReadColors();
+  connect(m_model, &SchemeTreeModel::itemExpansionChanged, this,
+          [this](HTREEITEM item, bool expanded) { SyncExpansion(item, expanded); });
+  connect(m_model, &SchemeTreeModel::treeSelectionChanged, this, [this](HTREEITEM item) {
+    const QModelIndex index = m_model->IndexOf(item);
+    if (index.isValid()) {
+      setCurrentIndex(index);
+      scrollTo(index);
+    }
+    viewport()->update();
+  });
+  // Expansion the view does by itself (its own keys) goes through the tree, which refuses it
+  // for disabled items.
+  auto follow = [this](const QModelIndex& index, bool expanded) {
+    if (m_syncing) return;
+    const HTREEITEM h = SchemeTreeModel::ItemOf(index);
+    if (m_tree.IsExpanded(h) != expanded) m_tree.ExpandNode(h, expanded ? TVE_EXPAND : TVE_COLLAPSE);
+    SyncExpansion(h, m_tree.IsExpanded(h));
+  };
+  connect(this, &QTreeView::expanded, this, [follow](const QModelIndex& i) { follow(i, true); });
+  connect(this, &QTreeView::collapsed, this, [follow](const QModelIndex& i) { follow(i, false); });
+  // After a reset the view is collapsed: show what the tree has open.
+  connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+    m_hot = kNoItem;
+    m_tree.VisitInOrder(m_tree.GetRootItem(), [this](HTREEITEM h, int) {
+      if (m_tree.IsExpanded(h)) SyncExpansion(h, true);
+    });
+  });
+}
+
+void CSchemeTreeView::ReadColors() {
+  const QPalette& pal = palette();
+  m_colors.background = pal.color(QPalette::Base);
+  m_colors.text = pal.color(QPalette::Text);
+  m_colors.disabledText = pal.color(QPalette::Disabled, QPalette::Text);
+  m_colors.selectedBackground = pal.color(QPalette::Highlight);
+  m_colors.selectedText = pal.color(QPalette::HighlightedText);
+  m_colors.separator = pal.color(QPalette::Disabled, QPalette::Text);
+  viewport()->update();
+}
+
+void CSchemeTreeView::changeEvent(QEvent* event) {
+  QTreeView::changeEvent(event);
+  if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) ReadColors();
+}
+
+void CSchemeTreeView::SyncExpansion(HTREEITEM item, bool expanded) {
+  if (m_syncing) return;
+  const QModelIndex index = m_model->IndexOf(item);
+  if (index.isValid() && isExpanded(index) != expanded) {
+    m_syncing = true;
+    setExpanded(index, expanded);
+    m_syncing = false;
+  }
+}
+
+void CSchemeTreeView::drawBranches(QPainter* painter, const QRect& rect,
+                                   const QModelIndex& index) const {
+  painter->fillRect(rect, m_colors.background);
+  QTreeView::drawBranches(painter, rect, index);
+}
+
+QRect CSchemeTreeView::GetNodeRect(HTREEITEM item, bool textOnly) const {
+  const QModelIndex index = m_model->IndexOf(item);
+  if (!index.isValid()) return {};
+  QRect r = visualRect(index);
+  if (r.isEmpty() || !textOnly) return r;
+  int left = r.left();
+  if (m_tree.CheckBoxesEnabled()) left += kCheckSize;
+  int image = kNoImage;
+  int selected = kNoImage;
+  m_tree.GetItemImage(item, image, selected);
+  if (m_tree.ImagesEnabled() && image != kNoImage) left += kImageSize + 2;
+  r.setLeft(left);
+  if (const SCHEMETREEDATA* d = m_tree.GetNodeData(item)) r.setRight(std::max(left, d->nTextRight));
+  return r;
+}
+
+QRect CSchemeTreeView::CheckBoxRect(HTREEITEM item) const {
+  const QRect r = GetNodeRect(item, false);
+  if (r.isEmpty() || !m_tree.CheckBoxesEnabled()) return {};
+  return {r.left(), r.top(), kCheckSize, r.height()};
+}
+
+HTREEITEM CSchemeTreeView::HitTestCursor(const QPoint* point) const {
+  const QPoint p = point ? *point : viewport()->mapFromGlobal(QCursor::pos());
+  return SchemeTreeModel::ItemOf(indexAt(p));
+}
+
+CSchemeTreeView::Part CSchemeTreeView::HitPart(const QPoint& point, HTREEITEM* item) const {
+  const QModelIndex index = indexAt(point);
+  HTREEITEM h = SchemeTreeModel::ItemOf(index);
+  if (h == kNoItem) {
+    // indexAt misses the branch area left of the item: find the row by its height.
+    const QModelIndex rowIndex = indexAt(QPoint(viewport()->width() - 1, point.y()));
+    h = SchemeTreeModel::ItemOf(rowIndex);
+  }
+  if (item) *item = h;
+  if (h == kNoItem) return Part::kNone;
+  const QRect r = visualRect(m_model->IndexOf(h));
+  if (point.x() < r.left()) {
+    return point.x() >= r.left() - indentation() && m_tree.ItemHasChildren(h) ? Part::kButton
+                                                                              : Part::kRow;
+  }
+  if (CheckBoxRect(h).contains(point) && (m_tree.GetItemState(h, TVIS_STATEIMAGEMASK) >> 12) != 0) {
+    return Part::kCheckBox;
+  }
+  const QRect label = GetNodeRect(h, true);
+  if (point.x() < label.left()) return Part::kImage;
+  return point.x() <= label.right() ? Part::kLabel : Part::kRow;
+}
+
+void CSchemeTreeView::SetHot(HTREEITEM item) {
+  if (m_hot != kNoItem && m_hot != item) {
+    m_tree.SetItemState(m_hot, INDEXTOSTATEIMAGEMASK(
+                                   static_cast<unsigned>(m_tree.GetStateImageIndex(m_hot))),
+                        TVIS_STATEIMAGEMASK);
+  }
+  m_hot = item;
+  if (item != kNoItem) {
+    m_tree.SetItemState(item, INDEXTOSTATEIMAGEMASK(
+                                  static_cast<unsigned>(m_tree.GetStateImageIndex(item) + kStateHot)),
+                        TVIS_STATEIMAGEMASK);
+  }
+}
+
+void CSchemeTreeView::ToggleCheck(HTREEITEM item) {
+  const SCHEMETREEDATA* d = m_tree.GetNodeData(item);
+  if (!d) return;
+  m_tree.SetNodeCheck(item, d->fChecked != 0 ? 0 : 1);
+}
+
+void CSchemeTreeView::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) {
+    QTreeView::mousePressEvent(event);
+    return;
+  }
+  HTREEITEM item = kNoItem;
+  const Part part = HitPart(event->position().toPoint(), &item);
+  SCHEMETREEDATA* d = m_tree.GetNodeData(item);
+  switch (part) {
+    case Part::kNone: return;
+    case Part::kButton:
+      // Disabled folders are never opened or closed by the user.
+      if (d && d->fEnabled && m_tree.ItemHasChildren(item)) {
+        m_tree.ExpandNode(item, d->fOpen ? TVE_COLLAPSE : TVE_EXPAND);
+      }
+      return;
+    case Part::kCheckBox:
+      if (d && d->fEnabled && !m_tree.ReadOnly() && !d->fSeparator) {
+        ToggleCheck(item);
+        if (m_tree.SelectOnCheckEnabled()) m_tree.SelectNode(item);
+        SetHot(kNoItem);
+        SetHot(item);
+      }
+      return;
+    default:
+      m_tree.SelectNode(item);  // refuses disabled items
+      return;
+  }
+}
+
+void CSchemeTreeView::mouseDoubleClickEvent(QMouseEvent* event) {
+  HTREEITEM item = kNoItem;
+  const Part part = HitPart(event->position().toPoint(), &item);
+  SCHEMETREEDATA* d = m_tree.GetNodeData(item);
+  if (part == Part::kNone || part == Part::kRow || !d || !d->fEnabled) return;
+  if (part == Part::kCheckBox) {
+    mousePressEvent(event);  // a quick second click toggles again
+    return;
+  }
+  if (m_tree.ItemHasChildren(item)) m_tree.ExpandNode(item, d->fOpen ? TVE_COLLAPSE : TVE_EXPAND);
+}
+
+void CSchemeTreeView::mouseMoveEvent(QMouseEvent* event) {
+  HTREEITEM item = kNoItem;
+  const Part part = HitPart(event->position().toPoint(), &item);
+  if (item != kNoItem) {
+    if (m_hot != kNoItem && (m_hot != item || part != Part::kCheckBox)) SetHot(kNoItem);
+    if (m_hot == kNoItem && part == Part::kCheckBox &&
+        (m_tree.GetStateImageIndex(item) & kStateDisabled) == 0) {
+      SetHot(item);
+    }
+  }
+  QTreeView::mouseMoveEvent(event);
+}
+
+void CSchemeTreeView::leaveEvent(QEvent* event) {
+  SetHot(kNoItem);
+  QTreeView::leaveEvent(event);
+}
+
+HTREEITEM CSchemeTreeView::StepVisible(HTREEITEM from, bool down) const {
+  QModelIndex index = m_model->IndexOf(from);
+  for (;;) {
+    index = down ? indexBelow(index) : indexAbove(index);
+    if (!index.isValid()) return kNoItem;
+    const HTREEITEM h = SchemeTreeModel::ItemOf(index);
+    const SCHEMETREEDATA* d = m_tree.GetNodeData(h);
+    if (d && d->fEnabled) return h;
+  }
+}
+
+void CSchemeTreeView::keyPressEvent(QKeyEvent* event) {
+  const HTREEITEM sel = m_tree.GetSelectedItem();
+  SCHEMETREEDATA* d = m_tree.GetNodeData(sel);
+  const bool keypad = event->modifiers() & Qt::KeypadModifier;
+  switch (event->key()) {
+    case Qt::Key_Space:
+      if (m_tree.CheckBoxesEnabled() && !m_tree.ReadOnly() && d && !d->fSeparator) {
+        ToggleCheck(sel);
+      }
+      return;  // consumed in any case
+    case Qt::Key_Right:
+    case Qt::Key_Left:
+      if (d && d->fEnabled && d->nDescendants != 0) {
+        const bool right = event->key() == Qt::Key_Right;
+        if (right && !d->fOpen) {
+          m_tree.ExpandNode(sel, TVE_EXPAND);
+          return;
+        }
+        if (!right && d->fOpen) {
+          m_tree.ExpandNode(sel, TVE_COLLAPSE);
+          return;
+        }
+      }
+      break;
+    case Qt::Key_Down:
+    case Qt::Key_Up: {
+      const HTREEITEM next = StepVisible(sel, event->key() == Qt::Key_Down);
+      if (next != kNoItem) m_tree.SelectNode(next);
+      return;
+    }
+    case Qt::Key_Asterisk:
+      if (keypad && sel != kNoItem) {
+        m_tree.ExpandBranch(sel);
+        scrollTo(m_model->IndexOf(sel));
+        return;
+      }
+      break;
+    case Qt::Key_Plus:
+    case Qt::Key_Minus:
+      if (keypad && sel != kNoItem) {
+        m_tree.ExpandNode(sel, event->key() == Qt::Key_Plus ? TVE_EXPAND : TVE_COLLAPSE);
+        return;
+      }
+      break;
+    default: break;
+  }
+  QTreeView::keyPressEvent(event);
+  // The view's own moves select through the tree, which refuses disabled items.
+  const HTREEITEM current = SchemeTreeModel::ItemOf(currentIndex());
+  if (current != kNoItem && current != m_tree.GetSelectedItem()) {
+    m_tree.SelectNode(current);
+    const QModelIndex selected = m_model->IndexOf(m_tree.GetSelectedItem());
+    if (selected.isValid()) setCurrentIndex(selected);
+  }
+}
+
+}  // namespace tamsor

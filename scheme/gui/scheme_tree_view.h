@@ -1,0 +1,112 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Tamsor developers
+#pragma once
+
+#include <QAbstractItemModel>
+#include <QColor>
+#include <QIcon>
+#include <QTreeView>
+#include <vector>
+
+#include "scheme/scheme_tree.h"
+
+namespace tamsor {
+
+// A Qt model over one CSchemeTree: one column, an index per item, kept in step through the
+// tree's observer calls.
+class SchemeTreeModel : public QAbstractItemModel, public ISchemeTreeObserver {
+  Q_OBJECT
+ public:
+  explicit SchemeTreeModel(CSchemeTree& tree, QObject* parent = nullptr);
+  ~SchemeTreeModel() override;
+
+  QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
+  QModelIndex parent(const QModelIndex& child) const override;
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+  QModelIndex IndexOf(HTREEITEM item) const;
+  static HTREEITEM ItemOf(const QModelIndex& index);
+  CSchemeTree& Tree() const { return m_tree; }
+
+  // Many changes at once (a whole scheme loading): the view is told once, at the end.
+  void BeginBulk();
+  void EndBulk();
+
+  // ISchemeTreeObserver
+  void OnBeginInsert(HTREEITEM parent, int row) override;
+  void OnEndInsert(HTREEITEM item) override;
+  void OnBeginRemove(HTREEITEM item) override;
+  void OnEndRemove() override;
+  void OnBeginReset() override;
+  void OnEndReset() override;
+  void OnItemChanged(HTREEITEM item) override;
+  void OnSelectionChanged(HTREEITEM item) override;
+
+ signals:
+  void itemExpansionChanged(HTREEITEM item, bool expanded);
+  void treeSelectionChanged(HTREEITEM item);
+
+ private:
+  CSchemeTree& m_tree;
+  int m_bulk = 0;
+};
+
+// The view of a scheme tree: check boxes drawn with the current style (unchecked, checked,
+// partly checked; normal, disabled and hot), labels in the items' colours, separators as lines,
+// and the mouse and keys of the scheme tree.
+class CSchemeTreeView : public QTreeView {
+  Q_OBJECT
+ public:
+  explicit CSchemeTreeView(CSchemeTree& tree, QWidget* parent = nullptr);
+
+  CSchemeTree& Tree() const { return m_tree; }
+  SchemeTreeModel* Model() const { return m_model; }
+  // The normal images: 0 folder, 1 open folder, 2 file type.
+  void SetImages(std::vector<QIcon> images) { m_images = std::move(images); }
+
+  // Geometry: the item's row, or its label only (image and check box excluded). Empty for an
+  // item that is not shown.
+  QRect GetNodeRect(HTREEITEM item, bool textOnly) const;
+  // The item at a point of the viewport (the mouse position without one).
+  HTREEITEM HitTestCursor(const QPoint* point = nullptr) const;
+  // Where a point lies on an item's row.
+  enum class Part { kNone, kButton, kCheckBox, kImage, kLabel, kRow };
+  Part HitPart(const QPoint& point, HTREEITEM* item) const;
+  QRect CheckBoxRect(HTREEITEM item) const;
+  HTREEITEM HotItem() const { return m_hot; }
+
+  // Colours from the palette (read again when it changes).
+  struct Colors {
+    QColor background, text, disabledText, selectedBackground, selectedText, separator;
+  };
+  const Colors& CurrentColors() const { return m_colors; }
+  const std::vector<QIcon>& Images() const { return m_images; }
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override;
+
+ private:
+  void ReadColors();
+  void SyncExpansion(HTREEITEM item, bool expanded);
+  void SetHot(HTREEITEM item);
+  void ToggleCheck(HTREEITEM item);
+  HTREEITEM StepVisible(HTREEITEM from, bool down) const;
+
+  CSchemeTree& m_tree;
+  SchemeTreeModel* m_model;
+  std::vector<QIcon> m_images;
+  Colors m_colors;
+  HTREEITEM m_hot = kNoItem;
+  bool m_syncing = false;
+};
+
+}  // namespace tamsor

@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Tamsor developers
+#pragma once
+
+#include <QComboBox>
+#include <QLabel>
+#include <QTimer>
+#include <functional>
+
+namespace tamsor {
+
+inline const QString kDefaultSchemeEntry = QStringLiteral("默认目录树结构 ...");
+inline const QString kCustomSchemeEntry = QStringLiteral("加载自定义列表 ...");
+
+// A one-line tip shown exactly over a text that does not fit, hidden by an 80 ms timer once
+// the mouse has left the area it belongs to.
+class TrackingTip : public QLabel {
+  Q_OBJECT
+ public:
+  explicit TrackingTip(QWidget* owner, std::function<bool()> stillInside);
+  void ShowAt(const QString& text, const QPoint& globalTopLeft, const QColor& text_color,
+              const QColor& background);
+  void HideTip();
+
+ private:
+  QTimer m_timer;
+  std::function<bool()> m_stillInside;
+};
+
+// The scheme chooser: index 0 the built-in scheme, the last entry a command that asks for a
+// scheme file, paths in between; tips show entries too wide to be read.
+class CTipComboBox : public QComboBox {
+  Q_OBJECT
+ public:
+  explicit CTipComboBox(QWidget* parent = nullptr);
+
+  // Called when the user changed the selection (the settings dialog enables "应用").
+  void SetOwnerDialog(std::function<void()> onUserSelection) { m_onUserSelection = std::move(onUserSelection); }
+  // Index of the entry that is exactly `text`, or -1.
+  int FindExact(const QString& text) const;
+  // Inserts a path just before the last entry; returns its index.
+  int InsertPath(const QString& path);
+  // The text area: the control without its arrow button.
+  QRect TextArea() const;
+  TrackingTip* ComboTip() const { return m_tip; }
+  TrackingTip* ListTip() const { return m_listTip; }
+  // What a mouse at this point of the combo, or of the open list's viewport, shows.
+  void UpdateTip(const QPoint& pos);
+  void UpdateListTip(const QPoint& viewportPos);
+  // The user's choice of entry `index`, as a click in the list makes it.
+  void UserSelected(int index);
+
+  void showPopup() override;
+
+ protected:
+  void mouseMoveEvent(QMouseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  std::function<void()> m_onUserSelection;
+  int m_dropDownIndex = -1;
+  TrackingTip* m_tip;
+  TrackingTip* m_listTip;
+};
+
+}  // namespace tamsor

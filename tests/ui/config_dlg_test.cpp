@@ -1,0 +1,300 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Tamsor developers
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QPushButton>
+#include <QTest>
+#include <memory>
+
+#include "engine/clean_run.h"
+#include "platform/text.h"
+#include "scheme/gui/config_dlg.h"
+#include "scheme/gui/scheme_tree_view.h"
+#include "scheme/gui/tip_combo_box.h"
+#include "settings/settings.h"
+#include "tests/support/fs_support.h"
+#include "tests/support/test_support.h"
+#include "tests/ui/ui_test_support.h"
+
+namespace tamsor {
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+QStringList Entries(const CTipComboBox* c) {
+  QStringList out;
+  for (int i = 0; i < c->count(); ++i) out << c->itemText(i);
+  return out;
+}
+
+HTREEITEM Find(const CSchemeTree& tree, std::u16string_view text) {
+  HTREEITEM found = kNoItem;
+  tree.VisitInOrder(tree.GetRootItem(), [&](HTREEITEM h, int) {
+    if (!found && tree.ItemTextRef(h) == text) found = h;
+  });
+  return found;
+}
+
+QStringList LoadTrees() {
+  std::vector<std::u16string> list;
+  SettingList(kTreesList, list, 1);
+  QStringList out;
+  for (const auto& s : list) out << QString::fromStdU16String(s);
+  return out;
+}
+
+const char* kSmallScheme =
+    "<root name=\"Mine\" image=\"0\"><item name=\"Off\" enabled=\"0\" image=\"0\">"
+    "<item name=\"*.x\" image=\"2\"/></item><item name=\"*.cpp\" checked=\"1\" image=\"2\"/>"
+    "</root>";
+
+}  // namespace
+
+class ConfigDlgTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<test::ScopedConfigHome> m_config;
+  std::unique_ptr<test::TempDir> m_dir;
+
+  std::string WriteScheme(const std::string& name, const char* xml = kSmallScheme) {
+    const std::string path = *m_dir / name;
+    test::WriteFile(path, test::Utf16LeBytes(xml, true));
+    return path;
+  }
+
+ private slots:
+  void init() {
+    m_config = std::make_unique<test::ScopedConfigHome>();
+    m_dir = std::make_unique<test::TempDir>();
+  }
+  void cleanup() {
+    m_dir.reset();
+    m_config.reset();
+  }
+
+  void firstStart_showsTheBuiltInSchemeWithOnlyItsTopOpen() {
+    CConfigDlg dlg;
+    for (const char* box : {"checkRecycle", "checkEndClose", "checkMiniTray"}) {
+      QVERIFY(!dlg.findChild<QCheckBox*>(box)->isChecked());
+    }
+    CSchemeTree& tree = dlg.Tree();
+    QCOMPARE(tree.GetCount(), 51);
+    QVERIFY(tree.IsExpanded(tree.GetRootItem()));
+    QVERIFY(!tree.IsExpanded(Find(tree, u"Debug")));
+    QVERIFY(dlg.View()->isExpanded(dlg.View()->Model()->IndexOf(tree.GetRootItem())));
+    QCOMPARE(Entries(dlg.Chooser()), QStringList({kDefaultSchemeEntry, kCustomSchemeEntry}));
+    QCOMPARE(dlg.Chooser()->currentIndex(), 0);
+    QVERIFY(!dlg.findChild<QPushButton*>("btnApply")->isEnabled());
+    dlg.resize(dlg.size());
+    dlg.show();
+    QVERIFY(dlg.grab().save(QCoreApplication::applicationDirPath() + "/settings-dialog.png"));
+  }
+
+  void startScheme_notListed_isShownListedAndStoredOnCancel() {
+    const QString path = Q(WriteScheme("start.xml"));
+    std::u16string start = path.toStdU16String();
+    SettingString(kInitStartTree, start, 0);
+    CConfigDlg dlg;
+    QCOMPARE(dlg.Tree().ItemTextRef(dlg.Tree().GetRootItem()), u"Mine");
+    QCOMPARE(Entries(dlg.Chooser()), QStringList({kDefaultSchemeEntry, path, kCustomSchemeEntry}));
+    QCOMPARE(dlg.Chooser()->currentText(), path);
+    dlg.reject();
+    QCOMPARE(LoadTrees(), QStringList({path}));
+  }
+
+  void chosenPathAndOk_isWhatTheNextRunUses() {
+    const QString scheme = Q(WriteScheme("cpp.xml"));
+    std::vector<std::u16string> trees = {scheme.toStdU16String()};
+    SettingList(kTreesList, trees, 0);
+    {
+      CConfigDlg dlg;
+      dlg.Chooser()->UserSelected(1);
+      QVERIFY(dlg.findChild<QPushButton*>("btnApply")->isEnabled());
+      QCOMPARE(dlg.Tree().ItemTextRef(dlg.Tree().GetRootItem()), u"Project");  // not applied
+      dlg.findChild<QCheckBox*>("checkRecycle")->setChecked(false);
+      dlg.OnOK();
+    }
+    QCOMPARE(SettingDword(kDeleteToRecycle, 1), 0);
+    std::u16string current;
+    SettingString(kCurrentTreeFile, current, 1);
+    QCOMPARE(QString::fromStdU16String(current), scheme);
+    test::MakeTree(m_dir->path(), {"P/a.obj", "P/a.cpp"});
+    CCleanRun run;
+    class Sink : public ICleanSink {
+      void AddLogRow(const LogRow&) override {}
+    } sink;
+    CleanRequest request;
+    request.dirs = {*m_dir / "P"};
+    run.ScanAndDelete(request, sink);
+    QCOMPARE(test::ListTree(*m_dir / "P"), std::vector<std::string>({"a.obj"}));
+  }
+
+  void loadList_selectsAListedPathOrAddsANewOne() {
+    test::FakePrompts prompts;
+    const QString a = Q(WriteScheme("a.xml"));
+    const QString b = Q(WriteScheme("b.xml"));
+    std::vector<std::u16string> trees = {a.toStdU16String()};
+    SettingList(kTreesList, trees, 0);
+    CConfigDlg dlg;
+    prompts.files = {a, b, a + ".bak"};
+    dlg.OnLoadList();
+    QCOMPARE(dlg.Chooser()->currentText(), a);
+    QCOMPARE(dlg.Tree().ItemTextRef(dlg.Tree().GetRootItem()), u"Mine");
+    dlg.OnLoadList();
+    QCOMPARE(Entries(dlg.Chooser()), QStringList({kDefaultSchemeEntry, a, b, kCustomSchemeEntry}));
+    QCOMPARE(dlg.Chooser()->currentText(), b);
+    QVERIFY(!dlg.findChild<QPushButton*>("btnApply")->isEnabled());
+    dlg.OnOK();  // OK does not store the chooser's list
+    QCOMPARE(LoadTrees(), QStringList({a}));
+  }
+
+  void cancel_storesTheListEvenWhenEmpty() {
+    std::vector<std::u16string> trees = {u"/gone.xml"};
+    SettingList(kTreesList, trees, 0);
+    CConfigDlg dlg;
+    QCOMPARE(Entries(dlg.Chooser()).size(), 3);
+    dlg.Chooser()->removeItem(1);
+    QTest::keyClick(&dlg, Qt::Key_Escape);
+    QCOMPARE(LoadTrees(), QStringList());
+  }
+
+  void customEntry_asksForAFileAndCancelRestoresTheSelection() {
+    test::FakePrompts prompts;
+    const QString a = Q(WriteScheme("a.xml"));
+    CConfigDlg dlg;
+    CTipComboBox* chooser = dlg.Chooser();
+    chooser->showPopup();
+    chooser->hidePopup();
+    chooser->UserSelected(1);  // "加载自定义列表 ...", cancelled
+    QCOMPARE(chooser->currentIndex(), 0);
+    QVERIFY(!dlg.findChild<QPushButton*>("btnApply")->isEnabled());
+    prompts.files = {a, a};
+    chooser->UserSelected(1);
+    QCOMPARE(Entries(chooser), QStringList({kDefaultSchemeEntry, a, kCustomSchemeEntry}));
+    QCOMPARE(chooser->currentIndex(), 1);
+    QVERIFY(dlg.findChild<QPushButton*>("btnApply")->isEnabled());
+    chooser->UserSelected(2);
+    QCOMPARE(chooser->count(), 3);
+    // Apply shows the chosen scheme and disables itself.
+    dlg.OnApply();
+    QCOMPARE(dlg.Tree().ItemTextRef(dlg.Tree().GetRootItem()), u"Mine");
+    QVERIFY(!dlg.findChild<QPushButton*>("btnApply")->isEnabled());
+  }
+
+  void buttons_restoreDeleteSaveAndStartScheme() {
+    test::FakePrompts prompts;
+    CConfigDlg dlg;
+    dlg.OnDeleteAll();
+    QCOMPARE(dlg.Tree().GetCount(), 0);
+    dlg.OnSaveList();  // nothing to save: no dialog
+    QVERIFY(prompts.messages.isEmpty());
+    dlg.OnRestoreDefault();
+    QCOMPARE(dlg.Tree().GetCount(), 51);
+    prompts.files = {Q(*m_dir / "saved.xml"), Q(*m_dir / "no/such/dir.xml")};
+    dlg.OnSaveList();
+    QCOMPARE(test::ReadFile(*m_dir / "saved.xml").size(), 7534u);
+    dlg.OnSaveList();
+    QCOMPARE(prompts.messages, QStringList({"保存方案文件失败！"}));
+    dlg.OnSetStartScheme();
+    QCOMPARE(prompts.messages.last(), QStringLiteral("设定成功！"));
+    std::u16string start;
+    SettingString(kInitStartTree, start, 1);
+    QCOMPARE(QString::fromStdU16String(start), kDefaultSchemeEntry);
+  }
+
+  void checkBoxClick_checksTheBranchAndSelectsIt() {
+    CConfigDlg dlg;
+    dlg.show();
+    CSchemeTree& tree = dlg.Tree();
+    CSchemeTreeView* view = dlg.View();
+    const HTREEITEM release = Find(tree, u"Release");
+    QCOMPARE(tree.GetStateImageIndex(release), kStatePartial);
+    const QRect box = view->CheckBoxRect(release);
+    QVERIFY(!box.isEmpty());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, box.center());
+    QCOMPARE(tree.GetNodeCheck(release), 1);
+    QCOMPARE(tree.GetSelectedItem(), release);
+    QCOMPARE(view->HotItem(), release);
+    QCOMPARE(tree.GetItemState(release, TVIS_STATEIMAGEMASK) >> 12,
+             unsigned(kStateChecked + kStateHot));
+    for (HTREEITEM c = tree.GetChildItem(release); c; c = tree.GetNextSiblingItem(c)) {
+      QCOMPARE(tree.GetNodeCheck(c), 1);
+    }
+    // Space on the selected item toggles it back.
+    QTest::keyClick(view, Qt::Key_Space);
+    QCOMPARE(tree.GetNodeCheck(release), 0);
+  }
+
+  void disabledItems_resistClickSpaceExpandAndArrows() {
+    const QString path = Q(WriteScheme("off.xml"));
+    std::u16string start = path.toStdU16String();
+    SettingString(kInitStartTree, start, 0);
+    CConfigDlg dlg;
+    dlg.show();
+    CSchemeTree& tree = dlg.Tree();
+    CSchemeTreeView* view = dlg.View();
+    const HTREEITEM root = tree.GetRootItem();
+    const HTREEITEM off = Find(tree, u"Off");
+    const HTREEITEM cpp = Find(tree, u"*.cpp");
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->CheckBoxRect(off).center());
+    QCOMPARE(tree.GetNodeData(off)->fChecked, 0);
+    QVERIFY(tree.GetSelectedItem() != off);
+    // The expand button of a disabled folder does nothing.
+    const QRect row = view->GetNodeRect(off, false);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      QPoint(row.left() - view->indentation() / 2, row.center().y()));
+    QVERIFY(!tree.IsExpanded(off));
+    // Arrows step over it.
+    tree.SelectNode(root);
+    QTest::keyClick(view, Qt::Key_Down);
+    QCOMPARE(tree.GetSelectedItem(), cpp);
+    QTest::keyClick(view, Qt::Key_Up);
+    QCOMPARE(tree.GetSelectedItem(), root);
+    // Space with a disabled item selected is consumed and changes nothing.
+    tree.SelectNode(off);
+    QCOMPARE(tree.GetSelectedItem(), root);
+  }
+
+  void keypadMultiply_expandsTheWholeBranch() {
+    CConfigDlg dlg;
+    dlg.show();
+    CSchemeTree& tree = dlg.Tree();
+    tree.SelectNode(tree.GetRootItem());
+    QTest::keyClick(dlg.View(), Qt::Key_Asterisk, Qt::KeypadModifier);
+    for (const char16_t* f : {u"Debug", u"Release", u"debug", u"release", u"res"}) {
+      QVERIFY(tree.IsExpanded(Find(tree, f)));
+      QVERIFY(dlg.View()->isExpanded(dlg.View()->Model()->IndexOf(Find(tree, f))));
+    }
+    QTest::keyClick(dlg.View(), Qt::Key_Minus, Qt::KeypadModifier);
+    QVERIFY(!tree.IsExpanded(tree.GetRootItem()));
+  }
+
+  void chooserTip_showsOnlyForAPathThatDoesNotFit() {
+    const QString longPath = Q(*m_dir / (std::string(120, 'l') + ".xml"));
+    std::vector<std::u16string> trees = {u"/s.xml", longPath.toStdU16String()};
+    SettingList(kTreesList, trees, 0);
+    CConfigDlg dlg;
+    dlg.show();
+    CTipComboBox* chooser = dlg.Chooser();
+    chooser->setCurrentIndex(1);
+    const QPoint inside = chooser->TextArea().center();
+    chooser->UpdateTip(inside);
+    QVERIFY(!chooser->ComboTip()->isVisible());
+    chooser->setCurrentIndex(2);
+    chooser->UpdateTip(inside);
+    QVERIFY(chooser->ComboTip()->isVisible());
+    QCOMPARE(chooser->ComboTip()->text(), longPath);
+    QCOMPARE(chooser->ComboTip()->pos(), chooser->mapToGlobal(chooser->TextArea().topLeft() + QPoint(1, 3)));
+    QVERIFY(dlg.grab().save(QCoreApplication::applicationDirPath() + "/settings-long-path.png"));
+    chooser->UpdateTip(QPoint(chooser->width() - 2, inside.y()));  // over the arrow
+    QVERIFY(!chooser->ComboTip()->isVisible());
+  }
+};
+
+}  // namespace tamsor
+
+TAMSOR_QTEST_MAIN(tamsor::ConfigDlgTest)
+#include "config_dlg_test.moc"
