@@ -2,34 +2,34 @@
 // SPDX-FileCopyrightText: 2026 The Tamsor developers
 #include "ui/about_dlg.h"
 
-#include <QDialogButtonBox>
-#include <QGridLayout>
 #include <QLabel>
+#include <QPushButton>
 
 #include "ui/artwork.h"
+#include "ui/tamsor_dlg.h"
 
 namespace tamsor {
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("CAboutDlg"));
-  setWindowTitle(QStringLiteral("关于 Tamsor"));
+  setWindowTitle(QStringLiteral("About Tamsor"));
+  const DialogUnits du(font());
   auto* icon = new QLabel(this);
   icon->setPixmap(AppIcon().pixmap(32, 32));
-  auto* name = new QLabel(QStringLiteral("Tamsor v1.0"), this);
+  icon->setGeometry(QRect(du.X(11), du.Y(17), 32, 32));
+  auto* name = new QLabel(QStringLiteral("Tamsor Version 1.0"), this);
   name->setObjectName(QStringLiteral("aboutVersion"));
-  auto* rights = new QLabel(
-      QStringLiteral("Copyright (C) 2026 The Tamsor developers. Free software under the MIT "
-                     "licence."),
-      this);
+  name->setTextFormat(Qt::PlainText);
+  name->setGeometry(du.Rect(40, 10, 119, 8).adjusted(0, 0, du.X(20), 4));
+  auto* rights = new QLabel(QStringLiteral("Copyright (C) 2026 The Tamsor developers"), this);
   rights->setObjectName(QStringLiteral("aboutRights"));
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  auto* grid = new QGridLayout(this);
-  grid->addWidget(icon, 0, 0, 2, 1, Qt::AlignTop);
-  grid->addWidget(name, 0, 1);
-  grid->addWidget(rights, 1, 1);
-  grid->addWidget(buttons, 2, 0, 1, 2);
-  setFixedSize(sizeHint());
+  rights->setGeometry(du.Rect(40, 25, 119, 8).adjusted(0, 0, du.X(20), 4));
+  auto* ok = new QPushButton(QStringLiteral("OK"), this);
+  ok->setObjectName(QStringLiteral("btnOK"));
+  ok->setGeometry(du.Rect(178, 7, 50, 16));
+  ok->setDefault(true);
+  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+  setFixedSize(du.X(235) + du.X(20), du.Y(55));
 }
 
 }  // namespace tamsor

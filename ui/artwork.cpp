@@ -26,7 +26,8 @@ void PaintMark(QPainter& p, const QRectF& r) {
   p.setBrush(QColor(0xf2, 0xb7, 0x3c));
   p.drawPath(folder);
   p.setPen(QPen(QColor(0x5b, 0x3a, 0x1e), 1.2 * u, Qt::SolidLine, Qt::RoundCap));
-  p.drawLine(QPointF(r.left() + 13 * u, r.top() + 1 * u), QPointF(r.left() + 8 * u, r.top() + 10 * u));
+  p.drawLine(QPointF(r.left() + 13 * u, r.top() + 1 * u),
+             QPointF(r.left() + 8 * u, r.top() + 10 * u));
   QPainterPath brush;
   brush.moveTo(r.left() + 8.6 * u, r.top() + 8.8 * u);
   brush.lineTo(r.left() + 5 * u, r.top() + 12.5 * u);

@@ -27,9 +27,9 @@ GuiSink::Batch GuiSink::Take(std::size_t maxRows) {
   Batch batch;
   const std::lock_guard<std::mutex> lock(m_mutex);
   const std::size_t n = std::min(maxRows, m_rows.size() - m_taken);
-  batch.rows.assign(std::make_move_iterator(m_rows.begin() + static_cast<std::ptrdiff_t>(m_taken)),
-                    std::make_move_iterator(m_rows.begin() +
-                                            static_cast<std::ptrdiff_t>(m_taken + n)));
+  batch.rows.assign(
+      std::make_move_iterator(m_rows.begin() + static_cast<std::ptrdiff_t>(m_taken)),
+      std::make_move_iterator(m_rows.begin() + static_cast<std::ptrdiff_t>(m_taken + n)));
   m_taken += n;
   if (m_taken == m_rows.size()) {
     m_rows.clear();

@@ -41,7 +41,7 @@ class IconItemDelegate : public QStyledItemDelegate {
     const QPalette& pal = option.palette;
     p->save();
     if (selected) p->fillRect(highlight, pal.brush(QPalette::Highlight));
-    p->setPen(selected   ? pal.color(QPalette::HighlightedText)
+    p->setPen(selected  ? pal.color(QPalette::HighlightedText)
               : enabled ? pal.color(QPalette::Text)
                         : pal.color(QPalette::Disabled, QPalette::Text));
     const int image = index.data(kImageRole).toInt();

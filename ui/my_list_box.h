@@ -37,9 +37,9 @@ class CMyListBox : public CIconListBox {
   void SetBusyQuery(std::function<bool()> busy) { m_busy = std::move(busy); }
 
   // The commands of the context menu.
-  void AddDirectory();       // 32777 "添加目录"
-  void DeleteSelected();     // 32775 "删除此目录"
-  void DeleteAll();          // 32776 "删除所有目录"
+  void AddDirectory();    // 32777 "添加目录"
+  void DeleteSelected();  // 32775 "删除此目录"
+  void DeleteAll();       // 32776 "删除所有目录"
   // True when exactly this path is listed already (the whole text, case counts).
   bool IsListed(const QString& path) const;
   // Appends the path, shows it, and leaves nothing selected.

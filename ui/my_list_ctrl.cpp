@@ -28,7 +28,9 @@ int LogModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
 }
 
-int LogModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 3; }
+int LogModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : 3;
+}
 
 QString LogModel::Cell(int i, int column) const {
   const Row& r = At(i);
@@ -120,9 +122,15 @@ void CMyListCtrl::OpenItemFolder() {
   }
 }
 
-void CMyListCtrl::ClearAll() { m_model->Clear(); }
-void CMyListCtrl::ClearSucceeded() { m_model->RemoveWithStatus(QStringLiteral("成功")); }
-void CMyListCtrl::ClearFailed() { m_model->RemoveWithStatus(QStringLiteral("失败")); }
+void CMyListCtrl::ClearAll() {
+  m_model->Clear();
+}
+void CMyListCtrl::ClearSucceeded() {
+  m_model->RemoveWithStatus(QStringLiteral("成功"));
+}
+void CMyListCtrl::ClearFailed() {
+  m_model->RemoveWithStatus(QStringLiteral("失败"));
+}
 
 QByteArray CMyListCtrl::ToCsv() const {
   QByteArray out("\xEF\xBB\xBF");
@@ -155,8 +163,8 @@ void CMyListCtrl::SaveToFile() {
   const QByteArray csv = ToCsv();
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(csv) != csv.size() ||
       !file.flush()) {
-    Prompts().Message(this, QStringLiteral("保存记录失败：") + file.errorString(),
-                      IPrompts::kError, false);
+    Prompts().Message(this, QStringLiteral("保存记录失败：") + file.errorString(), IPrompts::kError,
+                      false);
   }
 }
 
@@ -165,8 +173,8 @@ QMenu* CMyListCtrl::BuildContextMenu(const QPoint& pos) {
   if (hit.isValid()) setCurrentIndex(hit);
   auto* menu = new QMenu(this);
   menu->setObjectName(QStringLiteral("menu136"));
-  QAction* open = menu->addAction(QStringLiteral("打开文件所在目录"), this,
-                                  &CMyListCtrl::OpenItemFolder);
+  QAction* open =
+      menu->addAction(QStringLiteral("打开文件所在目录"), this, &CMyListCtrl::OpenItemFolder);
   menu->addSeparator();
   QAction* all = menu->addAction(QStringLiteral("清除所有记录"), this, &CMyListCtrl::ClearAll);
   menu->addSeparator();

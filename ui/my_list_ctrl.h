@@ -49,11 +49,11 @@ class CMyListCtrl : public QTableView {
   void AppendRows(std::vector<LogModel::Row>&& rows);
 
   // The commands of the context menu.
-  void OpenItemFolder();     // 32804 "打开文件所在目录"
-  void ClearAll();           // 32798 "清除所有记录"
-  void ClearSucceeded();     // 32795 "清除成功记录"
-  void ClearFailed();        // 32796 "清除失败记录"
-  void SaveToFile();         // 32797 "保存记录到文件"
+  void OpenItemFolder();  // 32804 "打开文件所在目录"
+  void ClearAll();        // 32798 "清除所有记录"
+  void ClearSucceeded();  // 32795 "清除成功记录"
+  void ClearFailed();     // 32796 "清除失败记录"
+  void SaveToFile();      // 32797 "保存记录到文件"
   // The folder that held the item logged in column 0 (a folder row's parent); empty for rows
   // without a path.
   static QString FolderOf(const QString& text);

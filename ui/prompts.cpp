@@ -18,11 +18,20 @@ class QtPrompts : public IPrompts {
     box.setWindowTitle(kPromptCaption);
     box.setText(text);
     switch (icon) {
-      case kInformation: box.setIcon(QMessageBox::Information); break;
-      case kWarning: box.setIcon(QMessageBox::Warning); break;
-      case kError: box.setIcon(QMessageBox::Critical); break;
-      case kQuestion: box.setIcon(QMessageBox::Question); break;
-      case kNoIcon: break;
+      case kInformation:
+        box.setIcon(QMessageBox::Information);
+        break;
+      case kWarning:
+        box.setIcon(QMessageBox::Warning);
+        break;
+      case kError:
+        box.setIcon(QMessageBox::Critical);
+        break;
+      case kQuestion:
+        box.setIcon(QMessageBox::Question);
+        break;
+      case kNoIcon:
+        break;
     }
     box.setStandardButtons(okCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok);
     return box.exec() == QMessageBox::Ok;
@@ -58,8 +67,12 @@ IPrompts* g_prompts = &g_qtPrompts;
 
 }  // namespace
 
-IPrompts& Prompts() { return *g_prompts; }
+IPrompts& Prompts() {
+  return *g_prompts;
+}
 
-void SetPrompts(IPrompts* prompts) { g_prompts = prompts ? prompts : &g_qtPrompts; }
+void SetPrompts(IPrompts* prompts) {
+  g_prompts = prompts ? prompts : &g_qtPrompts;
+}
 
 }  // namespace tamsor

@@ -19,10 +19,8 @@ class IPrompts {
   // The chosen folder, empty when cancelled.
   virtual QString ChooseFolder(QWidget* parent, const QString& title) = 0;
   // A file to open or to save (asking before overwriting), empty when cancelled.
-  virtual QString ChooseOpenFile(QWidget* parent, const QString& filter,
-                                 const QString& suffix) = 0;
-  virtual QString ChooseSaveFile(QWidget* parent, const QString& filter,
-                                 const QString& suffix) = 0;
+  virtual QString ChooseOpenFile(QWidget* parent, const QString& filter, const QString& suffix) = 0;
+  virtual QString ChooseSaveFile(QWidget* parent, const QString& filter, const QString& suffix) = 0;
   // Opens the folder in the desktop's file manager.
   virtual void OpenFolder(const QString& path) = 0;
 };

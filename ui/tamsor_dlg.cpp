@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QStatusBar>
+#include <QSystemTrayIcon>
 #include <QTimer>
 #include <climits>
 
@@ -40,7 +41,8 @@ QString FromU16(const std::u16string& s) {
 // The banner: our picture, and the About box from its context menu.
 class Banner : public QLabel {
  public:
-  Banner(QWidget* parent, std::function<void()> about) : QLabel(parent), m_about(std::move(about)) {}
+  Banner(QWidget* parent, std::function<void()> about)
+      : QLabel(parent), m_about(std::move(about)) {}
 
  protected:
   void contextMenuEvent(QContextMenuEvent* event) override {
@@ -207,7 +209,9 @@ void CTamsorDlg::OnToggleLog() {
   m_btnToggleLog->setText(m_bLogShown ? QStringLiteral("隐藏日志↑") : QStringLiteral("显示日志↓"));
 }
 
-void CTamsorDlg::OnAddDirectory() { m_listDirs->AddDirectory(); }
+void CTamsorDlg::OnAddDirectory() {
+  m_listDirs->AddDirectory();
+}
 
 void CTamsorDlg::OnDeleteDirectory() {
   if (m_listDirs->selectedItems().isEmpty()) {
@@ -292,7 +296,61 @@ void CTamsorDlg::FinishRun(bool endClose) {
   if (endClose) CloseRoutine();
 }
 
-void CTamsorDlg::reject() { CloseRoutine(); }
+void CTamsorDlg::reject() {
+  CloseRoutine();
+}
+
+void CTamsorDlg::changeEvent(QEvent* event) {
+  QDialog::changeEvent(event);
+  if (event->type() != QEvent::WindowStateChange || !isMinimized() || m_bInTray) return;
+  // Where the desktop has no tray the window minimises as usual instead of vanishing.
+  if (SettingDword(kMiniTray, 1) == 1 && trayAvailable()) {
+    m_bInTray = true;
+    // After the minimise has finished: it would show the window again.
+    QTimer::singleShot(0, this, [this] {
+      if (m_bInTray) ShowTrayIcon(true);
+    });
+  }
+}
+
+bool CTamsorDlg::ShowTrayIcon(bool bAdd) {
+  if (!m_tray) {
+    m_tray = new QSystemTrayIcon(AppIcon(), this);
+    m_tray->setObjectName(QStringLiteral("trayIcon"));
+    m_tray->setToolTip(QStringLiteral("Tamsor v1.0"));
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("menu137"));
+    menu->addAction(QStringLiteral("显示窗口"), this, &CTamsorDlg::OnTrayShow);
+    menu->addAction(QStringLiteral("退出程序"), this, &CTamsorDlg::OnTrayQuit);
+    m_tray->setContextMenu(menu);
+    connect(m_tray, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) {
+              if (reason == QSystemTrayIcon::DoubleClick) OnTrayShow();
+            });
+  }
+  if (bAdd) {
+    hide();
+    m_tray->show();
+  } else {
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+    m_tray->hide();
+  }
+  return true;
+}
+
+void CTamsorDlg::OnTrayShow() {
+  ShowTrayIcon(false);
+  m_bInTray = false;
+}
+
+void CTamsorDlg::OnTrayQuit() {
+  ShowTrayIcon(false);
+  m_bInTray = false;
+  CloseRoutine();
+}
 
 void CTamsorDlg::CloseRoutine() {
   if (m_bClosing) return;
@@ -310,6 +368,8 @@ void CTamsorDlg::CloseRoutine() {
                        static_cast<std::size_t>(dir.size()));
   }
   if (!paths.empty()) SettingList(kLastPathList, paths, 0);
+  if (m_bInTray && m_tray) m_tray->hide();
+  m_bInTray = false;
   m_run.reset();
   m_sink.reset();
   QDialog::reject();

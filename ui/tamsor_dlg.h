@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QRect>
+#include <QSystemTrayIcon>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -52,13 +53,21 @@ class CTamsorDlg : public QDialog {
 
   void SetLogVisible(bool bShow);
   // The button handlers.
-  void OnAddDirectory();    // 1001
-  void OnDeleteDirectory(); // 1019
-  void OnSettings();        // 1002
-  void OnScanAndDelete();   // 1004
-  void OnToggleLog();       // 1020
-  void OnSavePathList();    // 1024
+  void OnAddDirectory();     // 1001
+  void OnDeleteDirectory();  // 1019
+  void OnSettings();         // 1002
+  void OnScanAndDelete();    // 1004
+  void OnToggleLog();        // 1020
+  void OnSavePathList();     // 1024
   void ShowAbout();
+  // Hides the window and shows the tray icon, or shows the window and removes the icon.
+  bool ShowTrayIcon(bool bAdd);
+  void OnTrayShow();  // 32801 "显示窗口", or a double click on the icon
+  void OnTrayQuit();  // 32802 "退出程序"
+  bool InTray() const { return m_bInTray; }
+  QSystemTrayIcon* TrayIcon() const { return m_tray; }
+  // Whether the desktop has a tray (a test may pretend it has).
+  std::function<bool()> trayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
   // The close routine: ends a run that is going on, stores a non-empty directory list, and
   // closes the window.
   void CloseRoutine();
@@ -71,6 +80,7 @@ class CTamsorDlg : public QDialog {
 
  protected:
   void reject() override;
+  void changeEvent(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:
@@ -83,6 +93,8 @@ class CTamsorDlg : public QDialog {
   bool m_bBusy = false;
   bool m_bLogShown = false;
   bool m_bClosing = false;
+  bool m_bInTray = false;
+  QSystemTrayIcon* m_tray = nullptr;
   QRect m_fullRect;
   QRect m_collapsedRect;
 

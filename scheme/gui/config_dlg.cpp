@@ -12,6 +12,7 @@
 #include "scheme/gui/tip_combo_box.h"
 #include "settings/settings.h"
 #include "ui/artwork.h"
+#include "ui/duty_dlg.h"
 #include "ui/prompts.h"
 #include "ui/tamsor_dlg.h"
 
@@ -25,7 +26,9 @@ QString FromU16(const std::u16string& s) {
   return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size()));
 }
 
-std::u16string ToU16(const QString& s) { return s.toStdU16String(); }
+std::u16string ToU16(const QString& s) {
+  return s.toStdU16String();
+}
 
 }  // namespace
 
@@ -61,8 +64,10 @@ void CConfigDlg::BuildControls() {
   m_view = new CSchemeTreeView(m_tree, this);
   m_view->setGeometry(du.Rect(7, 21, 177, 188));
   m_view->SetImages({FolderIcon(false), FolderIcon(true), FileTypeIcon()});
-  QPushButton* restore = button("btnRestoreDefault", QStringLiteral("恢复默认"), du.Rect(201, 74, 61, 14));
-  QPushButton* deleteAll = button("btnDeleteAll", QStringLiteral("删除全部"), du.Rect(271, 74, 61, 14));
+  QPushButton* restore =
+      button("btnRestoreDefault", QStringLiteral("恢复默认"), du.Rect(201, 74, 61, 14));
+  QPushButton* deleteAll =
+      button("btnDeleteAll", QStringLiteral("删除全部"), du.Rect(271, 74, 61, 14));
   m_chooser = new CTipComboBox(this);
   m_chooser->setGeometry(du.Rect(7, 7, 300, 12).adjusted(0, 0, 0, du.Y(2)));
   QPushButton* save = button("btnSaveList", QStringLiteral("保存列表"), du.Rect(201, 34, 61, 14));
@@ -71,13 +76,17 @@ void CConfigDlg::BuildControls() {
   QPushButton* cancel = button("btnCancel", QStringLiteral("取消"), du.Rect(309, 193, 53, 16));
   QPushButton* start =
       button("btnStartScheme", QStringLiteral("启动时默认加载当前方案"), du.Rect(201, 54, 130, 14));
-  m_checkRecycle = check("checkRecycle", QStringLiteral("删除文件到回收站"), du.Rect(203, 96, 77, 8));
+  m_checkRecycle =
+      check("checkRecycle", QStringLiteral("删除文件到回收站"), du.Rect(203, 96, 77, 8));
   m_checkEndClose =
       check("checkEndClose", QStringLiteral("清理完成自动关闭程序"), du.Rect(203, 109, 98, 8));
   m_btnApply = button("btnApply", QStringLiteral("应用"), du.Rect(310, 6, 52, 14));
-  m_checkMiniTray = check("checkMiniTray", QStringLiteral("最小化任务栏托盘"), du.Rect(203, 122, 79, 8));
-  QPushButton* about = button("btnDescription", QStringLiteral("程序说明"), du.Rect(213, 155, 59, 15));
-  QPushButton* duty = button("btnDisclaimer", QStringLiteral("免责声明"), du.Rect(277, 155, 59, 15));
+  m_checkMiniTray =
+      check("checkMiniTray", QStringLiteral("最小化任务栏托盘"), du.Rect(203, 122, 79, 8));
+  QPushButton* about =
+      button("btnDescription", QStringLiteral("程序说明"), du.Rect(213, 155, 59, 15));
+  QPushButton* duty =
+      button("btnDisclaimer", QStringLiteral("免责声明"), du.Rect(277, 155, 59, 15));
 
   connect(restore, &QPushButton::clicked, this, &CConfigDlg::OnRestoreDefault);
   connect(deleteAll, &QPushButton::clicked, this, &CConfigDlg::OnDeleteAll);
@@ -87,12 +96,18 @@ void CConfigDlg::BuildControls() {
   connect(cancel, &QPushButton::clicked, this, &CConfigDlg::reject);
   connect(start, &QPushButton::clicked, this, &CConfigDlg::OnSetStartScheme);
   connect(m_btnApply, &QPushButton::clicked, this, &CConfigDlg::OnApply);
-  connect(about, &QPushButton::clicked, this, [this] {
-    if (showText) showText(this, false);
-  });
-  connect(duty, &QPushButton::clicked, this, [this] {
-    if (showText) showText(this, true);
-  });
+  auto viewText = [this](bool disclaimer) {
+    if (showText) {
+      showText(this, disclaimer);
+      return;
+    }
+    CDutyDlg viewer(this);
+    viewer.SetTexts(disclaimer ? DisclaimerText() : DescriptionText(),
+                    disclaimer ? QStringLiteral("免责声明") : QStringLiteral("使用说明"));
+    viewer.exec();
+  };
+  connect(about, &QPushButton::clicked, this, [viewText] { viewText(false); });
+  connect(duty, &QPushButton::clicked, this, [viewText] { viewText(true); });
   setFixedSize(du.X(369), du.Y(216));
 }
 
@@ -121,6 +136,10 @@ void CConfigDlg::InitDialog() {
     m_chooser->setCurrentIndex(found >= 0 ? found : m_chooser->InsertPath(start));
   }
   m_chooser->SetOwnerDialog([this] { m_btnApply->setEnabled(true); });
+  // A dropped scheme file gets an entry of its own, even when it is listed already.
+  m_view->onSchemeDropped = [this](const QString& path) {
+    m_chooser->setCurrentIndex(m_chooser->InsertPath(path));
+  };
   m_btnApply->setEnabled(false);
 }
 
@@ -180,7 +199,9 @@ void CConfigDlg::OnSaveList() {
   }
 }
 
-void CConfigDlg::OnRestoreDefault() { ShowScheme(QString()); }
+void CConfigDlg::OnRestoreDefault() {
+  ShowScheme(QString());
+}
 
 void CConfigDlg::OnDeleteAll() {
   m_view->Model()->BeginBulk();

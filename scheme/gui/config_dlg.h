@@ -27,18 +27,18 @@ class CConfigDlg : public QDialog {
   CTipComboBox* Chooser() const { return m_chooser; }
 
   // The buttons.
-  void OnOK();                 // 1 "应用设置"
-  void OnApply();              // 1022 "应用"
-  void OnLoadList();           // 1012 "加载列表"
-  void OnSaveList();           // 1010 "保存列表"
-  void OnRestoreDefault();     // 1007 "恢复默认"
-  void OnDeleteAll();          // 1008 "删除全部"
-  void OnSetStartScheme();     // 1015 "启动时默认加载当前方案"
+  void OnOK();              // 1 "应用设置"
+  void OnApply();           // 1022 "应用"
+  void OnLoadList();        // 1012 "加载列表"
+  void OnSaveList();        // 1010 "保存列表"
+  void OnRestoreDefault();  // 1007 "恢复默认"
+  void OnDeleteAll();       // 1008 "删除全部"
+  void OnSetStartScheme();  // 1015 "启动时默认加载当前方案"
 
   // Cancel, Esc, the close box: stores "TreesList", then closes.
   void reject() override;
 
-  // Shows the description (1026) or the disclaimer (1027); none until the viewer exists.
+  // Replaces how the description (1026) and the disclaimer (1027) are shown, for tests.
   std::function<void(QWidget* parent, bool disclaimer)> showText;
 
  private:

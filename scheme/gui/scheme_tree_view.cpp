@@ -3,11 +3,17 @@
 #include "scheme/gui/scheme_tree_view.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionButton>
 #include <QStyledItemDelegate>
+#include <QUrl>
+
+#include "ui/prompts.h"
 
 namespace tamsor {
 
@@ -29,6 +35,28 @@ class SchemeItemDelegate : public QStyledItemDelegate {
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     const QSize base = QStyledItemDelegate::sizeHint(option, index);
     return {base.width() + kCheckSize + kImageSize + 8, std::max(base.height(), kCheckSize + 2)};
+  }
+
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                        const QModelIndex& index) const override {
+    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+    editor->setObjectName(QStringLiteral("labelEditor"));
+    return editor;
+  }
+
+  void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                            const QModelIndex& index) const override {
+    // Over the label, one pixel bigger all round, to the view's right edge.
+    QRect r = m_view->GetNodeRect(SchemeTreeModel::ItemOf(index), true);
+    if (r.isEmpty()) r = option.rect;
+    r.adjust(-1, -1, 1, 1);
+    r.setLeft(std::max(0, r.left()));
+    r.setRight(m_view->viewport()->width() - 1);
+    editor->setGeometry(r);
+  }
+
+  void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override {
+    m_view->EndLabelEdit(SchemeTreeModel::ItemOf(index), editor->property("text").toString());
   }
 
   void paint(QPainter* p, const QStyleOptionViewItem& option,
@@ -130,7 +158,9 @@ SchemeTreeModel::SchemeTreeModel(CSchemeTree& tree, QObject* parent)
   m_tree.SetObserver(this);
 }
 
-SchemeTreeModel::~SchemeTreeModel() { m_tree.SetObserver(nullptr); }
+SchemeTreeModel::~SchemeTreeModel() {
+  m_tree.SetObserver(nullptr);
+}
 
 HTREEITEM SchemeTreeModel::ItemOf(const QModelIndex& index) {
   return index.isValid() ? static_cast<HTREEITEM>(index.internalId()) : kNoItem;
@@ -157,7 +187,9 @@ int SchemeTreeModel::rowCount(const QModelIndex& parent) const {
   return m_tree.GetChildCount(ItemOf(parent));
 }
 
-int SchemeTreeModel::columnCount(const QModelIndex&) const { return 1; }
+int SchemeTreeModel::columnCount(const QModelIndex&) const {
+  return 1;
+}
 
 QVariant SchemeTreeModel::data(const QModelIndex& index, int role) const {
   if (role == Qt::DisplayRole || role == Qt::EditRole) {
@@ -168,7 +200,11 @@ QVariant SchemeTreeModel::data(const QModelIndex& index, int role) const {
 }
 
 Qt::ItemFlags SchemeTreeModel::flags(const QModelIndex& index) const {
-  return index.isValid() ? Qt::ItemIsEnabled : Qt::NoItemFlags;
+  return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsEditable : Qt::NoItemFlags;
+}
+
+bool SchemeTreeModel::setData(const QModelIndex&, const QVariant&, int) {
+  return false;
 }
 
 void SchemeTreeModel::BeginBulk() {
@@ -227,6 +263,8 @@ CSchemeTreeView::CSchemeTreeView(CSchemeTree& tree, QWidget* parent)
   setSelectionMode(QAbstractItemView::NoSelection);
   setExpandsOnDoubleClick(false);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setAcceptDrops(true);
+  setDragDropMode(QAbstractItemView::DropOnly);
   setMouseTracking(true);
   setUniformRowHeights(true);
   setRootIsDecorated(true);
@@ -246,7 +284,8 @@ CSchemeTreeView::CSchemeTreeView(CSchemeTree& tree, QWidget* parent)
   auto follow = [this](const QModelIndex& index, bool expanded) {
     if (m_syncing) return;
     const HTREEITEM h = SchemeTreeModel::ItemOf(index);
-    if (m_tree.IsExpanded(h) != expanded) m_tree.ExpandNode(h, expanded ? TVE_EXPAND : TVE_COLLAPSE);
+    if (m_tree.IsExpanded(h) != expanded)
+      m_tree.ExpandNode(h, expanded ? TVE_EXPAND : TVE_COLLAPSE);
     SyncExpansion(h, m_tree.IsExpanded(h));
   };
   connect(this, &QTreeView::expanded, this, [follow](const QModelIndex& i) { follow(i, true); });
@@ -344,15 +383,16 @@ CSchemeTreeView::Part CSchemeTreeView::HitPart(const QPoint& point, HTREEITEM* i
 
 void CSchemeTreeView::SetHot(HTREEITEM item) {
   if (m_hot != kNoItem && m_hot != item) {
-    m_tree.SetItemState(m_hot, INDEXTOSTATEIMAGEMASK(
-                                   static_cast<unsigned>(m_tree.GetStateImageIndex(m_hot))),
-                        TVIS_STATEIMAGEMASK);
+    m_tree.SetItemState(
+        m_hot, INDEXTOSTATEIMAGEMASK(static_cast<unsigned>(m_tree.GetStateImageIndex(m_hot))),
+        TVIS_STATEIMAGEMASK);
   }
   m_hot = item;
   if (item != kNoItem) {
-    m_tree.SetItemState(item, INDEXTOSTATEIMAGEMASK(
-                                  static_cast<unsigned>(m_tree.GetStateImageIndex(item) + kStateHot)),
-                        TVIS_STATEIMAGEMASK);
+    m_tree.SetItemState(
+        item,
+        INDEXTOSTATEIMAGEMASK(static_cast<unsigned>(m_tree.GetStateImageIndex(item) + kStateHot)),
+        TVIS_STATEIMAGEMASK);
   }
 }
 
@@ -371,8 +411,13 @@ void CSchemeTreeView::mousePressEvent(QMouseEvent* event) {
   const Part part = HitPart(event->position().toPoint(), &item);
   SCHEMETREEDATA* d = m_tree.GetNodeData(item);
   switch (part) {
-    case Part::kNone: return;
+    case Part::kNone:
+      return;
     case Part::kButton:
+      if (state() == QAbstractItemView::EditingState) {
+        if (QWidget* editor = indexWidget(currentIndex())) commitData(editor);
+        setState(QAbstractItemView::NoState);
+      }
       // Disabled folders are never opened or closed by the user.
       if (d && d->fEnabled && m_tree.ItemHasChildren(item)) {
         m_tree.ExpandNode(item, d->fOpen ? TVE_COLLAPSE : TVE_EXPAND);
@@ -387,9 +432,29 @@ void CSchemeTreeView::mousePressEvent(QMouseEvent* event) {
       }
       return;
     default:
+      // A press on the item already selected, or on a separator, edits its label on release.
+      if (item == m_tree.GetSelectedItem() || m_tree.IsSeparator(item)) {
+        m_tree.SelectNode(item);
+        m_pressedSelected = item;
+        return;
+      }
       m_tree.SelectNode(item);  // refuses disabled items
       return;
   }
+}
+
+void CSchemeTreeView::mouseReleaseEvent(QMouseEvent* event) {
+  const HTREEITEM pressed = m_pressedSelected;
+  m_pressedSelected = kNoItem;
+  if (pressed != kNoItem && event->button() == Qt::LeftButton) {
+    const QPoint pos = event->position().toPoint();
+    if (HitTestCursor(&pos) == pressed && pressed == m_tree.GetSelectedItem() &&
+        !m_tree.IsSeparator(pressed) && GetNodeRect(pressed, true).contains(pos)) {
+      EditLabel(pressed);
+    }
+    return;
+  }
+  QTreeView::mouseReleaseEvent(event);
 }
 
 void CSchemeTreeView::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -477,7 +542,8 @@ void CSchemeTreeView::keyPressEvent(QKeyEvent* event) {
         return;
       }
       break;
-    default: break;
+    default:
+      break;
   }
   QTreeView::keyPressEvent(event);
   // The view's own moves select through the tree, which refuses disabled items.
@@ -487,6 +553,144 @@ void CSchemeTreeView::keyPressEvent(QKeyEvent* event) {
     const QModelIndex selected = m_model->IndexOf(m_tree.GetSelectedItem());
     if (selected.isValid()) setCurrentIndex(selected);
   }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Editing
+
+void CSchemeTreeView::AddItem(const QString& text, int image, int selectedImage) {
+  const HTREEITEM parent = m_tree.GetSelectedItem();
+  int current = kNoImage;
+  int selected = kNoImage;
+  if (parent != kNoItem && m_tree.GetItemImage(parent, current, selected) &&
+      current == kImageFileType) {
+    Prompts().Message(this, QStringLiteral("文件类型下面不允许添加子结点！"), IPrompts::kNoIcon,
+                      false);
+    return;
+  }
+  const HTREEITEM item = m_tree.InsertNode(text.toStdU16String(), image, selectedImage,
+                                           parent == kNoItem ? TVI_ROOT : parent, TVI_LAST);
+  if (item == kNoItem) return;
+  if (parent != kNoItem) SyncExpansion(parent, true);
+  m_tree.SelectNode(item);
+  EditLabel(item);
+}
+
+void CSchemeTreeView::AddFolder() {
+  AddItem(QString(), kImageFolder, kImageOpenFolder);
+}
+
+void CSchemeTreeView::AddFileType() {
+  AddItem(QStringLiteral("*."), kImageFileType, kImageFileType);
+}
+
+void CSchemeTreeView::DeleteSelected() {
+  const HTREEITEM item = m_tree.GetSelectedItem();
+  if (item == kNoItem) return;
+  int image = kNoImage;
+  int selected = kNoImage;
+  m_tree.GetItemImage(item, image, selected);
+  const QString question =
+      image == kImageFolder
+          ? QStringLiteral(
+                "此结点为文件夹类型，若删除此结点将删除其下所有子结点！\n确认删除此结点吗？")
+          : QStringLiteral("确认删除此结点吗？");
+  if (Prompts().Message(this, question, IPrompts::kQuestion, true)) m_tree.DeleteNode(item);
+}
+
+void CSchemeTreeView::DeleteAll() {
+  if (Prompts().Message(this, QStringLiteral("确认删除所有结点吗？"), IPrompts::kQuestion, true)) {
+    m_tree.DeleteAllNodes();
+  }
+}
+
+void CSchemeTreeView::Rename() {
+  const HTREEITEM item = m_tree.GetSelectedItem();
+  if (item != kNoItem) EditLabel(item);
+}
+
+bool CSchemeTreeView::EditLabel(HTREEITEM item) {
+  if (m_tree.IsSeparator(item) || m_tree.ReadOnly()) return false;
+  const QModelIndex index = m_model->IndexOf(item);
+  if (!index.isValid()) return false;
+  scrollTo(index);
+  setCurrentIndex(index);
+  edit(index);
+  return state() == QAbstractItemView::EditingState;
+}
+
+void CSchemeTreeView::EndLabelEdit(HTREEITEM item, const QString& text) {
+  int image = kNoImage;
+  int selected = kNoImage;
+  m_tree.GetItemImage(item, image, selected);
+  static const QString kForbidden = QStringLiteral("/\\:*?\"<>|");
+  if (image == kImageFolder) {
+    for (const QChar c : kForbidden) {
+      if (!text.contains(c)) continue;
+      QString message = QStringLiteral("文件夹名字中不能含有以下字符：");
+      for (const QChar f : kForbidden) message += f + QLatin1Char(' ');
+      Prompts().Message(this, message, IPrompts::kNoIcon, false);
+      return;
+    }
+  }
+  m_tree.SetNodeText(item, text.toStdU16String());
+}
+
+QMenu* CSchemeTreeView::BuildContextMenu(const QPoint& pos) {
+  const HTREEITEM hit = HitTestCursor(&pos);
+  if (hit != kNoItem) m_tree.SelectNode(hit);
+  auto* menu = new QMenu(this);
+  menu->setObjectName(QStringLiteral("menu132"));
+  QAction* folder =
+      menu->addAction(QStringLiteral("添加文件夹"), this, &CSchemeTreeView::AddFolder);
+  QAction* type =
+      menu->addAction(QStringLiteral("添加文件类型"), this, &CSchemeTreeView::AddFileType);
+  menu->addSeparator();
+  QAction* del =
+      menu->addAction(QStringLiteral("删除此结点"), this, &CSchemeTreeView::DeleteSelected);
+  menu->addAction(QStringLiteral("删除所有结点"), this, &CSchemeTreeView::DeleteAll);
+  menu->addSeparator();
+  QAction* rename = menu->addAction(QStringLiteral("重命名"), this, &CSchemeTreeView::Rename);
+  if (hit == kNoItem) {
+    for (QAction* a : {folder, type, del, rename}) a->setEnabled(false);
+  }
+  return menu;
+}
+
+void CSchemeTreeView::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu* menu = BuildContextMenu(viewport()->mapFromGlobal(event->globalPos()));
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->popup(event->globalPos());
+}
+
+void CSchemeTreeView::LoadDroppedFiles(const QStringList& paths) {
+  for (const QString& path : paths) {
+    const QFileInfo info(path);
+    if (!info.exists() || info.isDir()) continue;
+    m_model->BeginBulk();
+    m_tree.DeleteAllNodes();
+    m_tree.LoadSchemeFile(path.toStdU16String());
+    m_model->EndBulk();
+    m_tree.ExpandNode(m_tree.GetRootItem(), TVE_EXPAND);
+    if (onSchemeDropped) onSchemeDropped(path);
+  }
+}
+
+void CSchemeTreeView::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void CSchemeTreeView::dragMoveEvent(QDragMoveEvent* event) {
+  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void CSchemeTreeView::dropEvent(QDropEvent* event) {
+  QStringList paths;
+  for (const QUrl& url : event->mimeData()->urls()) {
+    if (url.isLocalFile()) paths << url.toLocalFile();
+  }
+  LoadDroppedFiles(paths);
+  event->acceptProposedAction();
 }
 
 }  // namespace tamsor

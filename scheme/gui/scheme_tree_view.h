@@ -6,9 +6,12 @@
 #include <QColor>
 #include <QIcon>
 #include <QTreeView>
+#include <functional>
 #include <vector>
 
 #include "scheme/scheme_tree.h"
+
+class QMenu;
 
 namespace tamsor {
 
@@ -26,6 +29,8 @@ class SchemeTreeModel : public QAbstractItemModel, public ISchemeTreeObserver {
   int columnCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
+  // Labels change only through the view's end-of-edit rules, never by the editor itself.
+  bool setData(const QModelIndex& index, const QVariant& value, int role) override;
 
   QModelIndex IndexOf(HTREEITEM item) const;
   static HTREEITEM ItemOf(const QModelIndex& index);
@@ -85,6 +90,23 @@ class CSchemeTreeView : public QTreeView {
   const Colors& CurrentColors() const { return m_colors; }
   const std::vector<QIcon>& Images() const { return m_images; }
 
+  // Editing: the commands of context menu 132.
+  void AddFolder();       // 32784 "添加文件夹"
+  void AddFileType();     // 32785 "添加文件类型"
+  void DeleteSelected();  // 32787 "删除此结点"
+  void DeleteAll();       // 32788 "删除所有结点"
+  void Rename();          // 32789 "重命名"
+  // Starts editing the item's label; false when it may not be edited (a separator, read-only).
+  bool EditLabel(HTREEITEM item);
+  // The end of a label edit with the new text: folder names may not hold / \ : * ? " < > |.
+  void EndLabelEdit(HTREEITEM item, const QString& text);
+  // The context menu as a right click at `pos` (viewport coordinates) shows it.
+  QMenu* BuildContextMenu(const QPoint& pos);
+  // Scheme files dropped on the tree, in drop order: each is loaded in turn (directories are
+  // skipped), and reported to the owner.
+  void LoadDroppedFiles(const QStringList& paths);
+  std::function<void(const QString& path)> onSchemeDropped;
+
  protected:
   void mousePressEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -93,6 +115,11 @@ class CSchemeTreeView : public QTreeView {
   void keyPressEvent(QKeyEvent* event) override;
   void changeEvent(QEvent* event) override;
   void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void ReadColors();
@@ -100,6 +127,7 @@ class CSchemeTreeView : public QTreeView {
   void SetHot(HTREEITEM item);
   void ToggleCheck(HTREEITEM item);
   HTREEITEM StepVisible(HTREEITEM from, bool down) const;
+  void AddItem(const QString& text, int image, int selectedImage);
 
   CSchemeTree& m_tree;
   SchemeTreeModel* m_model;
@@ -107,6 +135,7 @@ class CSchemeTreeView : public QTreeView {
   Colors m_colors;
   HTREEITEM m_hot = kNoItem;
   bool m_syncing = false;
+  HTREEITEM m_pressedSelected = kNoItem;  // a press on the item that was selected already
 };
 
 }  // namespace tamsor

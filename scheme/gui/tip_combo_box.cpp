@@ -45,7 +45,8 @@ void TrackingTip::HideTip() {
 CTipComboBox::CTipComboBox(QWidget* parent) : QComboBox(parent) {
   setObjectName(QStringLiteral("schemeChooser"));
   setMouseTracking(true);
-  m_tip = new TrackingTip(this, [this] { return TextArea().contains(mapFromGlobal(QCursor::pos())); });
+  m_tip =
+      new TrackingTip(this, [this] { return TextArea().contains(mapFromGlobal(QCursor::pos())); });
   m_listTip = new TrackingTip(this, [this] {
     QWidget* vp = view()->viewport();
     return view()->isVisible() && vp->rect().contains(vp->mapFromGlobal(QCursor::pos()));
@@ -72,7 +73,8 @@ QRect CTipComboBox::TextArea() const {
   QStyleOptionComboBox opt;
   initStyleOption(&opt);
   QRect r = rect();
-  const QRect arrow = style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, this);
+  const QRect arrow =
+      style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, this);
   r.setRight(arrow.left() - 1);
   return r;
 }

@@ -35,7 +35,9 @@ class CTipComboBox : public QComboBox {
   explicit CTipComboBox(QWidget* parent = nullptr);
 
   // Called when the user changed the selection (the settings dialog enables "应用").
-  void SetOwnerDialog(std::function<void()> onUserSelection) { m_onUserSelection = std::move(onUserSelection); }
+  void SetOwnerDialog(std::function<void()> onUserSelection) {
+    m_onUserSelection = std::move(onUserSelection);
+  }
   // Index of the entry that is exactly `text`, or -1.
   int FindExact(const QString& text) const;
   // Inserts a path just before the last entry; returns its index.

@@ -21,7 +21,9 @@ namespace tamsor {
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
+QString Q(const std::string& s) {
+  return QString::fromStdString(s);
+}
 
 QStringList Entries(const CTipComboBox* c) {
   QStringList out;
@@ -287,7 +289,8 @@ class ConfigDlgTest : public QObject {
     chooser->UpdateTip(inside);
     QVERIFY(chooser->ComboTip()->isVisible());
     QCOMPARE(chooser->ComboTip()->text(), longPath);
-    QCOMPARE(chooser->ComboTip()->pos(), chooser->mapToGlobal(chooser->TextArea().topLeft() + QPoint(1, 3)));
+    QCOMPARE(chooser->ComboTip()->pos(),
+             chooser->mapToGlobal(chooser->TextArea().topLeft() + QPoint(1, 3)));
     QVERIFY(dlg.grab().save(QCoreApplication::applicationDirPath() + "/settings-long-path.png"));
     chooser->UpdateTip(QPoint(chooser->width() - 2, inside.y()));  // over the arrow
     QVERIFY(!chooser->ComboTip()->isVisible());

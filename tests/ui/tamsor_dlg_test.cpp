@@ -23,7 +23,9 @@ namespace tamsor {
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
+QString Q(const std::string& s) {
+  return QString::fromStdString(s);
+}
 
 std::vector<std::u16string> U16(const QStringList& list) {
   std::vector<std::u16string> out;
@@ -127,7 +129,8 @@ class TamsorDlgTest : public QObject {
     prompts.folders = {"/w/Work", "/w/Work", "/w/Workshop", "/w/work", "/w/Wor"};
     auto* add = dlg.findChild<QPushButton*>("btnAddDir");
     for (int i = 0; i < 5; ++i) add->click();
-    QCOMPARE(dlg.DirList()->Entries(), QStringList({"/w/Work", "/w/Workshop", "/w/work", "/w/Wor"}));
+    QCOMPARE(dlg.DirList()->Entries(),
+             QStringList({"/w/Work", "/w/Workshop", "/w/work", "/w/Wor"}));
     QCOMPARE(prompts.messages, QStringList({"路径已存在！"}));
     QCOMPARE(prompts.folderTitles.first(), QStringLiteral("请选择一文件夹..."));
     QVERIFY(dlg.DirList()->selectedItems().isEmpty());
@@ -153,8 +156,8 @@ class TamsorDlgTest : public QObject {
     test::MakeTree(m_dir->path(), {"one/", "two/", "file.txt", "link -> one"});
     CTamsorDlg dlg;
     const QString one = Q(*m_dir / "one");
-    dlg.DirList()->AddDroppedPaths({Q(*m_dir / "two"), Q(*m_dir / "file.txt"), one, one,
-                                    Q(*m_dir / "link")});
+    dlg.DirList()->AddDroppedPaths(
+        {Q(*m_dir / "two"), Q(*m_dir / "file.txt"), one, one, Q(*m_dir / "link")});
     QCOMPARE(dlg.DirList()->Entries(), QStringList({Q(*m_dir / "two"), one}));
   }
 
@@ -208,7 +211,8 @@ class TamsorDlgTest : public QObject {
     QCOMPARE(log->rowCount(), 7);
     QCOMPARE(log->Cell(5, 0), QString());
     QCOMPARE(log->Cell(6, 0),
-             QStringLiteral("共删除文件和目录：5 个， 文件夹：2 个、文件：3 个；成功：5 个、失败：0 个；"));
+             QStringLiteral(
+                 "共删除文件和目录：5 个， 文件夹：2 个、文件：3 个；成功：5 个、失败：0 个；"));
     QCOMPARE(log->Cell(6, 1), QString());
     QVERIFY(dlg.findChild<QPushButton*>("btnAddDir")->isEnabled());
     QCOMPARE(dlg.findChild<QProgressBar*>("progress")->value(), 0);
@@ -236,7 +240,8 @@ class TamsorDlgTest : public QObject {
 
   void closingDuringARun_stopsItFirst() {
     std::vector<std::string> files;
-    for (int i = 0; i < 3000; ++i) files.push_back("P/d" + std::to_string(i % 50) + "/f" + std::to_string(i) + ".obj");
+    for (int i = 0; i < 3000; ++i)
+      files.push_back("P/d" + std::to_string(i % 50) + "/f" + std::to_string(i) + ".obj");
     test::MakeTree(m_dir->path(), files);
     SettingDword(kDeleteToRecycle, 0, 0);
     CTamsorDlg dlg;

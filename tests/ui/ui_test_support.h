@@ -28,9 +28,7 @@ class FakePrompts : public IPrompts {
     folderTitles << title;
     return Next(folders);
   }
-  QString ChooseOpenFile(QWidget*, const QString&, const QString&) override {
-    return Next(files);
-  }
+  QString ChooseOpenFile(QWidget*, const QString&, const QString&) override { return Next(files); }
   QString ChooseSaveFile(QWidget*, const QString&, const QString&) override { return Next(files); }
   void OpenFolder(const QString& path) override { opened << path; }
 
@@ -53,8 +51,8 @@ int RunQtTest(QObject* test, int argc, char** argv);
 
 }  // namespace tamsor::test
 
-#define TAMSOR_QTEST_MAIN(TestClass)                       \
-  int main(int argc, char** argv) {                        \
-    TestClass test;                                        \
-    return tamsor::test::RunQtTest(&test, argc, argv);     \
+#define TAMSOR_QTEST_MAIN(TestClass)                   \
+  int main(int argc, char** argv) {                    \
+    TestClass test;                                    \
+    return tamsor::test::RunQtTest(&test, argc, argv); \
   }

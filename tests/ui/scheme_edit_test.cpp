@@ -1,0 +1,248 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Tamsor developers
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <memory>
+
+#include "scheme/gui/config_dlg.h"
+#include "scheme/gui/scheme_tree_view.h"
+#include "scheme/gui/tip_combo_box.h"
+#include "settings/settings.h"
+#include "tests/support/test_support.h"
+#include "tests/ui/ui_test_support.h"
+#include "ui/about_dlg.h"
+#include "ui/duty_dlg.h"
+#include "ui/my_list_box.h"
+#include "ui/tamsor_dlg.h"
+
+namespace tamsor {
+
+namespace {
+
+QStringList MenuState(QMenu* menu) {
+  QStringList out;
+  for (QAction* a : menu->actions()) {
+    if (!a->isSeparator()) out << (a->isEnabled() ? "+" : "-") + a->text();
+  }
+  delete menu;
+  return out;
+}
+
+HTREEITEM Find(const CSchemeTree& tree, std::u16string_view text) {
+  HTREEITEM found = kNoItem;
+  tree.VisitInOrder(tree.GetRootItem(), [&](HTREEITEM h, int) {
+    if (!found && tree.ItemTextRef(h) == text) found = h;
+  });
+  return found;
+}
+
+// The label editor that is open now (closed ones may linger until deleted).
+QLineEdit* Editor(QWidget* view) {
+  for (QLineEdit* e : view->findChildren<QLineEdit*>("labelEditor")) {
+    if (e->isVisible()) return e;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+class SchemeEditTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<test::ScopedConfigHome> m_config;
+  std::unique_ptr<test::TempDir> m_dir;
+
+ private slots:
+  void init() {
+    m_config = std::make_unique<test::ScopedConfigHome>();
+    m_dir = std::make_unique<test::TempDir>();
+  }
+  void cleanup() {
+    m_dir.reset();
+    m_config.reset();
+  }
+
+  void contextMenu_onEmptySpaceOffersOnlyDeleteAll() {
+    CConfigDlg dlg;
+    dlg.show();
+    CSchemeTreeView* view = dlg.View();
+    dlg.Tree().ExpandNode(dlg.Tree().GetRootItem(), TVE_COLLAPSE);
+    const QPoint below(5, view->viewport()->height() - 3);
+    QCOMPARE(
+        MenuState(view->BuildContextMenu(below)),
+        QStringList({"-添加文件夹", "-添加文件类型", "-删除此结点", "+删除所有结点", "-重命名"}));
+    dlg.Tree().ExpandNode(dlg.Tree().GetRootItem(), TVE_EXPAND);
+    const QRect debug = view->GetNodeRect(Find(dlg.Tree(), u"Debug"), true);
+    QCOMPARE(
+        MenuState(view->BuildContextMenu(debug.center())),
+        QStringList({"+添加文件夹", "+添加文件类型", "+删除此结点", "+删除所有结点", "+重命名"}));
+    QCOMPARE(dlg.Tree().GetSelectedItem(), Find(dlg.Tree(), u"Debug"));
+  }
+
+  void addBelowAFileType_isRefused() {
+    test::FakePrompts prompts;
+    CConfigDlg dlg;
+    dlg.show();
+    CSchemeTree& tree = dlg.Tree();
+    tree.SelectNode(Find(tree, u"*.aps"));
+    dlg.View()->AddFileType();
+    dlg.View()->AddFolder();
+    QCOMPARE(prompts.messages,
+             QStringList({"文件类型下面不允许添加子结点！", "文件类型下面不允许添加子结点！"}));
+    QCOMPARE(prompts.icons.front(), IPrompts::kNoIcon);
+    QCOMPARE(tree.GetCount(), 51);
+  }
+
+  void newItems_areEditedAtOnceAndACancelKeepsTheirLabel() {
+    CConfigDlg dlg;
+    dlg.show();
+    CSchemeTree& tree = dlg.Tree();
+    CSchemeTreeView* view = dlg.View();
+    // Nothing selected: the new file type goes to the top level, after the others.
+    dlg.OnDeleteAll();
+    tree.InsertNode(u"First", kImageFolder, kImageFolder);
+    QCOMPARE(tree.GetSelectedItem(), kNoItem);
+    view->AddFileType();
+    const HTREEITEM type = tree.GetNextSiblingItem(tree.GetRootItem());
+    QCOMPARE(tree.ItemTextRef(type), u"*.");
+    QCOMPARE(tree.GetSelectedItem(), type);
+    QVERIFY(Editor(view));
+    QTest::keyClick(Editor(view), Qt::Key_Escape);
+    QTRY_VERIFY(!Editor(view));
+    QCOMPARE(tree.ItemTextRef(type), u"*.");
+    QVERIFY(dlg.isVisible());  // Esc ended the edit, not the dialog
+    // A new folder under the selected folder, named through its editor and Enter.
+    tree.SelectNode(tree.GetRootItem());
+    view->AddFolder();
+    const HTREEITEM folder = tree.GetChildItem(tree.GetRootItem());
+    QCOMPARE(tree.ItemTextRef(folder), u"");
+    Editor(view)->setText(QStringLiteral("obj"));
+    QTest::keyClick(Editor(view), Qt::Key_Return);
+    QTRY_COMPARE(tree.ItemTextRef(folder), u"obj");
+    QVERIFY(dlg.isVisible());
+  }
+
+  void folderNames_refuseTheNineCharacters() {
+    test::FakePrompts prompts;
+    CConfigDlg dlg;
+    dlg.show();
+    CSchemeTree& tree = dlg.Tree();
+    CSchemeTreeView* view = dlg.View();
+    const HTREEITEM debug = Find(tree, u"Debug");
+    view->EndLabelEdit(debug, QStringLiteral("De/bug"));
+    QCOMPARE(tree.ItemTextRef(debug), u"Debug");
+    QCOMPARE(prompts.messages, QStringList({"文件夹名字中不能含有以下字符：/ \\ : * ? \" < > | "}));
+    const HTREEITEM aps = Find(tree, u"*.aps");
+    view->EndLabelEdit(aps, QStringLiteral("*.obj"));
+    QCOMPARE(tree.ItemTextRef(aps), u"*.obj");
+    // Rename opens the editor on the selected item.
+    tree.SelectNode(debug);
+    view->Rename();
+    QVERIFY(Editor(view));
+    QCOMPARE(Editor(view)->text(), QStringLiteral("Debug"));
+  }
+
+  void delete_asksAndCancelKeeps() {
+    test::FakePrompts prompts;
+    CConfigDlg dlg;
+    CSchemeTree& tree = dlg.Tree();
+    tree.SelectNode(Find(tree, u"*.aps"));
+    prompts.okAnswers = {false, true};
+    dlg.View()->DeleteSelected();
+    QCOMPARE(tree.GetCount(), 51);
+    dlg.View()->DeleteSelected();
+    QCOMPARE(tree.GetCount(), 50);
+    tree.SelectNode(Find(tree, u"Release"));
+    prompts.okAnswers = {true};
+    dlg.View()->DeleteSelected();
+    QCOMPARE(tree.GetCount(), 39);
+    QCOMPARE(prompts.messages,
+             QStringList(
+                 {"确认删除此结点吗？", "确认删除此结点吗？",
+                  "此结点为文件夹类型，若删除此结点将删除其下所有子结点！\n确认删除此结点吗？"}));
+    prompts.okAnswers = {false, true};
+    dlg.View()->DeleteAll();
+    QCOMPARE(tree.GetCount(), 39);
+    dlg.View()->DeleteAll();
+    QCOMPARE(tree.GetCount(), 0);
+    QCOMPARE(prompts.messages.last(), QStringLiteral("确认删除所有结点吗？"));
+  }
+
+  void droppedSchemeFiles_eachGetAnEntryDirectoriesNothing() {
+    const std::string file = *m_dir / "drop.xml";
+    test::WriteFile(file, test::Utf16LeBytes("<root name=\"Dropped\" image=\"0\"/>", true));
+    CConfigDlg dlg;
+    const QString path = QString::fromStdString(file);
+    dlg.View()->LoadDroppedFiles({path, path, QString::fromStdString(m_dir->path())});
+    QCOMPARE(dlg.Tree().ItemTextRef(dlg.Tree().GetRootItem()), u"Dropped");
+    QCOMPARE(dlg.Chooser()->count(), 4);
+    QCOMPARE(dlg.Chooser()->itemText(1), path);
+    QCOMPARE(dlg.Chooser()->itemText(2), path);
+    QCOMPARE(dlg.Chooser()->currentIndex(), 2);
+    QVERIFY(!dlg.findChild<QPushButton*>("btnApply")->isEnabled());
+  }
+
+  void tray_minimiseHidesRestoreAndQuit() {
+    SettingDword(kMiniTray, 0, 1);
+    CTamsorDlg dlg;
+    dlg.trayAvailable = [] { return true; };
+    dlg.DirList()->InsertIconItem(0, "/kept", 0);
+    dlg.show();
+    dlg.showMinimized();
+    QTRY_VERIFY(dlg.InTray() && !dlg.isVisible());
+    QCOMPARE(dlg.TrayIcon()->toolTip(), QStringLiteral("Tamsor v1.0"));
+    QStringList items;
+    for (QAction* a : dlg.TrayIcon()->contextMenu()->actions()) items << a->text();
+    QCOMPARE(items, QStringList({"显示窗口", "退出程序"}));
+    dlg.OnTrayShow();
+    QVERIFY(!dlg.InTray());
+    QVERIFY(dlg.isVisible());
+    dlg.showMinimized();
+    QTRY_VERIFY(dlg.InTray() && !dlg.isVisible());
+    dlg.OnTrayQuit();
+    QVERIFY(!dlg.InTray());
+    std::vector<std::u16string> saved;
+    SettingList(kLastPathList, saved, 1);
+    QCOMPARE(saved.size(), 1u);
+  }
+
+  void tray_notWantedOrNotThere_minimisesNormally() {
+    for (const bool available : {true, false}) {
+      SettingDword(kMiniTray, 0, available ? 0 : 1);
+      CTamsorDlg dlg;
+      dlg.trayAvailable = [available] { return available; };
+      dlg.show();
+      dlg.showMinimized();
+      QTest::qWait(20);
+      QVERIFY(!dlg.InTray());
+      QVERIFY(dlg.isVisible());
+    }
+  }
+
+  void viewer_captionsAndReadOnlyText() {
+    for (const bool disclaimer : {false, true}) {
+      CDutyDlg viewer;
+      QCOMPARE(viewer.windowTitle(), QStringLiteral("免责声明"));
+      viewer.SetTexts(disclaimer ? DisclaimerText() : DescriptionText(),
+                      disclaimer ? QStringLiteral("免责声明") : QStringLiteral("使用说明"));
+      QCOMPARE(viewer.windowTitle(),
+               disclaimer ? QStringLiteral("免责声明") : QStringLiteral("使用说明"));
+      QVERIFY(viewer.TextBox()->isReadOnly());
+      QVERIFY(viewer.TextBox()->toPlainText().contains(disclaimer ? "1. " : "■ 功能简介："));
+      viewer.show();
+      QTest::keyClick(&viewer, Qt::Key_Escape);
+      QVERIFY(!viewer.isVisible());
+    }
+    CAboutDlg about;
+    QCOMPARE(about.windowTitle(), QStringLiteral("About Tamsor"));
+  }
+};
+
+}  // namespace tamsor
+
+TAMSOR_QTEST_MAIN(tamsor::SchemeEditTest)
+#include "scheme_edit_test.moc"

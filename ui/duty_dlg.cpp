@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Tamsor developers
+#include "ui/duty_dlg.h"
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "ui/tamsor_dlg.h"
+
+namespace tamsor {
+
+namespace {
+
+QString Indent(int n) {
+  return QString(n, QLatin1Char(' '));
+}
+
+}  // namespace
+
+QString DescriptionText() {
+  const QString p = Indent(8);
+  return QStringLiteral("\n") + Indent(23) + QStringLiteral("Tamsor v1.0\n\n■ 功能简介：\n\n") + p +
+         QStringLiteral(
+             "平时把做好的工程源码拿给别人共享，或者从网上下载工程时，压缩后的工程目录往往很大，"
+             "携带和传送都很不方便。本程序默认清理 Microsoft Visual C++ "
+             "编译器在编译和链接过程中产生的中间文件（obj、ilk 等）；设置好合适的目录树（方案）"
+             "后，也可以用于其他开发工具（如 VB、C#、Delphi 等），方案还可以保存为 xml "
+             "文件，下次再加载使用。\n\n■ 使用说明：\n\n") +
+         p + QStringLiteral("大家自己琢磨着用吧！( ^_^ )\n\n■ Bug及建议：\n\n") + p +
+         QStringLiteral("使用中发现问题或有好的建议，欢迎告诉作者：\n") + p +
+         QStringLiteral("Tamsor 开发者    tamsor.example.org\n\n") + Indent(53) +
+         QStringLiteral("谢谢使用！\n");
+}
+
+QString DisclaimerText() {
+  const QString p = Indent(8);
+  return QStringLiteral("\n") + Indent(32) + QStringLiteral("免责声明\n\n") + p +
+         QStringLiteral(
+             "1. 本程序为自由软件，可以自由使用和传播；出于对作者的尊重，请勿修改、与其他软件"
+             "捆绑或拆分；修改本程序者须保留作者信息。\n\n") +
+         p +
+         QStringLiteral(
+             "2. 清理前请先备份工程；因使用本程序造成的任何损失和后果由使用者自行承担，作者不"
+             "承担任何责任。\n\n") +
+         p + QStringLiteral("3. 开始使用本程序即视为接受本声明并承担相应责任。\n\n\n\n") +
+         Indent(60) + QStringLiteral("Tamsor 开发者\n") + Indent(60) +
+         QStringLiteral("tamsor.example.org\n") + Indent(60) + QStringLiteral("2026 年\n");
+}
+
+CDutyDlg::CDutyDlg(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("CDutyDlg"));
+  setWindowTitle(QStringLiteral("免责声明"));
+  // A caption but no close box: the button, Enter or Esc close it.
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  const DialogUnits du(font());
+  auto* ok = new QPushButton(QStringLiteral("知道了"), this);
+  ok->setObjectName(QStringLiteral("btnKnown"));
+  ok->setGeometry(du.Rect(136, 186, 56, 14));
+  ok->setDefault(true);
+  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+  m_text = new QPlainTextEdit(this);
+  m_text->setObjectName(QStringLiteral("text1029"));
+  m_text->setGeometry(du.Rect(7, 7, 185, 173));
+  m_text->setReadOnly(true);
+  m_text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  m_text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  setTabOrder(ok, m_text);
+  ok->setFocus();
+  setFixedSize(du.X(199), du.Y(207));
+}
+
+void CDutyDlg::SetTexts(const QString& body, const QString& caption) {
+  setWindowTitle(caption);
+  m_text->setPlainText(body);
+}
+
+}  // namespace tamsor

@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Tamsor developers
+#pragma once
+
+#include <QDialog>
+
+class QPlainTextEdit;
+
+namespace tamsor {
+
+// The program's description and its disclaimer.
+QString DescriptionText();
+QString DisclaimerText();
+
+// A read-only text with one button; Enter and Esc close it. It has no close box.
+class CDutyDlg : public QDialog {
+  Q_OBJECT
+ public:
+  explicit CDutyDlg(QWidget* parent = nullptr);
+  // Call before showing it.
+  void SetTexts(const QString& body, const QString& caption);
+  QPlainTextEdit* TextBox() const { return m_text; }
+
+ private:
+  QPlainTextEdit* m_text;
+};
+
+}  // namespace tamsor
