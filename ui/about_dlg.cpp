@@ -6,7 +6,7 @@
 #include <QPushButton>
 
 #include "ui/artwork.h"
-#include "ui/tamsor_dlg.h"
+#include "ui/dialog_units.h"
 
 namespace tamsor {
 

@@ -5,7 +5,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "ui/tamsor_dlg.h"
+#include "ui/dialog_units.h"
 
 namespace tamsor {
 

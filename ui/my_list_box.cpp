@@ -10,6 +10,7 @@
 #include <QStyledItemDelegate>
 #include <QUrl>
 
+#include "ui/dialog_units.h"
 #include "ui/prompts.h"
 
 namespace tamsor {
@@ -179,11 +180,7 @@ void CMyListBox::dragMoveEvent(QDragMoveEvent* event) {
 }
 
 void CMyListBox::dropEvent(QDropEvent* event) {
-  QStringList paths;
-  for (const QUrl& url : event->mimeData()->urls()) {
-    if (url.isLocalFile()) paths << url.toLocalFile();
-  }
-  AddDroppedPaths(paths);
+  AddDroppedPaths(DroppedLocalPaths(event->mimeData()));
   event->acceptProposedAction();
 }
 

@@ -57,15 +57,6 @@ class Banner : public QLabel {
 
 }  // namespace
 
-DialogUnits::DialogUnits(const QFont& font) {
-  const QFontMetrics fm(font);
-  // The average width of the Latin letters, rounded as the dialog manager rounds it.
-  const int letters =
-      fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
-  m_cx = (letters / 26 + 1) / 2;
-  m_cy = fm.height();
-}
-
 CTamsorDlg::CTamsorDlg(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("CTamsorDlg"));
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -85,12 +76,8 @@ CTamsorDlg::~CTamsorDlg() {
 
 void CTamsorDlg::BuildControls() {
   const DialogUnits du(font());
-  auto button = [&](const char* name, const QString& text, QRect r) {
-    auto* b = new QPushButton(text, this);
-    b->setObjectName(QLatin1String(name));
-    b->setGeometry(r);
-    b->setAutoDefault(false);
-    return b;
+  auto button = [this](const char* name, const QString& text, const QRect& r) {
+    return MakeButton(this, name, text, r);
   };
   // Group boxes first, so the controls inside them are drawn over them.
   m_groupOptions = new QGroupBox(QStringLiteral("清理选项"), this);
@@ -127,9 +114,8 @@ void CTamsorDlg::BuildControls() {
   m_listLog = new CMyListCtrl(this);
   m_listLog->setGeometry(du.Rect(15, 219, 435, 121));
 
-  m_checkSavePathList = new QCheckBox(QStringLiteral("保存目录列表"), this);
-  m_checkSavePathList->setObjectName(QStringLiteral("checkSavePathList"));
-  m_checkSavePathList->setGeometry(du.Rect(379, 129, 59, 8).adjusted(0, -2, du.X(8), 4));
+  m_checkSavePathList = MakeCheckBox(this, "checkSavePathList", QStringLiteral("保存目录列表"),
+                                     du.Rect(379, 129, 59, 8));
 
   // Tab order follows the template's order.
   QWidget::setTabOrder(m_btnScan, m_btnSettings);

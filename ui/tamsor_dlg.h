@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "engine/clean_run.h"
+#include "ui/dialog_units.h"
 #include "ui/gui_sink.h"
 
 class QCheckBox;
@@ -27,16 +28,6 @@ class CMyListCtrl;
 
 // The sponsor's address shown in the caption and the status bar: a neutral one.
 inline const QString kSponsorAddress = QStringLiteral("tamsor.example.org");
-
-// Dialog units of the dialog's font converted to pixels.
-struct DialogUnits {
-  explicit DialogUnits(const QFont& font);
-  int X(int dlu) const { return dlu * m_cx / 4; }
-  int Y(int dlu) const { return dlu * m_cy / 8; }
-  QRect Rect(int x, int y, int w, int h) const { return {X(x), Y(y), X(w), Y(h)}; }
-  int m_cx;
-  int m_cy;
-};
 
 // The main window: directory list, result log, progress bar, status bar and the buttons that
 // add and delete directories, open the settings, start a run and show or hide the log.

@@ -12,9 +12,9 @@
 #include "scheme/gui/tip_combo_box.h"
 #include "settings/settings.h"
 #include "ui/artwork.h"
+#include "ui/dialog_units.h"
 #include "ui/duty_dlg.h"
 #include "ui/prompts.h"
-#include "ui/tamsor_dlg.h"
 
 namespace tamsor {
 
@@ -45,18 +45,11 @@ CConfigDlg::~CConfigDlg() = default;
 
 void CConfigDlg::BuildControls() {
   const DialogUnits du(font());
-  auto button = [&](const char* name, const QString& text, QRect r) {
-    auto* b = new QPushButton(text, this);
-    b->setObjectName(QLatin1String(name));
-    b->setGeometry(r);
-    b->setAutoDefault(false);
-    return b;
+  auto button = [this](const char* name, const QString& text, const QRect& r) {
+    return MakeButton(this, name, text, r);
   };
-  auto check = [&](const char* name, const QString& text, QRect r) {
-    auto* c = new QCheckBox(text, this);
-    c->setObjectName(QLatin1String(name));
-    c->setGeometry(r.adjusted(0, -3, du.X(20), 3));
-    return c;
+  auto check = [this](const char* name, const QString& text, const QRect& r) {
+    return MakeCheckBox(this, name, text, r);
   };
   auto* group = new QGroupBox(QStringLiteral("其他选项"), this);
   group->setGeometry(du.Rect(201, 143, 145, 33));

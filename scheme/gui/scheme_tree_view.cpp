@@ -13,6 +13,7 @@
 #include <QStyledItemDelegate>
 #include <QUrl>
 
+#include "ui/dialog_units.h"
 #include "ui/prompts.h"
 
 namespace tamsor {
@@ -685,11 +686,7 @@ void CSchemeTreeView::dragMoveEvent(QDragMoveEvent* event) {
 }
 
 void CSchemeTreeView::dropEvent(QDropEvent* event) {
-  QStringList paths;
-  for (const QUrl& url : event->mimeData()->urls()) {
-    if (url.isLocalFile()) paths << url.toLocalFile();
-  }
-  LoadDroppedFiles(paths);
+  LoadDroppedFiles(DroppedLocalPaths(event->mimeData()));
   event->acceptProposedAction();
 }
 

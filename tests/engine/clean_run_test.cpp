@@ -247,26 +247,13 @@ TEST_F(CleanRun, endCloseIsReported) {
 // 2,000 nested Debug folders, each with an object file, with 256 open files at most.
 TEST_F(CleanRun, deepTreeIsCleanedWithFewOpenFiles) {
   constexpr int kDepth = 2000;
-  std::string path = dir / "P";
+  const std::string path = dir / "P";
   fs::create_directory(path);
+  test::MakeDeepChain(path, "Debug", kDepth, "x.obj", "");
   {
-    int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY);
-    for (int i = 0; i < kDepth; ++i) {
-      ::mkdirat(fd, "Debug", 0755);
-      const int next = ::openat(fd, "Debug", O_RDONLY | O_DIRECTORY);
-      ::close(fd);
-      fd = next;
-      ::close(::openat(fd, "x.obj", O_CREAT | O_WRONLY, 0644));
-    }
-    ::close(fd);
+    test::FileLimit limit(256);
+    Run({path});
   }
-  rlimit saved{};
-  getrlimit(RLIMIT_NOFILE, &saved);
-  rlimit low = saved;
-  low.rlim_cur = 256;
-  setrlimit(RLIMIT_NOFILE, &low);
-  Run({path});
-  setrlimit(RLIMIT_NOFILE, &saved);
   EXPECT_EQ(run.Stats().nFiles, kDepth);
   EXPECT_EQ(run.Stats().nFolders, kDepth);
   EXPECT_EQ(run.Stats().nFailed, 0);

@@ -164,26 +164,14 @@ TEST(FileOps, deepTreeIsCountedAndRemovedWithFewOpenFiles) {
   constexpr int kDepth = 2000;
   test::TempDir dir;
   const std::string name(40, 'L');
+  test::MakeDeepChain(dir.path(), name, kDepth, "", "bottom.obj");
+  long long count = 0;
+  int removed = 0;
   {
-    int fd = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
-    for (int i = 0; i < kDepth; ++i) {
-      ASSERT_EQ(::mkdirat(fd, name.c_str(), 0755), 0);
-      const int next = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY);
-      ::close(fd);
-      fd = next;
-    }
-    const int file = ::openat(fd, "bottom.obj", O_CREAT | O_WRONLY, 0644);
-    ::close(file);
-    ::close(fd);
+    test::FileLimit limit(256);
+    count = Op::CountDirEntries(dir.path());
+    removed = Op::RemoveDirTree(dir / name, 0);
   }
-  rlimit saved{};
-  getrlimit(RLIMIT_NOFILE, &saved);
-  rlimit low = saved;
-  low.rlim_cur = 256;
-  setrlimit(RLIMIT_NOFILE, &low);
-  const long long count = Op::CountDirEntries(dir.path());
-  const int removed = Op::RemoveDirTree(dir / name, 0);
-  setrlimit(RLIMIT_NOFILE, &saved);
   EXPECT_EQ(count, kDepth + 1);
   EXPECT_EQ(removed, 1);
   EXPECT_TRUE(test::ListTree(dir.path()).empty());

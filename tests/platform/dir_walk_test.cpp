@@ -61,20 +61,7 @@ int OpenFdCount() {
   return n;
 }
 
-// Lowers the open-file limit for the scope, so a walk keeps only a few directories open.
-class FileLimit {
- public:
-  explicit FileLimit(rlim_t soft) {
-    getrlimit(RLIMIT_NOFILE, &m_saved);
-    rlimit lower = m_saved;
-    lower.rlim_cur = soft;
-    setrlimit(RLIMIT_NOFILE, &lower);
-  }
-  ~FileLimit() { setrlimit(RLIMIT_NOFILE, &m_saved); }
-
- private:
-  rlimit m_saved{};
-};
+using test::FileLimit;
 
 TEST(DirWalk, visitsEachEntryOnceWithDirectoriesLeftAfterTheirContents) {
   test::TempDir dir;

@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Tamsor developers
 #include "tests/support/fs_support.h"
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -29,6 +31,40 @@ void MakeTree(const std::string& root, const std::vector<std::string>& entries) 
       WriteFile(file.string(), "content of " + e);
     }
   }
+}
+
+void MakeDeepChain(const std::string& root, const std::string& name, int depth,
+                   const std::string& fileInEach, const std::string& fileAtBottom) {
+  int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) throw std::runtime_error("cannot open " + root);
+  auto touch = [](int dir, const std::string& file) {
+    if (!file.empty()) ::close(::openat(dir, file.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644));
+  };
+  for (int i = 0; i < depth; ++i) {
+    ::mkdirat(fd, name.c_str(), 0755);
+    const int next = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ::close(fd);
+    if (next < 0) throw std::runtime_error("cannot make the chain below " + root);
+    fd = next;
+    touch(fd, fileInEach);
+  }
+  touch(fd, fileAtBottom);
+  ::close(fd);
+}
+
+FileLimit::FileLimit(unsigned long soft) {
+  rlimit rl{};
+  ::getrlimit(RLIMIT_NOFILE, &rl);
+  m_saved = rl.rlim_cur;
+  rl.rlim_cur = soft;
+  ::setrlimit(RLIMIT_NOFILE, &rl);
+}
+
+FileLimit::~FileLimit() {
+  rlimit rl{};
+  ::getrlimit(RLIMIT_NOFILE, &rl);
+  rl.rlim_cur = m_saved;
+  ::setrlimit(RLIMIT_NOFILE, &rl);
 }
 
 std::vector<std::string> ListTree(const std::string& root) {

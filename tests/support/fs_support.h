@@ -14,6 +14,24 @@ namespace tamsor::test {
 // first), "l -> target" a symbolic link.
 void MakeTree(const std::string& root, const std::vector<std::string>& entries);
 
+// A chain of `depth` folders named `name` below root, made relative to open handles (the path
+// may be far longer than PATH_MAX). `fileInEach` (when not empty) is made in every folder of the
+// chain, `fileAtBottom` (when not empty) in the deepest one.
+void MakeDeepChain(const std::string& root, const std::string& name, int depth,
+                   const std::string& fileInEach, const std::string& fileAtBottom);
+
+// Lowers the soft limit of open files for the lifetime of the object.
+class FileLimit {
+ public:
+  explicit FileLimit(unsigned long soft);
+  ~FileLimit();
+  FileLimit(const FileLimit&) = delete;
+  FileLimit& operator=(const FileLimit&) = delete;
+
+ private:
+  unsigned long m_saved = 0;
+};
+
 // Every path below root, relative, sorted; folders end in '/', links as "l -> target".
 std::vector<std::string> ListTree(const std::string& root);
 

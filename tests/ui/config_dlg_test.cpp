@@ -19,24 +19,16 @@
 
 namespace tamsor {
 
-namespace {
+using test::FindItem;
+using test::MenuState;
+using test::Q;
 
-QString Q(const std::string& s) {
-  return QString::fromStdString(s);
-}
+namespace {
 
 QStringList Entries(const CTipComboBox* c) {
   QStringList out;
   for (int i = 0; i < c->count(); ++i) out << c->itemText(i);
   return out;
-}
-
-HTREEITEM Find(const CSchemeTree& tree, std::u16string_view text) {
-  HTREEITEM found = kNoItem;
-  tree.VisitInOrder(tree.GetRootItem(), [&](HTREEITEM h, int) {
-    if (!found && tree.ItemTextRef(h) == text) found = h;
-  });
-  return found;
 }
 
 QStringList LoadTrees() {
@@ -54,13 +46,10 @@ const char* kSmallScheme =
 
 }  // namespace
 
-class ConfigDlgTest : public QObject {
+class ConfigDlgTest : public test::FreshSettingsTest {
   Q_OBJECT
 
  private:
-  std::unique_ptr<test::ScopedConfigHome> m_config;
-  std::unique_ptr<test::TempDir> m_dir;
-
   std::string WriteScheme(const std::string& name, const char* xml = kSmallScheme) {
     const std::string path = *m_dir / name;
     test::WriteFile(path, test::Utf16LeBytes(xml, true));
@@ -68,15 +57,6 @@ class ConfigDlgTest : public QObject {
   }
 
  private slots:
-  void init() {
-    m_config = std::make_unique<test::ScopedConfigHome>();
-    m_dir = std::make_unique<test::TempDir>();
-  }
-  void cleanup() {
-    m_dir.reset();
-    m_config.reset();
-  }
-
   void firstStart_showsTheBuiltInSchemeWithOnlyItsTopOpen() {
     CConfigDlg dlg;
     for (const char* box : {"checkRecycle", "checkEndClose", "checkMiniTray"}) {
@@ -85,7 +65,7 @@ class ConfigDlgTest : public QObject {
     CSchemeTree& tree = dlg.Tree();
     QCOMPARE(tree.GetCount(), 51);
     QVERIFY(tree.IsExpanded(tree.GetRootItem()));
-    QVERIFY(!tree.IsExpanded(Find(tree, u"Debug")));
+    QVERIFY(!tree.IsExpanded(FindItem(tree, u"Debug")));
     QVERIFY(dlg.View()->isExpanded(dlg.View()->Model()->IndexOf(tree.GetRootItem())));
     QCOMPARE(Entries(dlg.Chooser()), QStringList({kDefaultSchemeEntry, kCustomSchemeEntry}));
     QCOMPARE(dlg.Chooser()->currentIndex(), 0);
@@ -212,7 +192,7 @@ class ConfigDlgTest : public QObject {
     dlg.show();
     CSchemeTree& tree = dlg.Tree();
     CSchemeTreeView* view = dlg.View();
-    const HTREEITEM release = Find(tree, u"Release");
+    const HTREEITEM release = FindItem(tree, u"Release");
     QCOMPARE(tree.GetStateImageIndex(release), kStatePartial);
     const QRect box = view->CheckBoxRect(release);
     QVERIFY(!box.isEmpty());
@@ -239,8 +219,8 @@ class ConfigDlgTest : public QObject {
     CSchemeTree& tree = dlg.Tree();
     CSchemeTreeView* view = dlg.View();
     const HTREEITEM root = tree.GetRootItem();
-    const HTREEITEM off = Find(tree, u"Off");
-    const HTREEITEM cpp = Find(tree, u"*.cpp");
+    const HTREEITEM off = FindItem(tree, u"Off");
+    const HTREEITEM cpp = FindItem(tree, u"*.cpp");
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->CheckBoxRect(off).center());
     QCOMPARE(tree.GetNodeData(off)->fChecked, 0);
     QVERIFY(tree.GetSelectedItem() != off);
@@ -267,8 +247,8 @@ class ConfigDlgTest : public QObject {
     tree.SelectNode(tree.GetRootItem());
     QTest::keyClick(dlg.View(), Qt::Key_Asterisk, Qt::KeypadModifier);
     for (const char16_t* f : {u"Debug", u"Release", u"debug", u"release", u"res"}) {
-      QVERIFY(tree.IsExpanded(Find(tree, f)));
-      QVERIFY(dlg.View()->isExpanded(dlg.View()->Model()->IndexOf(Find(tree, f))));
+      QVERIFY(tree.IsExpanded(FindItem(tree, f)));
+      QVERIFY(dlg.View()->isExpanded(dlg.View()->Model()->IndexOf(FindItem(tree, f))));
     }
     QTest::keyClick(dlg.View(), Qt::Key_Minus, Qt::KeypadModifier);
     QVERIFY(!tree.IsExpanded(tree.GetRootItem()));

@@ -20,24 +20,11 @@
 
 namespace tamsor {
 
+using test::FindItem;
+using test::MenuState;
+using test::Q;
+
 namespace {
-
-QStringList MenuState(QMenu* menu) {
-  QStringList out;
-  for (QAction* a : menu->actions()) {
-    if (!a->isSeparator()) out << (a->isEnabled() ? "+" : "-") + a->text();
-  }
-  delete menu;
-  return out;
-}
-
-HTREEITEM Find(const CSchemeTree& tree, std::u16string_view text) {
-  HTREEITEM found = kNoItem;
-  tree.VisitInOrder(tree.GetRootItem(), [&](HTREEITEM h, int) {
-    if (!found && tree.ItemTextRef(h) == text) found = h;
-  });
-  return found;
-}
 
 // The label editor that is open now (closed ones may linger until deleted).
 QLineEdit* Editor(QWidget* view) {
@@ -49,23 +36,11 @@ QLineEdit* Editor(QWidget* view) {
 
 }  // namespace
 
-class SchemeEditTest : public QObject {
+class SchemeEditTest : public test::FreshSettingsTest {
   Q_OBJECT
 
  private:
-  std::unique_ptr<test::ScopedConfigHome> m_config;
-  std::unique_ptr<test::TempDir> m_dir;
-
  private slots:
-  void init() {
-    m_config = std::make_unique<test::ScopedConfigHome>();
-    m_dir = std::make_unique<test::TempDir>();
-  }
-  void cleanup() {
-    m_dir.reset();
-    m_config.reset();
-  }
-
   void contextMenu_onEmptySpaceOffersOnlyDeleteAll() {
     CConfigDlg dlg;
     dlg.show();
@@ -76,11 +51,11 @@ class SchemeEditTest : public QObject {
         MenuState(view->BuildContextMenu(below)),
         QStringList({"-添加文件夹", "-添加文件类型", "-删除此结点", "+删除所有结点", "-重命名"}));
     dlg.Tree().ExpandNode(dlg.Tree().GetRootItem(), TVE_EXPAND);
-    const QRect debug = view->GetNodeRect(Find(dlg.Tree(), u"Debug"), true);
+    const QRect debug = view->GetNodeRect(FindItem(dlg.Tree(), u"Debug"), true);
     QCOMPARE(
         MenuState(view->BuildContextMenu(debug.center())),
         QStringList({"+添加文件夹", "+添加文件类型", "+删除此结点", "+删除所有结点", "+重命名"}));
-    QCOMPARE(dlg.Tree().GetSelectedItem(), Find(dlg.Tree(), u"Debug"));
+    QCOMPARE(dlg.Tree().GetSelectedItem(), FindItem(dlg.Tree(), u"Debug"));
   }
 
   void addBelowAFileType_isRefused() {
@@ -88,7 +63,7 @@ class SchemeEditTest : public QObject {
     CConfigDlg dlg;
     dlg.show();
     CSchemeTree& tree = dlg.Tree();
-    tree.SelectNode(Find(tree, u"*.aps"));
+    tree.SelectNode(FindItem(tree, u"*.aps"));
     dlg.View()->AddFileType();
     dlg.View()->AddFolder();
     QCOMPARE(prompts.messages,
@@ -132,11 +107,11 @@ class SchemeEditTest : public QObject {
     dlg.show();
     CSchemeTree& tree = dlg.Tree();
     CSchemeTreeView* view = dlg.View();
-    const HTREEITEM debug = Find(tree, u"Debug");
+    const HTREEITEM debug = FindItem(tree, u"Debug");
     view->EndLabelEdit(debug, QStringLiteral("De/bug"));
     QCOMPARE(tree.ItemTextRef(debug), u"Debug");
     QCOMPARE(prompts.messages, QStringList({"文件夹名字中不能含有以下字符：/ \\ : * ? \" < > | "}));
-    const HTREEITEM aps = Find(tree, u"*.aps");
+    const HTREEITEM aps = FindItem(tree, u"*.aps");
     view->EndLabelEdit(aps, QStringLiteral("*.obj"));
     QCOMPARE(tree.ItemTextRef(aps), u"*.obj");
     // Rename opens the editor on the selected item.
@@ -150,13 +125,13 @@ class SchemeEditTest : public QObject {
     test::FakePrompts prompts;
     CConfigDlg dlg;
     CSchemeTree& tree = dlg.Tree();
-    tree.SelectNode(Find(tree, u"*.aps"));
+    tree.SelectNode(FindItem(tree, u"*.aps"));
     prompts.okAnswers = {false, true};
     dlg.View()->DeleteSelected();
     QCOMPARE(tree.GetCount(), 51);
     dlg.View()->DeleteSelected();
     QCOMPARE(tree.GetCount(), 50);
-    tree.SelectNode(Find(tree, u"Release"));
+    tree.SelectNode(FindItem(tree, u"Release"));
     prompts.okAnswers = {true};
     dlg.View()->DeleteSelected();
     QCOMPARE(tree.GetCount(), 39);

@@ -21,11 +21,11 @@
 
 namespace tamsor {
 
-namespace {
+using test::FindItem;
+using test::MenuState;
+using test::Q;
 
-QString Q(const std::string& s) {
-  return QString::fromStdString(s);
-}
+namespace {
 
 std::vector<std::u16string> U16(const QStringList& list) {
   std::vector<std::u16string> out;
@@ -41,24 +41,12 @@ QStringList LoadList() {
   return out;
 }
 
-QStringList MenuState(QMenu* menu) {
-  QStringList out;
-  for (QAction* a : menu->actions()) {
-    if (!a->isSeparator()) out << (a->isEnabled() ? "+" : "-") + a->text();
-  }
-  delete menu;
-  return out;
-}
-
 }  // namespace
 
-class TamsorDlgTest : public QObject {
+class TamsorDlgTest : public test::FreshSettingsTest {
   Q_OBJECT
 
  private:
-  std::unique_ptr<test::ScopedConfigHome> m_config;
-  std::unique_ptr<test::TempDir> m_dir;
-
   // Runs the dialog's button 1004 and waits for the run to end.
   static void RunAndWait(CTamsorDlg& dlg) {
     dlg.findChild<QPushButton*>("btnScan")->click();
@@ -66,15 +54,6 @@ class TamsorDlgTest : public QObject {
   }
 
  private slots:
-  void init() {
-    m_config = std::make_unique<test::ScopedConfigHome>();
-    m_dir = std::make_unique<test::TempDir>();
-  }
-  void cleanup() {
-    m_dir.reset();
-    m_config.reset();
-  }
-
   void firstStart_hasNothingAndTheLogCollapsed() {
     test::FakePrompts prompts;
     CTamsorDlg dlg;

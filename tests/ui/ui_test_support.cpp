@@ -3,12 +3,30 @@
 #include "tests/ui/ui_test_support.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QTest>
 #include <cstdlib>
 
 #include "tests/support/test_support.h"
 
 namespace tamsor::test {
+
+QStringList MenuState(QMenu* menu) {
+  QStringList out;
+  for (QAction* a : menu->actions()) {
+    if (!a->isSeparator()) out << (a->isEnabled() ? "+" : "-") + a->text();
+  }
+  delete menu;
+  return out;
+}
+
+HTREEITEM FindItem(const CSchemeTree& tree, std::u16string_view text) {
+  HTREEITEM found = kNoItem;
+  tree.VisitInOrder(tree.GetRootItem(), [&](HTREEITEM h, int) {
+    if (found == kNoItem && tree.ItemTextRef(h) == text) found = h;
+  });
+  return found;
+}
 
 int RunQtTest(QObject* test, int argc, char** argv) {
   TempDir home;

@@ -5,8 +5,15 @@
 #include <QObject>
 #include <QStringList>
 #include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
 
+#include "scheme/scheme_tree.h"
+#include "tests/support/test_support.h"
 #include "ui/prompts.h"
+
+class QMenu;
 
 namespace tamsor::test {
 
@@ -43,6 +50,34 @@ class FakePrompts : public IPrompts {
     QString s = q.front();
     q.pop_front();
     return s;
+  }
+};
+
+inline QString Q(const std::string& s) {
+  return QString::fromStdString(s);
+}
+
+// The menu's commands as "+text" (enabled) or "-text" (greyed); deletes the menu.
+QStringList MenuState(QMenu* menu);
+
+// The first item with this text, in display order.
+HTREEITEM FindItem(const CSchemeTree& tree, std::u16string_view text);
+
+// A test object whose every test starts with empty settings and a temporary folder.
+class FreshSettingsTest : public QObject {
+  Q_OBJECT
+ protected:
+  std::unique_ptr<ScopedConfigHome> m_config;
+  std::unique_ptr<TempDir> m_dir;
+
+ private slots:
+  void init() {
+    m_config = std::make_unique<ScopedConfigHome>();
+    m_dir = std::make_unique<TempDir>();
+  }
+  void cleanup() {
+    m_dir.reset();
+    m_config.reset();
   }
 };
 
