@@ -31,13 +31,7 @@ QStringList Entries(const CTipComboBox* c) {
   return out;
 }
 
-QStringList LoadTrees() {
-  std::vector<std::u16string> list;
-  SettingList(kTreesList, list, 1);
-  QStringList out;
-  for (const auto& s : list) out << QString::fromStdU16String(s);
-  return out;
-}
+QStringList LoadTrees() { return test::LoadListSetting(kTreesList); }
 
 const char* kSmallScheme =
     "<root name=\"Mine\" image=\"0\"><item name=\"Off\" enabled=\"0\" image=\"0\">"

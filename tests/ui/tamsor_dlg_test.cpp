@@ -33,13 +33,7 @@ std::vector<std::u16string> U16(const QStringList& list) {
   return out;
 }
 
-QStringList LoadList() {
-  std::vector<std::u16string> list;
-  SettingList(kLastPathList, list, 1);
-  QStringList out;
-  for (const auto& s : list) out << QString::fromStdU16String(s);
-  return out;
-}
+QStringList LoadList() { return test::LoadListSetting(kLastPathList); }
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <cstdlib>
 
+#include "settings/settings.h"
 #include "tests/support/test_support.h"
 
 namespace tamsor::test {
@@ -17,6 +18,14 @@ QStringList MenuState(QMenu* menu) {
     if (!a->isSeparator()) out << (a->isEnabled() ? "+" : "-") + a->text();
   }
   delete menu;
+  return out;
+}
+
+QStringList LoadListSetting(std::u16string_view name) {
+  std::vector<std::u16string> list;
+  SettingList(name, list, 1);
+  QStringList out;
+  for (const auto& s : list) out << QString::fromStdU16String(s);
   return out;
 }
 

@@ -60,6 +60,9 @@ inline QString Q(const std::string& s) {
 // The menu's commands as "+text" (enabled) or "-text" (greyed); deletes the menu.
 QStringList MenuState(QMenu* menu);
 
+// A stored list ("LastPathList", "TreesList") as it loads.
+QStringList LoadListSetting(std::u16string_view name);
+
 // The first item with this text, in display order.
 HTREEITEM FindItem(const CSchemeTree& tree, std::u16string_view text);
 
