@@ -66,6 +66,7 @@ void CConfigDlg::BuildControls() {
   QPushButton* save = button("btnSaveList", QStringLiteral("保存列表"), du.Rect(201, 34, 61, 14));
   QPushButton* load = button("btnLoadList", QStringLiteral("加载列表"), du.Rect(271, 34, 61, 14));
   QPushButton* ok = button("btnOK", QStringLiteral("应用设置"), du.Rect(245, 193, 57, 16));
+  ok->setDefault(true);  // Enter means OK unless the focused control takes the key itself
   QPushButton* cancel = button("btnCancel", QStringLiteral("取消"), du.Rect(309, 193, 53, 16));
   QPushButton* start =
       button("btnStartScheme", QStringLiteral("启动时默认加载当前方案"), du.Rect(201, 54, 130, 14));

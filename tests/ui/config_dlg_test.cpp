@@ -64,6 +64,7 @@ class ConfigDlgTest : public test::FreshSettingsTest {
     QCOMPARE(Entries(dlg.Chooser()), QStringList({kDefaultSchemeEntry, kCustomSchemeEntry}));
     QCOMPARE(dlg.Chooser()->currentIndex(), 0);
     QVERIFY(!dlg.findChild<QPushButton*>("btnApply")->isEnabled());
+    QVERIFY(dlg.findChild<QPushButton*>("btnOK")->isDefault());
     dlg.resize(dlg.size());
     dlg.show();
     QVERIFY(dlg.grab().save(QCoreApplication::applicationDirPath() + "/settings-dialog.png"));
