@@ -4,6 +4,7 @@
 #include <unistd.h>
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -131,7 +132,8 @@ void DrawProgress(const CCleanRun& run, std::chrono::steady_clock::time_point st
     std::snprintf(line, sizeof line, "\rcounting: %lld entries", run.Counted());
   } else {
     const long long total = run.Total();
-    const long long done = run.Progress();
+    // The count also takes in each listed directory itself, so it ends past the total.
+    const long long done = std::min(run.Progress(), total);
     const int width = 30;
     const int filled =
         total > 0 ? static_cast<int>(std::min<long long>(done * width / total, width)) : width;
@@ -195,7 +197,10 @@ void Clean(CommandContext& ctx, const CleanOptionsCli& o) {
     }
   }
   worker.join();
-  if (showProgress) std::fputs("\r\x1b[K", stderr);
+  if (showProgress) {
+    DrawProgress(run, start, false);  // the final count, then the line is cleared
+    std::fputs("\r\x1b[K", stderr);
+  }
   ctx.exitCode = run.Stats().nFailed > 0 ? kExitFailed : kExitOk;
 }
 

@@ -145,3 +145,31 @@ TEST_F(CliClean, badInputDeletesNothing) {
 
 }  // namespace
 }  // namespace tamsor
+
+namespace tamsor {
+namespace {
+
+// The progress line goes to stderr only when it is a terminal: the real program in a pty.
+TEST(CliCleanProgress, shownOnATerminalOnly) {
+  test::ScopedConfigHome config;
+  test::TempDir dir;
+  test::MakeTree(dir.path(), {"P/a.obj", "P/b.obj"});
+  const std::string cli = TAMSOR_CLI_PATH;
+  const std::string cmd = cli + " clean --dry-run --builtin '" + (dir / "P") + "'";
+  auto run = [](const std::string& command) {
+    std::string out;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    char buf[512];
+    while (pipe && std::fgets(buf, sizeof buf, pipe)) out += buf;
+    if (pipe) ::pclose(pipe);
+    return out;
+  };
+  const std::string onTerminal = run("script -qec \"" + cmd + "\" /dev/null");
+  EXPECT_NE(onTerminal.find("2/2"), std::string::npos) << onTerminal;
+  EXPECT_NE(onTerminal.find("entries/s"), std::string::npos) << onTerminal;
+  const std::string piped = run(cmd + " 2>&1");
+  EXPECT_EQ(piped.find("entries/s"), std::string::npos) << piped;
+}
+
+}  // namespace
+}  // namespace tamsor
