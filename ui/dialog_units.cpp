@@ -3,6 +3,8 @@
 #include "ui/dialog_units.h"
 
 #include <QCheckBox>
+#include <QDropEvent>
+#include <QMenu>
 #include <QFontMetrics>
 #include <QMimeData>
 #include <QPushButton>
@@ -40,6 +42,15 @@ QStringList DroppedLocalPaths(const QMimeData* data) {
     if (url.isLocalFile()) paths << url.toLocalFile();
   }
   return paths;
+}
+
+void AcceptUrlDrag(QDropEvent* event) {
+  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void PopUpMenu(QMenu* menu, const QPoint& globalPos) {
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->popup(globalPos);
 }
 
 }  // namespace tamsor

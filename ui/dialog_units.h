@@ -7,6 +7,8 @@
 #include <QStringList>
 
 class QCheckBox;
+class QDropEvent;
+class QMenu;
 class QMimeData;
 class QPushButton;
 class QWidget;
@@ -32,5 +34,9 @@ QCheckBox* MakeCheckBox(QWidget* parent, const char* name, const QString& text, 
 
 // The local paths of dropped URLs, in drop order.
 QStringList DroppedLocalPaths(const QMimeData* data);
+// Accepts a drag that carries URLs (files and folders from the file manager).
+void AcceptUrlDrag(QDropEvent* event);
+// Shows a context menu at a screen position; the menu deletes itself when closed.
+void PopUpMenu(QMenu* menu, const QPoint& globalPos);
 
 }  // namespace tamsor

@@ -166,18 +166,12 @@ QMenu* CMyListBox::BuildContextMenu(const QPoint& pos) {
 }
 
 void CMyListBox::contextMenuEvent(QContextMenuEvent* event) {
-  QMenu* menu = BuildContextMenu(viewport()->mapFromGlobal(event->globalPos()));
-  menu->setAttribute(Qt::WA_DeleteOnClose);
-  menu->popup(event->globalPos());
+  PopUpMenu(BuildContextMenu(viewport()->mapFromGlobal(event->globalPos())), event->globalPos());
 }
 
-void CMyListBox::dragEnterEvent(QDragEnterEvent* event) {
-  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
-}
+void CMyListBox::dragEnterEvent(QDragEnterEvent* event) { AcceptUrlDrag(event); }
 
-void CMyListBox::dragMoveEvent(QDragMoveEvent* event) {
-  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
-}
+void CMyListBox::dragMoveEvent(QDragMoveEvent* event) { AcceptUrlDrag(event); }
 
 void CMyListBox::dropEvent(QDropEvent* event) {
   AddDroppedPaths(DroppedLocalPaths(event->mimeData()));

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QScrollBar>
 
+#include "ui/dialog_units.h"
 #include "ui/prompts.h"
 
 namespace tamsor {
@@ -192,9 +193,7 @@ QMenu* CMyListCtrl::BuildContextMenu(const QPoint& pos) {
 }
 
 void CMyListCtrl::contextMenuEvent(QContextMenuEvent* event) {
-  QMenu* menu = BuildContextMenu(viewport()->mapFromGlobal(event->globalPos()));
-  menu->setAttribute(Qt::WA_DeleteOnClose);
-  menu->popup(event->globalPos());
+  PopUpMenu(BuildContextMenu(viewport()->mapFromGlobal(event->globalPos())), event->globalPos());
 }
 
 }  // namespace tamsor

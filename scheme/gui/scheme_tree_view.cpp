@@ -659,9 +659,7 @@ QMenu* CSchemeTreeView::BuildContextMenu(const QPoint& pos) {
 }
 
 void CSchemeTreeView::contextMenuEvent(QContextMenuEvent* event) {
-  QMenu* menu = BuildContextMenu(viewport()->mapFromGlobal(event->globalPos()));
-  menu->setAttribute(Qt::WA_DeleteOnClose);
-  menu->popup(event->globalPos());
+  PopUpMenu(BuildContextMenu(viewport()->mapFromGlobal(event->globalPos())), event->globalPos());
 }
 
 void CSchemeTreeView::LoadDroppedFiles(const QStringList& paths) {
@@ -677,13 +675,9 @@ void CSchemeTreeView::LoadDroppedFiles(const QStringList& paths) {
   }
 }
 
-void CSchemeTreeView::dragEnterEvent(QDragEnterEvent* event) {
-  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
-}
+void CSchemeTreeView::dragEnterEvent(QDragEnterEvent* event) { AcceptUrlDrag(event); }
 
-void CSchemeTreeView::dragMoveEvent(QDragMoveEvent* event) {
-  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
-}
+void CSchemeTreeView::dragMoveEvent(QDragMoveEvent* event) { AcceptUrlDrag(event); }
 
 void CSchemeTreeView::dropEvent(QDropEvent* event) {
   LoadDroppedFiles(DroppedLocalPaths(event->mimeData()));
