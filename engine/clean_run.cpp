@@ -32,9 +32,11 @@ long long FreedBytes(const struct stat& st) {
 
 class Cleaner : public DirWalkVisitor {
  public:
-  Cleaner(const RuleNode* rules, int recycle, const CleanRequest& request, CleanStats& stats,
-          std::atomic<long long>& progress, const std::atomic<bool>& stop, ICleanSink& sink)
-      : m_rules(rules),
+  Cleaner(std::string root, const RuleNode* rules, int recycle, const CleanRequest& request,
+          CleanStats& stats, std::atomic<long long>& progress, const std::atomic<bool>& stop,
+          ICleanSink& sink)
+      : m_root(std::move(root)),
+        m_rules(rules),
         m_recycle(recycle),
         m_dryRun(request.dryRun),
         m_measure(request.measureBytes || request.dryRun),
@@ -95,7 +97,9 @@ class Cleaner : public DirWalkVisitor {
     } else {
       m_left.pop_back();
     }
-    if (!LeaveDirectory(e.dirfd, e.name, JoinPath(e.dirPath, e.name), left) && !isRoot) {
+    // The listed directory is logged as it was listed, not through its parent.
+    const std::string path = isRoot ? m_root : JoinPath(e.dirPath, e.name);
+    if (!LeaveDirectory(e.dirfd, e.name, path, left) && !isRoot) {
       ++m_left.back();
     }
   }
@@ -143,6 +147,7 @@ class Cleaner : public DirWalkVisitor {
     }
   }
 
+  std::string m_root;
   const RuleNode* m_rules;
   int m_recycle;
   bool m_dryRun;
@@ -198,13 +203,13 @@ const RuleNode* CCleanRun::LoadRuleSnapshot(const CleanRequest& request) {
 void CCleanRun::CleanDirectory(const RuleNode* pRules, const std::string& dir, int nRecycle,
                                const CleanRequest& request, ICleanSink& sink) {
   const bool bDryRun = request.dryRun;
-  Cleaner cleaner(pRules, nRecycle, request, m_stats, m_nProgress, m_bStop, sink);
-  WalkDirectory(dir, cleaner, true);
+  std::string path = dir;
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  Cleaner cleaner(path, pRules, nRecycle, request, m_stats, m_nProgress, m_bStop, sink);
+  WalkDirectory(path, cleaner, true);
   if (cleaner.rootLeft || m_bStop.load()) return;
   // The listed path could not be walked at all (gone, not a directory, its folder unreadable):
   // it still counts once and, when its name matches, its removal is tried.
-  std::string path = dir;
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
   m_nProgress.fetch_add(1, std::memory_order_relaxed);
   const std::size_t slash = path.rfind('/');
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);

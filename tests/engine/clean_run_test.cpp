@@ -127,6 +127,20 @@ TEST_F(CleanRun, listedFolderNamedDebugIsRemovedOnceEmpty) {
   EXPECT_FALSE(fs::exists(dir / "Debug"));
 }
 
+TEST_F(CleanRun, relativeListedFolderIsLoggedAsListed) {
+  test::MakeTree(dir.path(), {"Debug/x.obj"});
+  const std::string cwd = fs::current_path();
+  fs::current_path(dir.path());
+  RecordingSink relative;
+  CleanRequest request;
+  request.dirs = {"Debug/"};
+  run.ScanAndDelete(request, relative);
+  fs::current_path(cwd);
+  EXPECT_EQ(relative.rows.at(0), "Debug/x.obj|文件|成功");
+  EXPECT_EQ(relative.rows.at(1), "Debug/|文件夹|成功");
+  EXPECT_FALSE(fs::exists(dir / "Debug"));
+}
+
 TEST_F(CleanRun, missingListedFolders) {
   Run({dir / "gone", dir / "Debug"});
   EXPECT_EQ(sink.rows.size(), 3u);
