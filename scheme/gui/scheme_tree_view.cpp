@@ -167,15 +167,40 @@ HTREEITEM SchemeTreeModel::ItemOf(const QModelIndex& index) {
   return index.isValid() ? static_cast<HTREEITEM>(index.internalId()) : kNoItem;
 }
 
+const std::vector<HTREEITEM>& SchemeTreeModel::ChildrenOf(HTREEITEM parent) const {
+  auto [it, added] = m_children.try_emplace(parent);
+  if (added) {
+    int row = 0;
+    for (HTREEITEM h = m_tree.GetChildItem(parent); h != kNoItem; h = m_tree.GetNextSiblingItem(h)) {
+      it->second.push_back(h);
+      m_rows[h] = row++;
+    }
+  }
+  return it->second;
+}
+
+int SchemeTreeModel::RowOf(HTREEITEM item) const {
+  if (auto it = m_rows.find(item); it != m_rows.end()) return it->second;
+  ChildrenOf(m_tree.GetParentItem(item));
+  auto it = m_rows.find(item);
+  return it != m_rows.end() ? it->second : -1;
+}
+
+void SchemeTreeModel::ForgetShape() {
+  m_children.clear();
+  m_rows.clear();
+}
+
 QModelIndex SchemeTreeModel::IndexOf(HTREEITEM item) const {
   if (!m_tree.IsValid(item)) return {};
-  return createIndex(m_tree.GetItemRow(item), 0, static_cast<quintptr>(item));
+  return createIndex(RowOf(item), 0, static_cast<quintptr>(item));
 }
 
 QModelIndex SchemeTreeModel::index(int row, int column, const QModelIndex& parent) const {
-  if (column != 0 || row < 0) return {};
-  const HTREEITEM item = m_tree.GetChildAt(ItemOf(parent), row);
-  return item == kNoItem ? QModelIndex() : createIndex(row, 0, static_cast<quintptr>(item));
+  if (column != 0 || row < 0 || m_bulk > 0) return {};
+  const std::vector<HTREEITEM>& children = ChildrenOf(ItemOf(parent));
+  if (row >= static_cast<int>(children.size())) return {};
+  return createIndex(row, 0, static_cast<quintptr>(children[static_cast<std::size_t>(row)]));
 }
 
 QModelIndex SchemeTreeModel::parent(const QModelIndex& child) const {
@@ -213,7 +238,10 @@ void SchemeTreeModel::BeginBulk() {
 }
 
 void SchemeTreeModel::EndBulk() {
-  if (--m_bulk == 0) endResetModel();
+  if (--m_bulk == 0) {
+    ForgetShape();
+    endResetModel();
+  }
 }
 
 void SchemeTreeModel::OnBeginInsert(HTREEITEM parent, int row) {
@@ -221,6 +249,7 @@ void SchemeTreeModel::OnBeginInsert(HTREEITEM parent, int row) {
 }
 
 void SchemeTreeModel::OnEndInsert(HTREEITEM) {
+  ForgetShape();
   if (m_bulk == 0) endInsertRows();
 }
 
@@ -231,6 +260,7 @@ void SchemeTreeModel::OnBeginRemove(HTREEITEM item) {
 }
 
 void SchemeTreeModel::OnEndRemove() {
+  ForgetShape();
   if (m_bulk == 0) endRemoveRows();
 }
 
@@ -239,6 +269,7 @@ void SchemeTreeModel::OnBeginReset() {
 }
 
 void SchemeTreeModel::OnEndReset() {
+  ForgetShape();
   if (m_bulk == 0) endResetModel();
 }
 

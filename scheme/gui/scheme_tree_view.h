@@ -7,6 +7,7 @@
 #include <QIcon>
 #include <QTreeView>
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 #include "scheme/scheme_tree.h"
@@ -55,8 +56,16 @@ class SchemeTreeModel : public QAbstractItemModel, public ISchemeTreeObserver {
   void treeSelectionChanged(HTREEITEM item);
 
  private:
+  // The children of a parent and the rows of items, found once per change of the tree's shape
+  // instead of walking sibling chains on every lookup the view makes.
+  const std::vector<HTREEITEM>& ChildrenOf(HTREEITEM parent) const;
+  int RowOf(HTREEITEM item) const;
+  void ForgetShape();
+
   CSchemeTree& m_tree;
   int m_bulk = 0;
+  mutable std::unordered_map<HTREEITEM, std::vector<HTREEITEM>> m_children;
+  mutable std::unordered_map<HTREEITEM, int> m_rows;
 };
 
 // The view of a scheme tree: check boxes drawn with the current style (unchecked, checked,
