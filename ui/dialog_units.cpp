@@ -4,8 +4,8 @@
 
 #include <QCheckBox>
 #include <QDropEvent>
-#include <QMenu>
 #include <QFontMetrics>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QUrl>

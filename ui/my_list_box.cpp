@@ -169,9 +169,13 @@ void CMyListBox::contextMenuEvent(QContextMenuEvent* event) {
   PopUpMenu(BuildContextMenu(viewport()->mapFromGlobal(event->globalPos())), event->globalPos());
 }
 
-void CMyListBox::dragEnterEvent(QDragEnterEvent* event) { AcceptUrlDrag(event); }
+void CMyListBox::dragEnterEvent(QDragEnterEvent* event) {
+  AcceptUrlDrag(event);
+}
 
-void CMyListBox::dragMoveEvent(QDragMoveEvent* event) { AcceptUrlDrag(event); }
+void CMyListBox::dragMoveEvent(QDragMoveEvent* event) {
+  AcceptUrlDrag(event);
+}
 
 void CMyListBox::dropEvent(QDropEvent* event) {
   AddDroppedPaths(DroppedLocalPaths(event->mimeData()));

@@ -174,10 +174,14 @@ void CTamsorDlg::InitDialog() {
 
 void CTamsorDlg::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
-  if (m_statusBar) {
-    const int h = m_statusBar->sizeHint().height();
-    m_statusBar->setGeometry(0, height() - h, width(), h);
-  }
+  PlaceStatusBar();
+}
+
+// Along the bottom edge, whatever the height.
+void CTamsorDlg::PlaceStatusBar() {
+  if (!m_statusBar) return;
+  const int h = m_statusBar->sizeHint().height();
+  m_statusBar->setGeometry(0, height() - h, width(), h);
 }
 
 void CTamsorDlg::SetLogVisible(bool bShow) {
@@ -188,6 +192,7 @@ void CTamsorDlg::SetLogVisible(bool bShow) {
   m_bLogShown = bShow;
   const QRect& r = bShow ? m_fullRect : m_collapsedRect;
   setFixedSize(r.size());
+  PlaceStatusBar();
 }
 
 void CTamsorDlg::OnToggleLog() {

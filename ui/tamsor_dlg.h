@@ -80,6 +80,7 @@ class CTamsorDlg : public QDialog {
   void OnTimer();
   void FinishRun(bool endClose);
   void SetRunButtonsEnabled(bool enabled);
+  void PlaceStatusBar();
 
   bool m_bBusy = false;
   bool m_bLogShown = false;

@@ -171,7 +171,8 @@ const std::vector<HTREEITEM>& SchemeTreeModel::ChildrenOf(HTREEITEM parent) cons
   auto [it, added] = m_children.try_emplace(parent);
   if (added) {
     int row = 0;
-    for (HTREEITEM h = m_tree.GetChildItem(parent); h != kNoItem; h = m_tree.GetNextSiblingItem(h)) {
+    for (HTREEITEM h = m_tree.GetChildItem(parent); h != kNoItem;
+         h = m_tree.GetNextSiblingItem(h)) {
       it->second.push_back(h);
       m_rows[h] = row++;
     }
@@ -706,9 +707,13 @@ void CSchemeTreeView::LoadDroppedFiles(const QStringList& paths) {
   }
 }
 
-void CSchemeTreeView::dragEnterEvent(QDragEnterEvent* event) { AcceptUrlDrag(event); }
+void CSchemeTreeView::dragEnterEvent(QDragEnterEvent* event) {
+  AcceptUrlDrag(event);
+}
 
-void CSchemeTreeView::dragMoveEvent(QDragMoveEvent* event) { AcceptUrlDrag(event); }
+void CSchemeTreeView::dragMoveEvent(QDragMoveEvent* event) {
+  AcceptUrlDrag(event);
+}
 
 void CSchemeTreeView::dropEvent(QDropEvent* event) {
   LoadDroppedFiles(DroppedLocalPaths(event->mimeData()));

@@ -31,7 +31,9 @@ QStringList Entries(const CTipComboBox* c) {
   return out;
 }
 
-QStringList LoadTrees() { return test::LoadListSetting(kTreesList); }
+QStringList LoadTrees() {
+  return test::LoadListSetting(kTreesList);
+}
 
 const char* kSmallScheme =
     "<root name=\"Mine\" image=\"0\"><item name=\"Off\" enabled=\"0\" image=\"0\">"

@@ -6,6 +6,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTest>
 #include <filesystem>
 #include <memory>
@@ -33,7 +34,9 @@ std::vector<std::u16string> U16(const QStringList& list) {
   return out;
 }
 
-QStringList LoadList() { return test::LoadListSetting(kLastPathList); }
+QStringList LoadList() {
+  return test::LoadListSetting(kLastPathList);
+}
 
 }  // namespace
 
@@ -63,6 +66,7 @@ class TamsorDlgTest : public test::FreshSettingsTest {
     QCOMPARE(toggle->text(), QStringLiteral("隐藏日志↑"));
     toggle->click();
     QCOMPARE(dlg.height(), collapsed);
+    QCOMPARE(dlg.findChild<QStatusBar*>("statusBar")->geometry().bottom(), dlg.height() - 1);
     // Ticking the box stores 1 at once.
     dlg.findChild<QCheckBox*>("checkSavePathList")->click();
     QCOMPARE(SettingDword(kSavePathList, 1), 1);
@@ -198,6 +202,17 @@ class TamsorDlgTest : public test::FreshSettingsTest {
     // A second run starts from an empty log.
     RunAndWait(dlg);
     QCOMPARE(log->rowCount(), 2);
+  }
+
+  void enterKey_startsARun() {
+    test::MakeTree(m_dir->path(), {"P/a.obj"});
+    SettingDword(kDeleteToRecycle, 0, 0);
+    CTamsorDlg dlg;
+    dlg.show();
+    dlg.DirList()->InsertIconItem(0, Q(*m_dir / "P"), 0);
+    QTest::keyClick(&dlg, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(!dlg.Busy() && dlg.Log()->Model()->rowCount() == 3, 20000);
+    QCOMPARE(test::ListTree(m_dir->path()), std::vector<std::string>({"P/"}));
   }
 
   void endClose_closesAndStoresTheList() {
