@@ -3,6 +3,8 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTest>
 #include <memory>
@@ -268,7 +270,14 @@ class ConfigDlgTest : public test::FreshSettingsTest {
     QCOMPARE(chooser->ComboTip()->text(), longPath);
     QCOMPARE(chooser->ComboTip()->pos(),
              chooser->mapToGlobal(chooser->TextArea().topLeft() + QPoint(1, 3)));
-    QVERIFY(dlg.grab().save(QCoreApplication::applicationDirPath() + "/settings-long-path.png"));
+    // The tip is a window of its own: drawn onto the dialog's picture where it shows.
+    QPixmap shot = dlg.grab();
+    {
+      QPainter painter(&shot);
+      painter.drawPixmap(dlg.mapFromGlobal(chooser->ComboTip()->pos()),
+                         chooser->ComboTip()->grab());
+    }
+    QVERIFY(shot.save(QCoreApplication::applicationDirPath() + "/settings-long-path.png"));
     chooser->UpdateTip(QPoint(chooser->width() - 2, inside.y()));  // over the arrow
     QVERIFY(!chooser->ComboTip()->isVisible());
   }
