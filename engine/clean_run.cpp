@@ -49,8 +49,8 @@ class Cleaner : public DirWalkVisitor {
 
   void OnFile(const WalkEntry& e) override {
     m_progress.fetch_add(1, std::memory_order_relaxed);
-    const std::u16string name = Utf8ToUtf16(e.name);
-    const auto ext = ExtensionOf(name);
+    Utf8ToUtf16(e.name, m_name);
+    const auto ext = ExtensionOf(m_name);
     if (!ext || !MatchFileType(*ext, m_rules)) {
       ++m_left.back();
       return;
@@ -157,6 +157,7 @@ class Cleaner : public DirWalkVisitor {
   const std::atomic<bool>& m_stop;
   ICleanSink& m_sink;
   std::vector<long long> m_left;  // per open level: entries that stay
+  std::u16string m_name;          // the file name being matched, reused for every file
 };
 
 }  // namespace

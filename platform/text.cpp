@@ -29,6 +29,12 @@ bool IsWhite(char16_t c) {
 
 std::u16string Utf8ToUtf16(std::string_view bytes) {
   std::u16string out;
+  Utf8ToUtf16(bytes, out);
+  return out;
+}
+
+void Utf8ToUtf16(std::string_view bytes, std::u16string& out) {
+  out.clear();
   out.reserve(bytes.size());
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   const std::size_t n = bytes.size();
@@ -65,7 +71,6 @@ std::u16string Utf8ToUtf16(std::string_view bytes) {
       ++i;
     }
   }
-  return out;
 }
 
 std::string Utf16ToUtf8(std::u16string_view text) {

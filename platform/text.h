@@ -10,6 +10,9 @@ namespace tamsor {
 // Decodes UTF-8. Every byte that does not start or continue a well-formed sequence (including
 // overlong forms, surrogates and values above U+10FFFF) becomes one U+FFFD.
 std::u16string Utf8ToUtf16(std::string_view bytes);
+// The same into `out` (cleared first), reusing its storage: no allocation per call once the
+// buffer is large enough.
+void Utf8ToUtf16(std::string_view bytes, std::u16string& out);
 
 // Encodes UTF-16 as UTF-8. An unpaired surrogate becomes U+FFFD.
 std::string Utf16ToUtf8(std::u16string_view text);
