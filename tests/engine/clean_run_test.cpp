@@ -205,6 +205,18 @@ TEST_F(CleanRun, linksAreRemovedAsLinksAndNeverEntered) {
   EXPECT_EQ(test::ReadFile(outside / "file.obj"), "content of file.obj");
 }
 
+TEST_F(CleanRun, linksGoToTheTrashAsLinks) {
+  SettingDword(kDeleteToRecycle, 0, 1);
+  test::TempDir outside;
+  test::MakeTree(outside.path(), {"file.obj"});
+  test::MakeTree(dir.path(), {"P/x.obj -> " + (outside / "file.obj")});
+  Run({dir / "P"});
+  const std::string trashed = std::string(std::getenv("XDG_DATA_HOME")) + "/Trash/files/x.obj";
+  EXPECT_TRUE(fs::is_symlink(trashed));
+  EXPECT_EQ(test::ReadFile(outside / "file.obj"), "content of file.obj");
+  EXPECT_EQ(test::ListTree(dir.path()), std::vector<std::string>{"P/"});
+}
+
 TEST_F(CleanRun, fileAppearingBeforeAFolderIsRemovedIsKept) {
   test::MakeTree(dir.path(), {"P/Debug/x.obj"});
   test::FaultyFileSystem faulty;
