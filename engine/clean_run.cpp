@@ -203,37 +203,18 @@ const RuleNode* CCleanRun::LoadRuleSnapshot(const CleanRequest& request) {
 
 void CCleanRun::CleanDirectory(const RuleNode* pRules, const std::string& dir, int nRecycle,
                                const CleanRequest& request, ICleanSink& sink) {
-  const bool bDryRun = request.dryRun;
   std::string path = dir;
   while (path.size() > 1 && path.back() == '/') path.pop_back();
   Cleaner cleaner(path, pRules, nRecycle, request, m_stats, m_nProgress, m_bStop, sink);
   WalkDirectory(path, cleaner, true);
   if (cleaner.rootLeft || m_bStop.load()) return;
   // The listed path could not be walked at all (gone, not a directory, its folder unreadable):
-  // it still counts once and, when its name matches, its removal is tried.
+  // it still counts once and, when its name matches, its removal is tried by its path, which
+  // fails with a row for anything but an empty directory.
   m_nProgress.fetch_add(1, std::memory_order_relaxed);
-  const std::size_t slash = path.rfind('/');
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  if (!MatchFolderName(Utf8ToUtf16(name), pRules)) return;
-  LogRow row;
-  row.nKind = kLogFolder;
-  row.path = path;
-  row.text = Utf8ToUtf16(path) + u"/";
-  bool ok = false;
-  if (CShellFileOp::PathDirState(path) != 1) {
-    row.error = ErrorText(CShellFileOp::PathExist(path) ? ENOTDIR : ENOENT);
-  } else if (bDryRun) {
-    ok = CShellFileOp::DirIsEmpty(path) == 1;
-    row.nOutcome = kOutcomePreview;
-  } else {
-    ok = CurrentFileSystem().UnlinkAt(AT_FDCWD, path.c_str(), AT_REMOVEDIR) == 0;
-    if (!ok) row.error = ErrorText(errno);
-  }
-  if (!ok) row.nOutcome = kOutcomeFailed;
-  ++m_stats.nTotal;
-  ++m_stats.nFolders;
-  ++(ok ? m_stats.nSucceeded : m_stats.nFailed);
-  sink.AddLogRow(row);
+  const bool emptyDir =
+      CShellFileOp::PathDirState(path) == 1 && CShellFileOp::DirIsEmpty(path) == 1;
+  cleaner.LeaveDirectory(AT_FDCWD, path.c_str(), path, emptyDir ? 0 : 1);
 }
 
 int CCleanRun::ScanAndDelete(CleanRequest request, ICleanSink& sink) {

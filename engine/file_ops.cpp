@@ -142,8 +142,7 @@ int CShellFileOp::DirIsEmpty(const std::string& path) {
   if (!dir) return 1;
   int result = 1;
   while (const dirent64* d = fs.ReadDir(dir)) {
-    const char* n = d->d_name;
-    if (n[0] == '.' && (!n[1] || (n[1] == '.' && !n[2]))) continue;
+    if (IsDotOrDotDot(d->d_name)) continue;
     result = 0;
     break;
   }

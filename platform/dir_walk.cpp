@@ -34,10 +34,6 @@ struct Level {
   std::size_t next = 0;
 };
 
-bool IsDots(const char* n) {
-  return n[0] == '.' && (!n[1] || (n[1] == '.' && !n[2]));
-}
-
 class Walker {
  public:
   Walker(DirWalkVisitor& v, FileSystem& fs) : m_v(v), m_fs(fs), m_limit(DirWalkOpenLimit()) {}
@@ -86,7 +82,7 @@ class Walker {
       }
       if (l.dir && !l.evicted) {
         while (const dirent64* d = m_fs.ReadDir(l.dir)) {
-          if (IsDots(d->d_name)) continue;
+          if (IsDotOrDotDot(d->d_name)) continue;
           l.pending.push_back({d->d_name, EntryIsDirectory(l.fd, d->d_name, d->d_type)});
         }
         if (errno != 0) Report(PathOf(i), errno);
@@ -140,7 +136,7 @@ class Walker {
         if (errno != 0) Report(m_path, errno);
         return false;
       }
-      if (IsDots(d->d_name)) continue;
+      if (IsDotOrDotDot(d->d_name)) continue;
       name.assign(d->d_name);
       isDir = EntryIsDirectory(l.fd, d->d_name, d->d_type);
       return true;

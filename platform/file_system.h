@@ -47,6 +47,11 @@ class FileSystem {
   virtual int Trash(const std::string& path, std::string* error);
 };
 
+// "." or "..": the entries every directory lists and no walk visits.
+inline bool IsDotOrDotDot(const char* name) {
+  return name[0] == '.' && (!name[1] || (name[1] == '.' && !name[2]));
+}
+
 // The file system in use: the real one unless a test installed another.
 FileSystem& CurrentFileSystem();
 

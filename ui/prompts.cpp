@@ -11,6 +11,19 @@ namespace tamsor {
 
 namespace {
 
+// A save dialog asks before overwriting; an open dialog takes existing files only.
+QString RunFileDialog(QWidget* parent, const QString& filter, const QString& suffix, bool save) {
+  QFileDialog dialog(parent);
+  dialog.setNameFilter(filter);
+  dialog.setDefaultSuffix(suffix);
+  if (save) {
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+  } else {
+    dialog.setFileMode(QFileDialog::ExistingFile);
+  }
+  return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+}
+
 class QtPrompts : public IPrompts {
  public:
   bool Message(QWidget* parent, const QString& text, Icon icon, bool okCancel) override {
@@ -42,19 +55,11 @@ class QtPrompts : public IPrompts {
   }
 
   QString ChooseOpenFile(QWidget* parent, const QString& filter, const QString& suffix) override {
-    QFileDialog dialog(parent);
-    dialog.setNameFilter(filter);
-    dialog.setDefaultSuffix(suffix);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+    return RunFileDialog(parent, filter, suffix, false);
   }
 
   QString ChooseSaveFile(QWidget* parent, const QString& filter, const QString& suffix) override {
-    QFileDialog dialog(parent);
-    dialog.setNameFilter(filter);
-    dialog.setDefaultSuffix(suffix);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+    return RunFileDialog(parent, filter, suffix, true);
   }
 
   void OpenFolder(const QString& path) override {

@@ -18,7 +18,7 @@ class TrackingTip : public QLabel {
   Q_OBJECT
  public:
   explicit TrackingTip(QWidget* owner, std::function<bool()> stillInside);
-  void ShowAt(const QString& text, const QPoint& globalTopLeft, const QColor& text_color,
+  void ShowAt(const QString& text, const QPoint& globalTopLeft, const QColor& textColor,
               const QColor& background);
   void HideTip();
 
