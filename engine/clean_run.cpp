@@ -2,7 +2,10 @@
 // SPDX-FileCopyrightText: 2026 The Tamsor developers
 #include "engine/clean_run.h"
 
+#include <climits>
 #include <cerrno>
+#include <cstdlib>
+#include <ctime>
 #include <vector>
 
 #include "engine/file_ops.h"
@@ -30,12 +33,18 @@ long long FreedBytes(const struct stat& st) {
   return st.st_size;
 }
 
+constexpr std::size_t kHistoryBatch = 512;
+
+}  // namespace
+
 class Cleaner : public DirWalkVisitor {
  public:
-  Cleaner(std::string root, const RuleNode* rules, int recycle, const CleanRequest& request,
-          CleanStats& stats, std::atomic<long long>& progress, const std::atomic<bool>& stop,
-          ICleanSink& sink)
-      : m_root(std::move(root)),
+  Cleaner(CCleanRun& run, std::string root, const RuleNode* rules, int recycle,
+          const CleanRequest& request, CleanStats& stats, std::atomic<long long>& progress,
+          const std::atomic<bool>& stop, ICleanSink& sink)
+      : m_run(run),
+        m_request(request),
+        m_root(std::move(root)),
         m_rules(rules),
         m_recycle(recycle),
         m_dryRun(request.dryRun),
@@ -72,9 +81,11 @@ class Cleaner : public DirWalkVisitor {
       if (look) row.nBytes = FreedBytes(st);
       if (m_dryRun) {
         row.nOutcome = kOutcomePreview;
+      } else if (m_recycle != 0) {
+        ok = TrashEntry(e, st, &row.error);
+        row.nOutcome = ok ? kOutcomeSucceeded : kOutcomeFailed;
       } else {
-        ok = CShellFileOp::RemoveFileAt(e.dirfd, e.name, row.path, m_recycle, &row.error,
-                                        look ? &st : nullptr) == 1;
+        ok = CShellFileOp::RemoveFileAt(e.dirfd, e.name, row.path, 0, &row.error) == 1;
         row.nOutcome = ok ? kOutcomeSucceeded : kOutcomeFailed;
       }
     }
@@ -83,7 +94,20 @@ class Cleaner : public DirWalkVisitor {
     m_sink.AddLogRow(row);
   }
 
-  bool OnEnter(const WalkEntry&) override {
+  bool OnEnter(const WalkEntry& e) override {
+    // Cleaning a trash folder would orphan its info files, or trash entries a second time.
+    if (TrashCan::IsTrashFolderAt(CurrentFileSystem(), e.dirfd, e.name)) {
+      m_progress.fetch_add(1, std::memory_order_relaxed);
+      ++m_left.back();
+      LogRow row;
+      row.nKind = kLogFolder;
+      row.path = JoinPath(e.dirPath, e.name);
+      row.text = Utf8ToUtf16(row.path) + u"/";
+      row.nOutcome = kOutcomeSkipped;
+      row.error = "a trash folder: not cleaned";
+      m_sink.AddLogRow(row);
+      return false;
+    }
     m_left.push_back(0);
     return true;
   }
@@ -137,6 +161,21 @@ class Cleaner : public DirWalkVisitor {
   bool rootLeft = false;
 
  private:
+  bool TrashEntry(const WalkEntry& e, const struct stat& st, std::string* error) {
+    if (S_ISDIR(st.st_mode)) {
+      *error = ErrorText(EISDIR);
+      return false;
+    }
+    TrashedEntry moved;
+    const Status s = m_run.Trash(m_request, m_sink).MoveAt(e.dirfd, e.dirPath, e.name, &moved);
+    if (!s.ok()) {
+      *error = s.message();
+      return false;
+    }
+    m_run.Record(moved, m_sink);
+    return true;
+  }
+
   void Count(bool ok, LogRow& row) {
     if (ok) {
       ++m_stats.nSucceeded;
@@ -147,6 +186,8 @@ class Cleaner : public DirWalkVisitor {
     }
   }
 
+  CCleanRun& m_run;
+  const CleanRequest& m_request;
   std::string m_root;
   const RuleNode* m_rules;
   int m_recycle;
@@ -160,8 +201,6 @@ class Cleaner : public DirWalkVisitor {
   std::u16string m_name;          // the file name being matched, reused for every file
 };
 
-}  // namespace
-
 std::u16string_view KindText(int nKind) {
   return nKind == kLogFolder ? u"文件夹" : u"文件";
 }
@@ -172,6 +211,8 @@ std::u16string_view OutcomeText(int nOutcome) {
       return u"成功";
     case kOutcomePreview:
       return u"预览";
+    case kOutcomeSkipped:
+      return u"跳过";
     default:
       return u"失败";
   }
@@ -205,7 +246,25 @@ void CCleanRun::CleanDirectory(const RuleNode* pRules, const std::string& dir, i
                                const CleanRequest& request, ICleanSink& sink) {
   std::string path = dir;
   while (path.size() > 1 && path.back() == '/') path.pop_back();
-  Cleaner cleaner(path, pRules, nRecycle, request, m_stats, m_nProgress, m_bStop, sink);
+  Cleaner cleaner(*this, path, pRules, nRecycle, request, m_stats, m_nProgress, m_bStop, sink);
+  if (char* real = ::realpath(path.c_str(), nullptr)) {
+    const bool inTrash = TrashCan::PathInTrash(real);
+    std::free(real);
+    if (inTrash) {
+      m_nProgress.fetch_add(1, std::memory_order_relaxed);
+      LogRow row;
+      row.nKind = kLogFolder;
+      row.path = path;
+      row.text = Utf8ToUtf16(path) + u"/";
+      row.nOutcome = kOutcomeFailed;
+      row.error = "inside a trash folder: not cleaned";
+      ++m_stats.nTotal;
+      ++m_stats.nFolders;
+      ++m_stats.nFailed;
+      sink.AddLogRow(row);
+      return;
+    }
+  }
   WalkDirectory(path, cleaner, true);
   if (cleaner.rootLeft || m_bStop.load()) return;
   // The listed path could not be walked at all (gone, not a directory, its folder unreadable):
@@ -217,8 +276,56 @@ void CCleanRun::CleanDirectory(const RuleNode* pRules, const std::string& dir, i
   cleaner.LeaveDirectory(AT_FDCWD, path.c_str(), path, emptyDir ? 0 : 1);
 }
 
+TrashCan& CCleanRun::Trash(const CleanRequest& request, ICleanSink& sink) {
+  if (m_trash) return *m_trash;
+  m_trash = std::make_unique<TrashCan>(CurrentFileSystem(), NewRunTag());
+  Status s;
+  m_history = TrashHistory::Open(
+      request.historyPath.empty() ? TrashHistory::DefaultPath() : request.historyPath, &s);
+  if (m_history) {
+    s = m_history->BeginRun(request.dirs, static_cast<long long>(std::time(nullptr)),
+                            m_trash->runTag(), &m_historyRunId);
+  }
+  if (!s.ok()) {
+    m_history.reset();
+    m_historyRunId = 0;
+    sink.OnWarning("the history of this run cannot be written, so it cannot be undone here (the "
+                   "files can still be restored from the trash): " +
+                   s.message());
+    return *m_trash;
+  }
+  // Recorded before anything moves there: where to look if the run never gets to say more.
+  m_trash->onFirstUse = [this, &sink](const std::string& trashDir) {
+    if (!m_history) return;
+    if (Status st = m_history->AddTrashDir(m_historyRunId, trashDir); !st.ok()) {
+      sink.OnWarning("the history of this run is incomplete: " + st.message());
+    }
+  };
+  return *m_trash;
+}
+
+void CCleanRun::Record(const TrashedEntry& entry, ICleanSink& sink) {
+  if (!m_history) return;
+  m_pending.push_back(entry);
+  if (m_pending.size() >= kHistoryBatch) FlushHistory(sink);
+}
+
+void CCleanRun::FlushHistory(ICleanSink& sink) {
+  if (!m_history || m_pending.empty()) return;
+  if (Status s = m_history->AddEntries(m_historyRunId, m_pending); !s.ok() && !m_historyFailed) {
+    m_historyFailed = true;
+    sink.OnWarning("the history of this run is incomplete: " + s.message());
+  }
+  m_pending.clear();
+}
+
 int CCleanRun::ScanAndDelete(CleanRequest request, ICleanSink& sink) {
   m_stats = CleanStats();
+  m_trash.reset();
+  m_history.reset();
+  m_pending.clear();
+  m_historyRunId = 0;
+  m_historyFailed = false;
   m_nProgress.store(0);
   m_nCounted.store(0);
   m_bBusy.store(true);
@@ -237,6 +344,16 @@ int CCleanRun::ScanAndDelete(CleanRequest request, ICleanSink& sink) {
     const RuleNode* rules = LoadRuleSnapshot(request);
     CleanDirectory(rules, dir, recycle, request, sink);
   }
+
+  FlushHistory(sink);
+  if (m_history) {
+    m_history->FinishRun(m_historyRunId);
+    HistoryRun run;
+    bool found = false;
+    if (!m_history->Run(m_historyRunId, &run, &found).ok() || !found) m_historyRunId = 0;
+  }
+  m_trash.reset();
+  m_history.reset();
 
   sink.StopProgressTimer();
   m_bBusy.store(false);

@@ -8,8 +8,12 @@
 #include <vector>
 
 #include "engine/rule_tree.h"
+#include "platform/trash.h"
+#include "platform/trash_history.h"
 
 namespace tamsor {
+
+class Cleaner;
 
 // The counters of one run. After a run nTotal = nFiles + nFolders = nSucceeded + nFailed.
 struct CleanStats {
@@ -28,6 +32,7 @@ inline constexpr int kLogSummary = -1;
 inline constexpr int kOutcomeFailed = 0;
 inline constexpr int kOutcomeSucceeded = 1;
 inline constexpr int kOutcomePreview = 2;  // a dry run's row: nothing was deleted
+inline constexpr int kOutcomeSkipped = 3;  // left alone on purpose (a trash folder); not counted
 
 // One row of the result log.
 struct LogRow {
@@ -41,7 +46,7 @@ struct LogRow {
 
 // The program's words for a row's columns.
 std::u16string_view KindText(int nKind);        // "文件" / "文件夹"
-std::u16string_view OutcomeText(int nOutcome);  // "成功" / "失败" / "预览"
+std::u16string_view OutcomeText(int nOutcome);  // "成功" / "失败" / "预览" / "跳过"
 std::u16string FormatSummary(const CleanStats& stats);
 
 // Where a run reports to. Calls come from the thread that runs ScanAndDelete, in this order:
@@ -58,6 +63,8 @@ class ICleanSink {
   virtual void AddLogRow(const LogRow& row) = 0;
   // bEndClose: "EndClose" was 1, so the program is to close now.
   virtual void OnFinished(const CleanStats& /*stats*/, bool /*bEndClose*/) {}
+  // Something the user should know that is no row: the history of the run cannot be written.
+  virtual void OnWarning(const std::string& /*text*/) {}
 };
 
 // What a run works on, fixed when it starts.
@@ -69,6 +76,8 @@ struct CleanRequest {
   bool dryRun = false;
   // Whether rows carry the bytes each deletion frees (one more look at every deleted file).
   bool measureBytes = false;
+  // Where what goes to the trash is recorded for undo; empty: the default history.
+  std::string historyPath;
 };
 
 // One cleaning run. ScanAndDelete runs on one thread; Progress, Counted, Busy and RequestStop
@@ -93,6 +102,8 @@ class CCleanRun {
   bool Busy() const { return m_bBusy.load(); }
   // The counters of the last run (read them once ScanAndDelete has returned).
   const CleanStats& Stats() const { return m_stats; }
+  // The history's id of the last run, when it moved anything into the trash; else 0.
+  long long HistoryRunId() const { return m_historyRunId; }
 
   // A fresh snapshot of the scheme the run uses, replacing the previous one.
   const RuleNode* LoadRuleSnapshot(const CleanRequest& request);
@@ -101,7 +112,18 @@ class CCleanRun {
                       const CleanRequest& request, ICleanSink& sink);
 
  private:
+  friend class Cleaner;
+  // The trash of this run, set up (with its history) before the first entry moves.
+  TrashCan& Trash(const CleanRequest& request, ICleanSink& sink);
+  void Record(const TrashedEntry& entry, ICleanSink& sink);
+  void FlushHistory(ICleanSink& sink);
+
   CleanStats m_stats;
+  std::unique_ptr<TrashCan> m_trash;
+  std::unique_ptr<TrashHistory> m_history;
+  std::vector<TrashedEntry> m_pending;  // moved, not yet in the history
+  long long m_historyRunId = 0;
+  bool m_historyFailed = false;
   RuleTreePtr m_pRules;
   std::atomic<long long> m_nProgress{0};
   std::atomic<long long> m_nCounted{0};

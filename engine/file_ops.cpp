@@ -2,11 +2,15 @@
 // SPDX-FileCopyrightText: 2026 The Tamsor developers
 #include "engine/file_ops.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 
 #include "platform/dir_walk.h"
 #include "platform/file_system.h"
+#include "platform/trash.h"
 
 namespace tamsor {
 
@@ -45,7 +49,12 @@ class TreeRemover : public DirWalkVisitor {
  public:
   explicit TreeRemover(int recycle) : m_recycle(recycle) {}
   void OnFile(const WalkEntry& e) override {
-    CShellFileOp::RemoveFileAt(e.dirfd, e.name, JoinPath(e.dirPath, e.name), m_recycle);
+    if (m_recycle) {
+      TrashedEntry ignored;
+      m_trash.MoveAt(e.dirfd, e.dirPath, e.name, &ignored);
+    } else {
+      CShellFileOp::RemoveFileAt(e.dirfd, e.name, JoinPath(e.dirPath, e.name), 0);
+    }
   }
   bool OnEnter(const WalkEntry&) override {
     ++m_depth;
@@ -65,11 +74,12 @@ class TreeRemover : public DirWalkVisitor {
   bool RemoveDirectoryAt(const WalkEntry& e) {
     if (e.dirfd < 0) return false;
     if (m_recycle) {
-      std::string ignored;
-      return CurrentFileSystem().Trash(JoinPath(e.dirPath, e.name), &ignored) == 0;
+      TrashedEntry ignored;
+      return m_trash.MoveAt(e.dirfd, e.dirPath, e.name, &ignored).ok();
     }
     return CurrentFileSystem().UnlinkAt(e.dirfd, e.name, AT_REMOVEDIR) == 0;
   }
+  TrashCan m_trash;
   int m_recycle;
   int m_depth = 0;
 };
@@ -119,17 +129,29 @@ int CShellFileOp::RemoveFileAt(int dirfd, const char* name, const std::string& p
     SetError(error, ErrorText(EISDIR));
     return 0;
   }
-  // The trash takes a path: it must still name the entry just looked at, not something put in
-  // its place since.
-  struct stat now {};
-  if (dirfd != AT_FDCWD && (fs.StatAt(AT_FDCWD, path.c_str(), &now) != 0 ||
-                            now.st_dev != st.st_dev || now.st_ino != st.st_ino)) {
-    SetError(error, ErrorText(ESTALE));
-    return 0;
+  // The trash moves the entry from its directory's handle, never by its path again.
+  const std::string_view whole = dirfd == AT_FDCWD ? std::string_view(name) : path;
+  const std::size_t slash = whole.rfind('/');
+  const std::string dirPath = slash == std::string_view::npos
+                                  ? "."
+                                  : (slash == 0 ? "/" : std::string(whole.substr(0, slash)));
+  int parentFd = dirfd;
+  std::string leaf = name;
+  if (dirfd == AT_FDCWD) {
+    leaf = std::string(whole.substr(slash == std::string_view::npos ? 0 : slash + 1));
+    // Links above the entry are followed, as for any path; the entry itself never is.
+    parentFd = ::open(dirPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (parentFd < 0) {
+      SetError(error, ErrorText(errno));
+      return 0;
+    }
   }
-  std::string message;
-  if (fs.Trash(path, &message) == 0) return 1;
-  SetError(error, message.empty() ? ErrorText(errno) : message);
+  TrashCan trash(fs);
+  TrashedEntry moved;
+  const Status s = trash.MoveAt(parentFd, dirPath, leaf.c_str(), &moved);
+  if (parentFd != dirfd) ::close(parentFd);
+  if (s.ok()) return 1;
+  SetError(error, s.message());
   return 0;
 }
 

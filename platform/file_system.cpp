@@ -2,8 +2,9 @@
 // SPDX-FileCopyrightText: 2026 The Tamsor developers
 #include "platform/file_system.h"
 
-#include <gio/gio.h>
 #include <unistd.h>
+
+#include <cstdio>
 
 #include <atomic>
 #include <cerrno>
@@ -66,34 +67,21 @@ int FileSystem::UnlinkAt(int dirfd, const char* name, int flags) {
   return ::unlinkat(dirfd, name, flags);
 }
 
-int FileSystem::Trash(const std::string& path, std::string* error) {
-  GFile* file = g_file_new_for_path(path.c_str());
-  GError* gerror = nullptr;
-  const gboolean ok = g_file_trash(file, nullptr, &gerror);
-  g_object_unref(file);
-  if (ok) return 0;
-  int e = EIO;
-  if (gerror) {
-    if (gerror->domain == G_IO_ERROR) {
-      switch (gerror->code) {
-        case G_IO_ERROR_NOT_FOUND:
-          e = ENOENT;
-          break;
-        case G_IO_ERROR_PERMISSION_DENIED:
-          e = EACCES;
-          break;
-        case G_IO_ERROR_NOT_SUPPORTED:
-          e = ENOTSUP;
-          break;
-        default:
-          break;
-      }
-    }
-    if (error) *error = gerror->message;
-    g_error_free(gerror);
-  }
-  errno = e;
-  return -1;
+int FileSystem::OpenFileAt(int dirfd, const char* name, int flags, mode_t mode) {
+  return ::openat(dirfd, name, flags | O_CLOEXEC, mode);
+}
+
+ssize_t FileSystem::Write(int fd, const void* data, std::size_t size) {
+  return ::write(fd, data, size);
+}
+
+int FileSystem::RenameAt(int olddirfd, const char* oldname, int newdirfd, const char* newname,
+                         unsigned flags) {
+  return ::renameat2(olddirfd, oldname, newdirfd, newname, flags);
+}
+
+int FileSystem::MakeDirAt(int dirfd, const char* name, mode_t mode) {
+  return ::mkdirat(dirfd, name, mode);
 }
 
 FileSystem& CurrentFileSystem() {

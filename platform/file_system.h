@@ -41,10 +41,14 @@ class FileSystem {
   // fstatat with AT_SYMLINK_NOFOLLOW; a link reports itself. Name "" stats dirfd itself.
   virtual int StatAt(int dirfd, const char* name, struct stat* st);
   virtual int UnlinkAt(int dirfd, const char* name, int flags);
-  // Moves the file or directory at the absolute path into the user's trash (freedesktop.org
-  // trash through GIO). 0 on success; -1 with errno and a message in `error` otherwise, and
-  // then nothing was moved.
-  virtual int Trash(const std::string& path, std::string* error);
+  // openat(dirfd, name, flags | O_CLOEXEC, mode): the trash's info files.
+  virtual int OpenFileAt(int dirfd, const char* name, int flags, mode_t mode);
+  // write(2): may write less than asked.
+  virtual ssize_t Write(int fd, const void* data, std::size_t size);
+  // renameat2; RENAME_NOREPLACE in `flags` fails with EEXIST instead of replacing.
+  virtual int RenameAt(int olddirfd, const char* oldname, int newdirfd, const char* newname,
+                       unsigned flags);
+  virtual int MakeDirAt(int dirfd, const char* name, mode_t mode);
 };
 
 // "." or "..": the entries every directory lists and no walk visits.

@@ -8,8 +8,10 @@ TAMSOR_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 TAMSOR_PACKAGES=(
   g++ cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libcli11-dev libsqlite3-dev libglib2.0-dev
+  libcli11-dev libsqlite3-dev
   qt6-base-dev fonts-wqy-microhei
+  # The tests check that other trash programs list and restore what we trash.
+  trash-cli libglib2.0-bin
 )
 
 # Installs the Debian packages that are missing; does nothing (and needs no network) otherwise.

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -137,26 +138,17 @@ TEST(FileOps, refusedTrashLeavesTheFile) {
   test::TempDir dir;
   test::MakeTree(dir.path(), {"no.obj"});
   test::FaultyFileSystem faulty;
-  faulty.FailTrash("no.obj", EACCES);
+  faulty.FailRename("no.obj", EACCES);
   {
     ScopedFileSystem scope(&faulty);
     std::string error;
     EXPECT_EQ(Op::RemoveFile(dir / "no.obj", 1, &error), 0);
-    EXPECT_EQ(error, "refused by the test");
+    EXPECT_EQ(error, std::strerror(EACCES));
   }
   EXPECT_TRUE(fs::exists(dir / "no.obj"));
-
-  // The desktop's trash refuses system mounts such as /dev/shm.
-  if (!fs::is_directory("/dev/shm")) GTEST_SKIP() << "no /dev/shm here";
-  char shm[] = "/dev/shm/tamsor-test-XXXXXX";
-  const int fd = ::mkstemp(shm);
-  ASSERT_GE(fd, 0);
-  ::close(fd);
-  std::string error;
-  EXPECT_EQ(Op::RemoveFile(shm, 1, &error), 0);
-  EXPECT_FALSE(error.empty());
-  EXPECT_TRUE(fs::exists(shm));
-  ::unlink(shm);
+  const std::string info = std::string(std::getenv("XDG_DATA_HOME")) + "/Trash/info";
+  EXPECT_FALSE(fs::exists(info + "/no.obj.trashinfo"))
+      << "an info file was left for a file that never moved";
 }
 
 // 2,000 levels of 40-character names (a path of about 82,000 bytes) with 256 open files.

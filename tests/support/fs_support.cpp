@@ -172,13 +172,21 @@ int FaultyFileSystem::UnlinkAt(int dirfd, const char* name, int flags) {
   return FileSystem::UnlinkAt(dirfd, name, flags);
 }
 
-int FaultyFileSystem::Trash(const std::string& path, std::string* error) {
-  if (const Fault* f = Find(m_trash, BaseName(path))) {
-    errno = f->err;
-    if (error) *error = "refused by the test";
+ssize_t FaultyFileSystem::Write(int fd, const void* data, std::size_t size) {
+  if (m_writeErr != 0) {
+    errno = m_writeErr;
     return -1;
   }
-  return FileSystem::Trash(path, error);
+  return FileSystem::Write(fd, data, size);
+}
+
+int FaultyFileSystem::RenameAt(int olddirfd, const char* oldname, int newdirfd,
+                               const char* newname, unsigned flags) {
+  if (const Fault* f = Find(m_rename, BaseName(oldname))) {
+    errno = f->err;
+    return -1;
+  }
+  return FileSystem::RenameAt(olddirfd, oldname, newdirfd, newname, flags);
 }
 
 }  // namespace tamsor::test

@@ -41,7 +41,10 @@ class FaultyFileSystem : public FileSystem {
   // The call fails with `err` when `name` (a final path component) is given to it.
   void FailOpen(const std::string& name, int err) { m_open.push_back({name, err}); }
   void FailUnlink(const std::string& name, int err) { m_unlink.push_back({name, err}); }
-  void FailTrash(const std::string& name, int err) { m_trash.push_back({name, err}); }
+  // Renaming the entry `name` (into the trash, or back out of it) fails with `err`.
+  void FailRename(const std::string& name, int err) { m_rename.push_back({name, err}); }
+  // Every write fails with `err` (a full disk: ENOSPC) while set; 0 lets writes through.
+  void FailWrites(int err) { m_writeErr = err; }
   // ReadDir of the directory `name` fails with `err` after `after` entries.
   void FailReadDirAfter(const std::string& name, int after, int err);
   // Runs `action` just before the directory `name` is opened (once).
@@ -54,7 +57,9 @@ class FaultyFileSystem : public FileSystem {
   const dirent64* ReadDir(DirStream* dir) override;
   int CloseDir(DirStream* dir) override;
   int UnlinkAt(int dirfd, const char* name, int flags) override;
-  int Trash(const std::string& path, std::string* error) override;
+  ssize_t Write(int fd, const void* data, std::size_t size) override;
+  int RenameAt(int olddirfd, const char* oldname, int newdirfd, const char* newname,
+               unsigned flags) override;
 
   int openCalls = 0;
 
@@ -64,7 +69,8 @@ class FaultyFileSystem : public FileSystem {
     int err;
   };
   static const Fault* Find(const std::vector<Fault>& faults, const std::string& name);
-  std::vector<Fault> m_open, m_unlink, m_trash;
+  std::vector<Fault> m_open, m_unlink, m_rename;
+  int m_writeErr = 0;
   std::string m_readName;
   int m_readAfter = 0;
   int m_readErr = 0;

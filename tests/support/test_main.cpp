@@ -14,6 +14,5 @@ int main(int argc, char** argv) {
   ::setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
   ::setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
   ::setenv("XDG_CACHE_HOME", (home / "cache").c_str(), 1);
-  ::setenv("GIO_USE_VFS", "local", 1);
   return RUN_ALL_TESTS();
 }

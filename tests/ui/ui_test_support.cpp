@@ -43,7 +43,6 @@ int RunQtTest(QObject* test, int argc, char** argv) {
   ::setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
   ::setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
   ::setenv("XDG_RUNTIME_DIR", home.path().c_str(), 1);
-  ::setenv("GIO_USE_VFS", "local", 1);
   ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
   return QTest::qExec(test, argc, argv);

@@ -1,0 +1,114 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Tamsor developers
+#pragma once
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "platform/file_system.h"
+#include "platform/status.h"
+
+namespace tamsor {
+
+// Where one trashed entry went.
+struct TrashedEntry {
+  std::string originalPath;  // absolute, the file system's bytes
+  std::string trashDir;      // the trash folder that holds files/ and info/
+  std::string name;          // its name in files/; info/NAME.trashinfo describes it
+};
+
+// The user's trash as the freedesktop.org Trash specification 1.0 lays it out: the home trash
+// ($XDG_DATA_HOME/Trash) for entries on its file system, $topdir/.Trash/$uid (only below a real,
+// sticky .Trash) or else $topdir/.Trash-$uid for entries on other mounts. An entry is never
+// copied: where no trash on its own file system can be used, moving it fails.
+//
+// One object serves one run: it keeps the trash folders it opened and, per folder, the numbers
+// it last gave to names, so that choosing a free name costs the same for the thousandth
+// `vc60.idb` as for the first. Not thread-safe.
+class TrashCan {
+ public:
+  // `runTag` (letters and digits; empty: none) goes into every info file as `X-Tamsor-Run=`,
+  // a key other implementations ignore, so that the entries of a run can be found again even
+  // where its history was never written.
+  explicit TrashCan(FileSystem& fs = CurrentFileSystem(), std::string runTag = {});
+  ~TrashCan();
+  TrashCan(const TrashCan&) = delete;
+  TrashCan& operator=(const TrashCan&) = delete;
+
+  // Moves the entry `name` of the open directory `dirfd` into the trash: its info file is
+  // created (O_EXCL), written and closed without error first, then the entry is renamed from
+  // `dirfd` into files/, never looked up again by path. `dirPath` is the directory's path as
+  // the caller knows it; together with dirfd it tells when the directory changes (its real
+  // place is asked of the kernel once per directory). On success fills *out; on failure
+  // nothing moved and no info file is left behind.
+  Status MoveAt(int dirfd, const std::string& dirPath, const char* name, TrashedEntry* out);
+
+  // Called with the path of each trash folder before the first entry moves into it.
+  std::function<void(const std::string& trashDir)> onFirstUse;
+
+  const std::string& runTag() const { return m_tag; }
+
+  // True when the absolute path (symbolic links resolved) is a trash folder or lies inside
+  // one: the home trash, or a folder named `.Trash` or `.Trash-<digits>`.
+  static bool PathInTrash(const std::string& realPath);
+  // True for a directory entry `name` of dirfd that is a trash folder: named `.Trash` or
+  // `.Trash-<digits>`, or the home trash itself. Looks at the entry only when its name is one
+  // the home trash may have.
+  static bool IsTrashFolderAt(FileSystem& fs, int dirfd, const char* name);
+
+ private:
+  struct Folder;
+  Folder* FolderFor(const std::string& realDir, std::uint64_t mnt, dev_t dev);
+  Status SetUpHome();
+  std::unique_ptr<Folder> SetUpTopdir(std::uint64_t mnt, dev_t dev, const std::string& realDir);
+  Status MoveInto(Folder& folder, int dirfd, const char* name, const std::string& realPath,
+                  TrashedEntry* out);
+
+  FileSystem& m_fs;
+  std::string m_tag;
+  std::unique_ptr<Folder> m_home;
+  Status m_homeStatus;
+  bool m_homeTried = false;
+  std::map<std::pair<std::uint64_t, dev_t>, std::unique_ptr<Folder>> m_folders;
+  // The directory of the last call, and what was learned about it.
+  int m_lastFd = -1;
+  std::string m_lastDirPath;
+  std::string m_lastRealDir;
+  Folder* m_lastFolder = nullptr;
+  Status m_lastStatus;
+  long long m_lastSecond = -1;
+  std::string m_date;
+};
+
+// The home trash: $XDG_DATA_HOME/Trash, or ~/.local/share/Trash.
+std::string HomeTrashPath();
+
+// A random tag for a run (32 hex digits).
+std::string NewRunTag();
+
+// Percent-encodes a path for an info file's Path= (everything but letters, digits, `-_.~/`).
+std::string EncodeTrashPath(const std::string& path);
+// Undoes EncodeTrashPath; false on a malformed escape.
+bool DecodeTrashPath(const std::string& encoded, std::string* out);
+
+enum class RestoreOutcome { kRestored, kNotInTrash, kFailed };
+
+// Puts one trashed entry back to its original path, creating missing parent folders. Never
+// replaces anything: an occupied original path fails and the entry stays in the trash. The
+// entry counts as still in the trash only while its info file is there and (when `runTag` is
+// not empty) carries that tag, so an entry another program trashed later under the same name
+// is never taken for it. `isDirectory` (when given) tells what was put back.
+RestoreOutcome RestoreEntry(FileSystem& fs, const TrashedEntry& entry, const std::string& runTag,
+                            Status* why, bool* isDirectory = nullptr);
+
+// The entries of a trash folder whose info files carry `runTag`, with their original paths.
+Status FindTaggedEntries(const std::string& trashDir, const std::string& runTag,
+                         const std::function<void(const TrashedEntry&)>& found);
+
+}  // namespace tamsor

@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Tamsor developers
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/status.h"
+#include "platform/trash.h"
+
+struct sqlite3;
+
+namespace tamsor {
+
+// One run that moved entries into the trash.
+struct HistoryRun {
+  long long id = 0;
+  std::string tag;                // also written into each of its info files
+  long long started = 0;          // seconds since the epoch
+  std::vector<std::string> dirs;  // the listed directories
+  bool finished = false;          // false: the run was killed before it could say it ended
+  long long entries = 0;          // entries recorded as moved
+  long long restored = 0;         // entries put back by an undo
+};
+
+// One recorded move.
+struct HistoryEntry {
+  long long id = 0;
+  TrashedEntry entry;
+  bool restored = false;
+};
+
+// What runs moved into the trash, so that they can be undone: an SQLite file (data, not
+// settings) at $XDG_DATA_HOME/tamsor/history.sqlite3. Every call is its own transaction, so a
+// process killed at any point leaves the record of everything written before. Paths are kept
+// as the file system's bytes. Not thread-safe; separate objects (and processes) may share a file.
+class TrashHistory {
+ public:
+  ~TrashHistory();
+  TrashHistory(const TrashHistory&) = delete;
+  TrashHistory& operator=(const TrashHistory&) = delete;
+
+  static std::string DefaultPath();
+  // Opens the file, creating it and its folder (0700) when missing. nullptr with *status set
+  // when it cannot be opened or is not a history.
+  static std::unique_ptr<TrashHistory> Open(const std::string& path, Status* status);
+
+  Status BeginRun(const std::vector<std::string>& dirs, long long started, const std::string& tag,
+                  long long* runId);
+  // Records a trash folder the run is about to use: the place to look for its entries when
+  // the run never finished.
+  Status AddTrashDir(long long runId, const std::string& trashDir);
+  Status AddEntries(long long runId, const std::vector<TrashedEntry>& entries);
+  // Marks the run finished; a run that moved nothing is forgotten.
+  Status FinishRun(long long runId);
+  Status MarkRestored(const std::vector<long long>& entryIds);
+
+  // Newest first.
+  Status Runs(std::vector<HistoryRun>* runs);
+  // false in *found when there is no such run.
+  Status Run(long long runId, HistoryRun* run, bool* found);
+  Status Entries(long long runId, std::vector<HistoryEntry>* entries);
+  Status TrashDirs(long long runId, std::vector<std::string>* dirs);
+
+ private:
+  explicit TrashHistory(sqlite3* db) : m_db(db) {}
+  Status Exec(const char* sql);
+  Status Fail(const char* what);
+  sqlite3* m_db;
+};
+
+}  // namespace tamsor
