@@ -72,7 +72,8 @@ class Cleaner : public DirWalkVisitor {
     ++m_stats.nFiles;
     bool ok = true;
     struct stat st {};
-    const bool look = m_measure || m_recycle != 0;
+    // The walk only reports non-directories here, so only the byte count needs a look.
+    const bool look = m_measure;
     if (look && CurrentFileSystem().StatAt(e.dirfd, e.name, &st) != 0) {
       ok = false;
       row.error = ErrorText(errno);
@@ -82,7 +83,7 @@ class Cleaner : public DirWalkVisitor {
       if (m_dryRun) {
         row.nOutcome = kOutcomePreview;
       } else if (m_recycle != 0) {
-        ok = TrashEntry(e, st, &row.error);
+        ok = TrashEntry(e, &row.error);
         row.nOutcome = ok ? kOutcomeSucceeded : kOutcomeFailed;
       } else {
         ok = CShellFileOp::RemoveFileAt(e.dirfd, e.name, row.path, 0, &row.error) == 1;
@@ -161,11 +162,7 @@ class Cleaner : public DirWalkVisitor {
   bool rootLeft = false;
 
  private:
-  bool TrashEntry(const WalkEntry& e, const struct stat& st, std::string* error) {
-    if (S_ISDIR(st.st_mode)) {
-      *error = ErrorText(EISDIR);
-      return false;
-    }
+  bool TrashEntry(const WalkEntry& e, std::string* error) {
     TrashedEntry moved;
     const Status s = m_run.Trash(m_request, m_sink).MoveAt(e.dirfd, e.dirPath, e.name, &moved);
     if (!s.ok()) {

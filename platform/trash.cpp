@@ -162,10 +162,10 @@ std::string TrashName(const char* name, std::uint32_t n) {
   return base + suffix;
 }
 
-std::size_t Bucket(const char* name) {
+std::uint32_t NameHash(const char* name) {
   std::uint32_t h = 2166136261u;
   for (const char* p = name; *p; ++p) h = (h ^ static_cast<unsigned char>(*p)) * 16777619u;
-  return h & (kBuckets - 1);
+  return h;
 }
 
 Status WriteAll(FileSystem& fs, int fd, const std::string& data) {
@@ -258,7 +258,10 @@ struct TrashCan::Folder {
   int infoFd = -1;
   Status unusable;
   bool announced = false;
+  // Per bucket of name hashes: the last number given, and the hash of the last name whose own
+  // spelling was taken (its next copy goes straight to a number: no lookup that must fail).
   std::vector<std::uint32_t> counters = std::vector<std::uint32_t>(kBuckets, 1);
+  std::vector<std::uint32_t> taken = std::vector<std::uint32_t>(kBuckets, 0);
 
   ~Folder() {
     if (filesFd >= 0) ::close(filesFd);
@@ -507,8 +510,12 @@ Status TrashCan::MoveInto(Folder& folder, int dirfd, const char* name,
                      "\n";
   if (!m_tag.empty()) info += std::string(kTagKey) + m_tag + "\n";
 
-  std::uint32_t& counter = folder.counters[Bucket(name)];
-  for (int attempt = 0; attempt < kMaxTries; ++attempt) {
+  const std::uint32_t hash = NameHash(name) | 1;  // 0 marks an empty slot
+  const std::size_t bucket = hash & (kBuckets - 1);
+  std::uint32_t& counter = folder.counters[bucket];
+  const bool ownNameTaken = folder.taken[bucket] == hash;
+  for (int attempt = ownNameTaken ? 1 : 0; attempt < kMaxTries; ++attempt) {
+    if (attempt == 1) folder.taken[bucket] = hash;
     const std::string candidate = TrashName(name, attempt == 0 ? 0 : ++counter);
     const std::string infoName = candidate + std::string(kInfoSuffix);
     const int fd = m_fs.OpenFileAt(folder.infoFd, infoName.c_str(),
@@ -638,6 +645,35 @@ RestoreOutcome RestoreEntry(FileSystem& fs, const TrashedEntry& entry, const std
   }
   fs.UnlinkAt(infoFd, infoName.c_str(), 0);
   return finish(RestoreOutcome::kRestored);
+}
+
+int RemoveEmptyInfoFiles(const std::string& trashDir, long long since) {
+  const int trashfd = ::open(trashDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (trashfd < 0) return 0;
+  const int infoFd = ::openat(trashfd, "info", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  const int filesFd = ::openat(trashfd, "files", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  ::close(trashfd);
+  int removed = 0;
+  DIR* dir = infoFd >= 0 && filesFd >= 0 ? ::fdopendir(infoFd) : nullptr;
+  if (!dir && infoFd >= 0) ::close(infoFd);
+  while (dir) {
+    const dirent* d = ::readdir(dir);
+    if (!d) break;
+    const std::string file = d->d_name;
+    if (!file.ends_with(kInfoSuffix) || file.size() == kInfoSuffix.size()) continue;
+    struct stat st {};
+    if (::fstatat(::dirfd(dir), d->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(st.st_mode) || st.st_size != 0 || st.st_mtime < since)
+      continue;
+    const std::string name = file.substr(0, file.size() - kInfoSuffix.size());
+    struct stat entry {};
+    if (::fstatat(filesFd, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT)
+      continue;
+    if (::unlinkat(::dirfd(dir), d->d_name, 0) == 0) ++removed;
+  }
+  if (dir) ::closedir(dir);
+  if (filesFd >= 0) ::close(filesFd);
+  return removed;
 }
 
 Status FindTaggedEntries(const std::string& trashDir, const std::string& runTag,

@@ -107,6 +107,11 @@ enum class RestoreOutcome { kRestored, kNotInTrash, kFailed };
 RestoreOutcome RestoreEntry(FileSystem& fs, const TrashedEntry& entry, const std::string& runTag,
                             Status* why, bool* isDirectory = nullptr);
 
+// Removes the info files of a trash folder that are empty, describe nothing in files/, and were
+// made at `since` (seconds since the epoch) or later: what a run killed between creating an
+// info file and writing it leaves. Returns how many went.
+int RemoveEmptyInfoFiles(const std::string& trashDir, long long since);
+
 // The entries of a trash folder whose info files carry `runTag`, with their original paths.
 Status FindTaggedEntries(const std::string& trashDir, const std::string& runTag,
                          const std::function<void(const TrashedEntry&)>& found);

@@ -15,6 +15,7 @@
 
 #include "app/cli/cli.h"
 #include "app/cli/commands.h"
+#include "app/cli/row_output.h"
 #include "engine/clean_run.h"
 #include "platform/file_io.h"
 #include "platform/text.h"
@@ -32,94 +33,6 @@ struct CleanOptionsCli {
   bool trash = false;
   bool json = false;
   bool dryRun = false;
-};
-
-// Control characters would break the one-row-a-line output: they are shown escaped.
-std::string Printable(const std::u16string& text) {
-  std::string out;
-  for (const char c : Utf16ToUtf8(text)) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u == 0x7F) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\x%02X", u);
-      out += buf;
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
-std::string JsonString(const std::string& utf8) {
-  std::string out = "\"";
-  for (const char c : utf8) {
-    const auto u = static_cast<unsigned char>(c);
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      default:
-        if (u < 0x20 || u == 0x7F) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\u%04x", u);
-          out += buf;
-        } else {
-          out += c;
-        }
-    }
-  }
-  return out + "\"";
-}
-
-class CliSink : public ICleanSink {
- public:
-  CliSink(std::ostream& out, bool json) : m_out(out), m_json(json) {}
-
-  void AddLogRow(const LogRow& row) override {
-    if (m_json) {
-      if (row.nKind == kLogSummary) return;
-      m_out << "{\"path\":" << JsonString(Utf16ToUtf8(row.text))
-            << ",\"kind\":" << (row.nKind == kLogFolder ? "\"folder\"" : "\"file\"") << ",\"ok\":"
-            << (row.nOutcome == kOutcomePreview     ? "null"
-                : row.nOutcome == kOutcomeSucceeded ? "true"
-                                                    : "false")
-            << ",\"bytes\":" << row.nBytes;
-      if (row.nOutcome == kOutcomeFailed) m_out << ",\"error\":" << JsonString(row.error);
-      m_out << "}\n";
-      return;
-    }
-    m_out << Printable(row.text);
-    if (row.nKind != kLogSummary) {
-      m_out << '\t' << Utf16ToUtf8(KindText(row.nKind)) << '\t'
-            << Utf16ToUtf8(OutcomeText(row.nOutcome));
-    }
-    m_out << '\n';
-  }
-
-  void OnFinished(const CleanStats& s, bool) override {
-    if (m_json) {
-      m_out << "{\"summary\":{\"total\":" << s.nTotal << ",\"folders\":" << s.nFolders
-            << ",\"files\":" << s.nFiles << ",\"succeeded\":" << s.nSucceeded
-            << ",\"failed\":" << s.nFailed << ",\"bytes\":" << s.nBytes << "}}\n";
-    }
-    m_out.flush();
-  }
-
- private:
-  std::ostream& m_out;
-  bool m_json;
 };
 
 // One line on the terminal, redrawn in place.
@@ -178,7 +91,7 @@ void Clean(CommandContext& ctx, const CleanOptionsCli& o) {
   }
 
   CCleanRun run;
-  CliSink sink(ctx.out, o.json);
+  CliSink sink(ctx.out, ctx.err, o.json);
   const bool showProgress = ::isatty(STDERR_FILENO) == 1;
   std::mutex mutex;
   std::condition_variable finished;

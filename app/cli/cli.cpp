@@ -15,6 +15,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   AddSchemeCommands(app, ctx);
   AddSettingsCommands(app, ctx);
   AddCleanCommand(app, ctx);
+  AddHistoryCommands(app, ctx);
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {

@@ -21,6 +21,7 @@ struct CommandContext {
 void AddSchemeCommands(CLI::App& app, CommandContext& ctx);
 void AddSettingsCommands(CLI::App& app, CommandContext& ctx);
 void AddCleanCommand(CLI::App& app, CommandContext& ctx);
+void AddHistoryCommands(CLI::App& app, CommandContext& ctx);
 
 // "tamsor-cli: <what> <path>: <reason>" on err.
 void ReportFileError(CommandContext& ctx, const char* what, const std::string& path, int errnum);

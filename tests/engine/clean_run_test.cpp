@@ -17,6 +17,7 @@
 #include "engine/file_ops.h"
 #include "platform/file_system.h"
 #include "platform/text.h"
+#include "platform/trash.h"
 #include "settings/settings.h"
 #include "tests/support/fs_support.h"
 #include "tests/support/test_support.h"
@@ -215,6 +216,66 @@ TEST_F(CleanRun, linksGoToTheTrashAsLinks) {
   EXPECT_TRUE(fs::is_symlink(trashed));
   EXPECT_EQ(test::ReadFile(outside / "file.obj"), "content of file.obj");
   EXPECT_EQ(test::ListTree(dir.path()), std::vector<std::string>{"P/"});
+}
+
+// A folder of the tree swapped for a link to an outside tree, again and again while a trash
+// run goes on: nothing outside may move.
+TEST_F(CleanRun, swappedFolderNeverLeadsTheTrashOutside) {
+  constexpr int kFiles = 300;
+  test::TempDir outside;
+  std::vector<std::string> out, in;
+  for (int i = 0; i < kFiles; ++i) {
+    out.push_back("o" + std::to_string(i) + ".obj");
+    for (int d = 0; d < 4; ++d)
+      in.push_back("P/s" + std::to_string(d) + "/f" + std::to_string(i) + ".obj");
+  }
+  test::MakeTree(outside.path(), out);
+  const std::vector<std::string> outsideBefore = test::ListTree(outside.path());
+  for (int round = 0; round < 8; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    fs::remove_all(dir / "P");
+    test::MakeTree(dir.path(), in);
+    std::atomic<bool> done{false};
+    std::thread swapper([&] {
+      const int d = round % 4;
+      const std::string sub = dir / ("P/s" + std::to_string(d));
+      while (!done.load()) {
+        std::error_code ec;
+        fs::rename(sub, sub + ".real", ec);
+        if (ec) continue;
+        fs::create_directory_symlink(outside.path(), sub, ec);
+        std::this_thread::yield();
+        fs::remove(sub, ec);
+        fs::rename(sub + ".real", sub, ec);
+      }
+    });
+    CleanRequest request;
+    request.recycle = 1;
+    request.scheme = std::string();
+    Run({dir / "P"}, request);
+    done.store(true);
+    swapper.join();
+    EXPECT_EQ(test::ListTree(outside.path()), outsideBefore);
+  }
+}
+
+TEST_F(CleanRun, trashFoldersAreNeverCleaned) {
+  CleanRequest request;
+  request.recycle = 1;
+  request.scheme = std::string();
+  const std::string home = HomeTrashPath();
+  test::MakeTree(home + "/files", {"Debug/old.obj"});
+  test::MakeTree(dir.path(), {"P/.Trash-0/files/a.obj", "P/b.obj"});
+  Run({home + "/files/Debug", dir / "P"}, request);
+  EXPECT_TRUE(fs::exists(home + "/files/Debug/old.obj"));
+  EXPECT_TRUE(fs::exists(dir / "P/.Trash-0/files/a.obj"));
+  EXPECT_FALSE(fs::exists(dir / "P/b.obj"));
+  ASSERT_GE(sink.full.size(), 3u);
+  EXPECT_EQ(sink.full[0].nOutcome, kOutcomeFailed);
+  EXPECT_EQ(sink.full[0].error, "inside a trash folder: not cleaned");
+  EXPECT_NE(std::find(sink.rows.begin(), sink.rows.end(), "P/.Trash-0/|文件夹|跳过"),
+            sink.rows.end());
+  EXPECT_EQ(run.Stats().nFailed, 1) << "a skipped trash folder is no failure";
 }
 
 TEST_F(CleanRun, fileAppearingBeforeAFolderIsRemovedIsKept) {

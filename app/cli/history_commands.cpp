@@ -1,0 +1,118 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Tamsor developers
+// tamsor-cli history | undo [RUN]
+#include <CLI/CLI.hpp>
+
+#include <cerrno>
+#include <ctime>
+#include <memory>
+
+#include "app/cli/cli.h"
+#include "app/cli/commands.h"
+#include "app/cli/row_output.h"
+#include "engine/undo.h"
+#include "platform/text.h"
+#include "platform/trash_history.h"
+
+namespace tamsor {
+
+namespace {
+
+std::unique_ptr<TrashHistory> OpenHistory(CommandContext& ctx) {
+  Status s;
+  auto history = TrashHistory::Open(TrashHistory::DefaultPath(), &s);
+  if (!history) {
+    ctx.err << "tamsor-cli: " << s.message() << '\n';
+    ctx.exitCode = kExitFailed;
+  }
+  return history;
+}
+
+std::string LocalTime(long long seconds) {
+  const std::time_t t = seconds;
+  std::tm local{};
+  char buf[32] = "?";
+  if (::localtime_r(&t, &local)) std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &local);
+  return buf;
+}
+
+void ListHistory(CommandContext& ctx) {
+  auto history = OpenHistory(ctx);
+  if (!history) return;
+  std::vector<HistoryRun> runs;
+  if (Status s = history->Runs(&runs); !s.ok()) {
+    ctx.err << "tamsor-cli: " << s.message() << '\n';
+    ctx.exitCode = kExitFailed;
+    return;
+  }
+  if (runs.empty()) {
+    ctx.out << "No run has moved anything into the trash yet.\n";
+    return;
+  }
+  ctx.out << "RUN\tTIME\tTRASHED\tRESTORABLE\tDIRECTORIES\n";
+  for (const HistoryRun& r : runs) {
+    long long restorable = 0;
+    if (Status s = CountRestorable(*history, r, &restorable); !s.ok()) {
+      ctx.err << "tamsor-cli: " << s.message() << '\n';
+      ctx.exitCode = kExitFailed;
+      return;
+    }
+    std::string dirs;
+    for (const std::string& d : r.dirs) dirs += (dirs.empty() ? "" : ", ") + Printable(d);
+    ctx.out << r.id << '\t' << LocalTime(r.started) << '\t' << r.entries
+            << (r.finished ? "" : " (interrupted)") << '\t' << restorable << '\t' << dirs << '\n';
+  }
+}
+
+void Undo(CommandContext& ctx, long long runId, bool json) {
+  auto history = OpenHistory(ctx);
+  if (!history) return;
+  if (runId == 0) {
+    if (Status s = LastUndoableRun(*history, &runId); !s.ok()) {
+      ctx.err << "tamsor-cli: " << s.message() << '\n';
+      ctx.exitCode = kExitFailed;
+      return;
+    }
+    if (runId == 0) {
+      ctx.err << "tamsor-cli: no run left to undo\n";
+      ctx.exitCode = kExitFailed;
+      return;
+    }
+  }
+  CliSink sink(ctx.out, ctx.err, json);
+  UndoStats stats;
+  if (Status s = UndoRun(*history, runId, sink, &stats); !s.ok()) {
+    ctx.err << "tamsor-cli: " << s.message() << '\n';
+    ctx.exitCode = s.errnum() == ENOENT ? kExitUsage : kExitFailed;
+    return;
+  }
+  if (json) {
+    ctx.out << "{\"summary\":{\"run\":" << runId << ",\"restored\":" << stats.restored
+            << ",\"failed\":" << stats.failed << ",\"gone\":" << stats.gone << "}}\n";
+  } else {
+    ctx.out << '\n' << Utf16ToUtf8(FormatUndoSummary(stats)) << '\n';
+  }
+  ctx.exitCode = stats.failed > 0 ? kExitFailed : kExitOk;
+}
+
+}  // namespace
+
+void AddHistoryCommands(CLI::App& app, CommandContext& ctx) {
+  CLI::App* history = app.add_subcommand(
+      "history", "List the runs that moved files into the trash (newest first)");
+  history->callback([&ctx] { ListHistory(ctx); });
+
+  struct UndoOptions {
+    long long run = 0;
+    bool json = false;
+  };
+  auto o = std::make_shared<UndoOptions>();
+  CLI::App* undo = app.add_subcommand(
+      "undo", "Put back what a run moved into the trash (default: the last run)");
+  undo->add_option("RUN", o->run, "The run's number, as `history` lists it")
+      ->check(CLI::PositiveNumber);
+  undo->add_flag("--json", o->json, "One JSON object per row, then a summary object");
+  undo->callback([&ctx, o] { Undo(ctx, o->run, o->json); });
+}
+
+}  // namespace tamsor

@@ -1,0 +1,101 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Tamsor developers
+#include "app/cli/row_output.h"
+
+#include <cstdio>
+
+#include "platform/text.h"
+
+namespace tamsor {
+
+std::string Printable(const std::u16string& text) {
+  return Printable(Utf16ToUtf8(text));
+}
+
+std::string Printable(const std::string& utf8) {
+  std::string out;
+  for (const char c : utf8) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7F) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02X", u);
+      out += buf;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+std::string JsonString(const std::string& utf8) {
+  std::string out = "\"";
+  for (const char c : utf8) {
+    const auto u = static_cast<unsigned char>(c);
+    switch (c) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      default:
+        if (u < 0x20 || u == 0x7F) {
+          char buf[8];
+          std::snprintf(buf, sizeof buf, "\\u%04x", u);
+          out += buf;
+        } else {
+          out += c;
+        }
+    }
+  }
+  return out + "\"";
+}
+
+void CliSink::AddLogRow(const LogRow& row) {
+  if (m_json) {
+    if (row.nKind == kLogSummary) return;
+    m_out << "{\"path\":" << JsonString(Utf16ToUtf8(row.text))
+          << ",\"kind\":" << (row.nKind == kLogFolder ? "\"folder\"" : "\"file\"") << ",\"ok\":"
+          << (row.nOutcome == kOutcomePreview || row.nOutcome == kOutcomeSkipped ? "null"
+              : row.nOutcome == kOutcomeSucceeded                             ? "true"
+                                                                              : "false")
+          << ",\"bytes\":" << row.nBytes;
+    if (row.nOutcome == kOutcomeSkipped) m_out << ",\"skipped\":true";
+    if (row.nOutcome == kOutcomeFailed || row.nOutcome == kOutcomeSkipped)
+      m_out << ",\"error\":" << JsonString(row.error);
+    m_out << "}\n";
+    return;
+  }
+  m_out << Printable(row.text);
+  if (row.nKind != kLogSummary) {
+    m_out << '\t' << Utf16ToUtf8(KindText(row.nKind)) << '\t'
+          << Utf16ToUtf8(OutcomeText(row.nOutcome));
+    if ((row.nOutcome == kOutcomeFailed || row.nOutcome == kOutcomeSkipped) && !row.error.empty())
+      m_out << '\t' << Printable(row.error);
+  }
+  m_out << '\n';
+}
+
+void CliSink::OnFinished(const CleanStats& s, bool) {
+  if (m_json) {
+    m_out << "{\"summary\":{\"total\":" << s.nTotal << ",\"folders\":" << s.nFolders
+          << ",\"files\":" << s.nFiles << ",\"succeeded\":" << s.nSucceeded
+          << ",\"failed\":" << s.nFailed << ",\"bytes\":" << s.nBytes << "}}\n";
+  }
+  m_out.flush();
+}
+
+void CliSink::OnWarning(const std::string& text) {
+  m_err << "tamsor-cli: warning: " << text << '\n';
+}
+
+}  // namespace tamsor

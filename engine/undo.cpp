@@ -1,0 +1,112 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Tamsor developers
+#include "engine/undo.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "platform/file_system.h"
+#include "platform/text.h"
+
+namespace tamsor {
+
+std::u16string FormatUndoSummary(const UndoStats& s) {
+  auto n = [](long long v) { return AsciiToUtf16(std::to_string(v)); };
+  return u"共恢复文件和目录：" + n(s.restored) + u" 个；失败：" + n(s.failed) +
+         u" 个；已不在回收站：" + n(s.gone) + u" 个；";
+}
+
+Status CountRestorable(TrashHistory& history, const HistoryRun& run, long long* count) {
+  *count = 0;
+  std::vector<HistoryEntry> entries;
+  if (Status s = history.Entries(run.id, &entries); !s.ok()) return s;
+  for (const HistoryEntry& e : entries) {
+    if (e.restored) continue;
+    struct stat st {};
+    const std::string base = e.entry.trashDir + "/";
+    if (::lstat((base + "files/" + e.entry.name).c_str(), &st) == 0 &&
+        ::lstat((base + "info/" + e.entry.name + ".trashinfo").c_str(), &st) == 0)
+      ++*count;
+  }
+  return Status::Ok();
+}
+
+Status LastUndoableRun(TrashHistory& history, long long* runId) {
+  *runId = 0;
+  std::vector<HistoryRun> runs;
+  if (Status s = history.Runs(&runs); !s.ok()) return s;
+  for (const HistoryRun& r : runs) {
+    // A killed run may have moved more than it recorded: it stays a candidate.
+    if (r.restored < r.entries || !r.finished) {
+      *runId = r.id;
+      break;
+    }
+  }
+  return Status::Ok();
+}
+
+Status UndoRun(TrashHistory& history, long long runId, ICleanSink& sink, UndoStats* stats) {
+  *stats = UndoStats();
+  HistoryRun run;
+  bool found = false;
+  if (Status s = history.Run(runId, &run, &found); !s.ok()) return s;
+  if (!found) return Status::Error(ENOENT, "no run " + std::to_string(runId) + " in the history");
+  std::vector<HistoryEntry> entries;
+  if (Status s = history.Entries(runId, &entries); !s.ok()) return s;
+
+  if (!run.finished) {
+    std::set<std::pair<std::string, std::string>> known;
+    for (const HistoryEntry& e : entries) known.insert({e.entry.trashDir, e.entry.name});
+    std::vector<std::string> trashDirs;
+    if (Status s = history.TrashDirs(runId, &trashDirs); !s.ok()) return s;
+    std::vector<TrashedEntry> unrecorded;
+    for (const std::string& dir : trashDirs) {
+      FindTaggedEntries(dir, run.tag, [&](const TrashedEntry& e) {
+        if (!known.count({e.trashDir, e.name})) unrecorded.push_back(e);
+      });
+      // Killed between creating an info file and writing it: nothing to put back, only litter.
+      RemoveEmptyInfoFiles(dir, run.started);
+    }
+    if (!unrecorded.empty()) {
+      if (Status s = history.AddEntries(runId, unrecorded); !s.ok()) return s;
+      if (Status s = history.Entries(runId, &entries); !s.ok()) return s;
+    }
+  }
+
+  FileSystem& fs = CurrentFileSystem();
+  std::vector<long long> done;
+  for (const HistoryEntry& e : entries) {
+    if (e.restored) continue;
+    Status why;
+    bool isDirectory = false;
+    const RestoreOutcome outcome = RestoreEntry(fs, e.entry, run.tag, &why, &isDirectory);
+    if (outcome == RestoreOutcome::kNotInTrash) {
+      ++stats->gone;
+      done.push_back(e.id);  // nothing left to put back
+      continue;
+    }
+    LogRow row;
+    row.nKind = isDirectory ? kLogFolder : kLogFile;
+    row.path = e.entry.originalPath;
+    row.text = Utf8ToUtf16(row.path) + (isDirectory ? u"/" : u"");
+    if (outcome == RestoreOutcome::kRestored) {
+      ++stats->restored;
+      row.nOutcome = kOutcomeSucceeded;
+      done.push_back(e.id);
+    } else {
+      ++stats->failed;
+      row.nOutcome = kOutcomeFailed;
+      row.error = why.message();
+    }
+    sink.AddLogRow(row);
+  }
+  Status marked = history.MarkRestored(done);
+  if (marked.ok() && !run.finished) history.FinishRun(runId);
+  return marked;
+}
+
+}  // namespace tamsor

@@ -1,0 +1,182 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Tamsor developers
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/cli/cli.h"
+#include "platform/trash.h"
+#include "tests/app/cli_support.h"
+#include "tests/support/fs_support.h"
+#include "tests/support/test_support.h"
+
+namespace tamsor {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Cli;
+
+// What a shell command prints on its standard output (its errors are dropped).
+std::string Output(const std::string& command, int* status = nullptr) {
+  FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r");
+  std::string out;
+  char buf[4096];
+  std::size_t n = 0;
+  while (pipe && (n = std::fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
+  const int st = pipe ? ::pclose(pipe) : -1;
+  if (status) *status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return out;
+}
+
+std::string Quoted(const std::string& s) {
+  std::string out = "'";
+  for (const char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+class CliUndo : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // Each test starts with an empty trash and history of its own.
+    ::setenv("XDG_DATA_HOME", (m_data.path() + "/data").c_str(), 1);
+  }
+  test::ScopedConfigHome m_config;
+  test::TempDir m_data;
+  test::TempDir dir;
+};
+
+TEST_F(CliUndo, undoPutsBackTheLastRunAndNeverReplaces) {
+  test::MakeTree(dir.path(), {"P/a.obj", "P/b.cpp", "P/Debug/x.obj", "P/Debug/y.pdb"});
+  const std::vector<std::string> before = test::ListTree(dir.path());
+  const std::string p = dir / "P";
+  ASSERT_EQ(Cli({"clean", "--trash", "--builtin", p}).status, kExitOk);
+  EXPECT_EQ(test::ListTree(dir.path()), (std::vector<std::string>{"P/", "P/b.cpp"}));
+
+  test::CliResult h = Cli({"history"});
+  ASSERT_EQ(h.status, kExitOk) << h.err;
+  EXPECT_NE(h.out.find("\t3\t3\t" + p + "\n"), std::string::npos) << h.out;
+
+  test::CliResult u = Cli({"undo"});
+  ASSERT_EQ(u.status, kExitOk) << u.err;
+  EXPECT_NE(u.out.find(p + "/Debug/x.obj\t文件\t成功\n"), std::string::npos) << u.out;
+  EXPECT_NE(u.out.find("共恢复文件和目录：3 个；失败：0 个；已不在回收站：0 个；"), std::string::npos);
+  EXPECT_EQ(test::ListTree(dir.path()), before) << "the emptied Debug folder is made again";
+  EXPECT_EQ(Cli({"undo"}).status, kExitFailed) << "nothing left to undo";
+
+  // The original path taken meanwhile: that file stays in the trash, the rest comes back.
+  ASSERT_EQ(Cli({"clean", "--trash", "--builtin", p}).status, kExitOk);
+  test::WriteFile(p + "/a.obj", "rebuilt");
+  u = Cli({"undo"});
+  EXPECT_EQ(u.status, kExitFailed);
+  EXPECT_NE(u.out.find(p + "/a.obj\t文件\t失败\tthe original path is taken"), std::string::npos)
+      << u.out;
+  EXPECT_EQ(test::ReadFile(p + "/a.obj"), "rebuilt");
+  EXPECT_TRUE(fs::exists(p + "/Debug/x.obj"));
+  h = Cli({"history"});
+  EXPECT_NE(h.out.find("\t3\t1\t" + p + "\n"), std::string::npos) << "one still restorable\n"
+                                                                   << h.out;
+  EXPECT_EQ(Cli({"undo", "999"}).status, kExitUsage);
+}
+
+TEST_F(CliUndo, killedRunIsUndoneCompletely) {
+  // Enough files that the run is still going when it is killed.
+  std::vector<std::string> entries;
+  for (int d = 0; d < 40; ++d)
+    for (int f = 0; f < 400; ++f)
+      entries.push_back("P/d" + std::to_string(d) + "/f" + std::to_string(f) + ".obj");
+  test::MakeTree(dir.path(), entries);
+  const std::vector<std::string> before = test::ListTree(dir.path());
+  const std::string files = HomeTrashPath() + "/files";
+
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    std::freopen("/dev/null", "w", stdout);
+    ::execl(TAMSOR_CLI_PATH, TAMSOR_CLI_PATH, "clean", "--trash", "--builtin",
+            (dir / "P").c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  // Kill it once some (but, we hope, not all) files have moved: one batch or a few.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  std::size_t moved = 0;
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::error_code ec;
+    moved = 0;
+    if (fs::exists(files, ec))
+      for (auto it = fs::directory_iterator(files, ec); it != fs::directory_iterator(); ++it)
+        ++moved;
+    if (moved >= 700) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ::kill(pid, SIGKILL);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the run ended before it could be killed";
+  ASSERT_LT(test::ListTree(dir.path()).size(), before.size()) << "nothing had moved yet";
+
+  const test::CliResult u = Cli({"undo"});
+  EXPECT_EQ(u.status, kExitOk) << u.err << u.out.substr(0, 2000);
+  EXPECT_EQ(test::ListTree(dir.path()), before);
+  EXPECT_TRUE(fs::is_empty(files)) << "every moved file came back";
+  EXPECT_TRUE(fs::is_empty(HomeTrashPath() + "/info")) << "no info file left behind";
+}
+
+// Other trash programs list and restore what we trash, odd names included.
+TEST_F(CliUndo, otherTrashProgramsSeeOurEntries) {
+  const std::vector<std::string> names = {"with space.obj", "100%.obj", "中文.obj",
+                                          "new\nline.obj", "bad\xFF.obj"};
+  std::vector<std::string> entries;
+  for (const std::string& n : names) entries.push_back("P/" + n);
+  test::MakeTree(dir.path(), entries);
+  ASSERT_EQ(Cli({"clean", "--trash", "--builtin", dir / "P"}).status, kExitOk);
+
+  int status = -1;
+  const std::string listed = Output("trash-list", &status);
+  ASSERT_EQ(status, 0) << "trash-list (Debian package trash-cli) is missing";
+  for (const std::string& n : names) {
+    if (n.find('\xFF') != std::string::npos) {
+      // trash-list shows undecodable bytes as U+FFFD.
+      EXPECT_NE(listed.find(dir / "P/bad\xEF\xBF\xBD.obj"), std::string::npos) << listed;
+    } else {
+      EXPECT_NE(listed.find(" " + (dir / "P/" + n) + "\n"), std::string::npos) << n << "\n"
+                                                                                 << listed;
+    }
+  }
+
+  // gio escapes the original path: letters stay, other bytes become \xHH.
+  const std::string gio = Output("dbus-run-session -- gio trash --list", &status);
+  ASSERT_EQ(status, 0) << "gio trash needs the Debian packages gvfs and dbus";
+  for (const std::string& expected :
+       {dir / "P/with space.obj", dir / "P/100%.obj", dir / "P/\\xe4\\xb8\\xad\\xe6\\x96\\x87.obj",
+        dir / "P/new\\x0aline.obj", dir / "P/bad\\xff.obj"}) {
+    EXPECT_NE(gio.find("\t" + expected + "\n"), std::string::npos) << expected << "\n" << gio;
+  }
+
+  // Each program restores some (gio only names it does not escape: it restores to the escaped
+  // form of the name, whoever trashed it).
+  for (const char* n : {"with space.obj", "中文.obj"}) {
+    Output("echo 0 | trash-restore " + Quoted(dir / "P/" + n), &status);
+    EXPECT_TRUE(fs::exists(dir / "P/" + n)) << n;
+  }
+  Output("dbus-run-session -- gio trash --restore 'trash:///100%25.obj'", &status);
+  EXPECT_TRUE(fs::exists(dir / "P/100%.obj"));
+
+  // Ours puts back the rest, and counts those others took as no longer in the trash.
+  const test::CliResult u = Cli({"undo"});
+  EXPECT_EQ(u.status, kExitOk) << u.err;
+  EXPECT_NE(u.out.find("共恢复文件和目录：2 个；失败：0 个；已不在回收站：3 个；"), std::string::npos)
+      << u.out;
+  EXPECT_EQ(test::ListTree(dir.path()).size(), names.size() + 1);
+}
+
+}  // namespace
+}  // namespace tamsor

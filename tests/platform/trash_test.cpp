@@ -1,0 +1,325 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Tamsor developers
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/trash.h"
+#include "tests/support/fs_support.h"
+#include "tests/support/test_support.h"
+
+namespace tamsor {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string HomeTrash() {
+  return HomeTrashPath();
+}
+
+// Moves dir/name into the trash through a handle on dir.
+Status Trash(TrashCan& can, const std::string& dir, const std::string& name,
+             TrashedEntry* out = nullptr) {
+  TrashedEntry ignored;
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  EXPECT_GE(fd, 0) << dir;
+  const Status s = can.MoveAt(fd, dir, name.c_str(), out ? out : &ignored);
+  ::close(fd);
+  return s;
+}
+
+std::string InfoOf(const TrashedEntry& e) {
+  return test::ReadFile(e.trashDir + "/info/" + e.name + ".trashinfo");
+}
+
+std::string PathLine(const std::string& info) {
+  std::smatch m;
+  static const std::regex re("\nPath=([^\n]*)\n");
+  return std::regex_search(info, m, re) ? m[1].str() : "";
+}
+
+TEST(Trash, infoFileIsWrittenBeforeTheMoveAndNamesTheOriginalPlace) {
+  test::TempDir dir;
+  // Names that must survive the percent-encoding: other trash programs decode them.
+  const std::vector<std::string> names = {"plain.obj", "with space.obj", "100%.obj",
+                                          "中文.obj",  "new\nline.obj",  "bad\xFF\xFE.obj"};
+  TrashCan can(CurrentFileSystem(), "tag0");
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    test::WriteFile(dir / name, "x");
+    TrashedEntry e;
+    ASSERT_TRUE(Trash(can, dir.path(), name, &e).ok());
+    EXPECT_FALSE(fs::exists(dir / name));
+    EXPECT_EQ(e.trashDir, HomeTrash());
+    EXPECT_EQ(e.originalPath, dir / name);
+    EXPECT_EQ(test::ReadFile(e.trashDir + "/files/" + e.name), "x");
+    const std::string info = InfoOf(e);
+    EXPECT_TRUE(std::regex_match(info, std::regex("\\[Trash Info\\]\nPath=[A-Za-z0-9/%._~-]+\n"
+                                                  "DeletionDate=\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:"
+                                                  "\\d\\d\nX-Tamsor-Run=tag0\n")))
+        << info;
+    std::string decoded;
+    ASSERT_TRUE(DecodeTrashPath(PathLine(info), &decoded));
+    EXPECT_EQ(decoded, dir / name);
+  }
+}
+
+TEST(Trash, repeatedNamesGetFreeNamesAcrossRuns) {
+  test::TempDir dir;
+  std::set<std::string> taken;
+  for (int run = 0; run < 3; ++run) {
+    TrashCan can;
+    for (int i = 0; i < 40; ++i) {
+      const std::string sub = dir / ("p" + std::to_string(run) + "_" + std::to_string(i));
+      test::MakeTree(sub, {"vc60.idb"});
+      TrashedEntry e;
+      ASSERT_TRUE(Trash(can, sub, "vc60.idb", &e).ok());
+      EXPECT_TRUE(taken.insert(e.name).second) << e.name << " given twice";
+      EXPECT_EQ(test::ReadFile(e.trashDir + "/files/" + e.name), "content of vc60.idb");
+    }
+  }
+  EXPECT_TRUE(taken.count("vc60.idb"));
+  EXPECT_TRUE(taken.count("vc60.idb.2"));
+
+  // A name at the file system's limit is shortened so that its info file fits too.
+  const std::string longName = std::string(250, 'n') + ".obj";
+  test::WriteFile(dir / longName, "long");
+  TrashCan can;
+  TrashedEntry e;
+  ASSERT_TRUE(Trash(can, dir.path(), longName, &e).ok());
+  EXPECT_LE(e.name.size() + 10, 255u);
+  EXPECT_EQ(test::ReadFile(e.trashDir + "/files/" + e.name), "long");
+}
+
+TEST(Trash, failuresLeaveTheFileAndNoInfoFile) {
+  struct Case {
+    const char* what;
+    void (*arm)(test::FaultyFileSystem&);
+  };
+  const Case cases[] = {
+      {"disk full while the info file is written",
+       [](test::FaultyFileSystem& f) { f.FailWrites(ENOSPC); }},
+      {"the move refused", [](test::FaultyFileSystem& f) { f.FailRename("keep.obj", EACCES); }},
+      {"another file system", [](test::FaultyFileSystem& f) { f.FailRename("keep.obj", EXDEV); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempDir dir;
+    test::MakeTree(dir.path(), {"keep.obj"});
+    test::FaultyFileSystem faulty;
+    c.arm(faulty);
+    TrashCan can(faulty);
+    const Status s = Trash(can, dir.path(), "keep.obj");
+    EXPECT_FALSE(s.ok());
+    EXPECT_FALSE(s.message().empty());
+    EXPECT_EQ(test::ReadFile(dir / "keep.obj"), "content of keep.obj");
+    EXPECT_FALSE(fs::exists(HomeTrash() + "/info/keep.obj.trashinfo"));
+  }
+}
+
+TEST(Trash, twoRunsTrashingTheSameNamesAtOnce) {
+  constexpr int kFiles = 300;
+  test::TempDir dir;
+  for (int t = 0; t < 2; ++t)
+    for (int i = 0; i < kFiles; ++i)
+      test::MakeTree(dir / ("t" + std::to_string(t) + "/" + std::to_string(i)), {"BuildLog.htm"});
+  std::vector<TrashedEntry> moved[2];
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 2; ++t) {
+    threads.emplace_back([&, t] {
+      TrashCan can;
+      for (int i = 0; i < kFiles; ++i) {
+        TrashedEntry e;
+        const std::string sub = dir / ("t" + std::to_string(t) + "/" + std::to_string(i));
+        if (Trash(can, sub, "BuildLog.htm", &e).ok()) moved[t].push_back(e);
+      }
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  std::set<std::string> names;
+  for (const auto& list : moved) {
+    EXPECT_EQ(list.size(), static_cast<std::size_t>(kFiles));
+    for (const TrashedEntry& e : list) {
+      EXPECT_TRUE(names.insert(e.name).second) << e.name;
+      std::string decoded;
+      ASSERT_TRUE(DecodeTrashPath(PathLine(InfoOf(e)), &decoded));
+      EXPECT_EQ(decoded, e.originalPath) << "the info file of " << e.name << " names another file";
+    }
+  }
+}
+
+TEST(Trash, trashFoldersAreRecognised) {
+  const std::string home = HomeTrash();
+  fs::create_directories(home);
+  EXPECT_TRUE(TrashCan::PathInTrash(home));
+  EXPECT_TRUE(TrashCan::PathInTrash(home + "/files/x"));
+  EXPECT_TRUE(TrashCan::PathInTrash("/media/usb/.Trash-1000/files/Debug"));
+  EXPECT_TRUE(TrashCan::PathInTrash("/media/usb/.Trash/1000"));
+  EXPECT_FALSE(TrashCan::PathInTrash("/src/Trash/Debug"));
+  EXPECT_FALSE(TrashCan::PathInTrash("/src/.Trash-x/Debug"));
+
+  test::TempDir dir;
+  test::MakeTree(dir.path(), {"Trash/", ".Trash-0/", "Trashy/"});
+  const int fd = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
+  FileSystem& real = CurrentFileSystem();
+  EXPECT_FALSE(TrashCan::IsTrashFolderAt(real, fd, "Trash")) << "only the home trash itself";
+  EXPECT_TRUE(TrashCan::IsTrashFolderAt(real, fd, ".Trash-0"));
+  EXPECT_FALSE(TrashCan::IsTrashFolderAt(real, fd, "Trashy"));
+  ::close(fd);
+  const std::string data = fs::path(home).parent_path();
+  const int dataFd = ::open(data.c_str(), O_RDONLY | O_DIRECTORY);
+  EXPECT_TRUE(TrashCan::IsTrashFolderAt(real, dataFd, "Trash"));
+  ::close(dataFd);
+
+  // Nothing is trashed out of a trash folder: its info file would be orphaned.
+  test::MakeTree(home + "/files", {"old.obj"});
+  TrashCan can;
+  EXPECT_FALSE(Trash(can, home + "/files", "old.obj").ok());
+  EXPECT_TRUE(fs::exists(home + "/files/old.obj"));
+}
+
+TEST(Trash, restorePutsBackWithoutReplacing) {
+  test::TempDir dir;
+  test::MakeTree(dir.path(), {"a/b/x.obj", "a/y.obj"});
+  TrashCan can(CurrentFileSystem(), "run1");
+  TrashedEntry x;
+  TrashedEntry y;
+  ASSERT_TRUE(Trash(can, dir / "a/b", "x.obj", &x).ok());
+  ASSERT_TRUE(Trash(can, dir / "a", "y.obj", &y).ok());
+  fs::remove_all(dir / "a/b");
+  test::WriteFile(dir / "a/y.obj", "new work");
+
+  Status why;
+  EXPECT_EQ(RestoreEntry(CurrentFileSystem(), x, "other-run", &why), RestoreOutcome::kNotInTrash)
+      << "an entry of another run is never taken for ours";
+  EXPECT_EQ(RestoreEntry(CurrentFileSystem(), x, "run1", &why), RestoreOutcome::kRestored);
+  EXPECT_EQ(test::ReadFile(dir / "a/b/x.obj"), "content of a/b/x.obj") << "the folder is made again";
+  EXPECT_FALSE(fs::exists(x.trashDir + "/info/" + x.name + ".trashinfo"));
+
+  EXPECT_EQ(RestoreEntry(CurrentFileSystem(), y, "run1", &why), RestoreOutcome::kFailed);
+  EXPECT_NE(why.message().find("taken"), std::string::npos) << why.message();
+  EXPECT_EQ(test::ReadFile(dir / "a/y.obj"), "new work");
+  EXPECT_TRUE(fs::exists(y.trashDir + "/files/" + y.name));
+  EXPECT_EQ(RestoreEntry(CurrentFileSystem(), x, "run1", &why), RestoreOutcome::kNotInTrash);
+}
+
+// A small tmpfs mounted for the test; skipped where mounting is not permitted.
+class Mounted {
+ public:
+  explicit Mounted(const std::string& options) {
+    if (::mount("tamsor-test", m_dir.path().c_str(), "tmpfs", 0, options.c_str()) == 0) {
+      m_mounted = true;
+    } else {
+      m_error = std::strerror(errno);
+    }
+  }
+  ~Mounted() {
+    if (m_mounted) ::umount2(m_dir.path().c_str(), MNT_DETACH);
+  }
+  bool ok() const { return m_mounted; }
+  const std::string& error() const { return m_error; }
+  const std::string& path() const { return m_dir.path(); }
+
+ private:
+  test::TempDir m_dir;
+  bool m_mounted = false;
+  std::string m_error;
+};
+
+TEST(Trash, otherFileSystemsUseTheirTopDirectoryTrash) {
+  const std::string uid = std::to_string(::geteuid());
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& top)> prepare;
+    std::string trash;  // relative to the mount; empty: trashing fails
+  };
+  const std::vector<Case> cases = {
+      {"no .Trash", [](const std::string&) {}, ".Trash-" + uid},
+      {"sticky .Trash",
+       [](const std::string& top) {
+         fs::create_directory(top + "/.Trash");
+         ::chmod((top + "/.Trash").c_str(), 01777);
+       },
+       ".Trash/" + uid},
+      {".Trash without the sticky bit",
+       [](const std::string& top) {
+         fs::create_directory(top + "/.Trash");
+         ::chmod((top + "/.Trash").c_str(), 0777);
+       },
+       ".Trash-" + uid},
+      {".Trash a link to a sticky folder",
+       [](const std::string& top) {
+         fs::create_directory(top + "/shared");
+         ::chmod((top + "/shared").c_str(), 01777);
+         fs::create_directory_symlink("shared", top + "/.Trash");
+       },
+       ".Trash-" + uid},
+      {".Trash-$uid of another user",
+       [uid](const std::string& top) {
+         fs::create_directory(top + "/.Trash-" + uid);
+         ASSERT_EQ(::chown((top + "/.Trash-" + uid).c_str(), 4242, 4242), 0);
+       },
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Mounted mnt("size=4m,mode=0755");
+    if (!mnt.ok()) GTEST_SKIP() << "cannot mount a tmpfs here: " << mnt.error();
+    c.prepare(mnt.path());
+    test::MakeTree(mnt.path(), {"proj/Debug/a.obj"});
+    TrashCan can;
+    TrashedEntry e;
+    const Status s = Trash(can, mnt.path() + "/proj/Debug", "a.obj", &e);
+    if (c.trash.empty()) {
+      EXPECT_FALSE(s.ok());
+      EXPECT_EQ(s.errnum(), EXDEV) << s.message();
+      EXPECT_TRUE(fs::exists(mnt.path() + "/proj/Debug/a.obj")) << "never copied elsewhere";
+      continue;
+    }
+    ASSERT_TRUE(s.ok()) << s.message();
+    EXPECT_EQ(e.trashDir, mnt.path() + "/" + c.trash);
+    EXPECT_EQ(test::ReadFile(e.trashDir + "/files/a.obj"), "content of proj/Debug/a.obj");
+    EXPECT_EQ(PathLine(InfoOf(e)), "proj/Debug/a.obj") << "relative to the top directory";
+    struct stat st {};
+    ASSERT_EQ(::stat(e.trashDir.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+    Status why;
+    EXPECT_EQ(RestoreEntry(CurrentFileSystem(), e, "", &why), RestoreOutcome::kRestored);
+    EXPECT_TRUE(fs::exists(mnt.path() + "/proj/Debug/a.obj"));
+  }
+}
+
+TEST(Trash, fullFileSystemLeavesTheFileWhereItWas) {
+  Mounted mnt("size=256k,nr_inodes=64");
+  if (!mnt.ok()) GTEST_SKIP() << "cannot mount a tmpfs here: " << mnt.error();
+  test::MakeTree(mnt.path(), {"p/a.obj"});
+  // Fill it: the trash folders can still be made, but no info file fits.
+  const int fd = ::open((mnt.path() + "/filler").c_str(), O_WRONLY | O_CREAT, 0600);
+  std::string block(4096, 'f');
+  while (::write(fd, block.data(), block.size()) > 0) {
+  }
+  ::close(fd);
+  for (int i = 0; i < 64; ++i) {
+    if (::mkdir((mnt.path() + "/d" + std::to_string(i)).c_str(), 0700) != 0) break;
+  }
+  TrashCan can;
+  const Status s = Trash(can, mnt.path() + "/p", "a.obj");
+  EXPECT_FALSE(s.ok());
+  EXPECT_EQ(test::ReadFile(mnt.path() + "/p/a.obj"), "content of p/a.obj");
+  const std::string info = mnt.path() + "/.Trash-" + std::to_string(::geteuid()) + "/info";
+  EXPECT_TRUE(!fs::exists(info) || fs::is_empty(info));
+}
+
+}  // namespace
+}  // namespace tamsor
