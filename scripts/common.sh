@@ -11,7 +11,7 @@ TAMSOR_PACKAGES=(
   libcli11-dev libsqlite3-dev
   qt6-base-dev fonts-wqy-microhei
   # The tests check that other trash programs list and restore what we trash.
-  trash-cli libglib2.0-bin
+  trash-cli libglib2.0-bin gvfs dbus
 )
 
 # Installs the Debian packages that are missing; does nothing (and needs no network) otherwise.

@@ -189,6 +189,12 @@ QMenu* CMyListCtrl::BuildContextMenu(const QPoint& pos) {
   } else if (!hit.isValid()) {
     open->setEnabled(false);
   }
+  if (onUndo) {
+    menu->addSeparator();
+    QAction* undo = menu->addAction(QStringLiteral("撤销上次清理"), this, [this] { onUndo(); });
+    undo->setObjectName(QStringLiteral("actionUndo"));
+    undo->setEnabled(!undoAvailable || undoAvailable());
+  }
   return menu;
 }
 

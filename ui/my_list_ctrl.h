@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Tamsor developers
 #pragma once
 
+#include <functional>
+
 #include <QAbstractTableModel>
 #include <QTableView>
 #include <vector>
@@ -54,6 +56,11 @@ class CMyListCtrl : public QTableView {
   void ClearSucceeded();  // 32795 "清除成功记录"
   void ClearFailed();     // 32796 "清除失败记录"
   void SaveToFile();      // 32797 "保存记录到文件"
+
+  // The "撤销上次清理" command of the menu: offered when onUndo is set, enabled while
+  // undoAvailable says so.
+  std::function<bool()> undoAvailable;
+  std::function<void()> onUndo;
   // The folder that held the item logged in column 0 (a folder row's parent); empty for rows
   // without a path.
   static QString FolderOf(const QString& text);

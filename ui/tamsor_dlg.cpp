@@ -16,7 +16,9 @@
 #include <QTimer>
 #include <climits>
 
+#include "engine/undo.h"
 #include "platform/text.h"
+#include "platform/trash_history.h"
 #include "scheme/gui/config_dlg.h"
 #include "settings/settings.h"
 #include "ui/about_dlg.h"
@@ -156,6 +158,15 @@ void CTamsorDlg::InitDialog() {
   part1->setObjectName(QStringLiteral("statusPart1"));
   m_statusBar->addWidget(part0);
   m_statusBar->addWidget(part1, 1);
+  // Shown once a run has moved something into the trash.
+  m_btnUndo = new QPushButton(QStringLiteral("撤销上次清理"), this);
+  m_btnUndo->setObjectName(QStringLiteral("btnUndo"));
+  m_btnUndo->setAutoDefault(false);
+  m_btnUndo->setVisible(false);
+  m_statusBar->addPermanentWidget(m_btnUndo);
+  connect(m_btnUndo, &QPushButton::clicked, this, &CTamsorDlg::OnUndoLastRun);
+  m_listLog->onUndo = [this] { OnUndoLastRun(); };
+  m_listLog->undoAvailable = [this] { return !m_bBusy && UndoAvailable(); };
 
   m_listDirs->SetImageList({FolderIcon(false), FolderIcon(true)});
   SetLogVisible(false);
@@ -250,16 +261,67 @@ void CTamsorDlg::OnScanAndDelete() {
                              static_cast<std::size_t>(dir.size()));
     request.dirs.push_back(Utf16ToUtf8(u16));
   }
+  StartWorker([request = std::move(request)](CCleanRun& run, GuiSink& sink) {
+    run.ScanAndDelete(request, sink);
+  });
+}
+
+void CTamsorDlg::StartWorker(std::function<void(CCleanRun&, GuiSink&)> work) {
   m_bBusy = true;
   SetRunButtonsEnabled(false);
+  m_btnUndo->setVisible(false);
   m_progress->setRange(0, 0);
   m_progress->setValue(0);
   m_run = std::make_unique<CCleanRun>();
   m_sink = std::make_unique<GuiSink>();
-  m_worker = std::thread([run = m_run.get(), sink = m_sink.get(), request = std::move(request)] {
-    run->ScanAndDelete(request, *sink);
-  });
+  m_worker = std::thread(
+      [run = m_run.get(), sink = m_sink.get(), work = std::move(work)] { work(*run, *sink); });
   m_timer->start();
+}
+
+bool CTamsorDlg::UndoAvailable() const {
+  Status s;
+  auto history = TrashHistory::Open(TrashHistory::DefaultPath(), &s);
+  long long runId = 0;
+  return history && LastUndoableRun(*history, &runId).ok() && runId != 0;
+}
+
+void CTamsorDlg::OnUndoLastRun() {
+  if (m_bBusy) return;
+  Status s;
+  auto history = TrashHistory::Open(TrashHistory::DefaultPath(), &s);
+  long long runId = 0;
+  if (history) s = LastUndoableRun(*history, &runId);
+  if (!s.ok() || runId == 0) {
+    Prompts().Message(this,
+                      s.ok() ? QStringLiteral("没有可以撤销的清理。")
+                             : QStringLiteral("无法读取清理历史：") + QString::fromStdString(s.message()),
+                      s.ok() ? IPrompts::kInformation : IPrompts::kError, false);
+    return;
+  }
+  HistoryRun run;
+  bool found = false;
+  history->Run(runId, &run, &found);
+  const QString question =
+      QStringLiteral("把上次清理移到回收站的 %1 个文件和文件夹放回原处吗？\n"
+                     "原处已有同名文件的不会被覆盖，仍留在回收站里。")
+          .arg(run.entries - run.restored);
+  if (!Prompts().Message(this, question, IPrompts::kQuestion, true)) return;
+  m_listLog->ClearAll();
+  m_bUndoing = true;
+  StartWorker([runId](CCleanRun&, GuiSink& sink) {
+    Status status;
+    UndoStats stats;
+    if (auto h = TrashHistory::Open(TrashHistory::DefaultPath(), &status)) {
+      status = UndoRun(*h, runId, sink, &stats);
+    }
+    LogRow empty;
+    sink.AddLogRow(empty);
+    LogRow summary;
+    summary.text = status.ok() ? FormatUndoSummary(stats) : Utf8ToUtf16(status.message());
+    sink.AddLogRow(summary);
+    sink.OnFinished(CleanStats(), false);
+  });
 }
 
 void CTamsorDlg::OnTimer() {
@@ -283,6 +345,9 @@ void CTamsorDlg::FinishRun(bool endClose) {
   m_progress->setValue(0);
   m_bBusy = false;
   SetRunButtonsEnabled(true);
+  // After a run that moved anything into the trash, the way back is one click away.
+  m_btnUndo->setVisible(!m_bUndoing && m_run && m_run->HistoryRunId() != 0);
+  m_bUndoing = false;
   emit runFinished();
   if (endClose) CloseRoutine();
 }

@@ -50,6 +50,11 @@ class CTamsorDlg : public QDialog {
   void OnScanAndDelete();    // 1004
   void OnToggleLog();        // 1020
   void OnSavePathList();     // 1024
+  // Asks, then puts back what the last run that used the trash moved there, with rows in the
+  // log. Does nothing while a run goes on or when there is nothing to undo.
+  void OnUndoLastRun();
+  // Whether the history holds a run that can still be undone.
+  bool UndoAvailable() const;
   void ShowAbout();
   // Hides the window and shows the tray icon, or shows the window and removes the icon.
   bool ShowTrayIcon(bool bAdd);
@@ -79,10 +84,13 @@ class CTamsorDlg : public QDialog {
   void InitDialog();
   void OnTimer();
   void FinishRun(bool endClose);
+  void StartWorker(std::function<void(CCleanRun&, GuiSink&)> work);
   void SetRunButtonsEnabled(bool enabled);
   void PlaceStatusBar();
 
   bool m_bBusy = false;
+  bool m_bUndoing = false;
+  QPushButton* m_btnUndo = nullptr;
   bool m_bLogShown = false;
   bool m_bClosing = false;
   bool m_bInTray = false;

@@ -240,6 +240,47 @@ class TamsorDlgTest : public test::FreshSettingsTest {
     QCOMPARE(LoadList(), QStringList({Q(*m_dir / "P")}));
   }
 
+  void undo_putsBackTheLastTrashRunAfterAsking() {
+    // A trash and history of this test's own.
+    test::TempDir data;
+    struct DataHome {
+      std::string old = std::getenv("XDG_DATA_HOME");
+      ~DataHome() { ::setenv("XDG_DATA_HOME", old.c_str(), 1); }
+    } restore;
+    ::setenv("XDG_DATA_HOME", data.path().c_str(), 1);
+    test::FakePrompts prompts;
+    test::MakeTree(m_dir->path(), {"P/a.obj", "P/b.cpp", "P/Debug/x.obj"});
+    const std::vector<std::string> before = test::ListTree(m_dir->path());
+    SettingDword(kDeleteToRecycle, 0, 1);
+    CTamsorDlg dlg;
+    dlg.show();
+    dlg.DirList()->InsertIconItem(0, Q(*m_dir / "P"), 0);
+    auto* undo = dlg.findChild<QPushButton*>("btnUndo");
+    QVERIFY(!undo->isVisible());
+    QVERIFY(MenuState(dlg.Log()->BuildContextMenu({5, 5})).contains("-撤销上次清理"));
+    RunAndWait(dlg);
+    QCOMPARE(test::ListTree(m_dir->path()), std::vector<std::string>({"P/", "P/b.cpp"}));
+    QVERIFY(undo->isVisible());
+    QVERIFY(MenuState(dlg.Log()->BuildContextMenu({5, 5})).contains("+撤销上次清理"));
+
+    prompts.okAnswers = {false};
+    undo->click();
+    QCOMPARE(prompts.icons.back(), IPrompts::kQuestion);
+    QVERIFY(prompts.messages.back().contains(QStringLiteral("2 个")));
+    QVERIFY(!dlg.Busy());
+    QCOMPARE(test::ListTree(m_dir->path()), std::vector<std::string>({"P/", "P/b.cpp"}));
+
+    undo->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!dlg.Busy(), 20000);
+    QCOMPARE(test::ListTree(m_dir->path()), before);
+    QVERIFY(!undo->isVisible());
+    const LogModel* log = dlg.Log()->Model();
+    QCOMPARE(log->rowCount(), 4);
+    QCOMPARE(log->index(3, 0).data().toString(),
+             QStringLiteral("共恢复文件和目录：2 个；失败：0 个；已不在回收站：0 个；"));
+    QVERIFY(MenuState(dlg.Log()->BuildContextMenu({5, 5})).contains("-撤销上次清理"));
+  }
+
   void logMenu_commands() {
     test::FakePrompts prompts;
     test::MakeTree(m_dir->path(), {"P/Debug/"});
