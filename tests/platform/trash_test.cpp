@@ -6,10 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-#include <regex>
 #include <set>
 #include <string>
 #include <thread>
@@ -44,9 +44,21 @@ std::string InfoOf(const TrashedEntry& e) {
 }
 
 std::string PathLine(const std::string& info) {
-  std::smatch m;
-  static const std::regex re("\nPath=([^\n]*)\n");
-  return std::regex_search(info, m, re) ? m[1].str() : "";
+  const std::size_t at = info.find("\nPath=");
+  if (at == std::string::npos) return "";
+  const std::size_t from = at + 6;
+  return info.substr(from, info.find('\n', from) - from);
+}
+
+// "YYYY-MM-DDThh:mm:ss"
+bool IsLocalDate(const std::string& d) {
+  const std::string shape = "dddd-dd-ddTdd:dd:dd";
+  if (d.size() != shape.size()) return false;
+  for (std::size_t i = 0; i < d.size(); ++i) {
+    if (shape[i] == 'd' ? !std::isdigit(static_cast<unsigned char>(d[i])) : d[i] != shape[i])
+      return false;
+  }
+  return true;
 }
 
 TEST(Trash, infoFileIsWrittenBeforeTheMoveAndNamesTheOriginalPlace) {
@@ -65,10 +77,15 @@ TEST(Trash, infoFileIsWrittenBeforeTheMoveAndNamesTheOriginalPlace) {
     EXPECT_EQ(e.originalPath, dir / name);
     EXPECT_EQ(test::ReadFile(e.trashDir + "/files/" + e.name), "x");
     const std::string info = InfoOf(e);
-    EXPECT_TRUE(std::regex_match(info, std::regex("\\[Trash Info\\]\nPath=[A-Za-z0-9/%._~-]+\n"
-                                                  "DeletionDate=\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:"
-                                                  "\\d\\d\nX-Tamsor-Run=tag0\n")))
+    const std::string path = PathLine(info);
+    EXPECT_EQ(path.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                     "0123456789/%._~-"),
+              std::string::npos)
         << info;
+    const std::string head = "[Trash Info]\nPath=" + path + "\nDeletionDate=";
+    ASSERT_EQ(info.substr(0, head.size()), head) << info;
+    EXPECT_TRUE(IsLocalDate(info.substr(head.size(), 19))) << info;
+    EXPECT_EQ(info.substr(head.size() + 19), "\nX-Tamsor-Run=tag0\n") << info;
     std::string decoded;
     ASSERT_TRUE(DecodeTrashPath(PathLine(info), &decoded));
     EXPECT_EQ(decoded, dir / name);
