@@ -153,22 +153,31 @@ Status TrashHistory::AddTrashDir(long long runId, const std::string& trashDir) {
 }
 
 Status TrashHistory::AddEntries(long long runId, const std::vector<TrashedEntry>& entries) {
-  if (entries.empty()) return Status::Ok();
+  return EachInTransaction(
+      "INSERT INTO entries(run, original, trash_dir, name) VALUES(?, ?, ?, ?)", entries.size(),
+      [&](sqlite3_stmt* s, std::size_t i) {
+        sqlite3_bind_int64(s, 1, runId);
+        BindBlob(s, 2, entries[i].originalPath);
+        BindBlob(s, 3, entries[i].trashDir);
+        BindBlob(s, 4, entries[i].name);
+      },
+      "cannot record what went to the trash");
+}
+
+Status TrashHistory::EachInTransaction(const char* sql, std::size_t count,
+                                       const std::function<void(sqlite3_stmt*, std::size_t)>& bind,
+                                       const char* what) {
+  if (count == 0) return Status::Ok();
   if (Status s = Exec("BEGIN IMMEDIATE"); !s.ok()) return s;
-  Stmt s = Prepare(m_db,
-                   "INSERT INTO entries(run, original, trash_dir, name) VALUES(?, ?, ?, ?)");
+  Stmt s = Prepare(m_db, sql);
   bool ok = s != nullptr;
-  for (const TrashedEntry& e : entries) {
-    if (!ok) break;
-    sqlite3_bind_int64(s.get(), 1, runId);
-    BindBlob(s.get(), 2, e.originalPath);
-    BindBlob(s.get(), 3, e.trashDir);
-    BindBlob(s.get(), 4, e.name);
+  for (std::size_t i = 0; ok && i < count; ++i) {
+    bind(s.get(), i);
     ok = sqlite3_step(s.get()) == SQLITE_DONE;
     sqlite3_reset(s.get());
   }
   if (!ok) {
-    Status failed = Fail("cannot record what went to the trash");
+    Status failed = Fail(what);
     s.reset();
     Exec("ROLLBACK");
     return failed;
@@ -193,24 +202,10 @@ Status TrashHistory::FinishRun(long long runId) {
 }
 
 Status TrashHistory::MarkRestored(const std::vector<long long>& entryIds) {
-  if (entryIds.empty()) return Status::Ok();
-  if (Status s = Exec("BEGIN IMMEDIATE"); !s.ok()) return s;
-  Stmt s = Prepare(m_db, "UPDATE entries SET restored = 1 WHERE id = ?");
-  bool ok = s != nullptr;
-  for (const long long id : entryIds) {
-    if (!ok) break;
-    sqlite3_bind_int64(s.get(), 1, id);
-    ok = sqlite3_step(s.get()) == SQLITE_DONE;
-    sqlite3_reset(s.get());
-  }
-  if (!ok) {
-    Status failed = Fail("cannot record the undo");
-    s.reset();
-    Exec("ROLLBACK");
-    return failed;
-  }
-  s.reset();
-  return Exec("COMMIT");
+  return EachInTransaction(
+      "UPDATE entries SET restored = 1 WHERE id = ?", entryIds.size(),
+      [&](sqlite3_stmt* s, std::size_t i) { sqlite3_bind_int64(s, 1, entryIds[i]); },
+      "cannot record the undo");
 }
 
 namespace {

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Tamsor developers
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "platform/trash.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace tamsor {
 
@@ -66,6 +68,11 @@ class TrashHistory {
  private:
   explicit TrashHistory(sqlite3* db) : m_db(db) {}
   Status Exec(const char* sql);
+  // Runs `sql` once for each of `count` items, bound by `bind`, in one transaction: all or
+  // nothing.
+  Status EachInTransaction(const char* sql, std::size_t count,
+                           const std::function<void(sqlite3_stmt*, std::size_t)>& bind,
+                           const char* what);
   Status Fail(const char* what);
   sqlite3* m_db;
 };
