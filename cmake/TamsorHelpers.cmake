@@ -1,10 +1,19 @@
 # SPDX-License-Identifier: MIT
 # SPDX-FileCopyrightText: 2026 The Tamsor developers
 
-# Warnings (fatal) and sanitizers for a target of ours; never for third-party code.
+# Warnings (fatal with TAMSOR_WERROR) and sanitizers for a target of ours; never for
+# third-party code.
 function(tamsor_target_defaults target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wconversion
-                                           -Wno-sign-conversion -Werror)
+                                           -Wno-sign-conversion)
+  # GCC 12 reports overlapping copies inside std::string that cannot happen (its bug 105329),
+  # at -O2 and above.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
+  if(TAMSOR_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
   if(TAMSOR_SANITIZE)
     target_compile_options(${target} PRIVATE -fsanitize=${TAMSOR_SANITIZE} -fno-omit-frame-pointer
                                              -fno-sanitize-recover=all)

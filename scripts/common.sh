@@ -6,7 +6,7 @@ set -euo pipefail
 TAMSOR_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 TAMSOR_PACKAGES=(
-  g++ cmake ninja-build pkg-config
+  g++ clang-14 cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev libsqlite3-dev
   qt6-base-dev fonts-wqy-microhei
@@ -31,12 +31,15 @@ tamsor_ensure_packages() {
     "${missing[@]}" >&2
 }
 
-# tamsor_build DIR [cmake options...]: configures once, then builds what changed.
+# tamsor_build DIR [cmake options...]: configures (the options are kept in DIR's cache), then
+# builds what changed.
 tamsor_build() {
   local dir=$1
   shift
   if [ ! -f "$dir/build.ninja" ]; then
     cmake -S "$TAMSOR_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >&2
+  elif [ $# -gt 0 ]; then
+    cmake "$dir" "$@" >/dev/null
   fi
   cmake --build "$dir" >&2
 }

@@ -19,7 +19,7 @@
 #include "engine/undo.h"
 #include "platform/text.h"
 #include "platform/trash_history.h"
-#include "scheme/gui/config_dlg.h"
+#include "ui/config_dlg.h"
 #include "settings/settings.h"
 #include "ui/about_dlg.h"
 #include "ui/artwork.h"

@@ -11,9 +11,9 @@
 
 #include "engine/clean_run.h"
 #include "platform/text.h"
-#include "scheme/gui/config_dlg.h"
-#include "scheme/gui/scheme_tree_view.h"
-#include "scheme/gui/tip_combo_box.h"
+#include "ui/config_dlg.h"
+#include "ui/scheme_tree_view.h"
+#include "ui/tip_combo_box.h"
 #include "settings/settings.h"
 #include "tests/support/fs_support.h"
 #include "tests/support/test_support.h"

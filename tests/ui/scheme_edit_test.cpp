@@ -7,9 +7,9 @@
 #include <QTest>
 #include <memory>
 
-#include "scheme/gui/config_dlg.h"
-#include "scheme/gui/scheme_tree_view.h"
-#include "scheme/gui/tip_combo_box.h"
+#include "ui/config_dlg.h"
+#include "ui/scheme_tree_view.h"
+#include "ui/tip_combo_box.h"
 #include "settings/settings.h"
 #include "tests/support/test_support.h"
 #include "tests/ui/ui_test_support.h"

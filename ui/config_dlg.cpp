@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The Tamsor developers
-#include "scheme/gui/config_dlg.h"
+#include "ui/config_dlg.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -8,8 +8,8 @@
 #include <QPushButton>
 
 #include "scheme/default_scheme.h"
-#include "scheme/gui/scheme_tree_view.h"
-#include "scheme/gui/tip_combo_box.h"
+#include "ui/scheme_tree_view.h"
+#include "ui/tip_combo_box.h"
 #include "settings/settings.h"
 #include "ui/artwork.h"
 #include "ui/dialog_units.h"

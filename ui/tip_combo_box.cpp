@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The Tamsor developers
-#include "scheme/gui/tip_combo_box.h"
+#include "ui/tip_combo_box.h"
 
 #include <QAbstractItemView>
 #include <QMouseEvent>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The Tamsor developers
-#include "scheme/gui/scheme_tree_view.h"
+#include "ui/scheme_tree_view.h"
 
 #include <QApplication>
 #include <QFileInfo>
