@@ -131,6 +131,26 @@ class Cleaner : public DirWalkVisitor {
 
   bool ShouldStop() override { return m_stop.load(std::memory_order_relaxed); }
 
+  // A folder the walk could not open or read to its end: what is in it was not looked at.
+  void OnError(const std::string& path, int errnum) override {
+    if (path == m_root) rootReported = true;
+    FailFolder(path, "cannot read this folder: " + ErrorText(errnum));
+  }
+
+  // A 失败 row for a folder that could not be cleaned, with the reason.
+  void FailFolder(const std::string& path, const std::string& reason) {
+    LogRow row;
+    row.nKind = kLogFolder;
+    row.path = path;
+    row.text = Utf8ToUtf16(path) + u"/";
+    row.nOutcome = kOutcomeFailed;
+    row.error = reason;
+    ++m_stats.nTotal;
+    ++m_stats.nFolders;
+    Count(false, row);
+    m_sink.AddLogRow(row);
+  }
+
   // Removes a matching directory if it is empty now. The emptiness test is the removal itself:
   // a plain directory removal fails on a directory that holds anything, so nothing in it that
   // no rule named, not even an entry that appeared a moment ago, can be deleted with it; such a
@@ -160,6 +180,7 @@ class Cleaner : public DirWalkVisitor {
   }
 
   bool rootLeft = false;
+  bool rootReported = false;
 
  private:
   bool TrashEntry(const WalkEntry& e, std::string* error) {
@@ -244,33 +265,29 @@ void CCleanRun::CleanDirectory(const RuleNode* pRules, const std::string& dir, i
   std::string path = dir;
   while (path.size() > 1 && path.back() == '/') path.pop_back();
   Cleaner cleaner(*this, path, pRules, nRecycle, request, m_stats, m_nProgress, m_bStop, sink);
-  if (char* real = ::realpath(path.c_str(), nullptr)) {
-    const bool inTrash = TrashCan::PathInTrash(real);
+  // A listed path that is no directory of its own is a failure, never silently passed over.
+  std::string reason;
+  struct stat st {};
+  if (CurrentFileSystem().StatAt(AT_FDCWD, path.c_str(), &st) != 0) {
+    reason = ErrorText(errno);
+  } else if (S_ISLNK(st.st_mode)) {
+    reason = "a symbolic link: not followed";
+  } else if (!S_ISDIR(st.st_mode)) {
+    reason = ErrorText(ENOTDIR);
+  } else if (char* real = ::realpath(path.c_str(), nullptr)) {
+    if (TrashCan::PathInTrash(real)) reason = "inside a trash folder: not cleaned";
     std::free(real);
-    if (inTrash) {
-      m_nProgress.fetch_add(1, std::memory_order_relaxed);
-      LogRow row;
-      row.nKind = kLogFolder;
-      row.path = path;
-      row.text = Utf8ToUtf16(path) + u"/";
-      row.nOutcome = kOutcomeFailed;
-      row.error = "inside a trash folder: not cleaned";
-      ++m_stats.nTotal;
-      ++m_stats.nFolders;
-      ++m_stats.nFailed;
-      sink.AddLogRow(row);
-      return;
-    }
   }
-  WalkDirectory(path, cleaner, true);
+  if (!reason.empty()) {
+    m_nProgress.fetch_add(1, std::memory_order_relaxed);
+    cleaner.FailFolder(path, reason);
+    return;
+  }
+  const int err = WalkDirectory(path, cleaner, true);
   if (cleaner.rootLeft || m_bStop.load()) return;
-  // The listed path could not be walked at all (gone, not a directory, its folder unreadable):
-  // it still counts once and, when its name matches, its removal is tried by its path, which
-  // fails with a row for anything but an empty directory.
+  // Changed between the look above and the walk.
   m_nProgress.fetch_add(1, std::memory_order_relaxed);
-  const bool emptyDir =
-      CShellFileOp::PathDirState(path) == 1 && CShellFileOp::DirIsEmpty(path) == 1;
-  cleaner.LeaveDirectory(AT_FDCWD, path.c_str(), path, emptyDir ? 0 : 1);
+  if (!cleaner.rootReported) cleaner.FailFolder(path, ErrorText(err != 0 ? err : ENOENT));
 }
 
 TrashCan& CCleanRun::Trash(const CleanRequest& request, ICleanSink& sink) {

@@ -142,12 +142,43 @@ TEST_F(CleanRun, relativeListedFolderIsLoggedAsListed) {
   EXPECT_FALSE(fs::exists(dir / "Debug"));
 }
 
-TEST_F(CleanRun, missingListedFolders) {
-  Run({dir / "gone", dir / "Debug"});
-  EXPECT_EQ(sink.rows.size(), 3u);
-  EXPECT_EQ(sink.rows[0], "Debug/|文件夹|失败");
-  EXPECT_EQ(sink.full[0].error, ErrorText(ENOENT));
-  EXPECT_EQ(run.Progress(), 2);
+// Nothing is passed over in silence: a listed path that cannot be cleaned, and a folder the
+// walk cannot read, each give a failed row with the reason.
+TEST_F(CleanRun, whatCannotBeCleanedGivesAFailedRow) {
+  test::MakeTree(dir.path(), {"file.txt", "real/", "link -> real", "P/sub/a.obj", "P/b.obj"});
+  struct Case {
+    std::string listed;
+    std::string row;
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {"gone", "gone/|文件夹|失败", ErrorText(ENOENT)},
+      {"Debug", "Debug/|文件夹|失败", ErrorText(ENOENT)},
+      {"file.txt", "file.txt/|文件夹|失败", ErrorText(ENOTDIR)},
+      {"link", "link/|文件夹|失败", "a symbolic link: not followed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.listed);
+    RecordingSink rows(dir.path());
+    CleanRequest request;
+    request.dirs = {dir / c.listed};
+    run.ScanAndDelete(request, rows);
+    ASSERT_EQ(rows.rows.size(), 3u);
+    EXPECT_EQ(rows.rows[0], c.row);
+    EXPECT_EQ(rows.full[0].error, c.reason);
+    EXPECT_EQ(run.Stats().nFailed, 1);
+  }
+
+  test::FaultyFileSystem faulty;
+  faulty.FailOpen("sub", EACCES);
+  ScopedFileSystem scope(&faulty);
+  Run({dir / "P"});
+  EXPECT_NE(std::find(sink.rows.begin(), sink.rows.end(), "P/sub/|文件夹|失败"), sink.rows.end());
+  const auto failed = std::find_if(sink.full.begin(), sink.full.end(),
+                                   [](const LogRow& r) { return r.nOutcome == kOutcomeFailed; });
+  EXPECT_EQ(failed->error, "cannot read this folder: " + ErrorText(EACCES));
+  EXPECT_FALSE(fs::exists(dir / "P/b.obj"));
+  EXPECT_TRUE(fs::exists(dir / "P/sub/a.obj"));
 }
 
 TEST_F(CleanRun, recycleFlagAbsentSendsFilesToTheTrashButRemovesFoldersForGood) {
