@@ -12,6 +12,8 @@
 #include "platform/dir_walk.h"
 #include "platform/file_system.h"
 #include "platform/text.h"
+#include "scheme/default_scheme.h"
+#include "scheme/scheme_check.h"
 #include "scheme/scheme_tree.h"
 #include "settings/settings.h"
 
@@ -244,19 +246,31 @@ std::u16string FormatSummary(const CleanStats& s) {
 
 CCleanRun::~CCleanRun() = default;
 
-const RuleNode* CCleanRun::LoadRuleSnapshot(const CleanRequest& request) {
+const RuleNode* CCleanRun::LoadRuleSnapshot(const CleanRequest& request, Status* status) {
+  *status = Status::Ok();
   std::string path;
   if (request.scheme) {
     path = *request.scheme;
   } else {
     std::u16string stored;
     SettingString(kCurrentTreeFile, stored, 1);
-    path = Utf16ToUtf8(stored);
+    if (stored != kBuiltinSchemeMarker) path = Utf16ToUtf8(stored);
   }
   // The tree is prepared exactly as the settings dialog prepares its own.
   CSchemeTree tree;
   PrepareSchemeTree(tree);
-  m_pRules.reset(TakeRuleSnapshot(tree, path));
+  if (path.empty()) {
+    tree.LoadSchemeResource(kDefaultSchemeResourceId, kDefaultSchemeResourceType);
+  } else {
+    std::string bytes;
+    if (Status s = ReadSchemeFile(path, &bytes); !s.ok()) {
+      *status = Status::Error(s.errnum(), "the scheme " + path + " cannot be used: " + s.message());
+      m_pRules.reset();
+      return nullptr;
+    }
+    tree.LoadSchemeBuffer(bytes.data(), bytes.size());
+  }
+  m_pRules.reset(BuildRuleTree(tree, tree.GetRootItem()));
   return m_pRules.get();
 }
 
@@ -345,17 +359,21 @@ int CCleanRun::ScanAndDelete(CleanRequest request, ICleanSink& sink) {
   m_bBusy.store(true);
   sink.SetButtonsEnabled(false);
 
+  // One scheme and one way of deleting for the whole run, settled before anything goes.
+  const RuleNode* rules = LoadRuleSnapshot(request, &m_schemeStatus);
+  const int recycle = request.recycle ? *request.recycle : SettingDword(kDeleteToRecycle, 1);
   long long total = 0;
-  for (const std::string& dir : request.dirs) total += CountEntries(dir, &m_nCounted, &m_bStop);
+  if (!m_schemeStatus.ok()) {
+    sink.OnWarning(m_schemeStatus.message() + "; nothing was deleted");
+  } else {
+    for (const std::string& dir : request.dirs) total += CountEntries(dir, &m_nCounted, &m_bStop);
+  }
   m_nTotal.store(total);
   sink.SetProgressRange(total);
   sink.StartProgressTimer();
 
   for (const std::string& dir : request.dirs) {
-    if (m_bStop.load()) break;
-    // Read afresh for every directory: a change saved meanwhile applies to the later ones.
-    const int recycle = request.recycle ? *request.recycle : SettingDword(kDeleteToRecycle, 1);
-    const RuleNode* rules = LoadRuleSnapshot(request);
+    if (m_bStop.load() || !m_schemeStatus.ok()) break;
     CleanDirectory(rules, dir, recycle, request, sink);
   }
 

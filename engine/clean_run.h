@@ -89,8 +89,10 @@ class CCleanRun {
   CCleanRun(const CCleanRun&) = delete;
   CCleanRun& operator=(const CCleanRun&) = delete;
 
-  // Counts, then cleans every directory of the request in order, reporting to the sink. The
-  // request is copied first, so the caller's list may change meanwhile. Always 1.
+  // Loads the scheme once, counts, then cleans every directory of the request in order with it,
+  // reporting to the sink. The request is copied first, so the caller's list may change
+  // meanwhile. When the scheme cannot be used, nothing is deleted: the sink gets a warning and
+  // the run finishes at once (see SchemeStatus). Always 1.
   int ScanAndDelete(CleanRequest request, ICleanSink& sink);
 
   // Asks a run to end: it finishes the entry at hand, then reports its summary.
@@ -105,8 +107,12 @@ class CCleanRun {
   // The history's id of the last run, when it moved anything into the trash; else 0.
   long long HistoryRunId() const { return m_historyRunId; }
 
-  // A fresh snapshot of the scheme the run uses, replacing the previous one.
-  const RuleNode* LoadRuleSnapshot(const CleanRequest& request);
+  // A fresh snapshot of the scheme the run uses, replacing the previous one: the request's
+  // scheme, else the stored one (empty or the built-in marker: the built-in scheme). nullptr
+  // with *status set when that file is missing, unreadable or not a scheme.
+  const RuleNode* LoadRuleSnapshot(const CleanRequest& request, Status* status);
+  // Why the last run deleted nothing at all because its scheme could not be used; ok otherwise.
+  const Status& SchemeStatus() const { return m_schemeStatus; }
   // Cleans one directory with the current snapshot.
   void CleanDirectory(const RuleNode* pRules, const std::string& dir, int nRecycle,
                       const CleanRequest& request, ICleanSink& sink);
@@ -119,6 +125,7 @@ class CCleanRun {
   void FlushHistory(ICleanSink& sink);
 
   CleanStats m_stats;
+  Status m_schemeStatus;
   std::unique_ptr<TrashCan> m_trash;
   std::unique_ptr<TrashHistory> m_history;
   std::vector<TrashedEntry> m_pending;  // moved, not yet in the history

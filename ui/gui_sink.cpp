@@ -17,6 +17,11 @@ void GuiSink::AddLogRow(const LogRow& row) {
   m_rows.push_back(std::move(r));
 }
 
+void GuiSink::OnWarning(const std::string& text) {
+  const std::lock_guard<std::mutex> lock(m_mutex);
+  m_rows.push_back({QString::fromStdString(text), kLogSummary, kOutcomeFailed});
+}
+
 void GuiSink::OnFinished(const CleanStats&, bool bEndClose) {
   const std::lock_guard<std::mutex> lock(m_mutex);
   m_finished = true;

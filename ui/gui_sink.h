@@ -29,6 +29,8 @@ class GuiSink : public ICleanSink {
   void SetProgressRange(long long nTotal) override;
   void AddLogRow(const LogRow& row) override;
   void OnFinished(const CleanStats& stats, bool bEndClose) override;
+  // Shown in the log as a row of its own.
+  void OnWarning(const std::string& text) override;
 
   // Everything reported since the last call, at most `maxRows` rows of it (the rest waits for
   // the next call; "finished" only comes with the last rows).

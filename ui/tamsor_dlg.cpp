@@ -19,6 +19,7 @@
 #include "engine/undo.h"
 #include "platform/text.h"
 #include "platform/trash_history.h"
+#include "scheme/scheme_check.h"
 #include "ui/config_dlg.h"
 #include "settings/settings.h"
 #include "ui/about_dlg.h"
@@ -256,6 +257,22 @@ void CTamsorDlg::OnScanAndDelete() {
     return;
   }
   CleanRequest request;
+  // The scheme is settled before the run: one that cannot be used is said, and nothing goes.
+  std::u16string stored;
+  SettingString(kCurrentTreeFile, stored, 1);
+  std::string scheme = stored == kBuiltinSchemeMarker ? std::string() : Utf16ToUtf8(stored);
+  if (!scheme.empty()) {
+    std::string bytes;
+    if (Status s = ReadSchemeFile(scheme, &bytes); !s.ok()) {
+      Prompts().Message(this,
+                        QStringLiteral("当前方案无法使用，没有删除任何文件：\n%1\n%2\n"
+                                       "请在“设置信息”中选择其他方案。")
+                            .arg(QString::fromStdString(scheme), QString::fromStdString(s.message())),
+                        IPrompts::kError, false);
+      return;
+    }
+  }
+  request.scheme = scheme;
   for (const QString& dir : m_listDirs->Entries()) {
     const std::u16string u16(reinterpret_cast<const char16_t*>(dir.utf16()),
                              static_cast<std::size_t>(dir.size()));

@@ -19,6 +19,7 @@
 #include "engine/clean_run.h"
 #include "platform/file_io.h"
 #include "platform/text.h"
+#include "scheme/scheme_check.h"
 #include "settings/settings.h"
 
 namespace tamsor {
@@ -62,27 +63,49 @@ void DrawProgress(const CCleanRun& run, std::chrono::steady_clock::time_point st
 
 void Clean(CommandContext& ctx, const CleanOptionsCli& o) {
   CleanRequest request;
+  // The scheme is settled before anything is deleted: one that cannot be used stops the run.
+  std::string scheme;
+  bool stored = false;
   if (!o.scheme.empty()) {
+    scheme = o.scheme;
+  } else if (!o.builtin) {
+    std::u16string value;
+    SettingString(kCurrentTreeFile, value, 1);
+    if (value != kBuiltinSchemeMarker) scheme = Utf16ToUtf8(value);
+    stored = true;
+  }
+  if (!scheme.empty()) {
     std::string bytes;
-    int err = 0;
-    if (!ReadWholeFile(o.scheme, bytes, &err) || bytes.empty()) {
-      ReportFileError(ctx, "cannot read scheme", o.scheme, err);
+    if (Status s = ReadSchemeFile(scheme, &bytes); !s.ok()) {
+      ctx.err << "tamsor-cli: cannot use the scheme " << Printable(scheme) << ": " << s.message()
+              << (stored ? " (the scheme chosen in the settings; pass --scheme FILE or --builtin)"
+                         : "")
+              << '\n';
       ctx.exitCode = kExitUsage;
       return;
     }
-    request.scheme = o.scheme;
-  } else if (o.builtin) {
-    request.scheme = std::string();
   }
+  request.scheme = scheme;
   if (o.permanent) request.recycle = 0;
   if (o.trash) request.recycle = 1;
   request.dryRun = o.dryRun;
   request.measureBytes = o.json;
   request.dirs = o.dirs;
+  bool refused = false;
   if (request.dirs.empty()) {
     std::vector<std::u16string> saved;
     SettingList(kLastPathList, saved, 1);
-    for (const std::u16string& d : saved) request.dirs.push_back(Utf16ToUtf8(d));
+    for (const std::u16string& d : saved) {
+      std::string dir = Utf16ToUtf8(d);
+      // Relative to what? The saved list holds absolute paths only.
+      if (dir.empty() || dir[0] != '/') {
+        ctx.err << "tamsor-cli: the saved list holds a relative path, not cleaned: "
+                << Printable(dir) << '\n';
+        refused = true;
+        continue;
+      }
+      request.dirs.push_back(std::move(dir));
+    }
   }
   if (request.dirs.empty()) {
     ctx.err << "tamsor-cli: no directory to clean: name one, or save a list in the program\n";
@@ -114,7 +137,11 @@ void Clean(CommandContext& ctx, const CleanOptionsCli& o) {
     DrawProgress(run, start, false);  // the final count, then the line is cleared
     std::fputs("\r\x1b[K", stderr);
   }
-  ctx.exitCode = run.Stats().nFailed > 0 ? kExitFailed : kExitOk;
+  if (!run.SchemeStatus().ok()) {
+    ctx.exitCode = kExitUsage;
+    return;
+  }
+  ctx.exitCode = run.Stats().nFailed > 0 || refused ? kExitFailed : kExitOk;
 }
 
 }  // namespace

@@ -26,6 +26,12 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     app.exit(e, out, err);
     return kExitUsage;
   }
+  // Output that could not be written (a full disk, a closed pipe) is a failure, not success.
+  out.flush();
+  if (!out && ctx.exitCode == kExitOk) {
+    err << "tamsor-cli: cannot write the output\n";
+    return kExitFailed;
+  }
   return ctx.exitCode;
 }
 

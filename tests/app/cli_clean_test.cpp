@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The Tamsor developers
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -125,10 +126,15 @@ TEST_F(CliClean, withoutDirectoriesTheSavedListIsCleaned) {
 
 TEST_F(CliClean, badInputDeletesNothing) {
   test::WriteFile(dir / "empty.xml", "");
+  test::WriteFile(dir / "random.xml", std::string("\x13\x37<root>\xff\xfe", 10));
+  test::WriteFile(dir / "half.xml", "<root name=\"P\"><item name=\"*.obj\" checked=\"1\">");
   const auto before = test::ListTree(dir.path());
   const std::vector<std::vector<std::string>> cases = {
       {"clean", "--scheme", dir / "missing.xml", p},
       {"clean", "--scheme", dir / "empty.xml", p},
+      {"clean", "--scheme", dir / "random.xml", p},
+      {"clean", "--scheme", dir / "half.xml", p},
+      {"clean", "--scheme", "/bin/ls", p},
       {"clean", "--scheme", dir.path(), p},
       {"clean", "--scheme", dir / "x.xml", "--builtin", p},
       {"clean", "--permanent", "--trash", p},
@@ -141,6 +147,35 @@ TEST_F(CliClean, badInputDeletesNothing) {
     EXPECT_FALSE(r.err.empty());
   }
   EXPECT_EQ(test::ListTree(dir.path()), before);
+
+  // The scheme chosen in the settings, gone since: the run stops and says which one.
+  std::u16string stored = Utf8ToUtf16(dir / "gone.xml");
+  SettingString(kCurrentTreeFile, stored, 0);
+  const test::CliResult r = Cli({"clean", "--permanent", p});
+  EXPECT_EQ(r.status, kExitUsage);
+  EXPECT_NE(r.err.find(dir / "gone.xml"), std::string::npos) << r.err;
+  EXPECT_EQ(test::ListTree(dir.path()), before);
+}
+
+TEST_F(CliClean, failuresAreNeverSilent) {
+  // A relative path in the saved list means nothing certain: refused, exit 1.
+  std::vector<std::u16string> list = {u"relative/P", Utf8ToUtf16(p)};
+  SettingList(kLastPathList, list, 0);
+  test::CliResult r = Cli({"clean", "--permanent", "--builtin"});
+  EXPECT_EQ(r.status, kExitFailed);
+  EXPECT_NE(r.err.find("relative/P"), std::string::npos) << r.err;
+  EXPECT_EQ(test::ListTree(dir.path()), (std::vector<std::string>{"P/", "P/b.cpp"}));
+
+  // A listed directory that is not there: its row, and exit 1.
+  r = Cli({"clean", "--permanent", "--builtin", dir / "gone"});
+  EXPECT_EQ(r.status, kExitFailed);
+  EXPECT_NE(r.out.find(dir / "gone/\t文件夹\t失败\t"), std::string::npos) << r.out;
+
+  // Output that cannot be written is a failure too.
+  const std::string cmd =
+      std::string(TAMSOR_CLI_PATH) + " clean --dry-run --builtin '" + p + "' > /dev/full 2>/dev/null";
+  const int status = std::system(cmd.c_str());
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kExitFailed) << status;
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "platform/file_system.h"
 #include "platform/text.h"
 #include "platform/trash.h"
+#include "scheme/scheme_check.h"
 #include "settings/settings.h"
 #include "tests/support/fs_support.h"
 #include "tests/support/test_support.h"
@@ -207,21 +208,52 @@ TEST_F(CleanRun, failedDeletionIsLoggedAndTheRunGoesOn) {
   EXPECT_FALSE(fs::exists(dir / "P/Debug"));
 }
 
-TEST_F(CleanRun, schemeChangedBetweenTwoDirectoriesAppliesToTheSecond) {
+// A run never switches schemes half-way: not when the setting changes, not when the scheme
+// file deletes itself.
+TEST_F(CleanRun, oneSchemeForTheWholeRun) {
   test::MakeTree(dir.path(), {"one/a.obj", "one/a.cpp", "two/b.obj", "two/b.cpp"});
-  test::WriteFile(dir / "cpp.xml",
+  test::WriteFile(dir / "one/cpp.xml",
                   test::Utf16LeBytes("<root name=\"P\" image=\"0\"><item name=\"*.cpp\" "
+                                     "checked=\"1\" image=\"2\"/><item name=\"*.xml\" "
                                      "checked=\"1\" image=\"2\"/></root>",
                                      true));
-  sink.onRow = [&](const LogRow& row) {
-    if (row.path.find("/one/") != std::string::npos) {
-      std::u16string scheme = Utf8ToUtf16(dir / "cpp.xml");
-      SettingString(kCurrentTreeFile, scheme, 0);
-    }
+  std::u16string scheme = Utf8ToUtf16(dir / "one/cpp.xml");
+  SettingString(kCurrentTreeFile, scheme, 0);
+  sink.onRow = [&](const LogRow&) {
+    std::u16string builtin;
+    SettingString(kCurrentTreeFile, builtin, 0);
   };
   Run({dir / "one", dir / "two"});
   EXPECT_EQ(test::ListTree(dir.path()),
-            (std::vector<std::string>{"cpp.xml", "one/", "one/a.cpp", "two/", "two/b.obj"}));
+            (std::vector<std::string>{"one/", "one/a.obj", "two/", "two/b.obj"}));
+}
+
+TEST_F(CleanRun, storedSchemeThatCannotBeUsedStopsTheRunBeforeAnythingGoes) {
+  test::MakeTree(dir.path(), {"P/a.obj"});
+  test::WriteFile(dir / "garbage.xml", std::string("\x7f" "ELF\x02\x01", 6));
+  test::WriteFile(dir / "half.xml", test::Utf16LeBytes("<root name=\"P\"><item name=\"x\">", true));
+  const std::vector<std::string> bad = {dir / "missing.xml", dir / "garbage.xml",
+                                        dir / "half.xml"};
+  for (const std::string& path : bad) {
+    SCOPED_TRACE(path);
+    std::u16string stored = Utf8ToUtf16(path);
+    SettingString(kCurrentTreeFile, stored, 0);
+    RecordingSink rows;
+    CleanRequest request;
+    request.dirs = {dir / "P"};
+    run.ScanAndDelete(request, rows);
+    EXPECT_FALSE(run.SchemeStatus().ok());
+    EXPECT_NE(run.SchemeStatus().message().find(path), std::string::npos);
+    EXPECT_TRUE(fs::exists(dir / "P/a.obj"));
+  }
+  for (const std::u16string& builtin : {std::u16string(), std::u16string(kBuiltinSchemeMarker)}) {
+    std::u16string stored = builtin;
+    SettingString(kCurrentTreeFile, stored, 0);
+    Run({dir / "P"});
+    EXPECT_TRUE(run.SchemeStatus().ok());
+    EXPECT_FALSE(fs::exists(dir / "P/a.obj"));
+    test::MakeTree(dir.path(), {"P/a.obj"});
+  }
 }
 
 TEST_F(CleanRun, linksAreRemovedAsLinksAndNeverEntered) {

@@ -240,6 +240,20 @@ class TamsorDlgTest : public test::FreshSettingsTest {
     QCOMPARE(LoadList(), QStringList({Q(*m_dir / "P")}));
   }
 
+  void brokenStoredScheme_isSaidAndNothingIsDeleted() {
+    test::FakePrompts prompts;
+    test::MakeTree(m_dir->path(), {"P/a.obj"});
+    std::u16string gone = Utf8ToUtf16(*m_dir / "gone.xml");
+    SettingString(kCurrentTreeFile, gone, 0);
+    CTamsorDlg dlg;
+    dlg.DirList()->InsertIconItem(0, Q(*m_dir / "P"), 0);
+    dlg.findChild<QPushButton*>("btnScan")->click();
+    QVERIFY(!dlg.Busy());
+    QCOMPARE(prompts.icons.back(), IPrompts::kError);
+    QVERIFY(prompts.messages.back().contains(Q(*m_dir / "gone.xml")));
+    QCOMPARE(test::ListTree(m_dir->path()), std::vector<std::string>({"P/", "P/a.obj"}));
+  }
+
   void undo_putsBackTheLastTrashRunAfterAsking() {
     // A trash and history of this test's own.
     test::TempDir data;
