@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Tamsor developers
 #include "platform/text.h"
 
+#include <cstdio>
+
 #include <cstdint>
 #include <limits>
 
@@ -129,6 +131,68 @@ std::u16string_view TrimWhite(std::u16string_view text) {
   while (b < e && IsWhite(text[b])) ++b;
   while (e > b && IsWhite(text[e - 1])) --e;
   return text.substr(b, e - b);
+}
+
+std::string EscapeForDisplay(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  auto escape = [&out](unsigned v) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "\\x%02X", v);
+    out += buf;
+  };
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const std::size_t n = bytes.size();
+  for (std::size_t i = 0; i < n;) {
+    const unsigned char c = p[i];
+    if (c < 0x80) {
+      if (c < 0x20 || c == 0x7F) {
+        escape(c);
+      } else if (c == '\\') {
+        out += "\\\\";
+      } else {
+        out += static_cast<char>(c);
+      }
+      ++i;
+      continue;
+    }
+    // A well-formed UTF-8 sequence stays; any other byte is shown as a byte, so two different
+    // names never print alike.
+    std::size_t len = 0;
+    char32_t cp = 0;
+    if (c >= 0xC2 && c <= 0xDF) {
+      len = 2;
+      cp = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      len = 3;
+      cp = c & 0x0F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      len = 4;
+      cp = c & 0x07;
+    }
+    bool ok = len != 0 && i + len <= n;
+    for (std::size_t k = 1; ok && k < len; ++k) {
+      ok = (p[i + k] & 0xC0) == 0x80;
+      cp = (cp << 6) | (p[i + k] & 0x3F);
+    }
+    if (ok) {
+      ok = !(len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) &&
+           !(len == 4 && (cp < 0x10000 || cp > 0x10FFFF));
+    }
+    if (!ok) {
+      escape(c);
+      ++i;
+      continue;
+    }
+    if (cp >= 0x80 && cp <= 0x9F) {
+      // C1 controls: some terminals obey them too.
+      for (std::size_t k = 0; k < len; ++k) escape(p[i + k]);
+    } else {
+      out.append(bytes.substr(i, len));
+    }
+    i += len;
+  }
+  return out;
 }
 
 }  // namespace tamsor

@@ -27,4 +27,9 @@ int ParseLeadingInt(std::u16string_view text);
 // Removes leading and trailing white space (space, TAB, CR, LF, VT, FF).
 std::u16string_view TrimWhite(std::u16string_view text);
 
+// Bytes as a terminal or a list may show them: well-formed UTF-8 stays, control characters
+// (C0, DEL, C1) and bytes that are not UTF-8 become \xHH, a backslash becomes \\. Different
+// inputs never give the same text, and no escape sequence survives.
+std::string EscapeForDisplay(std::string_view bytes);
+
 }  // namespace tamsor

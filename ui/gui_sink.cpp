@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Tamsor developers
 #include "ui/gui_sink.h"
 
+#include "platform/text.h"
+
 namespace tamsor {
 
 void GuiSink::SetProgressRange(long long nTotal) {
@@ -13,6 +15,13 @@ void GuiSink::SetProgressRange(long long nTotal) {
 void GuiSink::AddLogRow(const LogRow& row) {
   LogModel::Row r{QString::fromUtf16(row.text.data(), static_cast<qsizetype>(row.text.size())),
                   row.nKind, row.nOutcome};
+  // A name that is not plain UTF-8 is shown by its bytes: two names never look alike.
+  if (!row.path.empty() && row.nKind != kLogSummary) {
+    const std::string shown = EscapeForDisplay(row.path);
+    if (shown != row.path) {
+      r.text = QString::fromStdString(shown) + (row.nKind == kLogFolder ? QStringLiteral("/") : QString());
+    }
+  }
   const std::lock_guard<std::mutex> lock(m_mutex);
   m_rows.push_back(std::move(r));
 }

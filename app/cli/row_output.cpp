@@ -12,19 +12,8 @@ std::string Printable(const std::u16string& text) {
   return Printable(Utf16ToUtf8(text));
 }
 
-std::string Printable(const std::string& utf8) {
-  std::string out;
-  for (const char c : utf8) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u == 0x7F) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\x%02X", u);
-      out += buf;
-    } else {
-      out += c;
-    }
-  }
-  return out;
+std::string Printable(const std::string& bytes) {
+  return EscapeForDisplay(bytes);
 }
 
 std::string JsonString(const std::string& utf8) {
@@ -75,7 +64,12 @@ void CliSink::AddLogRow(const LogRow& row) {
     m_out << "}\n";
     return;
   }
-  m_out << Printable(row.text);
+  // File names are shown from their bytes, not from a lossy decoding of them.
+  if (!row.path.empty() && row.nKind != kLogSummary) {
+    m_out << Printable(row.path) << (row.nKind == kLogFolder ? "/" : "");
+  } else {
+    m_out << Printable(row.text);
+  }
   if (row.nKind != kLogSummary) {
     m_out << '\t' << Utf16ToUtf8(KindText(row.nKind)) << '\t'
           << Utf16ToUtf8(OutcomeText(row.nOutcome));

@@ -10,6 +10,7 @@
 
 #include "app/cli/cli.h"
 #include "app/cli/commands.h"
+#include "app/cli/row_output.h"
 #include "engine/rule_tree.h"
 #include "platform/text.h"
 #include "scheme/default_scheme.h"
@@ -53,7 +54,7 @@ void Show(CommandContext& ctx, const std::string& path) {
     line.assign(static_cast<std::size_t>(depth) * 2, ' ');
     line += CheckMark(tree, h);
     line += ' ';
-    line += Utf16ToUtf8(tree.ItemTextRef(h));
+    line += Printable(tree.ItemTextRef(h));
     while (!line.empty() && line.back() == ' ') line.pop_back();
     line += '\n';
     ctx.out << line;

@@ -157,6 +157,27 @@ TEST_F(CliClean, badInputDeletesNothing) {
   EXPECT_EQ(test::ListTree(dir.path()), before);
 }
 
+// Names print from their bytes: escapes and C1 controls cannot reach the terminal, and two
+// different names never print alike.
+TEST_F(CliClean, namesPrintSafelyAndUnambiguously) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"bad\xFF.obj", "bad\\xFF.obj"},
+      {"bad\xEF\xBF\xBD.obj", "bad\xEF\xBF\xBD.obj"},  // a real U+FFFD stays itself
+      {"esc\x1B[31m.obj", "esc\\x1B[31m.obj"},
+      {"csi\xC2\x9B" "2J.obj", "csi\\xC2\\x9B2J.obj"},
+      {"back\\slash.obj", "back\\\\slash.obj"},
+      {"\xE4\xB8\xAD.obj", "\xE4\xB8\xAD.obj"},
+  };
+  for (const auto& [name, shown] : cases) test::MakeTree(dir.path(), {"N/" + name});
+  const test::CliResult r = Cli({"clean", "--dry-run", "--builtin", dir / "N"});
+  ASSERT_EQ(r.status, kExitOk) << r.err;
+  for (const auto& [name, shown] : cases) {
+    EXPECT_NE(r.out.find(dir / "N/" + shown + "\t文件\t预览\n"), std::string::npos) << shown << "\n"
+                                                                                   << r.out;
+  }
+  EXPECT_EQ(r.out.find('\x1B'), std::string::npos);
+}
+
 TEST_F(CliClean, failuresAreNeverSilent) {
   // A relative path in the saved list means nothing certain: refused, exit 1.
   std::vector<std::u16string> list = {u"relative/P", Utf8ToUtf16(p)};
