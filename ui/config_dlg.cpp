@@ -108,7 +108,8 @@ void CConfigDlg::BuildControls() {
 void CConfigDlg::InitDialog() {
   CleanOptions options;
   ReadCleanOptions(options);
-  m_checkRecycle->setChecked(options.nDeleteToRecycle == 1);
+  // Runs use the trash for every value but 0, an absent one included: the box shows that.
+  m_checkRecycle->setChecked(options.nDeleteToRecycle != 0);
   m_checkEndClose->setChecked(options.nEndClose == 1);
   m_checkMiniTray->setChecked(options.nMiniTray == 1);
 

@@ -57,7 +57,9 @@ class ConfigDlgTest : public test::FreshSettingsTest {
  private slots:
   void firstStart_showsTheBuiltInSchemeWithOnlyItsTopOpen() {
     CConfigDlg dlg;
-    for (const char* box : {"checkRecycle", "checkEndClose", "checkMiniTray"}) {
+    // A fresh store means the trash, as the runs do; the box must not say otherwise.
+    QVERIFY(dlg.findChild<QCheckBox*>("checkRecycle")->isChecked());
+    for (const char* box : {"checkEndClose", "checkMiniTray"}) {
       QVERIFY(!dlg.findChild<QCheckBox*>(box)->isChecked());
     }
     CSchemeTree& tree = dlg.Tree();
@@ -72,6 +74,9 @@ class ConfigDlgTest : public test::FreshSettingsTest {
     dlg.resize(dlg.size());
     dlg.show();
     QVERIFY(dlg.grab().save(QCoreApplication::applicationDirPath() + "/settings-dialog.png"));
+    // OK without a change keeps the runs on the trash.
+    dlg.findChild<QPushButton*>("btnOK")->click();
+    QCOMPARE(SettingDword(kDeleteToRecycle, 1), 1);
   }
 
   void startScheme_notListed_isShownListedAndStoredOnCancel() {
