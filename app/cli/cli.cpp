@@ -11,6 +11,7 @@ namespace tamsor {
 int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
   CLI::App app{"Tamsor: removes build intermediates from project folders.", "tamsor-cli"};
   app.require_subcommand(1);
+  app.set_version_flag("--version", std::string("tamsor-cli ") + TAMSOR_VERSION);
   CommandContext ctx{out, err, kExitOk};
   AddSchemeCommands(app, ctx);
   AddSettingsCommands(app, ctx);
@@ -21,6 +22,8 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   } catch (const CLI::CallForHelp& e) {
     return app.exit(e, out, err);
   } catch (const CLI::CallForAllHelp& e) {
+    return app.exit(e, out, err);
+  } catch (const CLI::CallForVersion& e) {
     return app.exit(e, out, err);
   } catch (const CLI::ParseError& e) {
     app.exit(e, out, err);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The Tamsor developers
+#include <cstdio>
 #include <cstring>
 
 #include "ui/tamsor_app.h"
@@ -8,6 +9,10 @@ int main(int argc, char** argv) {
   bool quitWhenShown = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--quit-when-shown") == 0) quitWhenShown = true;
+    if (std::strcmp(argv[i], "--version") == 0) {
+      std::printf("tamsor %s\n", TAMSOR_VERSION);
+      return 0;
+    }
   }
   tamsor::CTamsorApp app(argc, argv);
   return app.InitInstance(quitWhenShown);

@@ -178,6 +178,12 @@ TEST_F(CliClean, namesPrintSafelyAndUnambiguously) {
   EXPECT_EQ(r.out.find('\x1B'), std::string::npos);
 }
 
+TEST(Cli, versionIsPrinted) {
+  const test::CliResult r = Cli({"--version"});
+  EXPECT_EQ(r.status, kExitOk);
+  EXPECT_EQ(r.out, "tamsor-cli 1.0\n");
+}
+
 TEST_F(CliClean, failuresAreNeverSilent) {
   // A relative path in the saved list means nothing certain: refused, exit 1.
   std::vector<std::u16string> list = {u"relative/P", Utf8ToUtf16(p)};
