@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLocale>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
@@ -152,7 +153,8 @@ void CTamsorDlg::InitDialog() {
   m_statusBar->setSizeGripEnabled(false);
   auto* part0 = new QLabel(this);
   part0->setObjectName(QStringLiteral("statusPart0"));
-  part0->setFixedWidth(190);
+  part0->setMinimumWidth(190);
+  m_statusText = part0;
   auto* part1 = new QLabel(QString(34, QLatin1Char(' ')) + QStringLiteral("★  Kelmaro -   ") +
                                kSponsorAddress + QStringLiteral("  ★"),
                            this);
@@ -249,7 +251,14 @@ void CTamsorDlg::SetRunButtonsEnabled(bool enabled) {
 }
 
 void CTamsorDlg::OnScanAndDelete() {
-  if (m_bBusy) return;  // one run at a time
+  if (m_bBusy) {
+    // During a run the button stops it: the entry at hand is finished, then the summary.
+    if (m_run && !m_bUndoing) {
+      m_run->RequestStop();
+      m_btnScan->setEnabled(false);
+    }
+    return;
+  }
   m_listLog->ClearAll();
   if (m_listDirs->count() == 0) {
     Prompts().Message(this, QStringLiteral("请先选择或添加要清理的目录！"), IPrompts::kInformation,
@@ -273,6 +282,7 @@ void CTamsorDlg::OnScanAndDelete() {
     }
   }
   request.scheme = scheme;
+  request.measureBytes = true;  // the status bar says what was freed
   for (const QString& dir : m_listDirs->Entries()) {
     const std::u16string u16(reinterpret_cast<const char16_t*>(dir.utf16()),
                              static_cast<std::size_t>(dir.size()));
@@ -286,6 +296,10 @@ void CTamsorDlg::OnScanAndDelete() {
 void CTamsorDlg::StartWorker(std::function<void(CCleanRun&, GuiSink&)> work) {
   m_bBusy = true;
   SetRunButtonsEnabled(false);
+  m_btnScan->setText(QStringLiteral("停止"));
+  m_btnScan->setEnabled(!m_bUndoing);
+  m_statusText->clear();
+  m_runClock.start();
   m_btnUndo->setVisible(false);
   m_progress->setRange(0, 0);
   m_progress->setValue(0);
@@ -352,6 +366,17 @@ void CTamsorDlg::OnTimer() {
     m_progress->setValue(
         static_cast<int>(std::min<long long>(m_run->Progress(), m_progress->maximum())));
   }
+  if (!m_bUndoing) {
+    const double secs = std::max(0.001, static_cast<double>(m_runClock.elapsed()) / 1000.0);
+    const long long total = m_run->Total();
+    const long long done = total > 0 ? std::min(m_run->Progress(), total) : m_run->Counted();
+    m_statusText->setText(
+        total > 0 ? QStringLiteral("已处理 %1 / %2 项，每秒 %3 项")
+                        .arg(done)
+                        .arg(total)
+                        .arg(static_cast<long long>(static_cast<double>(done) / secs))
+                  : QStringLiteral("正在统计：%1 项").arg(done));
+  }
   if (batch.finished) FinishRun(batch.endClose);
 }
 
@@ -362,6 +387,23 @@ void CTamsorDlg::FinishRun(bool endClose) {
   m_progress->setValue(0);
   m_bBusy = false;
   SetRunButtonsEnabled(true);
+  m_btnScan->setText(QStringLiteral("【扫描并删除】"));
+  m_btnScan->setEnabled(true);
+  if (m_run && !m_bUndoing) {
+    // What happened, where it is seen even with the log hidden.
+    const CleanStats& st = m_run->Stats();
+    m_statusText->setText(
+        QStringLiteral("%1：文件 %2 个、文件夹 %3 个，成功 %4 个、失败 %5 个，释放 %6，用时 %7 秒")
+            .arg(m_run->StopRequested() ? QStringLiteral("已停止") : QStringLiteral("完成"))
+            .arg(st.nFiles)
+            .arg(st.nFolders)
+            .arg(st.nSucceeded)
+            .arg(st.nFailed)
+            .arg(QLocale().formattedDataSize(st.nBytes))
+            .arg(static_cast<double>(m_runClock.elapsed()) / 1000.0, 0, 'f', 1));
+  } else if (m_bUndoing) {
+    m_statusText->setText(QStringLiteral("撤销完成，详见日志"));
+  }
   // After a run that moved anything into the trash, the way back is one click away.
   m_btnUndo->setVisible(!m_bUndoing && m_run && m_run->HistoryRunId() != 0);
   m_bUndoing = false;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QRect>
 #include <QSystemTrayIcon>
 #include <functional>
@@ -90,6 +91,8 @@ class CTamsorDlg : public QDialog {
 
   bool m_bBusy = false;
   bool m_bUndoing = false;
+  QLabel* m_statusText = nullptr;  // the status bar's first part: progress, then the outcome
+  QElapsedTimer m_runClock;
   QPushButton* m_btnUndo = nullptr;
   bool m_bLogShown = false;
   bool m_bClosing = false;

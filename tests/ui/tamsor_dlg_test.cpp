@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Tamsor developers
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
@@ -181,9 +182,14 @@ class TamsorDlgTest : public test::FreshSettingsTest {
     QVERIFY(!dlg.findChild<QPushButton*>("btnAddDir")->isEnabled());
     QVERIFY(!dlg.findChild<QPushButton*>("btnSettings")->isEnabled());
     QVERIFY(!dlg.findChild<QPushButton*>("btnDeleteDir")->isEnabled());
-    dlg.findChild<QPushButton*>("btnScan")->click();  // a second press is ignored
+    QCOMPARE(dlg.findChild<QPushButton*>("btnScan")->text(), QStringLiteral("停止"));
     QTRY_VERIFY_WITH_TIMEOUT(!dlg.Busy(), 20000);
     QCOMPARE(finished.count(), 1);
+    QCOMPARE(dlg.findChild<QPushButton*>("btnScan")->text(), QStringLiteral("【扫描并删除】"));
+    // The outcome is in the status bar, also with the log hidden.
+    const QString status = dlg.findChild<QLabel*>("statusPart0")->text();
+    QVERIFY2(status.startsWith(QStringLiteral("完成：文件 3 个、文件夹 2 个，成功 5 个、失败 0 个，释放 ")),
+             qPrintable(status));
     LogModel* log = dlg.Log()->Model();
     QCOMPARE(log->rowCount(), 7);
     QCOMPARE(log->Cell(5, 0), QString());
@@ -202,6 +208,25 @@ class TamsorDlgTest : public test::FreshSettingsTest {
     // A second run starts from an empty log.
     RunAndWait(dlg);
     QCOMPARE(log->rowCount(), 2);
+  }
+
+  void runButton_stopsARunThatGoesOn() {
+    std::vector<std::string> files;
+    for (int i = 0; i < 4000; ++i)
+      files.push_back("P/d" + std::to_string(i % 40) + "/f" + std::to_string(i) + ".obj");
+    test::MakeTree(m_dir->path(), files);
+    SettingDword(kDeleteToRecycle, 0, 0);
+    CTamsorDlg dlg;
+    dlg.DirList()->InsertIconItem(0, Q(*m_dir / "P"), 0);
+    auto* button = dlg.findChild<QPushButton*>("btnScan");
+    button->click();
+    QVERIFY(dlg.Busy());
+    button->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!dlg.Busy(), 20000);
+    QVERIFY(dlg.findChild<QLabel*>("statusPart0")->text().startsWith(QStringLiteral("已停止")));
+    QVERIFY2(test::ListTree(m_dir->path()).size() > 41, "stopped before the end");
+    const LogModel* log = dlg.Log()->Model();
+    QVERIFY(log->Cell(log->rowCount() - 1, 0).startsWith(QStringLiteral("共删除文件和目录")));
   }
 
   void enterKey_startsARun() {
