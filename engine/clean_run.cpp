@@ -84,6 +84,7 @@ class Cleaner : public DirWalkVisitor {
       if (look) row.nBytes = FreedBytes(st);
       if (m_dryRun) {
         row.nOutcome = kOutcomePreview;
+        if (m_run.m_plan) m_run.AddToPlan(row.path, kLogFile, u"*." + std::u16string(*ext), row.nBytes, st);
       } else if (m_recycle != 0) {
         ok = TrashEntry(e, &row.error);
         row.nOutcome = ok ? kOutcomeSucceeded : kOutcomeFailed;
@@ -168,6 +169,14 @@ class Cleaner : public DirWalkVisitor {
     if (m_dryRun) {
       if (left != 0) return false;
       row.nOutcome = kOutcomePreview;
+      if (m_run.m_plan) {
+        struct stat st {};
+        const bool seen = dirfd >= 0 ? CurrentFileSystem().StatAt(dirfd, name, &st) == 0
+                                     : CurrentFileSystem().StatAt(AT_FDCWD, path.c_str(), &st) == 0;
+        // What cannot be identified now cannot be checked later: it stays.
+        if (!seen) return false;
+        m_run.AddToPlan(path, kLogFolder, Utf8ToUtf16(name), 0, st);
+      }
     } else {
       ok = CurrentFileSystem().UnlinkAt(dirfd, name, AT_REMOVEDIR) == 0;
       if (!ok && (errno == ENOTEMPTY || errno == EEXIST)) return false;
@@ -297,6 +306,7 @@ void CCleanRun::CleanDirectory(const RuleNode* pRules, const std::string& dir, i
     cleaner.FailFolder(path, reason);
     return;
   }
+  if (m_plan) m_plan->roots.push_back({path, IdentityOf(st), {}});
   const int err = WalkDirectory(path, cleaner, true);
   if (cleaner.rootLeft || m_bStop.load()) return;
   // Changed between the look above and the walk.
@@ -347,36 +357,22 @@ void CCleanRun::FlushHistory(ICleanSink& sink) {
   m_pending.clear();
 }
 
-int CCleanRun::ScanAndDelete(CleanRequest request, ICleanSink& sink) {
+void CCleanRun::BeginRun(ICleanSink& sink) {
   m_stats = CleanStats();
   m_trash.reset();
   m_history.reset();
   m_pending.clear();
   m_historyRunId = 0;
   m_historyFailed = false;
+  m_schemeStatus = Status::Ok();
   m_nProgress.store(0);
   m_nCounted.store(0);
+  m_nTotal.store(0);
   m_bBusy.store(true);
   sink.SetButtonsEnabled(false);
+}
 
-  // One scheme and one way of deleting for the whole run, settled before anything goes.
-  const RuleNode* rules = LoadRuleSnapshot(request, &m_schemeStatus);
-  const int recycle = request.recycle ? *request.recycle : SettingDword(kDeleteToRecycle, 1);
-  long long total = 0;
-  if (!m_schemeStatus.ok()) {
-    sink.OnWarning(m_schemeStatus.message() + "; nothing was deleted");
-  } else {
-    for (const std::string& dir : request.dirs) total += CountEntries(dir, &m_nCounted, &m_bStop);
-  }
-  m_nTotal.store(total);
-  sink.SetProgressRange(total);
-  sink.StartProgressTimer();
-
-  for (const std::string& dir : request.dirs) {
-    if (m_bStop.load() || !m_schemeStatus.ok()) break;
-    CleanDirectory(rules, dir, recycle, request, sink);
-  }
-
+void CCleanRun::EndRun(ICleanSink& sink) {
   FlushHistory(sink);
   if (m_history) {
     m_history->FinishRun(m_historyRunId);
@@ -396,7 +392,62 @@ int CCleanRun::ScanAndDelete(CleanRequest request, ICleanSink& sink) {
   summary.text = FormatSummary(m_stats);
   sink.AddLogRow(summary);
   sink.OnFinished(m_stats, SettingDword(kEndClose, 1) == 1);
+}
+
+int CCleanRun::ScanAndDelete(CleanRequest request, ICleanSink& sink) {
+  BeginRun(sink);
+  // One scheme and one way of deleting for the whole run, settled before anything goes.
+  const RuleNode* rules = LoadRuleSnapshot(request, &m_schemeStatus);
+  const int recycle = request.recycle ? *request.recycle : SettingDword(kDeleteToRecycle, 1);
+  if (m_plan) m_plan->recycle = recycle;
+  long long total = 0;
+  if (!m_schemeStatus.ok()) {
+    sink.OnWarning(m_schemeStatus.message() + "; nothing was deleted");
+  } else {
+    for (const std::string& dir : request.dirs) total += CountEntries(dir, &m_nCounted, &m_bStop);
+  }
+  m_nTotal.store(total);
+  sink.SetProgressRange(total);
+  sink.StartProgressTimer();
+
+  for (const std::string& dir : request.dirs) {
+    if (m_bStop.load() || !m_schemeStatus.ok()) break;
+    CleanDirectory(rules, dir, recycle, request, sink);
+  }
+  EndRun(sink);
   return 1;
+}
+
+int CCleanRun::Preview(CleanRequest request, ICleanSink& sink, CleanPlan* plan) {
+  *plan = CleanPlan();
+  m_plan = plan;
+  m_ruleIndex.clear();
+  request.dryRun = true;
+  ScanAndDelete(std::move(request), sink);
+  plan->nProblems = m_stats.nFailed;
+  m_plan = nullptr;
+  m_ruleIndex.clear();
+  return 1;
+}
+
+void CCleanRun::AddToPlan(std::string path, int nKind, std::u16string rule, long long nBytes,
+                          const struct stat& st) {
+  const std::u16string key = (nKind == kLogFolder ? u"/" : u"") + rule;
+  auto [it, added] = m_ruleIndex.try_emplace(key, static_cast<std::uint32_t>(m_plan->rules.size()));
+  if (added) m_plan->rules.push_back({std::move(rule), nKind, {}});
+  PlannedEntry e;
+  e.path = std::move(path);
+  e.root = static_cast<std::uint32_t>(m_plan->roots.size() - 1);
+  e.rule = it->second;
+  e.nKind = nKind;
+  e.nBytes = nBytes;
+  e.id = IdentityOf(st);
+  for (PlanTotals* t : {&m_plan->totals, &m_plan->roots.back().totals,
+                        &m_plan->rules[it->second].totals}) {
+    (nKind == kLogFolder ? t->nFolders : t->nFiles) += 1;
+    t->nBytes += nBytes;
+  }
+  m_plan->entries.push_back(std::move(e));
 }
 
 }  // namespace tamsor

@@ -2,11 +2,15 @@
 // SPDX-FileCopyrightText: 2026 The Tamsor developers
 #pragma once
 
+#include <sys/stat.h>
+
 #include <atomic>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "engine/clean_plan.h"
 #include "engine/rule_tree.h"
 #include "platform/trash.h"
 #include "platform/trash_history.h"
@@ -23,6 +27,7 @@ struct CleanStats {
   long long nSucceeded = 0;
   long long nFailed = 0;
   long long nBytes = 0;  // freed (or, in a dry run, that would be freed)
+  long long nSkipped = 0;  // rows left alone on purpose; not in nTotal
 };
 
 inline constexpr int kLogFile = 0;
@@ -32,7 +37,9 @@ inline constexpr int kLogSummary = -1;
 inline constexpr int kOutcomeFailed = 0;
 inline constexpr int kOutcomeSucceeded = 1;
 inline constexpr int kOutcomePreview = 2;  // a dry run's row: nothing was deleted
-inline constexpr int kOutcomeSkipped = 3;  // left alone on purpose (a trash folder); not counted
+// Left alone on purpose (a trash folder, or an entry that changed since its preview); counted
+// in nSkipped only.
+inline constexpr int kOutcomeSkipped = 3;
 
 // One row of the result log.
 struct LogRow {
@@ -94,6 +101,15 @@ class CCleanRun {
   // meanwhile. When the scheme cannot be used, nothing is deleted: the sink gets a warning and
   // the run finishes at once (see SchemeStatus). Always 1.
   int ScanAndDelete(CleanRequest request, ICleanSink& sink);
+  // A dry run that also records in *plan (emptied first) everything it would delete, with the
+  // totals per listed directory and per rule. Its rows go to the sink as a dry run's do.
+  int Preview(CleanRequest request, ICleanSink& sink, CleanPlan* plan);
+  // Deletes the plan's entries and nothing else, the way the plan says (trash or permanently),
+  // each through directory handles opened from its listed directory without following links.
+  // An entry that is gone, or is no longer what the preview saw (replaced, or a folder that is
+  // no longer empty), is left with a 跳过 row saying why. The request gives the directories for
+  // the history and where the history is; its scheme and recycle are not used.
+  int RunPlan(const CleanPlan& plan, CleanRequest request, ICleanSink& sink);
 
   // Asks a run to end: it finishes the entry at hand, then reports its summary.
   void RequestStop() { m_bStop.store(true); }
@@ -119,6 +135,12 @@ class CCleanRun {
 
  private:
   friend class Cleaner;
+  friend class PlanRunner;
+  void BeginRun(ICleanSink& sink);
+  void EndRun(ICleanSink& sink);
+  // Adds an entry the preview would delete to m_plan.
+  void AddToPlan(std::string path, int nKind, std::u16string rule, long long nBytes,
+                 const struct stat& st);
   // The trash of this run, set up (with its history) before the first entry moves.
   TrashCan& Trash(const CleanRequest& request, ICleanSink& sink);
   void Record(const TrashedEntry& entry, ICleanSink& sink);
@@ -132,6 +154,8 @@ class CCleanRun {
   long long m_historyRunId = 0;
   bool m_historyFailed = false;
   RuleTreePtr m_pRules;
+  CleanPlan* m_plan = nullptr;  // set while a preview records
+  std::unordered_map<std::u16string, std::uint32_t> m_ruleIndex;  // into m_plan->rules
   std::atomic<long long> m_nProgress{0};
   std::atomic<long long> m_nCounted{0};
   std::atomic<long long> m_nTotal{0};

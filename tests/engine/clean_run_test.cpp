@@ -9,12 +9,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/clean_run.h"
 #include "engine/file_ops.h"
+#include "engine/undo.h"
 #include "platform/file_system.h"
 #include "platform/text.h"
 #include "platform/trash.h"
@@ -436,6 +438,115 @@ TEST_F(CleanRun, progressAndStopFromAnotherThread) {
   EXPECT_EQ(run.Stats().nFiles, 1);
   EXPECT_LE(last, 300 + 7);
   EXPECT_EQ(sink.calls.back(), "finished");
+}
+
+// What a preview lists is what running its plan deletes, with the same totals, and nothing goes
+// before the plan runs.
+TEST_F(CleanRun, previewTotalsAreWhatThePlanDeletes) {
+  test::MakeTree(dir.path(), {"P/a.obj", "P/b.cpp", "P/Debug/x.obj", "P/Debug/y.pdb",
+                              "Q/debug/z.obj", "Q/Release/keep.txt"});
+  const std::vector<std::string> before = test::ListTree(dir.path());
+  long long bytes = 0;
+  for (const char* f : {"P/a.obj", "P/Debug/x.obj", "P/Debug/y.pdb", "Q/debug/z.obj"})
+    bytes += static_cast<long long>(fs::file_size(dir / f));
+  CleanRequest request;
+  request.dirs = {dir / "P", dir / "Q", dir / "missing"};
+  CleanPlan plan;
+  run.Preview(request, sink, &plan);
+  EXPECT_EQ(test::ListTree(dir.path()), before);
+  EXPECT_EQ(plan.recycle, 0);
+  EXPECT_EQ(plan.nProblems, 1);  // the missing directory, with its row
+  ASSERT_EQ(plan.roots.size(), 2u);
+  EXPECT_EQ(plan.roots[0].totals.nFiles, 3);
+  EXPECT_EQ(plan.roots[0].totals.nFolders, 1);
+  EXPECT_EQ(plan.roots[1].totals.nFiles, 1);
+  EXPECT_EQ(plan.roots[1].totals.nFolders, 1);
+  std::map<std::string, long long> byRule;
+  for (const PlanRule& r : plan.rules)
+    byRule[Utf16ToUtf8(r.name)] = r.totals.nFiles * 100 + r.totals.nFolders;
+  EXPECT_EQ(byRule, (std::map<std::string, long long>{
+                        {"*.obj", 300}, {"*.pdb", 100}, {"Debug", 1}, {"debug", 1}}));
+  EXPECT_EQ(plan.totals.nBytes, bytes);
+
+  RecordingSink runSink(dir.path());
+  run.RunPlan(plan, request, runSink);
+  EXPECT_EQ(test::ListTree(dir.path()),
+            (std::vector<std::string>{"P/", "P/b.cpp", "Q/", "Q/Release/", "Q/Release/keep.txt"}));
+  const CleanStats& s = run.Stats();
+  EXPECT_EQ(s.nFiles, plan.totals.nFiles);
+  EXPECT_EQ(s.nFolders, plan.totals.nFolders + plan.nProblems);
+  EXPECT_EQ(s.nBytes, plan.totals.nBytes);
+  EXPECT_EQ(s.nFailed, 1);
+  EXPECT_EQ(s.nSkipped, 0);
+  EXPECT_EQ(runSink.rows.back(),
+            "共删除文件和目录：7 个， 文件夹：3 个、文件：4 个；成功：6 个、失败：1 个；");
+}
+
+// Whatever changed between the preview and the run stays, each with a row that says so; what
+// appeared meanwhile was never shown, so it stays too.
+TEST_F(CleanRun, planLeavesWhatChangedSinceThePreview) {
+  test::TempDir outside;
+  test::MakeTree(outside.path(), {"o.obj", "Debug/"});
+  test::MakeTree(dir.path(), {"P/gone.obj", "P/replaced.obj", "P/same.obj", "P/Debug/x.obj",
+                              "P/sub/s.obj", "P/sub/Debug/", "Q/q.obj"});
+  CleanRequest request;
+  request.dirs = {dir / "P", dir / "Q"};
+  CleanPlan plan;
+  run.Preview(request, sink, &plan);
+  ASSERT_EQ(plan.entries.size(), 8u);
+
+  fs::remove(dir / "P/gone.obj");
+  fs::remove(dir / "P/replaced.obj");
+  test::MakeTree(dir.path(), {"P/replaced.obj", "P/new.obj", "P/Debug/keep.txt"});
+  fs::rename(dir / "P/sub", dir / "P/sub.real");
+  fs::create_directory_symlink(outside.path(), dir / "P/sub");
+  fs::rename(dir / "Q", dir / "Q.real");
+  fs::create_directory_symlink(outside.path(), dir / "Q");
+
+  RecordingSink runSink(dir.path());
+  run.RunPlan(plan, request, runSink);
+  std::vector<std::string> rows(runSink.rows.begin(), runSink.rows.end() - 2);
+  std::sort(rows.begin(), rows.end());
+  EXPECT_EQ(rows, (std::vector<std::string>{
+                      "P/Debug/x.obj|文件|成功", "P/Debug/|文件夹|跳过", "P/gone.obj|文件|跳过",
+                      "P/replaced.obj|文件|跳过", "P/same.obj|文件|成功", "P/sub/Debug/|文件夹|跳过",
+                      "P/sub/s.obj|文件|跳过", "Q/|文件夹|失败"}));
+  EXPECT_EQ(test::ListTree(outside.path()), (std::vector<std::string>{"Debug/", "o.obj"}));
+  EXPECT_TRUE(fs::exists(dir / "P/new.obj"));
+  EXPECT_TRUE(fs::exists(dir / "P/replaced.obj"));
+  EXPECT_TRUE(fs::exists(dir / "P/sub.real/s.obj"));
+  EXPECT_TRUE(fs::exists(dir / "Q.real/q.obj"));
+  EXPECT_EQ(run.Stats().nSkipped, 5);
+  EXPECT_EQ(run.Stats().nSucceeded, 2);
+  for (const LogRow& row : runSink.full) {
+    if (row.nOutcome == kOutcomeSkipped || row.nOutcome == kOutcomeFailed) {
+      EXPECT_FALSE(row.error.empty()) << row.path;
+    }
+  }
+}
+
+TEST_F(CleanRun, planIntoTheTrashCanBeUndone) {
+  test::MakeTree(dir.path(), {"P/a.obj", "P/Debug/x.obj"});
+  test::TempDir data;
+  CleanRequest request;
+  request.recycle = 1;
+  request.dirs = {dir / "P"};
+  request.historyPath = data / "history.sqlite3";
+  CleanPlan plan;
+  run.Preview(request, sink, &plan);
+  EXPECT_EQ(plan.recycle, 1);
+  RecordingSink runSink(dir.path());
+  run.RunPlan(plan, request, runSink);
+  EXPECT_EQ(test::ListTree(dir.path()), std::vector<std::string>{"P/"});
+  ASSERT_NE(run.HistoryRunId(), 0);
+  Status s;
+  auto history = TrashHistory::Open(request.historyPath, &s);
+  ASSERT_TRUE(history) << s.message();
+  UndoStats undone;
+  ASSERT_TRUE(UndoRun(*history, run.HistoryRunId(), runSink, &undone).ok());
+  EXPECT_EQ(undone.restored, 2);
+  EXPECT_EQ(test::ListTree(dir.path()),
+            (std::vector<std::string>{"P/", "P/Debug/", "P/Debug/x.obj", "P/a.obj"}));
 }
 
 }  // namespace

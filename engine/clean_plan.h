@@ -1,0 +1,71 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Tamsor developers
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tamsor {
+
+struct LogRow;
+
+// What an entry was when a preview saw it, so that deleting it later can tell it is still the
+// same one.
+struct EntryIdentity {
+  dev_t dev = 0;
+  ino_t ino = 0;
+  mode_t type = 0;           // the S_IFMT bits
+  long long changeNs = -1;   // st_ctim of a file in nanoseconds; -1 for a folder
+};
+
+EntryIdentity IdentityOf(const struct stat& st);
+// Whether st describes the entry the identity was taken of, unchanged (for a file: not written,
+// renamed over or linked since; a folder may have changed inside).
+bool SameEntry(const EntryIdentity& id, const struct stat& st);
+
+// One entry a preview found that a run would delete.
+struct PlannedEntry {
+  std::string path;        // as the file system spells it
+  std::uint32_t root = 0;  // index into CleanPlan::roots
+  std::uint32_t rule = 0;  // index into CleanPlan::rules
+  int nKind = 0;           // kLogFile or kLogFolder
+  long long nBytes = 0;    // what deleting it frees
+  EntryIdentity id;
+};
+
+// The totals of one listed directory or one rule.
+struct PlanTotals {
+  long long nFiles = 0;
+  long long nFolders = 0;
+  long long nBytes = 0;
+};
+
+struct PlanRoot {
+  std::string path;  // as listed, without a trailing '/'
+  EntryIdentity id;  // the directory itself when the preview opened it
+  PlanTotals totals;
+};
+
+struct PlanRule {
+  std::u16string name;  // "*.obj", or a folder's name
+  int nKind = 0;        // kLogFile or kLogFolder
+  PlanTotals totals;
+};
+
+// Everything a preview found, in the order a run deletes it (a folder after its contents).
+// Running the plan deletes these entries and nothing else.
+struct CleanPlan {
+  int recycle = 1;  // 0 permanently, else into the trash
+  std::vector<PlanRoot> roots;
+  std::vector<PlanRule> rules;
+  std::vector<PlannedEntry> entries;
+  PlanTotals totals;
+  // What the preview could not look at (failed rows), already reported to its sink.
+  long long nProblems = 0;
+};
+
+}  // namespace tamsor

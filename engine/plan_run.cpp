@@ -1,0 +1,227 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Tamsor developers
+#include <fcntl.h>
+
+#include <cerrno>
+#include <string_view>
+
+#include "engine/clean_run.h"
+#include "engine/file_ops.h"
+#include "platform/file_system.h"
+#include "platform/text.h"
+
+namespace tamsor {
+
+EntryIdentity IdentityOf(const struct stat& st) {
+  EntryIdentity id;
+  id.dev = st.st_dev;
+  id.ino = st.st_ino;
+  id.type = st.st_mode & S_IFMT;
+  if (!S_ISDIR(st.st_mode)) {
+    id.changeNs = static_cast<long long>(st.st_ctim.tv_sec) * 1000000000LL + st.st_ctim.tv_nsec;
+  }
+  return id;
+}
+
+bool SameEntry(const EntryIdentity& id, const struct stat& st) {
+  const EntryIdentity now = IdentityOf(st);
+  return now.dev == id.dev && now.ino == id.ino && now.type == id.type &&
+         now.changeNs == id.changeNs;
+}
+
+// Runs a plan root by root. The folders leading to the entry at hand stay open from one entry
+// to the next (a plan lists a folder's entries together), each opened from the one above it
+// without following a link, so nothing outside a listed directory can be reached.
+class PlanRunner {
+ public:
+  PlanRunner(CCleanRun& run, const CleanPlan& plan, const CleanRequest& request, ICleanSink& sink)
+      : m_run(run), m_plan(plan), m_request(request), m_sink(sink) {}
+  ~PlanRunner() { CloseFrom(0); }
+  PlanRunner(const PlanRunner&) = delete;
+  PlanRunner& operator=(const PlanRunner&) = delete;
+
+  void Run() {
+    std::uint32_t root = UINT32_MAX;
+    bool rootOpen = false;
+    for (const PlannedEntry& e : m_plan.entries) {
+      if (m_run.m_bStop.load()) break;
+      m_run.m_nProgress.fetch_add(1, std::memory_order_relaxed);
+      if (e.root != root) {
+        root = e.root;
+        rootOpen = OpenRoot(m_plan.roots[root]);
+      }
+      if (!rootOpen) continue;  // its one row says why
+      Delete(m_plan.roots[root], e);
+    }
+  }
+
+ private:
+  struct Level {
+    std::string name;
+    int fd = -1;
+  };
+
+  void CloseFrom(std::size_t depth) {
+    while (m_levels.size() > depth) {
+      CurrentFileSystem().Close(m_levels.back().fd);
+      m_levels.pop_back();
+    }
+  }
+
+  bool OpenRoot(const PlanRoot& root) {
+    CloseFrom(0);
+    FileSystem& fs = CurrentFileSystem();
+    const int fd = fs.OpenDirectoryAt(AT_FDCWD, root.path.c_str());
+    std::string reason;
+    struct stat st {};
+    if (fd < 0) {
+      reason = ErrorText(errno);
+    } else if (fs.StatAt(fd, "", &st) != 0 || st.st_dev != root.id.dev ||
+               st.st_ino != root.id.ino) {
+      reason = "not the folder the preview saw";
+    }
+    if (!reason.empty()) {
+      if (fd >= 0) fs.Close(fd);
+      FailRoot(root.path, "changed since the preview, nothing in it was deleted: " + reason);
+      return false;
+    }
+    m_levels.push_back({std::string(), fd});
+    return true;
+  }
+
+  // Opens the folders from the listed directory down to `dir` (a path relative to it, empty
+  // for the listed directory itself), reusing those already open. The open folder's handle,
+  // or -1 with errno set.
+  int OpenDir(std::string_view dir) {
+    std::size_t depth = 1;
+    std::size_t pos = 0;
+    while (pos < dir.size()) {
+      std::size_t end = dir.find('/', pos);
+      if (end == std::string_view::npos) end = dir.size();
+      const std::string_view name = dir.substr(pos, end - pos);
+      if (depth < m_levels.size() && m_levels[depth].name != name) CloseFrom(depth);
+      if (depth == m_levels.size()) {
+        const std::string part(name);
+        const int fd = CurrentFileSystem().OpenDirectoryAt(m_levels.back().fd, part.c_str());
+        if (fd < 0) return -1;
+        m_levels.push_back({part, fd});
+      }
+      ++depth;
+      pos = end + 1;
+    }
+    CloseFrom(depth);
+    return m_levels.back().fd;
+  }
+
+  void Delete(const PlanRoot& root, const PlannedEntry& e) {
+    FileSystem& fs = CurrentFileSystem();
+    std::string parentPath;
+    std::string name;
+    int parentFd = -1;
+    int ownedFd = -1;  // the listed directory's parent, opened for it alone
+    if (e.path == root.path) {
+      // The listed directory itself, emptied: removed from its parent, if it is still the one.
+      CloseFrom(0);
+      const std::size_t slash = root.path.rfind('/');
+      parentPath = slash == 0 ? "/" : root.path.substr(0, slash);
+      name = root.path.substr(slash + 1);
+      ownedFd = parentFd = fs.OpenDirectoryAt(AT_FDCWD, parentPath.c_str());
+    } else {
+      const std::string_view rel =
+          std::string_view(e.path).substr(root.path == "/" ? 1 : root.path.size() + 1);
+      const std::size_t slash = rel.rfind('/');
+      const std::string_view dir = slash == std::string_view::npos ? "" : rel.substr(0, slash);
+      name = std::string(rel.substr(slash == std::string_view::npos ? 0 : slash + 1));
+      parentPath = e.path.substr(0, e.path.size() - name.size() - 1);
+      if (parentPath.empty()) parentPath = "/";
+      parentFd = OpenDir(dir);
+    }
+    if (parentFd < 0) {
+      Skip(e, errno == ENOENT ? "gone since the preview" : "changed since the preview: " + ErrorText(errno));
+      return;
+    }
+    struct stat st {};
+    if (fs.StatAt(parentFd, name.c_str(), &st) != 0) {
+      Skip(e, errno == ENOENT ? "gone since the preview" : ErrorText(errno));
+    } else if (!SameEntry(e.id, st)) {
+      Skip(e, "replaced or changed since the preview: left alone");
+    } else if (e.nKind == kLogFolder) {
+      // The removal itself is the emptiness test: whatever appeared in it since stays with it.
+      if (fs.UnlinkAt(parentFd, name.c_str(), AT_REMOVEDIR) == 0) {
+        Done(e, true, {});
+      } else if (errno == ENOTEMPTY || errno == EEXIST) {
+        Skip(e, "no longer empty since the preview: left alone");
+      } else {
+        Done(e, false, ErrorText(errno));
+      }
+    } else if (m_plan.recycle != 0) {
+      TrashedEntry moved;
+      const Status s = m_run.Trash(m_request, m_sink).MoveAt(parentFd, parentPath, name.c_str(), &moved);
+      if (s.ok()) m_run.Record(moved, m_sink);
+      Done(e, s.ok(), s.ok() ? std::string() : s.message());
+    } else if (fs.UnlinkAt(parentFd, name.c_str(), 0) == 0) {
+      Done(e, true, {});
+    } else {
+      Done(e, false, ErrorText(errno));
+    }
+    if (ownedFd >= 0) fs.Close(ownedFd);
+  }
+
+  void Done(const PlannedEntry& e, bool ok, std::string error) {
+    CleanStats& s = m_run.m_stats;
+    ++s.nTotal;
+    ++(e.nKind == kLogFolder ? s.nFolders : s.nFiles);
+    ++(ok ? s.nSucceeded : s.nFailed);
+    if (ok) s.nBytes += e.nBytes;
+    LogRow row = MakeRow(e.path, e.nKind, ok ? kOutcomeSucceeded : kOutcomeFailed, std::move(error));
+    if (ok) row.nBytes = e.nBytes;
+    m_sink.AddLogRow(row);
+  }
+
+  void Skip(const PlannedEntry& e, std::string reason) {
+    ++m_run.m_stats.nSkipped;
+    m_sink.AddLogRow(MakeRow(e.path, e.nKind, kOutcomeSkipped, std::move(reason)));
+  }
+
+  void FailRoot(const std::string& path, std::string reason) {
+    CleanStats& s = m_run.m_stats;
+    ++s.nTotal;
+    ++s.nFolders;
+    ++s.nFailed;
+    m_sink.AddLogRow(MakeRow(path, kLogFolder, kOutcomeFailed, std::move(reason)));
+  }
+
+  static LogRow MakeRow(const std::string& path, int nKind, int nOutcome, std::string error) {
+    LogRow row;
+    row.nKind = nKind;
+    row.path = path;
+    row.text = Utf8ToUtf16(path);
+    if (nKind == kLogFolder) row.text += u'/';
+    row.nOutcome = nOutcome;
+    row.error = std::move(error);
+    return row;
+  }
+
+  CCleanRun& m_run;
+  const CleanPlan& m_plan;
+  const CleanRequest& m_request;
+  ICleanSink& m_sink;
+  std::vector<Level> m_levels;  // [0] the listed directory, then the folders below it
+};
+
+int CCleanRun::RunPlan(const CleanPlan& plan, CleanRequest request, ICleanSink& sink) {
+  BeginRun(sink);
+  // What the preview could not look at was reported then; the run's totals still count it.
+  m_stats.nTotal = m_stats.nFolders = m_stats.nFailed = plan.nProblems;
+  m_nTotal.store(static_cast<long long>(plan.entries.size()));
+  sink.SetProgressRange(m_nTotal.load());
+  sink.StartProgressTimer();
+  {
+    PlanRunner runner(*this, plan, request, sink);
+    runner.Run();
+  }
+  EndRun(sink);
+  return 1;
+}
+
+}  // namespace tamsor
