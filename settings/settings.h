@@ -17,6 +17,8 @@ inline constexpr std::u16string_view kCurrentTreeFile = u"CurrentTreeFile";
 inline constexpr std::u16string_view kInitStartTree = u"InitStartTree";
 inline constexpr std::u16string_view kLastPathList = u"LastPathList";
 inline constexpr std::u16string_view kTreesList = u"TreesList";
+// A run shows what it would delete and waits for a yes, unless this is 0.
+inline constexpr std::u16string_view kPreviewFirst = u"PreviewBeforeDelete";
 
 // The longest string a setting or list entry stores, in UTF-16 code units.
 inline constexpr std::size_t kMaxSettingChars = 4095;

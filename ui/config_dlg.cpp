@@ -74,6 +74,8 @@ void CConfigDlg::BuildControls() {
       check("checkRecycle", QStringLiteral("删除文件到回收站"), du.Rect(203, 96, 77, 8));
   m_checkEndClose =
       check("checkEndClose", QStringLiteral("清理完成自动关闭程序"), du.Rect(203, 109, 98, 8));
+  m_checkPreview =
+      check("checkPreview", QStringLiteral("删除前先预览"), du.Rect(283, 96, 70, 8));
   m_btnApply = button("btnApply", QStringLiteral("应用"), du.Rect(310, 6, 52, 14));
   m_checkMiniTray =
       check("checkMiniTray", QStringLiteral("最小化任务栏托盘"), du.Rect(203, 122, 79, 8));
@@ -112,6 +114,7 @@ void CConfigDlg::InitDialog() {
   m_checkRecycle->setChecked(options.nDeleteToRecycle != 0);
   m_checkEndClose->setChecked(options.nEndClose == 1);
   m_checkMiniTray->setChecked(options.nMiniTray == 1);
+  m_checkPreview->setChecked(SettingDword(kPreviewFirst, 1) != 0);
 
   // The tree is prepared before anything is loaded: smart check keeps the counts as it loads.
   PrepareSchemeTree(m_tree);
@@ -155,6 +158,7 @@ void CConfigDlg::OnOK() {
   SettingDword(kDeleteToRecycle, 0, m_checkRecycle->isChecked() ? 1 : 0);
   SettingDword(kEndClose, 0, m_checkEndClose->isChecked() ? 1 : 0);
   SettingDword(kMiniTray, 0, m_checkMiniTray->isChecked() ? 1 : 0);
+  SettingDword(kPreviewFirst, 0, m_checkPreview->isChecked() ? 1 : 0);
   std::u16string current = ToU16(m_chooser->currentText());
   SettingString(kCurrentTreeFile, current, 0);
   accept();

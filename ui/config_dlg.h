@@ -54,6 +54,7 @@ class CConfigDlg : public QDialog {
   QCheckBox* m_checkRecycle = nullptr;
   QCheckBox* m_checkEndClose = nullptr;
   QCheckBox* m_checkMiniTray = nullptr;
+  QCheckBox* m_checkPreview = nullptr;
   QPushButton* m_btnApply = nullptr;
 };
 

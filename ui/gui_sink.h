@@ -26,6 +26,10 @@ class GuiSink : public ICleanSink {
     bool endClose = false;
   };
 
+  GuiSink() = default;
+  // A preview's sink keeps only what went wrong: the preview dialog shows the rest.
+  explicit GuiSink(bool previewOnly) : m_previewOnly(previewOnly) {}
+
   void SetProgressRange(long long nTotal) override;
   void AddLogRow(const LogRow& row) override;
   void OnFinished(const CleanStats& stats, bool bEndClose) override;
@@ -37,6 +41,7 @@ class GuiSink : public ICleanSink {
   Batch Take(std::size_t maxRows);
 
  private:
+  bool m_previewOnly = false;
   std::mutex m_mutex;
   std::vector<LogModel::Row> m_rows;
   std::size_t m_taken = 0;

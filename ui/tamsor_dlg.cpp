@@ -27,6 +27,7 @@
 #include "ui/artwork.h"
 #include "ui/my_list_box.h"
 #include "ui/my_list_ctrl.h"
+#include "ui/preview_dlg.h"
 #include "ui/prompts.h"
 
 namespace tamsor {
@@ -92,7 +93,6 @@ void CTamsorDlg::BuildControls() {
   m_groupStatus->setGeometry(du.Rect(7, 209, 452, 138));
 
   m_btnScan = button("btnScan", QStringLiteral("【扫描并删除】"), du.Rect(300, 126, 69, 14));
-  m_btnScan->setDefault(true);
   m_btnSettings = button("btnSettings", QStringLiteral("设置信息"), du.Rect(234, 126, 63, 14));
   m_btnDeleteDir = button("btnDeleteDir", QStringLiteral("删除目录"), du.Rect(102, 126, 63, 14));
   m_btnAddDir = button("btnAddDir", QStringLiteral("添加目录"), du.Rect(36, 126, 63, 14));
@@ -173,6 +173,7 @@ void CTamsorDlg::InitDialog() {
 
   m_listDirs->SetImageList({FolderIcon(false), FolderIcon(true)});
   SetLogVisible(false);
+  UpdateDefaultButton();
 
   CleanOptions options;
   ReadCleanOptions(options);
@@ -233,6 +234,13 @@ void CTamsorDlg::OnSettings() {
   }
   CConfigDlg settings(this);
   settings.exec();
+  UpdateDefaultButton();
+}
+
+void CTamsorDlg::UpdateDefaultButton() {
+  const bool preview = SettingDword(kPreviewFirst, 1) != 0;
+  m_btnScan->setAutoDefault(preview);
+  m_btnScan->setDefault(preview);
 }
 
 void CTamsorDlg::OnSavePathList() {
@@ -288,12 +296,43 @@ void CTamsorDlg::OnScanAndDelete() {
                              static_cast<std::size_t>(dir.size()));
     request.dirs.push_back(Utf16ToUtf8(u16));
   }
+  if (SettingDword(kPreviewFirst, 1) != 0) {
+    m_plan = std::make_unique<CleanPlan>();
+    m_request = request;
+    m_bPreviewing = true;
+    StartWorker(
+        [request = std::move(request), plan = m_plan.get()](CCleanRun& run, GuiSink& sink) {
+          run.Preview(request, sink, plan);
+        },
+        true);
+    return;
+  }
   StartWorker([request = std::move(request)](CCleanRun& run, GuiSink& sink) {
     run.ScanAndDelete(request, sink);
   });
 }
 
-void CTamsorDlg::StartWorker(std::function<void(CCleanRun&, GuiSink&)> work) {
+void CTamsorDlg::ShowPreview() {
+  const CleanPlan& plan = *m_plan;
+  m_statusText->setText(QStringLiteral("预览：") + PlanTotalsText(plan.totals));
+  // With nothing to delete there is nothing to confirm: the run only reports its totals.
+  bool yes = true;
+  if (!plan.entries.empty()) {
+    CPreviewDlg preview(plan, this);
+    yes = answerPreview ? answerPreview(preview) : preview.exec() == QDialog::Accepted;
+  }
+  if (!yes) {
+    m_statusText->setText(QStringLiteral("已取消：没有删除任何文件"));
+    m_plan.reset();
+    emit runFinished();
+    return;
+  }
+  StartWorker([plan = m_plan.get(), request = m_request](CCleanRun& run, GuiSink& sink) {
+    run.RunPlan(*plan, request, sink);
+  });
+}
+
+void CTamsorDlg::StartWorker(std::function<void(CCleanRun&, GuiSink&)> work, bool preview) {
   m_bBusy = true;
   SetRunButtonsEnabled(false);
   m_btnScan->setText(QStringLiteral("停止"));
@@ -304,7 +343,7 @@ void CTamsorDlg::StartWorker(std::function<void(CCleanRun&, GuiSink&)> work) {
   m_progress->setRange(0, 0);
   m_progress->setValue(0);
   m_run = std::make_unique<CCleanRun>();
-  m_sink = std::make_unique<GuiSink>();
+  m_sink = std::make_unique<GuiSink>(preview);
   m_worker = std::thread(
       [run = m_run.get(), sink = m_sink.get(), work = std::move(work)] { work(*run, *sink); });
   m_timer->start();
@@ -389,16 +428,28 @@ void CTamsorDlg::FinishRun(bool endClose) {
   SetRunButtonsEnabled(true);
   m_btnScan->setText(QStringLiteral("【扫描并删除】"));
   m_btnScan->setEnabled(true);
+  if (m_bPreviewing) {
+    m_bPreviewing = false;
+    if (m_run->StopRequested() || !m_run->SchemeStatus().ok()) {
+      m_statusText->setText(QStringLiteral("已停止：没有删除任何文件"));
+      m_plan.reset();
+      emit runFinished();
+    } else {
+      ShowPreview();
+    }
+    return;
+  }
   if (m_run && !m_bUndoing) {
     // What happened, where it is seen even with the log hidden.
     const CleanStats& st = m_run->Stats();
     m_statusText->setText(
-        QStringLiteral("%1：文件 %2 个、文件夹 %3 个，成功 %4 个、失败 %5 个，释放 %6，用时 %7 秒")
+        QStringLiteral("%1：文件 %2 个、文件夹 %3 个，成功 %4 个、失败 %5 个%6，释放 %7，用时 %8 秒")
             .arg(m_run->StopRequested() ? QStringLiteral("已停止") : QStringLiteral("完成"))
             .arg(st.nFiles)
             .arg(st.nFolders)
             .arg(st.nSucceeded)
             .arg(st.nFailed)
+            .arg(st.nSkipped > 0 ? QStringLiteral("、跳过 %1 个").arg(st.nSkipped) : QString())
             .arg(QLocale().formattedDataSize(st.nBytes))
             .arg(static_cast<double>(m_runClock.elapsed()) / 1000.0, 0, 'f', 1));
   } else if (m_bUndoing) {
@@ -407,6 +458,7 @@ void CTamsorDlg::FinishRun(bool endClose) {
   // After a run that moved anything into the trash, the way back is one click away.
   m_btnUndo->setVisible(!m_bUndoing && m_run && m_run->HistoryRunId() != 0);
   m_bUndoing = false;
+  m_plan.reset();
   emit runFinished();
   if (endClose) CloseRoutine();
 }

@@ -26,6 +26,7 @@ namespace tamsor {
 
 class CMyListBox;
 class CMyListCtrl;
+class CPreviewDlg;
 
 // The sponsor's address shown in the caption and the status bar: a neutral one.
 inline const QString kSponsorAddress = QStringLiteral("tamsor.example.org");
@@ -71,6 +72,8 @@ class CTamsorDlg : public QDialog {
 
   // Replaces what button 1002 opens (the settings dialog), for tests.
   std::function<void(QWidget*)> openSettings;
+  // Answers the preview instead of a person (true: 删除), for tests.
+  std::function<bool(CPreviewDlg&)> answerPreview;
 
  signals:
   void runFinished();
@@ -85,12 +88,19 @@ class CTamsorDlg : public QDialog {
   void InitDialog();
   void OnTimer();
   void FinishRun(bool endClose);
-  void StartWorker(std::function<void(CCleanRun&, GuiSink&)> work);
+  void StartWorker(std::function<void(CCleanRun&, GuiSink&)> work, bool preview = false);
+  // After a preview: shows it, then runs its plan or says that nothing was deleted.
+  void ShowPreview();
+  // Enter starts a run only when the run shows its preview first.
+  void UpdateDefaultButton();
   void SetRunButtonsEnabled(bool enabled);
   void PlaceStatusBar();
 
   bool m_bBusy = false;
   bool m_bUndoing = false;
+  bool m_bPreviewing = false;
+  std::unique_ptr<CleanPlan> m_plan;  // the last preview's, kept while its run goes on
+  CleanRequest m_request;             // what the preview was made for
   QLabel* m_statusText = nullptr;  // the status bar's first part: progress, then the outcome
   QElapsedTimer m_runClock;
   QPushButton* m_btnUndo = nullptr;

@@ -59,6 +59,7 @@ class ConfigDlgTest : public test::FreshSettingsTest {
     CConfigDlg dlg;
     // A fresh store means the trash, as the runs do; the box must not say otherwise.
     QVERIFY(dlg.findChild<QCheckBox*>("checkRecycle")->isChecked());
+    QVERIFY(dlg.findChild<QCheckBox*>("checkPreview")->isChecked());
     for (const char* box : {"checkEndClose", "checkMiniTray"}) {
       QVERIFY(!dlg.findChild<QCheckBox*>(box)->isChecked());
     }
@@ -77,6 +78,7 @@ class ConfigDlgTest : public test::FreshSettingsTest {
     // OK without a change keeps the runs on the trash.
     dlg.findChild<QPushButton*>("btnOK")->click();
     QCOMPARE(SettingDword(kDeleteToRecycle, 1), 1);
+    QCOMPARE(SettingDword(kPreviewFirst, 1), 1);
   }
 
   void startScheme_notListed_isShownListedAndStoredOnCancel() {
@@ -101,9 +103,11 @@ class ConfigDlgTest : public test::FreshSettingsTest {
       QVERIFY(dlg.findChild<QPushButton*>("btnApply")->isEnabled());
       QCOMPARE(dlg.Tree().ItemTextRef(dlg.Tree().GetRootItem()), u"Project");  // not applied
       dlg.findChild<QCheckBox*>("checkRecycle")->setChecked(false);
+      dlg.findChild<QCheckBox*>("checkPreview")->setChecked(false);
       dlg.OnOK();
     }
     QCOMPARE(SettingDword(kDeleteToRecycle, 1), 0);
+    QCOMPARE(SettingDword(kPreviewFirst, 1), 0);
     std::u16string current;
     SettingString(kCurrentTreeFile, current, 1);
     QCOMPARE(QString::fromStdU16String(current), scheme);

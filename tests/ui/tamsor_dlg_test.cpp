@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QLocale>
 #include <QTest>
 #include <filesystem>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "tests/ui/ui_test_support.h"
 #include "ui/my_list_box.h"
 #include "ui/my_list_ctrl.h"
+#include "ui/preview_dlg.h"
 #include "ui/tamsor_dlg.h"
 
 namespace tamsor {
@@ -47,6 +49,7 @@ class TamsorDlgTest : public test::FreshSettingsTest {
  private:
   // Runs the dialog's button 1004 and waits for the run to end.
   static void RunAndWait(CTamsorDlg& dlg) {
+    if (!dlg.answerPreview) dlg.answerPreview = [](CPreviewDlg&) { return true; };
     dlg.findChild<QPushButton*>("btnScan")->click();
     QTRY_VERIFY_WITH_TIMEOUT(!dlg.Busy(), 20000);
   }
@@ -177,6 +180,21 @@ class TamsorDlgTest : public test::FreshSettingsTest {
     dlg.DirList()->InsertIconItem(0, Q(*m_dir / "P"), 0);
     dlg.DirList()->InsertIconItem(1, Q(*m_dir / "Q"), 0);
     QSignalSpy finished(&dlg, &CTamsorDlg::runFinished);
+    const std::vector<std::string> before = test::ListTree(m_dir->path());
+    qint64 bytes = 0;
+    for (const char* f : {"P/a.obj", "P/Debug/x.obj", "Q/debug/y.pdb"})
+      bytes += static_cast<qint64>(std::filesystem::file_size(*m_dir / f));
+    QStringList shown;
+    dlg.answerPreview = [&](CPreviewDlg& preview) {
+      // Nothing has gone yet; the preview lists all that will.
+      const bool untouched = test::ListTree(m_dir->path()) == before;
+      shown << preview.WhereText() << preview.TotalsText()
+            << QString::number(preview.Model()->rowCount()) << (untouched ? "untouched" : "touched");
+      preview.show();
+      const QString shot = QCoreApplication::applicationDirPath() + "/preview-dialog.png";
+      preview.grab().save(shot);
+      return true;
+    };
     dlg.findChild<QPushButton*>("btnScan")->click();
     QVERIFY(dlg.Busy());
     QVERIFY(!dlg.findChild<QPushButton*>("btnAddDir")->isEnabled());
@@ -185,6 +203,9 @@ class TamsorDlgTest : public test::FreshSettingsTest {
     QCOMPARE(dlg.findChild<QPushButton*>("btnScan")->text(), QStringLiteral("停止"));
     QTRY_VERIFY_WITH_TIMEOUT(!dlg.Busy(), 20000);
     QCOMPARE(finished.count(), 1);
+    QCOMPARE(shown, QStringList({"注意：以下文件和文件夹将被永久删除，不经过回收站，无法恢复！",
+                                 "共 3 个文件、2 个文件夹，" + QLocale().formattedDataSize(bytes),
+                                 "5", "untouched"}));
     QCOMPARE(dlg.findChild<QPushButton*>("btnScan")->text(), QStringLiteral("【扫描并删除】"));
     // The outcome is in the status bar, also with the log hidden.
     const QString status = dlg.findChild<QLabel*>("statusPart0")->text();
@@ -219,8 +240,11 @@ class TamsorDlgTest : public test::FreshSettingsTest {
     CTamsorDlg dlg;
     dlg.DirList()->InsertIconItem(0, Q(*m_dir / "P"), 0);
     auto* button = dlg.findChild<QPushButton*>("btnScan");
+    bool answered = false;
+    dlg.answerPreview = [&](CPreviewDlg&) { return answered = true; };
     button->click();
-    QVERIFY(dlg.Busy());
+    QTRY_VERIFY_WITH_TIMEOUT(answered, 20000);
+    QVERIFY(dlg.Busy());  // deleting now
     button->click();
     QTRY_VERIFY_WITH_TIMEOUT(!dlg.Busy(), 20000);
     QVERIFY(dlg.findChild<QLabel*>("statusPart0")->text().startsWith(QStringLiteral("已停止")));
@@ -229,16 +253,66 @@ class TamsorDlgTest : public test::FreshSettingsTest {
     QVERIFY(log->Cell(log->rowCount() - 1, 0).startsWith(QStringLiteral("共删除文件和目录")));
   }
 
-  void enterKey_startsARun() {
+  void enterKey_neverDeletesWithoutThePreview() {
     test::MakeTree(m_dir->path(), {"P/a.obj"});
     SettingDword(kDeleteToRecycle, 0, 0);
     CTamsorDlg dlg;
     dlg.show();
     dlg.DirList()->InsertIconItem(0, Q(*m_dir / "P"), 0);
+    int previews = 0;
+    dlg.answerPreview = [&](CPreviewDlg&) {
+      ++previews;
+      return false;
+    };
     QTest::keyClick(&dlg, Qt::Key_Return);
-    QTRY_VERIFY_WITH_TIMEOUT(!dlg.Busy() && dlg.Log()->Model()->rowCount() == 3, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(previews == 1 && !dlg.Busy(), 20000);
+    QCOMPARE(dlg.findChild<QLabel*>("statusPart0")->text(), QStringLiteral("已取消：没有删除任何文件"));
+    QCOMPARE(test::ListTree(m_dir->path()), std::vector<std::string>({"P/", "P/a.obj"}));
+
+    // With the preview turned off, Enter starts nothing at all.
+    SettingDword(kPreviewFirst, 0, 0);
+    CTamsorDlg oneClick;
+    oneClick.show();
+    oneClick.DirList()->InsertIconItem(0, Q(*m_dir / "P"), 0);
+    QTest::keyClick(&oneClick, Qt::Key_Return);
+    QVERIFY(!oneClick.Busy());
+    QCOMPARE(test::ListTree(m_dir->path()), std::vector<std::string>({"P/", "P/a.obj"}));
+    RunAndWait(oneClick);
     QCOMPARE(test::ListTree(m_dir->path()), std::vector<std::string>({"P/"}));
   }
+
+  // What changed between the preview and the answer stays, with a row that says why.
+  void preview_deletesWhatItShowedAndNoMore() {
+    test::MakeTree(m_dir->path(), {"P/a.obj", "P/b.obj", "P/Debug/x.obj"});
+    SettingDword(kDeleteToRecycle, 0, 0);
+    CTamsorDlg dlg;
+    dlg.DirList()->InsertIconItem(0, Q(*m_dir / "P"), 0);
+    int rows = 0;
+    bool deleteIsDefault = true;
+    dlg.answerPreview = [&](CPreviewDlg& preview) {
+      rows = preview.Model()->rowCount();
+      deleteIsDefault = preview.DeleteButton()->isDefault();
+      std::filesystem::remove(*m_dir / "P/a.obj");
+      test::MakeTree(m_dir->path(), {"P/a.obj", "P/new.obj", "P/Debug/keep.txt"});
+      return true;
+    };
+    RunAndWait(dlg);
+    QCOMPARE(rows, 4);
+    // Cancel is what Enter means when nothing can be undone.
+    QVERIFY(!deleteIsDefault);
+    QCOMPARE(test::ListTree(m_dir->path()),
+             std::vector<std::string>({"P/", "P/Debug/", "P/Debug/keep.txt", "P/a.obj", "P/new.obj"}));
+    const LogModel* log = dlg.Log()->Model();
+    QStringList skipped;
+    for (int i = 0; i < log->rowCount(); ++i) {
+      if (log->Cell(i, 2) == QStringLiteral("跳过")) skipped << log->Cell(i, 0).mid(Q(m_dir->path()).size());
+    }
+    skipped.sort();
+    QCOMPARE(skipped, QStringList({"/P/Debug/", "/P/a.obj"}));
+    QVERIFY2(dlg.findChild<QLabel*>("statusPart0")->text().contains(QStringLiteral("、跳过 2 个")),
+             qPrintable(dlg.findChild<QLabel*>("statusPart0")->text()));
+  }
+
 
   void endClose_closesAndStoresTheList() {
     SettingDword(kEndClose, 0, 1);

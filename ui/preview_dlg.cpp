@@ -1,0 +1,214 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Tamsor developers
+#include "ui/preview_dlg.h"
+
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTreeView>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <numeric>
+
+#include "engine/clean_run.h"
+#include "platform/text.h"
+
+namespace tamsor {
+
+namespace {
+
+QString Shown(const std::string& path, int nKind) {
+  return QString::fromStdString(EscapeForDisplay(path)) +
+         (nKind == kLogFolder ? QStringLiteral("/") : QString());
+}
+
+QString Size(long long bytes) {
+  return QLocale().formattedDataSize(bytes);
+}
+
+// A small table of totals: one row per listed directory or per rule.
+QTreeWidget* TotalsTable(QWidget* parent, const char* name, const QString& first) {
+  auto* table = new QTreeWidget(parent);
+  table->setObjectName(QString::fromLatin1(name));
+  table->setRootIsDecorated(false);
+  table->setHeaderLabels({first, QStringLiteral("文件"), QStringLiteral("文件夹"),
+                          QStringLiteral("大小")});
+  table->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+  for (int c = 1; c < 4; ++c) table->header()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+  table->header()->setStretchLastSection(false);
+  table->setSortingEnabled(true);
+  return table;
+}
+
+void AddTotals(QTreeWidget* table, const QString& name, const PlanTotals& t) {
+  auto* item = new QTreeWidgetItem(table);
+  item->setText(0, name);
+  item->setText(1, QString::number(t.nFiles));
+  item->setText(2, QString::number(t.nFolders));
+  item->setText(3, Size(t.nBytes));
+  for (int c = 1; c < 4; ++c) item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+}
+
+}  // namespace
+
+QString PlanTotalsText(const PlanTotals& t) {
+  return QStringLiteral("%1 个文件、%2 个文件夹，%3").arg(t.nFiles).arg(t.nFolders).arg(Size(t.nBytes));
+}
+
+PlanModel::PlanModel(const CleanPlan& plan, QObject* parent)
+    : QAbstractTableModel(parent), m_plan(plan), m_order(plan.entries.size()) {
+  std::iota(m_order.begin(), m_order.end(), 0u);
+}
+
+int PlanModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(m_order.size());
+}
+
+int PlanModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : kColumns;
+}
+
+QVariant PlanModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid()) return {};
+  const PlannedEntry& e = EntryAt(index.row());
+  if (role == Qt::DisplayRole) {
+    switch (index.column()) {
+      case kPath:
+        return Shown(e.path, e.nKind);
+      case kSize:
+        return e.nKind == kLogFolder ? QString() : Size(e.nBytes);
+      default:
+        return QString::fromStdU16String(m_plan.rules[e.rule].name);
+    }
+  }
+  if (role == Qt::TextAlignmentRole && index.column() == kSize) {
+    return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+  }
+  return {};
+}
+
+QVariant PlanModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+  switch (section) {
+    case kPath:
+      return QStringLiteral("路径");
+    case kSize:
+      return QStringLiteral("大小");
+    default:
+      return QStringLiteral("规则");
+  }
+}
+
+void PlanModel::sort(int column, Qt::SortOrder order) {
+  const std::vector<PlannedEntry>& e = m_plan.entries;
+  // Ties keep the order a run deletes in, so a sort is the same every time.
+  std::vector<std::uint32_t> ruleRank(m_plan.rules.size());
+  {
+    std::vector<std::uint32_t> byName(m_plan.rules.size());
+    std::iota(byName.begin(), byName.end(), 0u);
+    std::sort(byName.begin(), byName.end(), [&](std::uint32_t a, std::uint32_t b) {
+      return m_plan.rules[a].name < m_plan.rules[b].name;
+    });
+    for (std::uint32_t i = 0; i < byName.size(); ++i) ruleRank[byName[i]] = i;
+  }
+  auto less = [&](std::uint32_t a, std::uint32_t b) {
+    switch (column) {
+      case kSize:
+        if (e[a].nBytes != e[b].nBytes) return e[a].nBytes < e[b].nBytes;
+        break;
+      case kRule:
+        if (e[a].rule != e[b].rule) return ruleRank[e[a].rule] < ruleRank[e[b].rule];
+        [[fallthrough]];
+      default:
+        if (const int c = e[a].path.compare(e[b].path); c != 0) return c < 0;
+    }
+    return a < b;
+  };
+  emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+  if (order == Qt::AscendingOrder) {
+    std::sort(m_order.begin(), m_order.end(), less);
+  } else {
+    std::sort(m_order.begin(), m_order.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return less(b, a); });
+  }
+  emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+CPreviewDlg::CPreviewDlg(const CleanPlan& plan, QWidget* parent) : QDialog(parent), m_plan(plan) {
+  setObjectName(QStringLiteral("CPreviewDlg"));
+  setWindowTitle(QStringLiteral("删除前预览"));
+  auto* layout = new QVBoxLayout(this);
+
+  m_where = new QLabel(WhereText(), this);
+  m_where->setObjectName(QStringLiteral("previewWhere"));
+  m_where->setWordWrap(true);
+  if (plan.recycle == 0) {
+    // Permanent deletion must not be missed.
+    m_where->setStyleSheet(QStringLiteral("QLabel { color: #b00020; font-weight: bold; }"));
+  }
+  layout->addWidget(m_where);
+  m_totals = new QLabel(TotalsText(), this);
+  m_totals->setObjectName(QStringLiteral("previewTotals"));
+  m_totals->setWordWrap(true);
+  layout->addWidget(m_totals);
+
+  auto* split = new QSplitter(Qt::Vertical, this);
+  auto* sums = new QSplitter(Qt::Horizontal, split);
+  QTreeWidget* byDir = TotalsTable(sums, "previewByDir", QStringLiteral("目录"));
+  for (const PlanRoot& r : plan.roots) AddTotals(byDir, Shown(r.path, kLogFile), r.totals);
+  QTreeWidget* byRule = TotalsTable(sums, "previewByRule", QStringLiteral("规则"));
+  for (const PlanRule& r : plan.rules) AddTotals(byRule, QString::fromStdU16String(r.name), r.totals);
+  byDir->sortByColumn(0, Qt::AscendingOrder);
+  byRule->sortByColumn(0, Qt::AscendingOrder);
+
+  m_model = new PlanModel(plan, this);
+  auto* list = new QTreeView(split);
+  list->setObjectName(QStringLiteral("previewList"));
+  list->setRootIsDecorated(false);
+  list->setUniformRowHeights(true);  // what keeps a million rows quick
+  list->setAlternatingRowColors(true);
+  list->setModel(m_model);
+  list->header()->setSectionResizeMode(PlanModel::kPath, QHeaderView::Stretch);
+  list->header()->setSectionResizeMode(PlanModel::kSize, QHeaderView::ResizeToContents);
+  list->header()->setStretchLastSection(false);
+  list->setSortingEnabled(true);
+  list->header()->setSortIndicator(PlanModel::kPath, Qt::AscendingOrder);
+  split->setStretchFactor(1, 3);
+  layout->addWidget(split, 1);
+
+  auto* buttons = new QDialogButtonBox(this);
+  m_btnDelete = buttons->addButton(QStringLiteral("删除"), QDialogButtonBox::AcceptRole);
+  m_btnDelete->setObjectName(QStringLiteral("btnDelete"));
+  QPushButton* cancel = buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
+  cancel->setObjectName(QStringLiteral("btnCancel"));
+  m_btnDelete->setEnabled(!plan.entries.empty());
+  // Enter deletes only what can be undone.
+  m_btnDelete->setDefault(plan.recycle != 0 && !plan.entries.empty());
+  m_btnDelete->setAutoDefault(plan.recycle != 0);
+  cancel->setDefault(plan.recycle == 0 || plan.entries.empty());
+  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  layout->addWidget(buttons);
+  resize(820, 560);
+}
+
+QString CPreviewDlg::WhereText() const {
+  if (m_plan.entries.empty()) return QStringLiteral("没有要删除的文件和文件夹。");
+  return m_plan.recycle != 0
+             ? QStringLiteral("以下文件和文件夹将移到回收站，之后可以用“撤销上次清理”放回原处。")
+             : QStringLiteral("注意：以下文件和文件夹将被永久删除，不经过回收站，无法恢复！");
+}
+
+QString CPreviewDlg::TotalsText() const {
+  QString text = QStringLiteral("共 ") + PlanTotalsText(m_plan.totals);
+  if (m_plan.nProblems > 0) {
+    text += QStringLiteral("；另有 %1 处无法清理，原因见日志").arg(m_plan.nProblems);
+  }
+  return text;
+}
+
+}  // namespace tamsor

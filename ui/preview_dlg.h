@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Tamsor developers
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QDialog>
+#include <cstdint>
+#include <vector>
+
+#include "engine/clean_plan.h"
+
+class QLabel;
+class QPushButton;
+class QTreeView;
+class QTreeWidget;
+
+namespace tamsor {
+
+// The entries of a plan as rows: path, size, rule. Sorting reorders an index, never the plan,
+// so a million rows sort in about a second and show at once.
+class PlanModel : public QAbstractTableModel {
+  Q_OBJECT
+ public:
+  enum Column { kPath, kSize, kRule, kColumns };
+
+  explicit PlanModel(const CleanPlan& plan, QObject* parent = nullptr);
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+  void sort(int column, Qt::SortOrder order) override;
+
+  // The plan entry shown in row `row`.
+  const PlannedEntry& EntryAt(int row) const { return m_plan.entries[m_order[static_cast<std::size_t>(row)]]; }
+
+ private:
+  const CleanPlan& m_plan;
+  std::vector<std::uint32_t> m_order;
+};
+
+// What a run is about to delete, before anything goes: where it goes, the totals per listed
+// directory and per rule, and every entry. 删除 accepts, 取消 rejects.
+class CPreviewDlg : public QDialog {
+  Q_OBJECT
+ public:
+  explicit CPreviewDlg(const CleanPlan& plan, QWidget* parent = nullptr);
+
+  PlanModel* Model() const { return m_model; }
+  QPushButton* DeleteButton() const { return m_btnDelete; }
+  // The line that says where everything goes.
+  QString WhereText() const;
+  // The line with the totals.
+  QString TotalsText() const;
+
+ private:
+  const CleanPlan& m_plan;
+  PlanModel* m_model = nullptr;
+  QLabel* m_where = nullptr;
+  QLabel* m_totals = nullptr;
+  QPushButton* m_btnDelete = nullptr;
+};
+
+// "3 个文件、1 个文件夹，1.5 KiB"
+QString PlanTotalsText(const PlanTotals& totals);
+
+}  // namespace tamsor
