@@ -133,10 +133,16 @@ void CConfigDlg::InitDialog() {
     const int found = m_chooser->FindExact(start);
     m_chooser->setCurrentIndex(found >= 0 ? found : m_chooser->InsertPath(start));
   }
-  m_chooser->SetOwnerDialog([this] { m_btnApply->setEnabled(true); });
+  m_chooser->SetOwnerDialog([this] {
+    m_btnApply->setEnabled(true);
+    m_chosen = true;
+  });
   // A dropped scheme file gets an entry of its own, even when it is listed already.
+  m_view->beforeSchemeDrop = [this] { return KeepOrDropEdits(); };
   m_view->onSchemeDropped = [this](const QString& path) {
+    MarkSaved(path);
     m_chooser->setCurrentIndex(m_chooser->InsertPath(path));
+    m_chosen = true;
   };
   m_btnApply->setEnabled(false);
 }
@@ -152,19 +158,62 @@ void CConfigDlg::ShowScheme(const QString& path) {
   }
   model->EndBulk();
   m_tree.ExpandNode(m_tree.GetRootItem(), TVE_EXPAND);
+  MarkSaved(path);
+}
+
+void CConfigDlg::MarkSaved(const QString& path) {
+  m_shownPath = path;
+  const HTREEITEM root = m_tree.GetRootItem();
+  m_savedText = root == kNoItem ? std::string() : m_tree.FormatSchemeFile(root);
+}
+
+bool CConfigDlg::HasUnsavedEdits() const {
+  const HTREEITEM root = m_tree.GetRootItem();
+  return (root == kNoItem ? std::string() : m_tree.FormatSchemeFile(root)) != m_savedText;
+}
+
+bool CConfigDlg::KeepOrDropEdits() {
+  if (!HasUnsavedEdits()) return true;
+  const int answer = Prompts().Choose(
+      this, QStringLiteral("方案树已修改，尚未保存。是否保存修改？"),
+      {QStringLiteral("保存"), QStringLiteral("不保存"), QStringLiteral("返回")});
+  if (answer == 1) return true;
+  if (answer != 0) return false;
+  if (m_tree.GetRootItem() == kNoItem) return true;  // nothing to write
+  QString path = m_shownPath;
+  const bool newFile = path.isEmpty() || !QFileInfo::exists(path);
+  if (newFile) path = Prompts().ChooseSaveFile(this, kXmlFilter, QStringLiteral("xml"));
+  if (path.isEmpty()) return false;
+  if (m_tree.SaveSchemeFile(m_tree.GetRootItem(), ToU16(path)) != 1) {
+    Prompts().Message(this, QStringLiteral("保存方案文件失败！"), IPrompts::kError, false);
+    return false;
+  }
+  MarkSaved(path);
+  if (newFile) {
+    // A scheme saved under a new name is the one the user means to use.
+    const int found = m_chooser->FindExact(path);
+    m_chooser->setCurrentIndex(found >= 0 ? found : m_chooser->InsertPath(path));
+    m_chosen = true;
+  }
+  return true;
 }
 
 void CConfigDlg::OnOK() {
+  if (!KeepOrDropEdits()) return;
   SettingDword(kDeleteToRecycle, 0, m_checkRecycle->isChecked() ? 1 : 0);
   SettingDword(kEndClose, 0, m_checkEndClose->isChecked() ? 1 : 0);
   SettingDword(kMiniTray, 0, m_checkMiniTray->isChecked() ? 1 : 0);
   SettingDword(kPreviewFirst, 0, m_checkPreview->isChecked() ? 1 : 0);
-  std::u16string current = ToU16(m_chooser->currentText());
-  SettingString(kCurrentTreeFile, current, 0);
+  // Runs change scheme only when one was chosen here, never by merely opening the dialog.
+  if (m_chosen) {
+    std::u16string current = ToU16(m_chooser->currentText());
+    SettingString(kCurrentTreeFile, current, 0);
+  }
   accept();
 }
 
 void CConfigDlg::reject() {
+  if (!KeepOrDropEdits()) return;
   std::vector<std::u16string> paths;
   for (int i = 1; i + 1 < m_chooser->count(); ++i) paths.push_back(ToU16(m_chooser->itemText(i)));
   SettingList(kTreesList, paths, 0);
@@ -173,8 +222,9 @@ void CConfigDlg::reject() {
 
 void CConfigDlg::OnApply() {
   const QString text = m_chooser->currentText();
+  if ((text == kDefaultSchemeEntry || QFileInfo::exists(text)) && !KeepOrDropEdits()) return;
   if (text == kDefaultSchemeEntry) {
-    OnRestoreDefault();
+    ShowScheme(QString());
   } else if (QFileInfo::exists(text)) {
     ShowScheme(text);
   }
@@ -183,8 +233,9 @@ void CConfigDlg::OnApply() {
 
 void CConfigDlg::OnLoadList() {
   const QString path = Prompts().ChooseOpenFile(this, kXmlFilter, QStringLiteral("xml"));
-  if (path.isEmpty()) return;
+  if (path.isEmpty() || !KeepOrDropEdits()) return;
   ShowScheme(path);
+  m_chosen = true;
   const int found = m_chooser->FindExact(path);
   m_chooser->setCurrentIndex(found >= 0 ? found : m_chooser->InsertPath(path));
 }
@@ -195,10 +246,13 @@ void CConfigDlg::OnSaveList() {
   if (path.isEmpty()) return;
   if (m_tree.SaveSchemeFile(m_tree.GetRootItem(), ToU16(path)) != 1) {
     Prompts().Message(this, QStringLiteral("保存方案文件失败！"), IPrompts::kError, false);
+    return;
   }
+  MarkSaved(path);
 }
 
 void CConfigDlg::OnRestoreDefault() {
+  if (!KeepOrDropEdits()) return;
   ShowScheme(QString());
 }
 

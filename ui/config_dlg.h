@@ -38,6 +38,9 @@ class CConfigDlg : public QDialog {
   // Cancel, Esc, the close box: stores "TreesList", then closes.
   void reject() override;
 
+  // Whether the tree differs from the scheme last loaded or saved.
+  bool HasUnsavedEdits() const;
+
   // Replaces how the description (1026) and the disclaimer (1027) are shown, for tests.
   std::function<void(QWidget* parent, bool disclaimer)> showText;
 
@@ -47,6 +50,11 @@ class CConfigDlg : public QDialog {
   // Empties the tree, then loads the file (or the built-in scheme for an empty path) and
   // opens the top item.
   void ShowScheme(const QString& path);
+  // The tree is now what `path` holds (empty: the built-in scheme).
+  void MarkSaved(const QString& path);
+  // Before the tree's edits would be lost: asks to save them (to the file shown, else to a new
+  // one), to drop them, or to go back. False to go back (also when saving failed).
+  bool KeepOrDropEdits();
 
   CSchemeTree m_tree;
   CSchemeTreeView* m_view = nullptr;
@@ -56,6 +64,9 @@ class CConfigDlg : public QDialog {
   QCheckBox* m_checkMiniTray = nullptr;
   QCheckBox* m_checkPreview = nullptr;
   QPushButton* m_btnApply = nullptr;
+  QString m_shownPath;      // the file the tree was loaded from or saved to; empty: built-in
+  std::string m_savedText;  // the tree as that file holds it
+  bool m_chosen = false;    // a scheme was chosen here, so 应用设置 makes runs use it
 };
 
 }  // namespace tamsor

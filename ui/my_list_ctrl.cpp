@@ -90,9 +90,10 @@ CMyListCtrl::CMyListCtrl(QWidget* parent) : QTableView(parent), m_model(new LogM
   verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
   horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  horizontalHeader()->resizeSection(0, 460);
   horizontalHeader()->resizeSection(1, 70);
   horizontalHeader()->resizeSection(2, 80);
+  // The name column takes whatever width the other two leave.
+  horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
   setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
 }
 

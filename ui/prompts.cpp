@@ -5,7 +5,10 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QUrl>
+#include <algorithm>
+#include <vector>
 
 namespace tamsor {
 
@@ -48,6 +51,27 @@ class QtPrompts : public IPrompts {
     }
     box.setStandardButtons(okCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok);
     return box.exec() == QMessageBox::Ok;
+  }
+
+  int Choose(QWidget* parent, const QString& text, const QStringList& buttons) override {
+    QMessageBox box(parent);
+    box.setWindowTitle(kPromptCaption);
+    box.setText(text);
+    box.setIcon(QMessageBox::Question);
+    std::vector<QAbstractButton*> added;
+    for (qsizetype i = 0; i < buttons.size(); ++i) {
+      const bool last = i + 1 == buttons.size();
+      added.push_back(box.addButton(buttons[i], last ? QMessageBox::RejectRole
+                                                     : QMessageBox::AcceptRole));
+    }
+    if (!added.empty()) {
+      box.setDefaultButton(qobject_cast<QPushButton*>(added.front()));
+      box.setEscapeButton(added.back());
+    }
+    box.exec();
+    const auto it = std::find(added.begin(), added.end(), box.clickedButton());
+    return it == added.end() ? static_cast<int>(buttons.size()) - 1
+                             : static_cast<int>(it - added.begin());
   }
 
   QString ChooseFolder(QWidget* parent, const QString& title) override {

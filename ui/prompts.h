@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -16,6 +17,9 @@ class IPrompts {
   virtual ~IPrompts() = default;
   // OK only, or OK and Cancel: true for OK.
   virtual bool Message(QWidget* parent, const QString& text, Icon icon, bool okCancel) = 0;
+  // A question with buttons of its own: the index of the one pressed; closing the box (Esc)
+  // means the last one.
+  virtual int Choose(QWidget* parent, const QString& text, const QStringList& buttons) = 0;
   // The chosen folder, empty when cancelled.
   virtual QString ChooseFolder(QWidget* parent, const QString& title) = 0;
   // A file to open or to save (asking before overwriting), empty when cancelled.

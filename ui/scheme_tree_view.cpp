@@ -698,6 +698,7 @@ void CSchemeTreeView::LoadDroppedFiles(const QStringList& paths) {
   for (const QString& path : paths) {
     const QFileInfo info(path);
     if (!info.exists() || info.isDir()) continue;
+    if (beforeSchemeDrop && !beforeSchemeDrop()) return;
     m_model->BeginBulk();
     m_tree.DeleteAllNodes();
     m_tree.LoadSchemeFile(path.toStdU16String());

@@ -115,6 +115,8 @@ class CSchemeTreeView : public QTreeView {
   // skipped), and reported to the owner.
   void LoadDroppedFiles(const QStringList& paths);
   std::function<void(const QString& path)> onSchemeDropped;
+  // Asked before a dropped file replaces the tree; false leaves the tree as it is.
+  std::function<bool()> beforeSchemeDrop;
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;

@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QContextMenuEvent>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
@@ -159,8 +160,14 @@ void CTamsorDlg::InitDialog() {
                                kSponsorAddress + QStringLiteral("  ★"),
                            this);
   part1->setObjectName(QStringLiteral("statusPart1"));
+  // What a run did matters more than the sponsor line: that one gives way when space is short.
+  part1->setMinimumWidth(0);
+  part1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   m_statusBar->addWidget(part0);
   m_statusBar->addWidget(part1, 1);
+  m_schemeName = new QLabel(this);
+  m_schemeName->setObjectName(QStringLiteral("statusScheme"));
+  m_statusBar->addPermanentWidget(m_schemeName);
   // Shown once a run has moved something into the trash.
   m_btnUndo = new QPushButton(QStringLiteral("撤销上次清理"), this);
   m_btnUndo->setObjectName(QStringLiteral("btnUndo"));
@@ -174,6 +181,7 @@ void CTamsorDlg::InitDialog() {
   m_listDirs->SetImageList({FolderIcon(false), FolderIcon(true)});
   SetLogVisible(false);
   UpdateDefaultButton();
+  ShowSchemeName();
 
   CleanOptions options;
   ReadCleanOptions(options);
@@ -230,11 +238,27 @@ void CTamsorDlg::OnDeleteDirectory() {
 void CTamsorDlg::OnSettings() {
   if (openSettings) {
     openSettings(this);
+  } else {
+    CConfigDlg settings(this);
+    settings.exec();
+  }
+  UpdateDefaultButton();
+  ShowSchemeName();
+}
+
+void CTamsorDlg::ShowSchemeName() {
+  std::u16string stored;
+  SettingString(kCurrentTreeFile, stored, 1);
+  if (stored.empty() || stored == kBuiltinSchemeMarker) {
+    m_schemeName->setText(QStringLiteral("方案：内置"));
+    m_schemeName->setToolTip(QStringLiteral("内置的默认方案"));
     return;
   }
-  CConfigDlg settings(this);
-  settings.exec();
-  UpdateDefaultButton();
+  const QString path = QString::fromStdU16String(stored);
+  const QFileInfo info(path);
+  m_schemeName->setText(QStringLiteral("方案：") + info.fileName() +
+                        (info.exists() ? QString() : QStringLiteral("（找不到）")));
+  m_schemeName->setToolTip(path);
 }
 
 void CTamsorDlg::UpdateDefaultButton() {

@@ -93,6 +93,8 @@ class CTamsorDlg : public QDialog {
   void ShowPreview();
   // Enter starts a run only when the run shows its preview first.
   void UpdateDefaultButton();
+  // The status bar names the scheme runs use.
+  void ShowSchemeName();
   void SetRunButtonsEnabled(bool enabled);
   void PlaceStatusBar();
 
@@ -104,6 +106,7 @@ class CTamsorDlg : public QDialog {
   QLabel* m_statusText = nullptr;  // the status bar's first part: progress, then the outcome
   QElapsedTimer m_runClock;
   QPushButton* m_btnUndo = nullptr;
+  QLabel* m_schemeName = nullptr;
   bool m_bLogShown = false;
   bool m_bClosing = false;
   bool m_bInTray = false;

@@ -27,6 +27,8 @@ using test::Q;
 
 namespace {
 
+const QString kEditPrompt = QStringLiteral("方案树已修改，尚未保存。是否保存修改？");
+
 QStringList Entries(const CTipComboBox* c) {
   QStringList out;
   for (int i = 0; i < c->count(); ++i) out << c->itemText(i);
@@ -181,8 +183,11 @@ class ConfigDlgTest : public test::FreshSettingsTest {
     QCOMPARE(dlg.Tree().GetCount(), 0);
     dlg.OnSaveList();  // nothing to save: no dialog
     QVERIFY(prompts.messages.isEmpty());
+    // Emptying the tree was an edit: restoring asks first (the fake answers 不保存).
     dlg.OnRestoreDefault();
     QCOMPARE(dlg.Tree().GetCount(), 51);
+    QCOMPARE(prompts.messages, QStringList({kEditPrompt}));
+    prompts.messages.clear();
     prompts.files = {Q(*m_dir / "saved.xml"), Q(*m_dir / "no/such/dir.xml")};
     dlg.OnSaveList();
     QCOMPARE(test::ReadFile(*m_dir / "saved.xml").size(), 7534u);
@@ -193,6 +198,81 @@ class ConfigDlgTest : public test::FreshSettingsTest {
     std::u16string start;
     SettingString(kInitStartTree, start, 1);
     QCOMPARE(QString::fromStdU16String(start), kDefaultSchemeEntry);
+  }
+
+  // Edits of the tree are never thrown away without a word: closing, applying or loading
+  // another scheme asks to save them (to the file shown, or a new file), drop them, or go back.
+  void unsavedEdits_askBeforeTheyAreLost() {
+    test::FakePrompts prompts;
+    const QString a = Q(WriteScheme("a.xml"));
+    std::u16string start = a.toStdU16String();
+    SettingString(kInitStartTree, start, 0);
+    {
+      CConfigDlg dlg;
+      dlg.show();
+      QVERIFY(!dlg.HasUnsavedEdits());
+      dlg.Tree().SetNodeCheck(dlg.Tree().GetRootItem(), 1);
+      QVERIFY(dlg.HasUnsavedEdits());
+      const std::string before = test::ReadFile(a.toStdString());
+      // 返回: the dialog stays with the edit.
+      prompts.choices = {2};
+      dlg.reject();
+      QVERIFY(dlg.isVisible());
+      QVERIFY(dlg.HasUnsavedEdits());
+      dlg.OnRestoreDefault();  // no answer queued: 不保存
+      QCOMPARE(dlg.Tree().GetCount(), 51);
+      QCOMPARE(prompts.messages, QStringList({kEditPrompt, kEditPrompt}));
+      QCOMPARE(test::ReadFile(a.toStdString()), before);
+      // Edits of the built-in scheme are saved to a new file, which runs then use.
+      dlg.Tree().SetNodeCheck(FindItem(dlg.Tree(), u"Debug"), 0);
+      const QString mine = Q(*m_dir / "mine.xml");
+      prompts.choices = {0};
+      prompts.files = {mine};
+      dlg.findChild<QPushButton*>("btnOK")->click();
+      QVERIFY(!dlg.isVisible());
+      QCOMPARE(dlg.Chooser()->currentText(), mine);
+    }
+    std::u16string current;
+    SettingString(kCurrentTreeFile, current, 1);
+    QCOMPARE(QString::fromStdU16String(current), Q(*m_dir / "mine.xml"));
+    CSchemeTree saved;
+    PrepareSchemeTree(saved);
+    saved.LoadSchemeFile((*m_dir / "mine.xml"));
+    QCOMPARE(saved.GetNodeCheck(FindItem(saved, u"Debug")), 0);
+
+    // Edits of a file are saved to that file.
+    CConfigDlg dlg;
+    dlg.Tree().SetNodeCheck(dlg.Tree().GetRootItem(), 1);
+    prompts.choices = {0};
+    dlg.reject();
+    CSchemeTree again;
+    PrepareSchemeTree(again);
+    again.LoadSchemeFile(a.toStdString());
+    QCOMPARE(again.GetNodeCheck(again.GetRootItem()), 1);
+  }
+
+  // Opening the settings and pressing 应用设置 keeps the scheme runs use; choosing one changes it.
+  void applySettings_changesTheSchemeOnlyWhenOneWasChosen() {
+    test::FakePrompts prompts;
+    const QString a = Q(WriteScheme("a.xml"));
+    std::u16string stored = a.toStdU16String();
+    SettingString(kCurrentTreeFile, stored, 0);
+    {
+      CConfigDlg dlg;  // shows the built-in scheme: no start scheme is set
+      dlg.findChild<QCheckBox*>("checkEndClose")->setChecked(true);
+      dlg.OnOK();
+    }
+    std::u16string current;
+    SettingString(kCurrentTreeFile, current, 1);
+    QCOMPARE(QString::fromStdU16String(current), a);
+    QCOMPARE(SettingDword(kEndClose, 1), 1);
+    {
+      CConfigDlg dlg;
+      dlg.Chooser()->UserSelected(0);
+      dlg.OnOK();
+    }
+    SettingString(kCurrentTreeFile, current, 1);
+    QCOMPARE(QString::fromStdU16String(current), kDefaultSchemeEntry);
   }
 
   void checkBoxClick_checksTheBranchAndSelectsIt() {

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Tamsor developers
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
@@ -71,6 +72,9 @@ class TamsorDlgTest : public test::FreshSettingsTest {
     toggle->click();
     QCOMPARE(dlg.height(), collapsed);
     QCOMPARE(dlg.findChild<QStatusBar*>("statusBar")->geometry().bottom(), dlg.height() - 1);
+    // Collapsed, the status bar stays below the controls.
+    QVERIFY(dlg.findChild<QStatusBar*>("statusBar")->geometry().top() >
+            dlg.findChild<QGroupBox*>("groupOptions")->geometry().bottom());
     // Ticking the box stores 1 at once.
     dlg.findChild<QCheckBox*>("checkSavePathList")->click();
     QCOMPARE(SettingDword(kSavePathList, 1), 1);
@@ -207,6 +211,9 @@ class TamsorDlgTest : public test::FreshSettingsTest {
                                  "共 3 个文件、2 个文件夹，" + QLocale().formattedDataSize(bytes),
                                  "5", "untouched"}));
     QCOMPARE(dlg.findChild<QPushButton*>("btnScan")->text(), QStringLiteral("【扫描并删除】"));
+    QCOMPARE(dlg.findChild<QLabel*>("statusScheme")->text(), QStringLiteral("方案：内置"));
+    auto* part0 = dlg.findChild<QLabel*>("statusPart0");
+    QTRY_VERIFY(part0->width() >= part0->sizeHint().width());  // the outcome shows in full
     // The outcome is in the status bar, also with the log hidden.
     const QString status = dlg.findChild<QLabel*>("statusPart0")->text();
     QVERIFY2(status.startsWith(QStringLiteral("完成：文件 3 个、文件夹 2 个，成功 5 个、失败 0 个，释放 ")),
@@ -337,6 +344,23 @@ class TamsorDlgTest : public test::FreshSettingsTest {
     dlg.CloseRoutine();
     QVERIFY(!dlg.Busy());
     QCOMPARE(LoadList(), QStringList({Q(*m_dir / "P")}));
+  }
+
+  void statusBar_namesTheSchemeRunsUse() {
+    CTamsorDlg dlg;
+    auto* name = dlg.findChild<QLabel*>("statusScheme");
+    QCOMPARE(name->text(), QStringLiteral("方案：内置"));
+    const std::string file = *m_dir / "cpp.xml";
+    dlg.openSettings = [&](QWidget*) {
+      std::u16string chosen = Utf8ToUtf16(file);
+      SettingString(kCurrentTreeFile, chosen, 0);
+    };
+    dlg.findChild<QPushButton*>("btnSettings")->click();
+    QCOMPARE(name->text(), QStringLiteral("方案：cpp.xml（找不到）"));
+    QCOMPARE(name->toolTip(), Q(file));
+    test::MakeTree(m_dir->path(), {"cpp.xml"});
+    dlg.findChild<QPushButton*>("btnSettings")->click();
+    QCOMPARE(name->text(), QStringLiteral("方案：cpp.xml"));
   }
 
   void brokenStoredScheme_isSaidAndNothingIsDeleted() {

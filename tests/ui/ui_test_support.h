@@ -31,6 +31,15 @@ class FakePrompts : public IPrompts {
     if (!okAnswers.empty()) okAnswers.pop_front();
     return answer;
   }
+  // Answers from `choices`; when it is empty, the second button (for the edit prompt: discard).
+  int Choose(QWidget*, const QString& text, const QStringList&) override {
+    messages << text;
+    icons.push_back(kQuestion);
+    if (choices.empty()) return 1;
+    const int answer = choices.front();
+    choices.pop_front();
+    return answer;
+  }
   QString ChooseFolder(QWidget*, const QString& title) override {
     folderTitles << title;
     return Next(folders);
@@ -43,6 +52,7 @@ class FakePrompts : public IPrompts {
   std::vector<Icon> icons;
   std::deque<QString> folders, files;
   std::deque<bool> okAnswers;
+  std::deque<int> choices;
 
  private:
   static QString Next(std::deque<QString>& q) {
