@@ -19,6 +19,9 @@ inline constexpr std::u16string_view kLastPathList = u"LastPathList";
 inline constexpr std::u16string_view kTreesList = u"TreesList";
 // A run shows what it would delete and waits for a yes, unless this is 0.
 inline constexpr std::u16string_view kPreviewFirst = u"PreviewBeforeDelete";
+// The main window as it was closed: "X,Y" of its top-left corner, and 1 when the log showed.
+inline constexpr std::u16string_view kWindowPos = u"WindowPos";
+inline constexpr std::u16string_view kLogShown = u"LogShown";
 
 // The longest string a setting or list entry stores, in UTF-16 code units.
 inline constexpr std::size_t kMaxSettingChars = 4095;

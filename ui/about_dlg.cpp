@@ -4,6 +4,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <algorithm>
 
 #include "ui/artwork.h"
 #include "ui/dialog_units.h"
@@ -24,12 +25,14 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
   auto* rights = new QLabel(QStringLiteral("Copyright (C) 2026 The Tamsor developers"), this);
   rights->setObjectName(QStringLiteral("aboutRights"));
   rights->setGeometry(du.Rect(40, 25, 119, 8).adjusted(0, 0, du.X(20), 4));
+  // The whole line, whatever the font.
+  rights->resize(std::max(rights->width(), rights->sizeHint().width()), rights->height());
   auto* ok = new QPushButton(QStringLiteral("OK"), this);
   ok->setObjectName(QStringLiteral("btnOK"));
   ok->setGeometry(du.Rect(178, 7, 50, 16));
   ok->setDefault(true);
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-  setFixedSize(du.X(235) + du.X(20), du.Y(55));
+  setFixedSize(std::max(du.X(235) + du.X(20), rights->geometry().right() + du.X(7)), du.Y(55));
 }
 
 }  // namespace tamsor

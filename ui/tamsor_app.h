@@ -6,6 +6,11 @@
 
 namespace tamsor {
 
+// Qt's own dialogs and buttons (file dialogs, message box buttons) in the program's language,
+// Chinese, and sizes and numbers written the Chinese way. False when Qt's translations are not
+// installed; the program then works in Qt's English.
+bool InstallChineseTranslations(QApplication& app);
+
 // The application: runs the main window; the program ends when it closes.
 class CTamsorApp : public QApplication {
   Q_OBJECT

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
@@ -180,8 +181,20 @@ void CTamsorDlg::InitDialog() {
 
   m_listDirs->SetImageList({FolderIcon(false), FolderIcon(true)});
   SetLogVisible(false);
+  if (SettingDword(kLogShown, 1) == 1) OnToggleLog();
   UpdateDefaultButton();
   ShowSchemeName();
+  // Where it was, as long as that is still on a screen.
+  std::u16string where;
+  if (SettingString(kWindowPos, where, 1) == 1) {
+    const QStringList xy = QString::fromStdU16String(where).split(QLatin1Char(','));
+    bool okX = false;
+    bool okY = false;
+    const QPoint pos(xy.value(0).toInt(&okX), xy.value(1).toInt(&okY));
+    if (okX && okY && xy.size() == 2 && QGuiApplication::screenAt(pos + QPoint(20, 20))) {
+      move(pos);
+    }
+  }
 
   CleanOptions options;
   ReadCleanOptions(options);
@@ -559,6 +572,11 @@ void CTamsorDlg::CloseRoutine() {
                        static_cast<std::size_t>(dir.size()));
   }
   if (!paths.empty()) SettingList(kLastPathList, paths, 0);
+  SettingDword(kLogShown, 0, m_bLogShown ? 1 : 0);
+  if (!m_bInTray) {
+    std::u16string where = QStringLiteral("%1,%2").arg(pos().x()).arg(pos().y()).toStdU16String();
+    SettingString(kWindowPos, where, 0);
+  }
   if (m_bInTray && m_tray) m_tray->hide();
   m_bInTray = false;
   m_run.reset();

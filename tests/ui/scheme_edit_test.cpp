@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The Tamsor developers
+#include <QDialogButtonBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -14,6 +17,7 @@
 #include "tests/support/test_support.h"
 #include "tests/ui/ui_test_support.h"
 #include "ui/about_dlg.h"
+#include "ui/tamsor_app.h"
 #include "ui/duty_dlg.h"
 #include "ui/my_list_box.h"
 #include "ui/tamsor_dlg.h"
@@ -214,6 +218,18 @@ class SchemeEditTest : public test::FreshSettingsTest {
     }
     CAboutDlg about;
     QCOMPARE(about.windowTitle(), QStringLiteral("About Tamsor"));
+    // The rights line shows whole, inside the box.
+    auto* rights = about.findChild<QLabel*>("aboutRights");
+    QVERIFY(rights->width() >= rights->sizeHint().width());
+    QVERIFY(rights->geometry().right() < about.width());
+  }
+
+  // Qt's own buttons and dialogs speak the program's language.
+  void qtTexts_areChinese() {
+    QVERIFY(InstallChineseTranslations(*qApp));
+    QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    QCOMPARE(box.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("取消"));
+    QCOMPARE(QLocale().language(), QLocale::Chinese);
   }
 };
 

@@ -108,6 +108,29 @@ class TamsorDlgTest : public test::FreshSettingsTest {
     QCOMPARE(LoadList(), QStringList({"/new/a", "/new/b"}));
   }
 
+  void windowPositionAndLog_areRememberedOnlyWhereAScreenIs() {
+    {
+      CTamsorDlg dlg;
+      dlg.findChild<QPushButton*>("btnToggleLog")->click();
+      dlg.move(40, 50);
+      dlg.CloseRoutine();
+    }
+    {
+      CTamsorDlg dlg;
+      QVERIFY(dlg.LogShown());
+      QCOMPARE(dlg.findChild<QPushButton*>("btnToggleLog")->text(), QStringLiteral("隐藏日志↑"));
+      QCOMPARE(dlg.pos(), QPoint(40, 50));
+      dlg.findChild<QPushButton*>("btnToggleLog")->click();
+      dlg.CloseRoutine();
+    }
+    // A place on no screen (a monitor since unplugged) is not used.
+    std::u16string away = u"-90000,-90000";
+    SettingString(kWindowPos, away, 0);
+    CTamsorDlg dlg;
+    QVERIFY(!dlg.LogShown());
+    QVERIFY(dlg.pos() != QPoint(-90000, -90000));
+  }
+
   void addDirectory_refusesOnlyAnExactDuplicate() {
     test::FakePrompts prompts;
     CTamsorDlg dlg;
