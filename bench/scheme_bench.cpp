@@ -35,17 +35,10 @@ void operator delete(void* p, std::size_t) noexcept {
 namespace tamsor {
 namespace {
 
-void LoadBuiltIn(CSchemeTree& tree) {
-  PrepareSchemeTree(tree);
-  tree.LoadSchemeResource(kDefaultSchemeResourceId, kDefaultSchemeResourceType);
-}
-
 // Built-in scheme into a prepared tree, then its rules snapshot: what a run does per directory.
 void BM_BuiltInLoadAndSnapshot(benchmark::State& state) {
   for (auto _ : state) {
-    CSchemeTree tree;
-    LoadBuiltIn(tree);
-    RuleTreePtr rules(BuildRuleTree(tree, tree.GetRootItem()));
+    RuleTreePtr rules(BuildRuleTree(ReadScheme(DefaultSchemeBytes())));
     benchmark::DoNotOptimize(rules.get());
   }
 }
@@ -53,9 +46,7 @@ BENCHMARK(BM_BuiltInLoadAndSnapshot)->Unit(benchmark::kMicrosecond);
 
 template <bool kFolder>
 void BM_Match(benchmark::State& state) {
-  CSchemeTree tree;
-  LoadBuiltIn(tree);
-  const RuleTreePtr rules(BuildRuleTree(tree, tree.GetRootItem()));
+  const RuleTreePtr rules(BuildRuleTree(ReadScheme(DefaultSchemeBytes())));
   const std::u16string names[] = {u"obj", u"cpp", u"manifest", u"positions", u"xyz"};
   const std::u16string paths[] = {u"/w/p/Debug", u"/w/p/src", u"/w/p/Release/", u"/w/debug"};
   const long before = g_allocations.load();
@@ -115,11 +106,9 @@ void BM_LargeLoad(benchmark::State& state) {
 BENCHMARK(BM_LargeLoad)->Unit(benchmark::kMillisecond);
 
 void BM_LargeSnapshot(benchmark::State& state) {
-  CSchemeTree tree;
-  PrepareSchemeTree(tree);
-  tree.LoadSchemeBuffer(LargeSchemeBytes().data(), LargeSchemeBytes().size());
+  const Scheme scheme = ReadScheme(LargeSchemeBytes());
   for (auto _ : state) {
-    RuleTreePtr rules(BuildRuleTree(tree, tree.GetRootItem()));
+    RuleTreePtr rules(BuildRuleTree(scheme));
     benchmark::DoNotOptimize(rules.get());
     state.PauseTiming();
     rules.reset();
@@ -142,6 +131,27 @@ void BM_LargeSave(benchmark::State& state) {
   ::rmdir(dir);
 }
 BENCHMARK(BM_LargeSave)->Unit(benchmark::kMillisecond);
+
+// A chain of folders, each the only child of the one above: the shape whose check propagation
+// once cost the square of the depth. The scheme alone, then into the settings dialog's tree.
+void BM_ChainLoad(benchmark::State& state) {
+  const auto depth = static_cast<int>(state.range(0));
+  std::string xml = "<root name=\"Chain\" image=\"0\">";
+  for (int i = 0; i < depth; ++i) xml += "<item name=\"Debug\" checked=\"1\" image=\"0\">";
+  for (int i = 0; i < depth; ++i) xml += "</item>";
+  xml += "</root>";
+  for (auto _ : state) {
+    const Scheme scheme = ReadScheme(xml);
+    auto tree = std::make_unique<CSchemeTree>();
+    PrepareSchemeTree(*tree);
+    tree->LoadScheme(scheme);
+    state.PauseTiming();
+    state.counters["items"] = tree->GetCount();
+    tree.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_ChainLoad)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tamsor

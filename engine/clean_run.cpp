@@ -14,7 +14,7 @@
 #include "platform/text.h"
 #include "scheme/default_scheme.h"
 #include "scheme/scheme_check.h"
-#include "scheme/scheme_tree.h"
+#include "scheme/scheme.h"
 #include "settings/settings.h"
 
 namespace tamsor {
@@ -265,21 +265,15 @@ const RuleNode* CCleanRun::LoadRuleSnapshot(const CleanRequest& request, Status*
     SettingString(kCurrentTreeFile, stored, 1);
     if (stored != kBuiltinSchemeMarker) path = Utf16ToUtf8(stored);
   }
-  // The tree is prepared exactly as the settings dialog prepares its own.
-  CSchemeTree tree;
-  PrepareSchemeTree(tree);
+  std::string bytes;
   if (path.empty()) {
-    tree.LoadSchemeResource(kDefaultSchemeResourceId, kDefaultSchemeResourceType);
-  } else {
-    std::string bytes;
-    if (Status s = ReadSchemeFile(path, &bytes); !s.ok()) {
-      *status = Status::Error(s.errnum(), "the scheme " + path + " cannot be used: " + s.message());
-      m_pRules.reset();
-      return nullptr;
-    }
-    tree.LoadSchemeBuffer(bytes.data(), bytes.size());
+    bytes = DefaultSchemeBytes();
+  } else if (Status s = ReadSchemeFile(path, &bytes); !s.ok()) {
+    *status = Status::Error(s.errnum(), "the scheme " + path + " cannot be used: " + s.message());
+    m_pRules.reset();
+    return nullptr;
   }
-  m_pRules.reset(BuildRuleTree(tree, tree.GetRootItem()));
+  m_pRules.reset(BuildRuleTree(ReadScheme(bytes)));
   return m_pRules.get();
 }
 

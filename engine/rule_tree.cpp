@@ -2,12 +2,10 @@
 // SPDX-FileCopyrightText: 2026 The Tamsor developers
 #include "engine/rule_tree.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
+#include <vector>
 
 #include "platform/text.h"
-#include "scheme/default_scheme.h"
 
 namespace tamsor {
 
@@ -49,46 +47,31 @@ int MatchRule(std::u16string_view prefix, std::u16string_view name, const RuleNo
 
 }  // namespace
 
-RuleNode* BuildRuleTree(const CSchemeTree& tree, HTREEITEM hItem) {
-  if (!tree.IsValid(hItem)) return nullptr;
-  auto make = [&tree](HTREEITEM h) {
-    auto* node = new RuleNode;
-    const std::u16string& text = tree.ItemTextRef(h);
-    if (!text.empty() && text.size() <= kRuleNameMax) {
-      std::copy(text.begin(), text.end(), node->szName);
-      node->hItem = h;
-      int nImage = -1;
-      int nSelected = -1;
-      tree.GetItemImage(h, nImage, nSelected);
-      node->bFolder = nImage == kImageFolder ? 1 : 0;
-      node->nCheck = tree.GetNodeCheck(h);
+RuleNode* BuildRuleTree(const Scheme& scheme, int node) {
+  if (node < 0 || static_cast<std::size_t>(node) >= scheme.nodes.size()) return nullptr;
+  const auto first = static_cast<std::size_t>(node);
+  const std::size_t end = first + static_cast<std::size_t>(scheme.nodes[first].descendants) + 1;
+  // The subtree is contiguous and in document order: each node goes below the snapshot node
+  // of its parent, after the siblings made before it.
+  std::vector<RuleNode*> made(end - first, nullptr);
+  std::vector<RuleNode*> lastChild(end - first, nullptr);
+  for (std::size_t i = first; i < end; ++i) {
+    const SchemeNode& n = scheme.nodes[i];
+    auto* r = new RuleNode;
+    if (!n.name.empty() && n.name.size() <= kRuleNameMax) {
+      std::copy(n.name.begin(), n.name.end(), r->szName);
+      r->nNode = static_cast<int>(i);
+      r->bFolder = n.Kind() == NodeKind::kFolder ? 1 : 0;
+      r->nCheck = n.ruleCheck;
     }
-    return node;
-  };
-  // Pre-order over the items, linking each new node under the node of its parent item.
-  RuleNode* root = make(hItem);
-  RuleNode* node = root;
-  HTREEITEM h = hItem;
-  for (;;) {
-    if (HTREEITEM child = tree.GetChildItem(h); child != kNoItem) {
-      RuleNode* c = make(child);
-      c->pParent = node;
-      node->pFirstChild = c;
-      node = c;
-      h = child;
-      continue;
-    }
-    while (h != hItem && tree.GetNextSiblingItem(h) == kNoItem) {
-      h = tree.GetParentItem(h);
-      node = node->pParent;
-    }
-    if (h == hItem) return root;
-    h = tree.GetNextSiblingItem(h);
-    RuleNode* sibling = make(h);
-    sibling->pParent = node->pParent;
-    node->pNext = sibling;
-    node = sibling;
+    made[i - first] = r;
+    if (i == first) continue;
+    const auto p = static_cast<std::size_t>(n.parent) - first;
+    r->pParent = made[p];
+    (lastChild[p] ? lastChild[p]->pNext : made[p]->pFirstChild) = r;
+    lastChild[p] = r;
   }
+  return made[0];
 }
 
 void FreeRuleTree(RuleNode*& rpRules) {
@@ -127,17 +110,6 @@ RuleCounts CountCheckedRules(const RuleNode* pRoot) {
     ++(n->bFolder == 0 ? counts.nFileTypes : counts.nFolders);
   }
   return counts;
-}
-
-RuleNode* TakeRuleSnapshot(CSchemeTree& tree, const std::string& path) {
-  tree.DeleteAllNodes();
-  struct stat st {};
-  if (!path.empty() && ::stat(path.c_str(), &st) == 0) {
-    tree.LoadSchemeFile(path);
-  } else {
-    tree.LoadSchemeResource(kDefaultSchemeResourceId, kDefaultSchemeResourceType);
-  }
-  return BuildRuleTree(tree, tree.GetRootItem());
 }
 
 }  // namespace tamsor

@@ -6,28 +6,28 @@
 #include <string>
 #include <string_view>
 
-#include "scheme/scheme_tree.h"
+#include "scheme/scheme.h"
 
 namespace tamsor {
 
 inline constexpr int kRuleNameMax = 255;
 
-// One node of a rules snapshot, built from one scheme item.
+// One node of a rules snapshot, built from one scheme node.
 struct RuleNode {
-  int nCheck = -1;  // GetNodeCheck of the item; only 1 counts as checked
+  int nCheck = -1;  // the node's rule check; only 1 counts as checked
   int bFolder = 1;  // 1 folder rule (image 0), 0 file-type rule
   RuleNode* pParent = nullptr;
   RuleNode* pFirstChild = nullptr;
   RuleNode* pNext = nullptr;
-  HTREEITEM hItem = kNoItem;
+  int nNode = -1;  // index of the scheme node it was built from
   char16_t szName[kRuleNameMax + 1] = {};
 };
 
-// Copies the item and all its descendants into a new snapshot; nullptr for no item. An item with
-// an empty text, or one longer than 255 characters (which must not match a shorter name), keeps
-// the allocation values and so never matches; its children are still copied. The caller owns the
-// result and frees it with FreeRuleTree.
-RuleNode* BuildRuleTree(const CSchemeTree& tree, HTREEITEM hItem);
+// Copies the node and all its descendants into a new snapshot; nullptr for no such node. A node
+// with an empty name, or one longer than 255 characters (which must not match a shorter name),
+// keeps the allocation values and so never matches; its children are still copied. The caller
+// owns the result and frees it with FreeRuleTree.
+RuleNode* BuildRuleTree(const Scheme& scheme, int node = 0);
 
 // Frees the chain at rpRules with all descendants and sets rpRules to nullptr. Needs no more
 // stack for a deep snapshot than for a flat one.
@@ -58,9 +58,5 @@ struct RuleCounts {
   int nFileTypes = 0;
 };
 RuleCounts CountCheckedRules(const RuleNode* pRoot);
-
-// Empties the prepared tree, loads the scheme file at `path` into it (the built-in scheme when
-// the path is empty or names nothing that exists) and builds its snapshot.
-RuleNode* TakeRuleSnapshot(CSchemeTree& tree, const std::string& path);
 
 }  // namespace tamsor

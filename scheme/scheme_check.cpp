@@ -7,7 +7,7 @@
 
 #include "platform/file_io.h"
 #include "platform/text.h"
-#include "scheme/scheme_loader.h"
+#include "scheme/scheme.h"
 
 namespace tamsor {
 

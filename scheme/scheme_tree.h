@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "scheme/scheme.h"
+
 namespace tamsor {
 
 // A stable item handle. A handle of a deleted item never comes back to life: every operation
@@ -19,16 +21,7 @@ inline constexpr HTREEITEM TVI_ROOT = 0xFFFF'FFFF'FFFF'0000ULL;
 inline constexpr HTREEITEM TVI_FIRST = 0xFFFF'FFFF'FFFF'0001ULL;
 inline constexpr HTREEITEM TVI_LAST = 0xFFFF'FFFF'FFFF'0002ULL;
 
-// 0x00BBGGRR; all bits set means "no colour".
-using COLORREF = std::uint32_t;
-inline constexpr COLORREF kNoColor = 0xFFFF'FFFFU;
 
-// Normal image indices: the item kinds of a scheme.
-inline constexpr int kImageFolder = 0;
-inline constexpr int kImageOpenFolder = 1;
-inline constexpr int kImageFileType = 2;
-inline constexpr int kNoImage = 65534;
-inline constexpr int kSchemeImageCount = 3;
 
 inline constexpr unsigned TVIF_TEXT = 0x0001;
 inline constexpr unsigned TVIF_IMAGE = 0x0002;
@@ -232,6 +225,13 @@ class CSchemeTree {
   int SaveSchemeFile(HTREEITEM hStart, const std::u16string& path);
   // The start tag of one item without its ending.
   std::u16string FormatNodeElement(HTREEITEM hItem, std::u16string_view tag) const;
+  // The item as a scheme node (no parent, no counts).
+  SchemeNode NodeOf(HTREEITEM hItem) const;
+  // hStart, its subtree and every item after it in display order, as the file is written.
+  Scheme ToScheme(HTREEITEM hStart) const;
+  // Appends the scheme's nodes as new top-level items with their subtrees, taking the checks
+  // and counts the scheme carries.
+  void LoadScheme(const Scheme& scheme);
   // The whole file as it is written (byte-order mark included).
   std::string FormatSchemeFile(HTREEITEM hStart) const;
 

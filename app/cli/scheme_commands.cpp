@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "app/cli/cli.h"
 #include "app/cli/commands.h"
@@ -14,69 +15,77 @@
 #include "engine/rule_tree.h"
 #include "platform/text.h"
 #include "scheme/default_scheme.h"
-#include "scheme/scheme_tree.h"
+#include "platform/file_io.h"
+#include "scheme/scheme.h"
 
 namespace tamsor {
 
 namespace {
 
-// Loads the built-in scheme (empty path) or a file into a tree prepared as the settings dialog
-// prepares its own. False, with a message, when the file cannot be read.
-bool LoadScheme(CommandContext& ctx, const std::string& path, CSchemeTree& tree) {
-  PrepareSchemeTree(tree);
+// The built-in scheme (empty path) or a file. False, with a message, when the file cannot be
+// read.
+bool LoadScheme(CommandContext& ctx, const std::string& path, Scheme* scheme) {
+  std::string bytes;
   if (path.empty()) {
-    return tree.LoadSchemeResource(kDefaultSchemeResourceId, kDefaultSchemeResourceType) == 1;
+    bytes = DefaultSchemeBytes();
+  } else if (errno = 0; !ReadWholeFile(path, bytes) || bytes.empty()) {
+    ReportFileError(ctx, "cannot read", path, errno);
+    ctx.exitCode = kExitFailed;
+    return false;
   }
-  errno = 0;
-  if (tree.LoadSchemeFile(path) == 1) return true;
-  ReportFileError(ctx, "cannot read", path, errno);
-  ctx.exitCode = kExitFailed;
-  return false;
+  *scheme = ReadScheme(bytes);
+  return true;
 }
 
-const char* CheckMark(const CSchemeTree& tree, HTREEITEM h) {
-  if (tree.IsSeparator(h)) return "---";
-  switch (tree.GetStateImageIndex(h) & 3) {
-    case kStateChecked:
-      return "[x]";
-    case kStatePartial:
-      return "[-]";
-    default:
-      return "[ ]";
+// The check box from the node's counts: a node with items below it is checked when all of
+// them but separators are, partly when some are.
+const char* CheckMarkText(const SchemeNode& node) {
+  if (node.separator) return "---";
+  if (node.descendants == 0) return node.checked != 0 ? "[x]" : "[ ]";
+  if (node.checkedDescendants == 0) return "[ ]";
+  return node.checkedDescendants == node.descendants - node.separatorDescendants ? "[x]" : "[-]";
+}
+
+// Each node's depth: 0 at the top level.
+std::vector<int> Depths(const Scheme& scheme) {
+  std::vector<int> depth(scheme.nodes.size(), 0);
+  for (std::size_t i = 0; i < scheme.nodes.size(); ++i) {
+    const int parent = scheme.nodes[i].parent;
+    if (parent >= 0) depth[i] = depth[static_cast<std::size_t>(parent)] + 1;
   }
+  return depth;
 }
 
 void Show(CommandContext& ctx, const std::string& path) {
-  CSchemeTree tree;
-  if (!LoadScheme(ctx, path, tree)) return;
+  Scheme scheme;
+  if (!LoadScheme(ctx, path, &scheme)) return;
+  const std::vector<int> depth = Depths(scheme);
   std::string line;
-  tree.VisitInOrder(tree.GetRootItem(), [&](HTREEITEM h, int depth) {
-    line.assign(static_cast<std::size_t>(depth) * 2, ' ');
-    line += CheckMark(tree, h);
+  for (std::size_t i = 0; i < scheme.nodes.size(); ++i) {
+    line.assign(static_cast<std::size_t>(depth[i]) * 2, ' ');
+    line += CheckMarkText(scheme.nodes[i]);
     line += ' ';
-    line += Printable(tree.ItemTextRef(h));
+    line += Printable(scheme.nodes[i].name);
     while (!line.empty() && line.back() == ' ') line.pop_back();
     line += '\n';
     ctx.out << line;
-  });
+  }
 }
 
 void Stats(CommandContext& ctx, const std::string& path) {
-  CSchemeTree tree;
-  if (!LoadScheme(ctx, path, tree)) return;
-  int depth = 0;
-  tree.VisitInOrder(tree.GetRootItem(), [&](HTREEITEM, int d) { depth = std::max(depth, d); });
-  const RuleTreePtr rules(BuildRuleTree(tree, tree.GetRootItem()));
+  Scheme scheme;
+  if (!LoadScheme(ctx, path, &scheme)) return;
+  const std::vector<int> depth = Depths(scheme);
+  const int deepest = depth.empty() ? 0 : *std::max_element(depth.begin(), depth.end());
+  const RuleTreePtr rules(BuildRuleTree(scheme));
   const RuleCounts counts = CountCheckedRules(rules.get());
-  ctx.out << "items " << tree.GetCount() << "\ndepth " << depth << "\nfolder-rules "
+  ctx.out << "items " << scheme.nodes.size() << "\ndepth " << deepest << "\nfolder-rules "
           << counts.nFolders << "\nfile-type-rules " << counts.nFileTypes << '\n';
 }
 
 void Export(CommandContext& ctx, const std::string& path) {
-  CSchemeTree tree;
-  LoadScheme(ctx, std::string(), tree);
   errno = 0;
-  if (tree.SaveSchemeFile(tree.GetRootItem(), path) != 1) {
+  if (!WriteFileReplacing(path, WriteScheme(ReadScheme(DefaultSchemeBytes())))) {
     ReportFileError(ctx, "cannot write", path, errno);
     ctx.exitCode = kExitFailed;
   }

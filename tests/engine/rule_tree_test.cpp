@@ -7,24 +7,19 @@
 #include "engine/rule_tree.h"
 #include "platform/text.h"
 #include "scheme/default_scheme.h"
-#include "scheme/scheme_tree.h"
+#include "scheme/scheme.h"
 #include "tests/support/test_support.h"
 
 namespace tamsor {
 namespace {
 
-RuleTreePtr Snapshot(CSchemeTree& tree) {
-  return RuleTreePtr(BuildRuleTree(tree, tree.GetRootItem()));
+RuleTreePtr Snapshot(const std::string& xml) {
+  return RuleTreePtr(BuildRuleTree(ReadScheme(xml)));
 }
 
 class BuiltInRules : public ::testing::Test {
  protected:
-  void SetUp() override {
-    PrepareSchemeTree(tree);
-    tree.LoadSchemeResource(kDefaultSchemeResourceId, kDefaultSchemeResourceType);
-    rules = Snapshot(tree);
-  }
-  CSchemeTree tree;
+  void SetUp() override { rules.reset(BuildRuleTree(ReadScheme(DefaultSchemeBytes()))); }
   RuleTreePtr rules;
 };
 
@@ -63,7 +58,7 @@ TEST_F(BuiltInRules, snapshotKeepsTheShapeOfTheTree) {
   EXPECT_EQ(std::u16string(root->szName), u"Project");
   EXPECT_EQ(root->bFolder, 1);
   EXPECT_EQ(root->pNext, nullptr);
-  EXPECT_EQ(root->hItem, tree.GetRootItem());
+  EXPECT_EQ(root->nNode, 0);
   const RuleNode* debug = root->pFirstChild;
   EXPECT_EQ(std::u16string(debug->szName), u"Debug");
   EXPECT_EQ(debug->nCheck, 1);
@@ -78,9 +73,8 @@ TEST_F(BuiltInRules, snapshotKeepsTheShapeOfTheTree) {
 }
 
 TEST(RuleTree, specialItems) {
-  CSchemeTree tree;
   const std::string longName(300, 'x');
-  test::LoadXml(tree,
+  const RuleTreePtr rules = Snapshot(
                 "<root name=\"Top\" checked=\"1\" image=\"0\">"
                 "<item name=\"\" image=\"0\"><item name=\"*.in\" checked=\"1\" image=\"2\"/></item>"
                 "<item name=\"" +
@@ -89,7 +83,6 @@ TEST(RuleTree, specialItems) {
                     "<item name=\"*.two\" checked=\"2\" image=\"2\"/>"
                     "<item name=\"Pic\" checked=\"1\"/>"
                     "</root><item name=\"Other\" checked=\"1\" image=\"0\"/>");
-  const RuleTreePtr rules = Snapshot(tree);
   // An empty text gives no rule, but its checked children still match.
   EXPECT_EQ(MatchFileType(u"in", rules.get()), 1);
   // A name longer than 255 characters matches neither itself nor its first 255 characters.
@@ -105,44 +98,26 @@ TEST(RuleTree, specialItems) {
 }
 
 TEST(RuleTree, onlyTheFirstTopLevelItemTakesPart) {
-  CSchemeTree tree;
-  PrepareSchemeTree(tree);
-  const HTREEITEM a = tree.InsertNode(u"A", 0, 0);
-  tree.InsertNode(u"B", 0, 0);
-  for (HTREEITEM h = tree.GetRootItem(); h; h = tree.GetNextSiblingItem(h)) tree.SetNodeCheck(h, 1);
-  const RuleTreePtr rules = Snapshot(tree);
+  // A root named "..." leaves its children at the top level.
+  const Scheme scheme = ReadScheme(
+      "<root name=\"...\"><item name=\"A\" checked=\"1\" image=\"0\"/>"
+      "<item name=\"B\" checked=\"1\" image=\"0\"/></root>");
+  ASSERT_EQ(scheme.nodes.size(), 2u);
+  const RuleTreePtr rules(BuildRuleTree(scheme));
   EXPECT_EQ(MatchFolderName(u"A", rules.get()), 1);
   EXPECT_EQ(MatchFolderName(u"B", rules.get()), 0);
-  EXPECT_EQ(rules->hItem, a);
+  const RuleTreePtr second(BuildRuleTree(scheme, 1));
+  EXPECT_EQ(MatchFolderName(u"B", second.get()), 1);
+  EXPECT_EQ(second->nNode, 1);
 }
 
-TEST(RuleTree, emptyTreeGivesNoSnapshot) {
-  CSchemeTree tree;
-  EXPECT_EQ(BuildRuleTree(tree, tree.GetRootItem()), nullptr);
+TEST(RuleTree, emptySchemeGivesNoSnapshot) {
+  EXPECT_EQ(BuildRuleTree(Scheme()), nullptr);
+  EXPECT_EQ(BuildRuleTree(ReadScheme(DefaultSchemeBytes()), 51), nullptr);
   EXPECT_EQ(MatchFileType(u"obj", nullptr), 0);
   RuleNode* none = nullptr;
   FreeRuleTree(none);
   EXPECT_EQ(none, nullptr);
-}
-
-TEST(RuleTree, takeRuleSnapshotFallsBackToTheBuiltInScheme) {
-  test::TempDir dir;
-  CSchemeTree tree;
-  PrepareSchemeTree(tree);
-  test::WriteFile(dir / "mine.xml",
-                  test::Utf16LeBytes("<root name=\"P\" image=\"0\"><item name=\"*.cpp\" "
-                                     "checked=\"1\" image=\"2\"/></root>",
-                                     true));
-  RuleTreePtr mine(TakeRuleSnapshot(tree, dir / "mine.xml"));
-  EXPECT_EQ(MatchFileType(u"cpp", mine.get()), 1);
-  EXPECT_EQ(MatchFileType(u"obj", mine.get()), 0);
-  for (const std::string& path :
-       {std::string(), dir / "gone.xml", std::string("默认目录树结构 ...")}) {
-    RuleTreePtr builtIn(TakeRuleSnapshot(tree, path));
-    EXPECT_EQ(MatchFileType(u"obj", builtIn.get()), 1);
-    EXPECT_EQ(MatchFileType(u"cpp", builtIn.get()), 0);
-  }
-  EXPECT_EQ(tree.GetCount(), 51);
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ TEST(DeepScheme, everyOperationWorksOnASmallStack) {
 
     // Snapshot, matching and freeing.
     {
-      RuleTreePtr rules(BuildRuleTree(*tree, root));
+      RuleTreePtr rules(BuildRuleTree(ReadScheme(bytes)));
       EXPECT_EQ(MatchFileType(u"obj", rules.get()), 1);
       EXPECT_EQ(MatchFolderName(u"/p/Debug", rules.get()), 1);
       EXPECT_EQ(MatchFolderName(u"/p/Nope", rules.get()), 0);

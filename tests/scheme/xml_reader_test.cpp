@@ -5,7 +5,7 @@
 #include <string>
 
 #include "scheme/default_scheme.h"
-#include "scheme/scheme_loader.h"
+#include "scheme/scheme.h"
 #include "scheme/scheme_tree.h"
 #include "scheme/xml_document.h"
 #include "tests/support/test_support.h"

@@ -9,10 +9,8 @@
 
 namespace tamsor {
 
-// The text of a scheme file's bytes, up to the first NUL: UTF-8 when they start with its
-// byte-order mark or do not look like UTF-16LE (which starts with FF FE, or with a character
-// whose high byte is zero); UTF-16LE otherwise, a leading U+FEFF kept as a character.
-std::u16string DecodeSchemeBytes(const void* pBytes, std::size_t nBytes);
+// Appends the scheme in `bytes` to a prepared tree item by item (the reference loader).
+void LoadIncrementally(CSchemeTree& tree, std::string_view bytes);
 
 // Inserts one element as the last child of hParent (kNoItem: top level). Returns the item, or
 // kNoItem when the element's name is exactly "..." or the tree refused the insertion.

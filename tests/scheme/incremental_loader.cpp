@@ -1,79 +1,28 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The Tamsor developers
-// Reading scheme files into a CSchemeTree.
+// The way scheme files were loaded before the scheme model: one item at a time, each insertion
+// updating the counts and checks of its ancestors. Kept as the reference the model's one-pass
+// propagation is checked against.
 #include <cstring>
 #include <utility>
 #include <vector>
 
-#include "platform/file_io.h"
 #include "platform/text.h"
-#include "scheme/default_scheme.h"
 #include "scheme/named_colors.h"
-#include "scheme/scheme_loader.h"
+#include "tests/scheme/incremental_loader.h"
 #include "scheme/scheme_tree.h"
 #include "scheme/xml_document.h"
 
 namespace tamsor {
 
-namespace {
-
-std::u16string DecodeUtf16Le(const unsigned char* p, std::size_t n) {
-  std::u16string text(n / 2 + 1, u'\0');
-  std::size_t k = 0;
-  for (std::size_t i = 0; i < n; i += 2) {
-    // An odd last byte pairs with a zero byte.
-    const auto unit = static_cast<char16_t>(p[i] | (i + 1 < n ? p[i + 1] << 8 : 0));
-    if (unit == 0) break;
-    text[k++] = unit;
-  }
-  text.resize(k);
-  return text;
-}
-
-}  // namespace
-
-std::u16string DecodeSchemeBytes(const void* pBytes, std::size_t nBytes) {
-  const auto* p = static_cast<const unsigned char*>(pBytes);
-  if (nBytes >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF) {
-    const auto* text = reinterpret_cast<const char*>(p + 3);
-    return Utf8ToUtf16(std::string_view(text, strnlen(text, nBytes - 3)));
-  }
-  // UTF-16LE with its byte-order mark, or without one: ASCII markup then has a zero high byte.
-  const bool utf16 =
-      (nBytes >= 2 && p[0] == 0xFF && p[1] == 0xFE) || (nBytes >= 2 && p[0] != 0 && p[1] == 0);
-  if (utf16) return DecodeUtf16Le(p, nBytes);
-  const auto* text = reinterpret_cast<const char*>(p);
-  return Utf8ToUtf16(std::string_view(text, strnlen(text, nBytes)));
-}
-
-int CSchemeTree::LoadSchemeFile(const std::string& path) {
-  if (path.empty()) return 0;
-  std::string bytes;
-  if (!ReadWholeFile(path, bytes) || bytes.empty()) return 0;
-  LoadSchemeBuffer(bytes.data(), bytes.size());
-  return 1;
-}
-
-int CSchemeTree::LoadSchemeFile(const std::u16string& path) {
-  return LoadSchemeFile(Utf16ToUtf8(path));
-}
-
-int CSchemeTree::LoadSchemeResource(int nResourceId, std::u16string_view type) {
-  if (nResourceId != kDefaultSchemeResourceId || type != kDefaultSchemeResourceType) return 0;
-  const std::string_view bytes = DefaultSchemeBytes();
-  LoadSchemeBuffer(bytes.data(), bytes.size());
-  return 1;
-}
-
-int CSchemeTree::LoadSchemeBuffer(const void* pBytes, std::size_t nBytes) {
-  if (!pBytes || nBytes == 0) return 0;
-  std::u16string text = DecodeSchemeBytes(pBytes, nBytes);
+void LoadIncrementally(CSchemeTree& tree, std::string_view bytes) {
+  if (bytes.empty()) return;
+  std::u16string text = DecodeSchemeBytes(bytes.data(), bytes.size());
   std::erase_if(text, [](char16_t c) { return c == u'\n' || c == u'\r' || c == u'\t'; });
   CXmlDocument doc;
   doc.ParseText(text);
-  const HTREEITEM hRoot = InsertNodeFromElement(this, &doc.m_root, kNoItem);
-  LoadElementChildren(this, doc, &doc.m_root, hRoot);
-  return 1;
+  const HTREEITEM hRoot = InsertNodeFromElement(&tree, &doc.m_root, kNoItem);
+  LoadElementChildren(&tree, doc, &doc.m_root, hRoot);
 }
 
 HTREEITEM InsertNodeFromElement(CSchemeTree* pTree, CXmlElement* pElement, HTREEITEM hParent) {

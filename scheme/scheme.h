@@ -1,0 +1,89 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Tamsor developers
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tamsor {
+
+// 0x00BBGGRR; all bits set means "no colour".
+using COLORREF = std::uint32_t;
+inline constexpr COLORREF kNoColor = 0xFFFF'FFFFU;
+
+// Image numbers of a scheme item: what kind of rule it is.
+inline constexpr int kImageFolder = 0;
+inline constexpr int kImageOpenFolder = 1;
+inline constexpr int kImageFileType = 2;
+inline constexpr int kNoImage = 65534;
+inline constexpr int kSchemeImageCount = 3;
+
+enum class NodeKind { kFolder, kFileType, kSeparator };
+
+// What a node's check box shows.
+enum class CheckMark { kUnchecked, kChecked, kPartial };
+
+// One item of a scheme, as its file holds it.
+struct SchemeNode {
+  std::u16string name;  // trimmed; empty for a separator
+  int parent = -1;      // index of the parent node; -1 at the top level
+  int image = kNoImage; // a valid image number (below kSchemeImageCount), else kNoImage
+  bool separator = false;
+  int checked = 0;      // the stored value, as loading leaves it (see PropagateChecks)
+  int enabled = 1;
+  COLORREF textColor = kNoColor;
+  COLORREF backColor = kNoColor;
+  std::optional<std::u16string> note;
+  int noteWidth = 0;
+
+  // What PropagateChecks derives: the counts below the node and the check a run goes by.
+  int descendants = 0;
+  int checkedDescendants = 0;
+  int separatorDescendants = 0;
+  int ruleCheck = 0;  // only 1 makes the node a rule
+  CheckMark mark = CheckMark::kUnchecked;
+
+  // A folder rule (image 0) or a separator; any other item is matched as a file-type rule.
+  NodeKind Kind() const {
+    if (separator) return NodeKind::kSeparator;
+    return image == kImageFolder ? NodeKind::kFolder : NodeKind::kFileType;
+  }
+};
+
+// A scheme: its nodes in document order (each parent before its children, each subtree
+// contiguous). Usually one top-level node, the root; a file whose root element is named "..."
+// gives its children as top-level nodes.
+struct Scheme {
+  std::vector<SchemeNode> nodes;
+};
+
+// The text of a scheme file's bytes, up to the first NUL: UTF-8 when they start with its
+// byte-order mark or do not look like UTF-16LE (which starts with FF FE, or with a character
+// whose high byte is zero); UTF-16LE otherwise, a leading U+FEFF kept as a character.
+std::u16string DecodeSchemeBytes(const void* pBytes, std::size_t nBytes);
+
+// Reads a scheme file's bytes, never failing: the reader is tolerant (see CheckSchemeText for
+// whether the bytes are a scheme at all). Reading stops at the first element named exactly
+// "...", keeping what came before it. Checks are propagated as loading always did.
+Scheme ReadScheme(std::string_view bytes);
+
+// The scheme as its file is written: UTF-16LE with a byte-order mark, CRLF line ends, tabs for
+// levels. The first node is the root element; later top-level nodes are written below it.
+std::string WriteScheme(const Scheme& scheme);
+
+// The start tag of one node without its ending.
+std::u16string FormatSchemeElement(const SchemeNode& node, std::u16string_view tag);
+
+// Derives the counts and rule checks, and the check values loading leaves, in one pass from
+// the last node to the first: linear in the number of nodes, whatever the depth. The result is
+// what inserting the nodes one by one, in document order, with each insertion updating its
+// ancestors, gives. That includes its quirks: a node with children takes the check its
+// children give it, ignoring its own; a stored value other than 0 and 1 counts as checked for
+// the ancestors, but only 1 makes a rule; and a separator that is the last node of a subtree
+// still counts against that subtree's root.
+void PropagateChecks(Scheme& scheme);
+
+}  // namespace tamsor
