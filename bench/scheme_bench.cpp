@@ -13,7 +13,7 @@
 
 #include "engine/rule_tree.h"
 #include "scheme/default_scheme.h"
-#include "scheme/scheme_tree.h"
+#include "ui/scheme_tree.h"
 
 // Counts heap allocations, so matching can show it allocates nothing.
 namespace {

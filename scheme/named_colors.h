@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "scheme/scheme_tree.h"
+#include "scheme/scheme.h"
 
 namespace tamsor {
 

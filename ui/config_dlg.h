@@ -5,7 +5,7 @@
 #include <QDialog>
 #include <functional>
 
-#include "scheme/scheme_tree.h"
+#include "ui/scheme_tree.h"
 
 class QCheckBox;
 class QPushButton;

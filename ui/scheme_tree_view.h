@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "scheme/scheme_tree.h"
+#include "ui/scheme_tree.h"
 
 class QMenu;
 

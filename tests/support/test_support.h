@@ -52,18 +52,3 @@ void RunWithStack(std::size_t stackBytes, const std::function<void()>& fn);
 std::string DeepSchemeXml(int depth);
 
 }  // namespace tamsor::test
-
-namespace tamsor {
-class CSchemeTree;
-}
-
-namespace tamsor::test {
-
-// One line per item in display order: two spaces per level, the text, then " i=<image>" unless
-// the item has none, " c=<fChecked>" when non-zero, " off" when disabled, " sep" for separators.
-std::string DumpTree(const CSchemeTree& tree);
-
-// Loads UTF-8 scheme text (as UTF-16LE bytes) into a freshly prepared tree.
-void LoadXml(CSchemeTree& tree, const std::string& utf8, bool withBom = true);
-
-}  // namespace tamsor::test

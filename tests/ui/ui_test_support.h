@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "scheme/scheme_tree.h"
+#include "ui/scheme_tree.h"
 #include "tests/support/test_support.h"
 #include "ui/prompts.h"
 

@@ -10,8 +10,9 @@
 #include "platform/text.h"
 #include "scheme/default_scheme.h"
 #include "scheme/named_colors.h"
-#include "scheme/scheme_tree.h"
+#include "ui/scheme_tree.h"
 #include "tests/support/test_support.h"
+#include "tests/ui/tree_test_support.h"
 
 namespace tamsor {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "platform/text.h"
 #include "scheme/default_scheme.h"
-#include "scheme/scheme_tree.h"
+#include "ui/scheme_tree.h"
 
 namespace tamsor {
 namespace {

@@ -9,8 +9,8 @@
 
 #include "platform/text.h"
 #include "scheme/named_colors.h"
-#include "tests/scheme/incremental_loader.h"
-#include "scheme/scheme_tree.h"
+#include "tests/ui/incremental_loader.h"
+#include "ui/scheme_tree.h"
 #include "scheme/xml_document.h"
 
 namespace tamsor {

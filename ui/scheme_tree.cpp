@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The Tamsor developers
-#include "scheme/scheme_tree.h"
+#include "ui/scheme_tree.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "scheme/scheme_tree.h"
+#include "ui/scheme_tree.h"
 #include "scheme/xml_document.h"
 
 namespace tamsor {

@@ -14,8 +14,8 @@
 #include "platform/text.h"
 #include "scheme/default_scheme.h"
 #include "scheme/scheme.h"
-#include "scheme/scheme_tree.h"
-#include "tests/scheme/incremental_loader.h"
+#include "ui/scheme_tree.h"
+#include "tests/ui/incremental_loader.h"
 #include "tests/support/test_support.h"
 
 namespace tamsor {

@@ -6,9 +6,10 @@
 
 #include "scheme/default_scheme.h"
 #include "scheme/scheme.h"
-#include "scheme/scheme_tree.h"
+#include "ui/scheme_tree.h"
 #include "scheme/xml_document.h"
 #include "tests/support/test_support.h"
+#include "tests/ui/tree_test_support.h"
 
 namespace tamsor {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/rule_tree.h"
-#include "scheme/scheme_tree.h"
+#include "ui/scheme_tree.h"
 #include "scheme/xml_document.h"
 #include "tests/support/test_support.h"
 
