@@ -15,7 +15,6 @@
 #include "scheme/default_scheme.h"
 #include "scheme/scheme_check.h"
 #include "scheme/scheme.h"
-#include "settings/settings.h"
 
 namespace tamsor {
 
@@ -257,14 +256,7 @@ CCleanRun::~CCleanRun() = default;
 
 const RuleNode* CCleanRun::LoadRuleSnapshot(const CleanRequest& request, Status* status) {
   *status = Status::Ok();
-  std::string path;
-  if (request.scheme) {
-    path = *request.scheme;
-  } else {
-    std::u16string stored;
-    SettingString(kCurrentTreeFile, stored, 1);
-    if (stored != kBuiltinSchemeMarker) path = Utf16ToUtf8(stored);
-  }
+  const std::string& path = request.scheme;
   std::string bytes;
   if (path.empty()) {
     bytes = DefaultSchemeBytes();
@@ -351,7 +343,8 @@ void CCleanRun::FlushHistory(ICleanSink& sink) {
   m_pending.clear();
 }
 
-void CCleanRun::BeginRun(ICleanSink& sink) {
+void CCleanRun::BeginRun(const CleanRequest& request, ICleanSink& sink) {
+  m_endClose = request.endClose;
   m_stats = CleanStats();
   m_trash.reset();
   m_history.reset();
@@ -385,14 +378,14 @@ void CCleanRun::EndRun(ICleanSink& sink) {
   LogRow summary;
   summary.text = FormatSummary(m_stats);
   sink.AddLogRow(summary);
-  sink.OnFinished(m_stats, SettingDword(kEndClose, 1) == 1);
+  sink.OnFinished(m_stats, m_endClose);
 }
 
 int CCleanRun::ScanAndDelete(CleanRequest request, ICleanSink& sink) {
-  BeginRun(sink);
+  BeginRun(request, sink);
   // One scheme and one way of deleting for the whole run, settled before anything goes.
   const RuleNode* rules = LoadRuleSnapshot(request, &m_schemeStatus);
-  const int recycle = request.recycle ? *request.recycle : SettingDword(kDeleteToRecycle, 1);
+  const int recycle = request.recycle;
   if (m_plan) m_plan->recycle = recycle;
   long long total = 0;
   if (!m_schemeStatus.ok()) {

@@ -68,7 +68,7 @@ class ICleanSink {
   // Also sets the progress position back to 0.
   virtual void StopProgressTimer() {}
   virtual void AddLogRow(const LogRow& row) = 0;
-  // bEndClose: "EndClose" was 1, so the program is to close now.
+  // bEndClose: the request asked the program to close once the run is over.
   virtual void OnFinished(const CleanStats& /*stats*/, bool /*bEndClose*/) {}
   // Something the user should know that is no row: the history of the run cannot be written.
   virtual void OnWarning(const std::string& /*text*/) {}
@@ -77,9 +77,9 @@ class ICleanSink {
 // What a run works on, fixed when it starts.
 struct CleanRequest {
   std::vector<std::string> dirs;  // the listed directories, in list order
-  // Overrides of the stored settings for this run only (the command line's options).
-  std::optional<std::string> scheme;  // a scheme file; empty: the built-in scheme
-  std::optional<int> recycle;         // 0 permanent, 1 trash
+  std::string scheme;             // a scheme file; empty: the built-in scheme
+  int recycle = 1;                // 0 permanently, else into the trash
+  bool endClose = false;          // passed to OnFinished: the program is to close then
   bool dryRun = false;
   // Whether rows carry the bytes each deletion frees (one more look at every deleted file).
   bool measureBytes = false;
@@ -123,9 +123,8 @@ class CCleanRun {
   // The history's id of the last run, when it moved anything into the trash; else 0.
   long long HistoryRunId() const { return m_historyRunId; }
 
-  // A fresh snapshot of the scheme the run uses, replacing the previous one: the request's
-  // scheme, else the stored one (empty or the built-in marker: the built-in scheme). nullptr
-  // with *status set when that file is missing, unreadable or not a scheme.
+  // A fresh snapshot of the request's scheme, replacing the previous one. nullptr with *status
+  // set when that file is missing, unreadable or not a scheme.
   const RuleNode* LoadRuleSnapshot(const CleanRequest& request, Status* status);
   // Why the last run deleted nothing at all because its scheme could not be used; ok otherwise.
   const Status& SchemeStatus() const { return m_schemeStatus; }
@@ -136,7 +135,7 @@ class CCleanRun {
  private:
   friend class Cleaner;
   friend class PlanRunner;
-  void BeginRun(ICleanSink& sink);
+  void BeginRun(const CleanRequest& request, ICleanSink& sink);
   void EndRun(ICleanSink& sink);
   // Adds an entry the preview would delete to m_plan.
   void AddToPlan(std::string path, int nKind, std::u16string rule, long long nBytes,
@@ -155,6 +154,7 @@ class CCleanRun {
   bool m_historyFailed = false;
   RuleTreePtr m_pRules;
   CleanPlan* m_plan = nullptr;  // set while a preview records
+  bool m_endClose = false;
   std::unordered_map<std::u16string, std::uint32_t> m_ruleIndex;  // into m_plan->rules
   std::atomic<long long> m_nProgress{0};
   std::atomic<long long> m_nCounted{0};

@@ -210,7 +210,7 @@ class PlanRunner {
 };
 
 int CCleanRun::RunPlan(const CleanPlan& plan, CleanRequest request, ICleanSink& sink) {
-  BeginRun(sink);
+  BeginRun(request, sink);
   // What the preview could not look at was reported then; the run's totals still count it.
   m_stats.nTotal = m_stats.nFolders = m_stats.nFailed = plan.nProblems;
   m_nTotal.store(static_cast<long long>(plan.entries.size()));

@@ -11,7 +11,6 @@ namespace tamsor {
 
 // The stored scheme value that means the built-in scheme, as the settings dialog's chooser
 // names it; the empty value means it too.
-inline constexpr std::u16string_view kBuiltinSchemeMarker = u"默认目录树结构 ...";
 
 // Ok when the decoded text is a well-formed document with one root element (tags balanced,
 // attributes quoted, nothing but white space, declarations and comments outside the root);

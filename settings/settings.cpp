@@ -137,4 +137,14 @@ int ReadCleanOptions(CleanOptions& options) {
   return 1;
 }
 
+RunSettings ReadRunSettings() {
+  RunSettings run;
+  std::u16string scheme;
+  SettingString(kCurrentTreeFile, scheme, 1);
+  if (scheme != kBuiltinSchemeMarker) run.scheme = Utf16ToUtf8(scheme);
+  run.recycle = SettingDword(kDeleteToRecycle, 1) == 0 ? 0 : 1;
+  run.endClose = SettingDword(kEndClose, 1) == 1;
+  return run;
+}
+
 }  // namespace tamsor

@@ -23,6 +23,9 @@ inline constexpr std::u16string_view kPreviewFirst = u"PreviewBeforeDelete";
 inline constexpr std::u16string_view kWindowPos = u"WindowPos";
 inline constexpr std::u16string_view kLogShown = u"LogShown";
 
+// The stored "CurrentTreeFile" that means the built-in scheme (as does an empty one).
+inline constexpr std::u16string_view kBuiltinSchemeMarker = u"默认目录树结构 ...";
+
 // The longest string a setting or list entry stores, in UTF-16 code units.
 inline constexpr std::size_t kMaxSettingChars = 4095;
 
@@ -58,5 +61,13 @@ struct CleanOptions {
 // Reads "DeleteToRecycle", "EndClose", "MiniTray", "SavePathList", "CurrentTreeFile" and
 // "InitStartTree", in that order. Always 1.
 int ReadCleanOptions(CleanOptions& options);
+
+// What a run takes from the stored settings, for the front ends to put into their requests.
+struct RunSettings {
+  std::string scheme;  // the chosen scheme file; empty: the built-in scheme
+  int recycle = 1;     // 0 permanently; any other value, or none stored, into the trash
+  bool endClose = false;
+};
+RunSettings ReadRunSettings();
 
 }  // namespace tamsor

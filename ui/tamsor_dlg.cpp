@@ -312,9 +312,8 @@ void CTamsorDlg::OnScanAndDelete() {
   }
   CleanRequest request;
   // The scheme is settled before the run: one that cannot be used is said, and nothing goes.
-  std::u16string stored;
-  SettingString(kCurrentTreeFile, stored, 1);
-  std::string scheme = stored == kBuiltinSchemeMarker ? std::string() : Utf16ToUtf8(stored);
+  const RunSettings settings = ReadRunSettings();
+  const std::string& scheme = settings.scheme;
   if (!scheme.empty()) {
     std::string bytes;
     if (Status s = ReadSchemeFile(scheme, &bytes); !s.ok()) {
@@ -327,6 +326,8 @@ void CTamsorDlg::OnScanAndDelete() {
     }
   }
   request.scheme = scheme;
+  request.recycle = settings.recycle;
+  request.endClose = settings.endClose;
   request.measureBytes = true;  // the status bar says what was freed
   for (const QString& dir : m_listDirs->Entries()) {
     const std::u16string u16(reinterpret_cast<const char16_t*>(dir.utf16()),

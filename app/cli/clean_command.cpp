@@ -64,14 +64,13 @@ void DrawProgress(const CCleanRun& run, std::chrono::steady_clock::time_point st
 void Clean(CommandContext& ctx, const CleanOptionsCli& o) {
   CleanRequest request;
   // The scheme is settled before anything is deleted: one that cannot be used stops the run.
+  const RunSettings settings = ReadRunSettings();
   std::string scheme;
   bool stored = false;
   if (!o.scheme.empty()) {
     scheme = o.scheme;
   } else if (!o.builtin) {
-    std::u16string value;
-    SettingString(kCurrentTreeFile, value, 1);
-    if (value != kBuiltinSchemeMarker) scheme = Utf16ToUtf8(value);
+    scheme = settings.scheme;
     stored = true;
   }
   if (!scheme.empty()) {
@@ -86,8 +85,7 @@ void Clean(CommandContext& ctx, const CleanOptionsCli& o) {
     }
   }
   request.scheme = scheme;
-  if (o.permanent) request.recycle = 0;
-  if (o.trash) request.recycle = 1;
+  request.recycle = o.permanent ? 0 : o.trash ? 1 : settings.recycle;
   request.dryRun = o.dryRun;
   request.measureBytes = o.json;
   request.dirs = o.dirs;

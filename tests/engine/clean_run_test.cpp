@@ -21,7 +21,6 @@
 #include "platform/text.h"
 #include "platform/trash.h"
 #include "scheme/scheme_check.h"
-#include "settings/settings.h"
 #include "tests/support/fs_support.h"
 #include "tests/support/test_support.h"
 
@@ -64,10 +63,15 @@ class RecordingSink : public ICleanSink {
 
 class CleanRun : public ::testing::Test {
  protected:
-  void SetUp() override { SettingDword(kDeleteToRecycle, 0, 0); }
+  // A request that deletes permanently, as most tests here want.
+  static CleanRequest Permanent() {
+    CleanRequest request;
+    request.recycle = 0;
+    return request;
+  }
 
-  // Runs over the directories with the stored settings (permanent deletion unless changed).
-  void Run(const std::vector<std::string>& dirs, CleanRequest request = {}) {
+  // Runs over the directories with the built-in scheme, permanently unless the request says.
+  void Run(const std::vector<std::string>& dirs, CleanRequest request = Permanent()) {
     request.dirs = dirs;
     run.ScanAndDelete(request, sink);
   }
@@ -136,7 +140,7 @@ TEST_F(CleanRun, relativeListedFolderIsLoggedAsListed) {
   const std::string cwd = fs::current_path();
   fs::current_path(dir.path());
   RecordingSink relative;
-  CleanRequest request;
+  CleanRequest request = Permanent();
   request.dirs = {"Debug/"};
   run.ScanAndDelete(request, relative);
   fs::current_path(cwd);
@@ -163,7 +167,7 @@ TEST_F(CleanRun, whatCannotBeCleanedGivesAFailedRow) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.listed);
     RecordingSink rows(dir.path());
-    CleanRequest request;
+    CleanRequest request = Permanent();
     request.dirs = {dir / c.listed};
     run.ScanAndDelete(request, rows);
     ASSERT_EQ(rows.rows.size(), 3u);
@@ -184,10 +188,9 @@ TEST_F(CleanRun, whatCannotBeCleanedGivesAFailedRow) {
   EXPECT_TRUE(fs::exists(dir / "P/sub/a.obj"));
 }
 
-TEST_F(CleanRun, recycleFlagAbsentSendsFilesToTheTrashButRemovesFoldersForGood) {
-  SettingDword(kDeleteToRecycle, 0, -1);  // reads as absent
+TEST_F(CleanRun, defaultRequestSendsFilesToTheTrashButRemovesFoldersForGood) {
   test::MakeTree(dir.path(), {"P/Debug/trashme.obj"});
-  Run({dir / "P"});
+  Run({dir / "P"}, CleanRequest());
   const std::string trash = std::string(std::getenv("XDG_DATA_HOME")) + "/Trash/files/";
   EXPECT_TRUE(fs::exists(trash + "trashme.obj"));
   EXPECT_FALSE(fs::exists(trash + "Debug"));
@@ -210,8 +213,7 @@ TEST_F(CleanRun, failedDeletionIsLoggedAndTheRunGoesOn) {
   EXPECT_FALSE(fs::exists(dir / "P/Debug"));
 }
 
-// A run never switches schemes half-way: not when the setting changes, not when the scheme
-// file deletes itself.
+// A run never switches schemes half-way, not even when the scheme file deletes itself.
 TEST_F(CleanRun, oneSchemeForTheWholeRun) {
   test::MakeTree(dir.path(), {"one/a.obj", "one/a.cpp", "two/b.obj", "two/b.cpp"});
   test::WriteFile(dir / "one/cpp.xml",
@@ -219,18 +221,14 @@ TEST_F(CleanRun, oneSchemeForTheWholeRun) {
                                      "checked=\"1\" image=\"2\"/><item name=\"*.xml\" "
                                      "checked=\"1\" image=\"2\"/></root>",
                                      true));
-  std::u16string scheme = Utf8ToUtf16(dir / "one/cpp.xml");
-  SettingString(kCurrentTreeFile, scheme, 0);
-  sink.onRow = [&](const LogRow&) {
-    std::u16string builtin;
-    SettingString(kCurrentTreeFile, builtin, 0);
-  };
-  Run({dir / "one", dir / "two"});
+  CleanRequest request = Permanent();
+  request.scheme = dir / "one/cpp.xml";
+  Run({dir / "one", dir / "two"}, request);
   EXPECT_EQ(test::ListTree(dir.path()),
             (std::vector<std::string>{"one/", "one/a.obj", "two/", "two/b.obj"}));
 }
 
-TEST_F(CleanRun, storedSchemeThatCannotBeUsedStopsTheRunBeforeAnythingGoes) {
+TEST_F(CleanRun, schemeThatCannotBeUsedStopsTheRunBeforeAnythingGoes) {
   test::MakeTree(dir.path(), {"P/a.obj"});
   test::WriteFile(dir / "garbage.xml", std::string("\x7f" "ELF\x02\x01", 6));
   test::WriteFile(dir / "half.xml", test::Utf16LeBytes("<root name=\"P\"><item name=\"x\">", true));
@@ -238,24 +236,18 @@ TEST_F(CleanRun, storedSchemeThatCannotBeUsedStopsTheRunBeforeAnythingGoes) {
                                         dir / "half.xml"};
   for (const std::string& path : bad) {
     SCOPED_TRACE(path);
-    std::u16string stored = Utf8ToUtf16(path);
-    SettingString(kCurrentTreeFile, stored, 0);
     RecordingSink rows;
-    CleanRequest request;
+    CleanRequest request = Permanent();
     request.dirs = {dir / "P"};
+    request.scheme = path;
     run.ScanAndDelete(request, rows);
     EXPECT_FALSE(run.SchemeStatus().ok());
     EXPECT_NE(run.SchemeStatus().message().find(path), std::string::npos);
     EXPECT_TRUE(fs::exists(dir / "P/a.obj"));
   }
-  for (const std::u16string& builtin : {std::u16string(), std::u16string(kBuiltinSchemeMarker)}) {
-    std::u16string stored = builtin;
-    SettingString(kCurrentTreeFile, stored, 0);
-    Run({dir / "P"});
-    EXPECT_TRUE(run.SchemeStatus().ok());
-    EXPECT_FALSE(fs::exists(dir / "P/a.obj"));
-    test::MakeTree(dir.path(), {"P/a.obj"});
-  }
+  Run({dir / "P"});  // the built-in scheme
+  EXPECT_TRUE(run.SchemeStatus().ok());
+  EXPECT_FALSE(fs::exists(dir / "P/a.obj"));
 }
 
 TEST_F(CleanRun, linksAreRemovedAsLinksAndNeverEntered) {
@@ -272,11 +264,10 @@ TEST_F(CleanRun, linksAreRemovedAsLinksAndNeverEntered) {
 }
 
 TEST_F(CleanRun, linksGoToTheTrashAsLinks) {
-  SettingDword(kDeleteToRecycle, 0, 1);
   test::TempDir outside;
   test::MakeTree(outside.path(), {"file.obj"});
   test::MakeTree(dir.path(), {"P/x.obj -> " + (outside / "file.obj")});
-  Run({dir / "P"});
+  Run({dir / "P"}, CleanRequest());
   const std::string trashed = std::string(std::getenv("XDG_DATA_HOME")) + "/Trash/files/x.obj";
   EXPECT_TRUE(fs::is_symlink(trashed));
   EXPECT_EQ(test::ReadFile(outside / "file.obj"), "content of file.obj");
@@ -314,7 +305,7 @@ TEST_F(CleanRun, swappedFolderNeverLeadsTheTrashOutside) {
         fs::rename(sub + ".real", sub, ec);
       }
     });
-    CleanRequest request;
+    CleanRequest request = Permanent();
     request.recycle = 1;
     request.scheme = std::string();
     Run({dir / "P"}, request);
@@ -325,7 +316,7 @@ TEST_F(CleanRun, swappedFolderNeverLeadsTheTrashOutside) {
 }
 
 TEST_F(CleanRun, trashFoldersAreNeverCleaned) {
-  CleanRequest request;
+  CleanRequest request = Permanent();
   request.recycle = 1;
   request.scheme = std::string();
   const std::string home = HomeTrashPath();
@@ -378,7 +369,7 @@ TEST_F(CleanRun, stopEndsTheRunWithItsSummary) {
 TEST_F(CleanRun, dryRunDeletesNothingAndCountsFoldersThatWouldEmpty) {
   test::MakeTree(dir.path(),
                  {"P/a.obj", "P/Debug/x.obj", "P/Debug/deeper/Debug/y.pdb", "P/Release/keep.txt"});
-  CleanRequest request;
+  CleanRequest request = Permanent();
   request.dryRun = true;
   const std::vector<std::string> before = test::ListTree(dir.path());
   Run({dir / "P"}, request);
@@ -391,8 +382,9 @@ TEST_F(CleanRun, dryRunDeletesNothingAndCountsFoldersThatWouldEmpty) {
 }
 
 TEST_F(CleanRun, endCloseIsReported) {
-  SettingDword(kEndClose, 0, 1);
-  Run({dir.path()});
+  CleanRequest request = Permanent();
+  request.endClose = true;
+  Run({dir.path()}, request);
   EXPECT_EQ(sink.calls.back(), "finished endclose");
 }
 
@@ -424,7 +416,7 @@ TEST_F(CleanRun, progressAndStopFromAnotherThread) {
     started.store(true);
     while (!run.StopRequested()) std::this_thread::yield();
   };
-  CleanRequest request;
+  CleanRequest request = Permanent();
   request.dirs = {dir / "P"};
   std::thread worker([&] { run.ScanAndDelete(request, sink); });
   long long last = 0;
@@ -449,7 +441,7 @@ TEST_F(CleanRun, previewTotalsAreWhatThePlanDeletes) {
   long long bytes = 0;
   for (const char* f : {"P/a.obj", "P/Debug/x.obj", "P/Debug/y.pdb", "Q/debug/z.obj"})
     bytes += static_cast<long long>(fs::file_size(dir / f));
-  CleanRequest request;
+  CleanRequest request = Permanent();
   request.dirs = {dir / "P", dir / "Q", dir / "missing"};
   CleanPlan plan;
   run.Preview(request, sink, &plan);
@@ -489,7 +481,7 @@ TEST_F(CleanRun, planLeavesWhatChangedSinceThePreview) {
   test::MakeTree(outside.path(), {"o.obj", "Debug/"});
   test::MakeTree(dir.path(), {"P/gone.obj", "P/replaced.obj", "P/same.obj", "P/Debug/x.obj",
                               "P/sub/s.obj", "P/sub/Debug/", "Q/q.obj"});
-  CleanRequest request;
+  CleanRequest request = Permanent();
   request.dirs = {dir / "P", dir / "Q"};
   CleanPlan plan;
   run.Preview(request, sink, &plan);
@@ -528,7 +520,7 @@ TEST_F(CleanRun, planLeavesWhatChangedSinceThePreview) {
 TEST_F(CleanRun, planIntoTheTrashCanBeUndone) {
   test::MakeTree(dir.path(), {"P/a.obj", "P/Debug/x.obj"});
   test::TempDir data;
-  CleanRequest request;
+  CleanRequest request = Permanent();
   request.recycle = 1;
   request.dirs = {dir / "P"};
   request.historyPath = data / "history.sqlite3";

@@ -75,6 +75,31 @@ TEST_F(Settings, firstUseCreatesTheStoreAndReadsAbsentValues) {
   EXPECT_EQ(options.strCurrentTreeFile, u"/s/a.xml");
 }
 
+// What a run takes from the store: the trash unless 0 is stored, the built-in scheme for an
+// empty value or its marker.
+TEST_F(Settings, runSettingsReadAsTheRunsUseThem) {
+  RunSettings fresh = ReadRunSettings();
+  EXPECT_EQ(fresh.recycle, 1);
+  EXPECT_EQ(fresh.scheme, "");
+  EXPECT_FALSE(fresh.endClose);
+  const struct {
+    int stored;
+    int recycle;
+  } recycles[] = {{0, 0}, {1, 1}, {2, 1}, {-1, 1}};
+  for (const auto& c : recycles) {
+    SettingDword(kDeleteToRecycle, 0, c.stored);
+    EXPECT_EQ(ReadRunSettings().recycle, c.recycle) << c.stored;
+  }
+  std::u16string marker(kBuiltinSchemeMarker);
+  SettingString(kCurrentTreeFile, marker, 0);
+  EXPECT_EQ(ReadRunSettings().scheme, "");
+  std::u16string file = u"/s/方案.xml";
+  SettingString(kCurrentTreeFile, file, 0);
+  EXPECT_EQ(ReadRunSettings().scheme, "/s/方案.xml");
+  SettingDword(kEndClose, 0, 1);
+  EXPECT_TRUE(ReadRunSettings().endClose);
+}
+
 TEST_F(Settings, valuesKeepTheirKindAndExactBytes) {
   std::u16string abc = u"abc";
   ASSERT_EQ(SettingString(kInitStartTree, abc, 0), 1);

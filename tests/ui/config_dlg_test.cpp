@@ -118,8 +118,12 @@ class ConfigDlgTest : public test::FreshSettingsTest {
     class Sink : public ICleanSink {
       void AddLogRow(const LogRow&) override {}
     } sink;
+    // As the front ends do: the stored settings go into the request.
+    const RunSettings settings = ReadRunSettings();
     CleanRequest request;
     request.dirs = {*m_dir / "P"};
+    request.scheme = settings.scheme;
+    request.recycle = settings.recycle;
     run.ScanAndDelete(request, sink);
     QCOMPARE(test::ListTree(*m_dir / "P"), std::vector<std::string>({"a.obj"}));
   }
