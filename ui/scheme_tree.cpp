@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Tamsor developers
 #include "ui/scheme_tree.h"
 
+#include <utility>
+
 #include <algorithm>
 
 namespace tamsor {
@@ -514,10 +516,14 @@ int CSchemeTree::SelectNode(HTREEITEM hItem) {
 // ---------------------------------------------------------------------------------------------
 // Checks and counts
 
-SCHEMETREEDATA* CSchemeTree::GetNodeData(HTREEITEM hItem) const {
+const SCHEMETREEDATA* CSchemeTree::GetNodeData(HTREEITEM hItem) const {
   if (m_bBulkDelete) return nullptr;
   const Slot* s = Find(hItem);
   return s ? s->data.get() : nullptr;
+}
+
+SCHEMETREEDATA* CSchemeTree::GetNodeData(HTREEITEM hItem) {
+  return const_cast<SCHEMETREEDATA*>(std::as_const(*this).GetNodeData(hItem));
 }
 
 int CSchemeTree::GetNodeCheck(HTREEITEM hItem) const {

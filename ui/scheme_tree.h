@@ -157,7 +157,8 @@ class CSchemeTree {
   void ExpandBranch(HTREEITEM hItem);
   void CollapseAll();
   void CollapseBranch(HTREEITEM hItem);
-  // Selects an enabled item; see the listener. Returns 1, or 0 when nothing could be selected.
+  // Selects an enabled item; see the listener. An item that cannot be selected (none, deleted
+  // or disabled) leaves the selection as it was. Always 1.
   int SelectNode(HTREEITEM hItem);
 
   // --- checks and counts ---
@@ -176,7 +177,8 @@ class CSchemeTree {
 
   // --- records ---
   // The item's record; nullptr for no item, an item without record, or during a bulk delete.
-  SCHEMETREEDATA* GetNodeData(HTREEITEM hItem) const;
+  const SCHEMETREEDATA* GetNodeData(HTREEITEM hItem) const;
+  SCHEMETREEDATA* GetNodeData(HTREEITEM hItem);
   bool IsSeparator(HTREEITEM hItem) const;
   std::u16string GetNodeNote(HTREEITEM hItem) const;
   void SetNodeNote(HTREEITEM hItem, std::u16string_view note, int nWidth);
