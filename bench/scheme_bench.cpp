@@ -11,7 +11,7 @@
 #include <new>
 #include <string>
 
-#include "engine/rule_tree.h"
+#include "scheme/rule_tree.h"
 #include "scheme/default_scheme.h"
 #include "ui/scheme_tree.h"
 

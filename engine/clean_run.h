@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/clean_plan.h"
-#include "engine/rule_tree.h"
+#include "scheme/rule_tree.h"
 #include "platform/trash.h"
 #include "platform/trash_history.h"
 

@@ -25,9 +25,9 @@ inline constexpr unsigned GetBValue(COLORREF c) {
 // A system colour entry holds its index with this bit set.
 inline constexpr COLORREF kSysColorFlag = 0x8000'0000U;
 
-// Resolves system colour indices (0..30) through a fixed table of the classic desktop colours,
-// so a scheme's colours look the same on every desktop. Tests only: another table can be put in
-// its place.
+// Resolves system colour indices (0..30). The desktop program installs one that answers from
+// its palette (InstallPaletteColors); elsewhere (the command line, tests) a fixed table of the
+// classic desktop colours answers. The provider may be called from any thread.
 using SysColorProvider = COLORREF (*)(int nIndex);
 void SetSysColorProvider(SysColorProvider provider);  // nullptr restores the classic table
 COLORREF GetSysColor(int nIndex);

@@ -3,6 +3,11 @@
 #include "ui/tamsor_app.h"
 
 #include <QLibraryInfo>
+#include <array>
+#include <atomic>
+#include <utility>
+
+#include "scheme/named_colors.h"
 #include <QLocale>
 #include <QTimer>
 #include <QTranslator>
@@ -11,6 +16,44 @@
 #include "ui/tamsor_dlg.h"
 
 namespace tamsor {
+
+namespace {
+
+// The palette's colours by system colour index, read by any thread (a run reads schemes too).
+std::array<std::atomic<COLORREF>, 31> g_paletteColors;
+
+COLORREF PaletteColor(int nIndex) {
+  return nIndex >= 0 && nIndex < static_cast<int>(g_paletteColors.size())
+             ? g_paletteColors[static_cast<std::size_t>(nIndex)].load(std::memory_order_relaxed)
+             : 0;
+}
+
+}  // namespace
+
+void InstallPaletteColors(const QPalette& palette) {
+  // The Windows system colour indices a palette role stands for; the rest keep their classic
+  // values.
+  const std::pair<int, QColor> roles[] = {
+      {4, palette.color(QPalette::Window)},       {5, palette.color(QPalette::Base)},
+      {7, palette.color(QPalette::WindowText)},   {8, palette.color(QPalette::Text)},
+      {13, palette.color(QPalette::Highlight)},   {14, palette.color(QPalette::HighlightedText)},
+      {15, palette.color(QPalette::Button)},      {16, palette.color(QPalette::Mid)},
+      {17, palette.color(QPalette::Disabled, QPalette::Text)},
+      {18, palette.color(QPalette::ButtonText)},  {20, palette.color(QPalette::Light)},
+      {21, palette.color(QPalette::Shadow)},      {22, palette.color(QPalette::Midlight)},
+      {23, palette.color(QPalette::ToolTipText)}, {24, palette.color(QPalette::ToolTipBase)},
+      {26, palette.color(QPalette::Link)},
+  };
+  for (std::size_t i = 0; i < g_paletteColors.size(); ++i) {
+    g_paletteColors[i].store(ClassicSysColor(static_cast<int>(i)));
+  }
+  for (const auto& [index, color] : roles) {
+    g_paletteColors[static_cast<std::size_t>(index)].store(
+        RGB(static_cast<unsigned>(color.red()), static_cast<unsigned>(color.green()),
+            static_cast<unsigned>(color.blue())));
+  }
+  SetSysColorProvider(&PaletteColor);
+}
 
 bool InstallChineseTranslations(QApplication& app) {
   const QLocale chinese(QLocale::Chinese, QLocale::China);
@@ -27,6 +70,7 @@ bool InstallChineseTranslations(QApplication& app) {
 
 CTamsorApp::CTamsorApp(int& argc, char** argv) : QApplication(argc, argv) {
   InstallChineseTranslations(*this);
+  InstallPaletteColors(palette());
   setApplicationName(QStringLiteral("Tamsor"));
   setApplicationVersion(QStringLiteral("1.0"));
   setDesktopFileName(QStringLiteral("tamsor"));

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QPalette>
 
 namespace tamsor {
 
@@ -10,6 +11,9 @@ namespace tamsor {
 // Chinese, and sizes and numbers written the Chinese way. False when Qt's translations are not
 // installed; the program then works in Qt's English.
 bool InstallChineseTranslations(QApplication& app);
+
+// System colours in schemes ("window", "highlight", ...) from this palette from now on.
+void InstallPaletteColors(const QPalette& palette);
 
 // The application: runs the main window; the program ends when it closes.
 class CTamsorApp : public QApplication {

@@ -12,7 +12,7 @@
 #include "app/cli/cli.h"
 #include "app/cli/commands.h"
 #include "app/cli/row_output.h"
-#include "engine/rule_tree.h"
+#include "scheme/rule_tree.h"
 #include "platform/text.h"
 #include "scheme/default_scheme.h"
 #include "platform/file_io.h"

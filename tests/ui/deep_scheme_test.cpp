@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/rule_tree.h"
+#include "scheme/rule_tree.h"
 #include "ui/scheme_tree.h"
 #include "scheme/xml_document.h"
 #include "tests/support/test_support.h"

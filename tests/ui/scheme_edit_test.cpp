@@ -17,6 +17,7 @@
 #include "tests/support/test_support.h"
 #include "tests/ui/ui_test_support.h"
 #include "ui/about_dlg.h"
+#include "scheme/named_colors.h"
 #include "ui/tamsor_app.h"
 #include "ui/duty_dlg.h"
 #include "ui/my_list_box.h"
@@ -222,6 +223,19 @@ class SchemeEditTest : public test::FreshSettingsTest {
     auto* rights = about.findChild<QLabel*>("aboutRights");
     QVERIFY(rights->width() >= rights->sizeHint().width());
     QVERIFY(rights->geometry().right() < about.width());
+  }
+
+  // System colours named in a scheme follow the desktop's palette in the desktop program.
+  void systemColors_comeFromThePalette() {
+    QPalette palette;
+    palette.setColor(QPalette::Base, QColor(1, 2, 3));
+    palette.setColor(QPalette::Highlight, QColor(4, 5, 6));
+    InstallPaletteColors(palette);
+    QCOMPARE(GetSysColor(5), RGB(1, 2, 3));
+    QCOMPARE(GetSysColor(13), RGB(4, 5, 6));
+    QCOMPARE(GetSysColor(0), ClassicSysColor(0));
+    SetSysColorProvider(nullptr);
+    QCOMPARE(GetSysColor(5), ClassicSysColor(5));
   }
 
   // Qt's own buttons and dialogs speak the program's language.

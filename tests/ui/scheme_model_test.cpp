@@ -10,7 +10,7 @@
 #include <tuple>
 #include <vector>
 
-#include "engine/rule_tree.h"
+#include "scheme/rule_tree.h"
 #include "platform/text.h"
 #include "scheme/default_scheme.h"
 #include "scheme/scheme.h"

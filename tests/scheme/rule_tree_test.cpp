@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/rule_tree.h"
+#include "scheme/rule_tree.h"
 #include "platform/text.h"
 #include "scheme/default_scheme.h"
 #include "scheme/scheme.h"
