@@ -11,12 +11,12 @@
 #include <thread>
 
 #include "ui/gui_sink.h"
-#include "ui/my_list_ctrl.h"
+#include "ui/result_log.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const long rows = argc > 1 ? std::atol(argv[1]) : 1000000;
-  tamsor::CMyListCtrl log;
+  tamsor::CResultLog log;
   log.resize(800, 400);
   log.show();
   tamsor::GuiSink sink;

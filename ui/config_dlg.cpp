@@ -9,11 +9,11 @@
 
 #include "scheme/default_scheme.h"
 #include "ui/scheme_tree_view.h"
-#include "ui/tip_combo_box.h"
+#include "ui/scheme_chooser.h"
 #include "settings/settings.h"
 #include "ui/artwork.h"
 #include "ui/dialog_units.h"
-#include "ui/duty_dlg.h"
+#include "ui/text_viewer_dlg.h"
 #include "ui/prompts.h"
 
 namespace tamsor {
@@ -61,7 +61,7 @@ void CConfigDlg::BuildControls() {
       button("btnRestoreDefault", QStringLiteral("恢复默认"), du.Rect(201, 74, 61, 14));
   QPushButton* deleteAll =
       button("btnDeleteAll", QStringLiteral("删除全部"), du.Rect(271, 74, 61, 14));
-  m_chooser = new CTipComboBox(this);
+  m_chooser = new CSchemeChooser(this);
   m_chooser->setGeometry(du.Rect(7, 7, 300, 12).adjusted(0, 0, 0, du.Y(2)));
   QPushButton* save = button("btnSaveList", QStringLiteral("保存列表"), du.Rect(201, 34, 61, 14));
   QPushButton* load = button("btnLoadList", QStringLiteral("加载列表"), du.Rect(271, 34, 61, 14));
@@ -97,7 +97,7 @@ void CConfigDlg::BuildControls() {
       showText(this, disclaimer);
       return;
     }
-    CDutyDlg viewer(this);
+    CTextViewerDlg viewer(this);
     viewer.SetTexts(disclaimer ? DisclaimerText() : DescriptionText(),
                     disclaimer ? QStringLiteral("免责声明") : QStringLiteral("使用说明"));
     viewer.exec();

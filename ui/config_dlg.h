@@ -13,7 +13,7 @@ class QPushButton;
 namespace tamsor {
 
 class CSchemeTreeView;
-class CTipComboBox;
+class CSchemeChooser;
 
 // The settings dialog: the scheme tree, the scheme chooser, and the run options.
 class CConfigDlg : public QDialog {
@@ -24,7 +24,7 @@ class CConfigDlg : public QDialog {
 
   CSchemeTree& Tree() { return m_tree; }
   CSchemeTreeView* View() const { return m_view; }
-  CTipComboBox* Chooser() const { return m_chooser; }
+  CSchemeChooser* Chooser() const { return m_chooser; }
 
   // The buttons.
   void OnOK();              // 1 "应用设置"
@@ -58,7 +58,7 @@ class CConfigDlg : public QDialog {
 
   CSchemeTree m_tree;
   CSchemeTreeView* m_view = nullptr;
-  CTipComboBox* m_chooser = nullptr;
+  CSchemeChooser* m_chooser = nullptr;
   QCheckBox* m_checkRecycle = nullptr;
   QCheckBox* m_checkEndClose = nullptr;
   QCheckBox* m_checkMiniTray = nullptr;

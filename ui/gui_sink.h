@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/clean_run.h"
-#include "ui/my_list_ctrl.h"
+#include "ui/result_log.h"
 
 namespace tamsor {
 

@@ -27,8 +27,8 @@
 #include "settings/settings.h"
 #include "ui/about_dlg.h"
 #include "ui/artwork.h"
-#include "ui/my_list_box.h"
-#include "ui/my_list_ctrl.h"
+#include "ui/directory_list.h"
+#include "ui/result_log.h"
 #include "ui/preview_dlg.h"
 #include "ui/prompts.h"
 
@@ -100,7 +100,7 @@ void CTamsorDlg::BuildControls() {
   m_btnAddDir = button("btnAddDir", QStringLiteral("添加目录"), du.Rect(36, 126, 63, 14));
   m_btnToggleLog = button("btnToggleLog", QStringLiteral("显示日志↓"), du.Rect(168, 126, 63, 14));
 
-  m_listDirs = new CMyListBox(this);
+  m_listDirs = new CDirectoryList(this);
   m_listDirs->setGeometry(du.Rect(14, 144, 437, 52));
   m_listDirs->SetBusyQuery([this] { return m_bBusy; });
 
@@ -117,7 +117,7 @@ void CTamsorDlg::BuildControls() {
   m_progress->setRange(0, 100);
   m_progress->setValue(0);
 
-  m_listLog = new CMyListCtrl(this);
+  m_listLog = new CResultLog(this);
   m_listLog->setGeometry(du.Rect(15, 219, 435, 121));
 
   m_checkSavePathList = MakeCheckBox(this, "checkSavePathList", QStringLiteral("保存目录列表"),

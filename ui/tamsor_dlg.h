@@ -24,8 +24,8 @@ class QTimer;
 
 namespace tamsor {
 
-class CMyListBox;
-class CMyListCtrl;
+class CDirectoryList;
+class CResultLog;
 class CPreviewDlg;
 
 // The sponsor's address shown in the caption and the status bar: a neutral one.
@@ -41,8 +41,8 @@ class CTamsorDlg : public QDialog {
 
   bool Busy() const { return m_bBusy; }
   bool LogShown() const { return m_bLogShown; }
-  CMyListBox* DirList() const { return m_listDirs; }
-  CMyListCtrl* Log() const { return m_listLog; }
+  CDirectoryList* DirList() const { return m_listDirs; }
+  CResultLog* Log() const { return m_listLog; }
 
   void SetLogVisible(bool bShow);
   // The button handlers.
@@ -119,10 +119,10 @@ class CTamsorDlg : public QDialog {
   QPushButton* m_btnDeleteDir = nullptr;
   QPushButton* m_btnAddDir = nullptr;
   QPushButton* m_btnToggleLog = nullptr;
-  CMyListBox* m_listDirs = nullptr;
+  CDirectoryList* m_listDirs = nullptr;
   QLabel* m_banner = nullptr;
   QProgressBar* m_progress = nullptr;
-  CMyListCtrl* m_listLog = nullptr;
+  CResultLog* m_listLog = nullptr;
   QGroupBox* m_groupOptions = nullptr;
   QGroupBox* m_groupStatus = nullptr;
   QCheckBox* m_checkSavePathList = nullptr;

@@ -13,7 +13,7 @@
 #include "platform/text.h"
 #include "ui/config_dlg.h"
 #include "ui/scheme_tree_view.h"
-#include "ui/tip_combo_box.h"
+#include "ui/scheme_chooser.h"
 #include "settings/settings.h"
 #include "tests/support/fs_support.h"
 #include "tests/support/test_support.h"
@@ -29,7 +29,7 @@ namespace {
 
 const QString kEditPrompt = QStringLiteral("方案树已修改，尚未保存。是否保存修改？");
 
-QStringList Entries(const CTipComboBox* c) {
+QStringList Entries(const CSchemeChooser* c) {
   QStringList out;
   for (int i = 0; i < c->count(); ++i) out << c->itemText(i);
   return out;
@@ -161,7 +161,7 @@ class ConfigDlgTest : public test::FreshSettingsTest {
     test::FakePrompts prompts;
     const QString a = Q(WriteScheme("a.xml"));
     CConfigDlg dlg;
-    CTipComboBox* chooser = dlg.Chooser();
+    CSchemeChooser* chooser = dlg.Chooser();
     chooser->showPopup();
     chooser->hidePopup();
     chooser->UserSelected(1);  // "加载自定义列表 ...", cancelled
@@ -352,7 +352,7 @@ class ConfigDlgTest : public test::FreshSettingsTest {
     SettingList(kTreesList, trees, 0);
     CConfigDlg dlg;
     dlg.show();
-    CTipComboBox* chooser = dlg.Chooser();
+    CSchemeChooser* chooser = dlg.Chooser();
     chooser->setCurrentIndex(1);
     const QPoint inside = chooser->TextArea().center();
     chooser->UpdateTip(inside);

@@ -12,15 +12,15 @@
 
 #include "ui/config_dlg.h"
 #include "ui/scheme_tree_view.h"
-#include "ui/tip_combo_box.h"
+#include "ui/scheme_chooser.h"
 #include "settings/settings.h"
 #include "tests/support/test_support.h"
 #include "tests/ui/ui_test_support.h"
 #include "ui/about_dlg.h"
 #include "scheme/named_colors.h"
 #include "ui/tamsor_app.h"
-#include "ui/duty_dlg.h"
-#include "ui/my_list_box.h"
+#include "ui/text_viewer_dlg.h"
+#include "ui/directory_list.h"
 #include "ui/tamsor_dlg.h"
 
 namespace tamsor {
@@ -205,7 +205,7 @@ class SchemeEditTest : public test::FreshSettingsTest {
 
   void viewer_captionsAndReadOnlyText() {
     for (const bool disclaimer : {false, true}) {
-      CDutyDlg viewer;
+      CTextViewerDlg viewer;
       QCOMPARE(viewer.windowTitle(), QStringLiteral("免责声明"));
       viewer.SetTexts(disclaimer ? DisclaimerText() : DescriptionText(),
                       disclaimer ? QStringLiteral("免责声明") : QStringLiteral("使用说明"));

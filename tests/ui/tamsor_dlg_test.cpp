@@ -19,8 +19,8 @@
 #include "tests/support/fs_support.h"
 #include "tests/support/test_support.h"
 #include "tests/ui/ui_test_support.h"
-#include "ui/my_list_box.h"
-#include "ui/my_list_ctrl.h"
+#include "ui/directory_list.h"
+#include "ui/result_log.h"
 #include "ui/preview_dlg.h"
 #include "ui/tamsor_dlg.h"
 
@@ -170,7 +170,7 @@ class TamsorDlgTest : public test::FreshSettingsTest {
   }
 
   void directoryMenu_greysWhatCannotApply() {
-    CMyListBox list;
+    CDirectoryList list;
     list.resize(300, 200);
     QCOMPARE(MenuState(list.BuildContextMenu({5, 150})),
              QStringList({"+添加目录", "-删除此目录", "-删除所有目录"}));
@@ -444,7 +444,7 @@ class TamsorDlgTest : public test::FreshSettingsTest {
   void logMenu_commands() {
     test::FakePrompts prompts;
     test::MakeTree(m_dir->path(), {"P/Debug/"});
-    CMyListCtrl log;
+    CResultLog log;
     log.resize(600, 300);
     log.show();
     QCOMPARE(MenuState(log.BuildContextMenu({5, 250})),

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The Tamsor developers
-#include "ui/my_list_ctrl.h"
+#include "ui/result_log.h"
 
 #include <QContextMenuEvent>
 #include <QDir>
@@ -77,7 +77,7 @@ void LogModel::RemoveWithStatus(const QString& status) {
   endResetModel();
 }
 
-CMyListCtrl::CMyListCtrl(QWidget* parent) : QTableView(parent), m_model(new LogModel(this)) {
+CResultLog::CResultLog(QWidget* parent) : QTableView(parent), m_model(new LogModel(this)) {
   setObjectName(QStringLiteral("listLog"));
   setModel(m_model);
   setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -97,14 +97,14 @@ CMyListCtrl::CMyListCtrl(QWidget* parent) : QTableView(parent), m_model(new LogM
   setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
 }
 
-void CMyListCtrl::AppendRows(std::vector<LogModel::Row>&& rows) {
+void CResultLog::AppendRows(std::vector<LogModel::Row>&& rows) {
   if (rows.empty()) return;
   const bool atEnd = verticalScrollBar()->value() == verticalScrollBar()->maximum();
   m_model->Append(std::move(rows));
   if (atEnd) scrollToBottom();
 }
 
-QString CMyListCtrl::FolderOf(const QString& text) {
+QString CResultLog::FolderOf(const QString& text) {
   QString path = text;
   if (path.endsWith(QLatin1Char('/'))) path.chop(1);
   const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
@@ -112,7 +112,7 @@ QString CMyListCtrl::FolderOf(const QString& text) {
   return slash == 0 ? QStringLiteral("/") : path.left(slash);
 }
 
-void CMyListCtrl::OpenItemFolder() {
+void CResultLog::OpenItemFolder() {
   const QModelIndex current = currentIndex();
   if (!current.isValid()) return;
   const QString folder = FolderOf(m_model->Cell(current.row(), 0));
@@ -124,17 +124,17 @@ void CMyListCtrl::OpenItemFolder() {
   }
 }
 
-void CMyListCtrl::ClearAll() {
+void CResultLog::ClearAll() {
   m_model->Clear();
 }
-void CMyListCtrl::ClearSucceeded() {
+void CResultLog::ClearSucceeded() {
   m_model->RemoveWithStatus(QStringLiteral("成功"));
 }
-void CMyListCtrl::ClearFailed() {
+void CResultLog::ClearFailed() {
   m_model->RemoveWithStatus(QStringLiteral("失败"));
 }
 
-QByteArray CMyListCtrl::ToCsv() const {
+QByteArray CResultLog::ToCsv() const {
   QByteArray out("\xEF\xBB\xBF");
   auto field = [](QString s) {
     if (s.contains(QLatin1Char('"')) || s.contains(QLatin1Char(',')) ||
@@ -157,7 +157,7 @@ QByteArray CMyListCtrl::ToCsv() const {
   return out;
 }
 
-void CMyListCtrl::SaveToFile() {
+void CResultLog::SaveToFile() {
   const QString path = Prompts().ChooseSaveFile(
       this, QStringLiteral("CSV_Files (*.csv);;All_Files (*)"), QStringLiteral("csv"));
   if (path.isEmpty()) return;
@@ -170,21 +170,21 @@ void CMyListCtrl::SaveToFile() {
   }
 }
 
-QMenu* CMyListCtrl::BuildContextMenu(const QPoint& pos) {
+QMenu* CResultLog::BuildContextMenu(const QPoint& pos) {
   const QModelIndex hit = indexAt(pos);
   if (hit.isValid()) setCurrentIndex(hit);
   auto* menu = new QMenu(this);
   menu->setObjectName(QStringLiteral("menu136"));
   QAction* open =
-      menu->addAction(QStringLiteral("打开文件所在目录"), this, &CMyListCtrl::OpenItemFolder);
+      menu->addAction(QStringLiteral("打开文件所在目录"), this, &CResultLog::OpenItemFolder);
   menu->addSeparator();
-  QAction* all = menu->addAction(QStringLiteral("清除所有记录"), this, &CMyListCtrl::ClearAll);
+  QAction* all = menu->addAction(QStringLiteral("清除所有记录"), this, &CResultLog::ClearAll);
   menu->addSeparator();
-  QAction* ok = menu->addAction(QStringLiteral("清除成功记录"), this, &CMyListCtrl::ClearSucceeded);
+  QAction* ok = menu->addAction(QStringLiteral("清除成功记录"), this, &CResultLog::ClearSucceeded);
   QAction* failed =
-      menu->addAction(QStringLiteral("清除失败记录"), this, &CMyListCtrl::ClearFailed);
+      menu->addAction(QStringLiteral("清除失败记录"), this, &CResultLog::ClearFailed);
   menu->addSeparator();
-  QAction* save = menu->addAction(QStringLiteral("保存记录到文件"), this, &CMyListCtrl::SaveToFile);
+  QAction* save = menu->addAction(QStringLiteral("保存记录到文件"), this, &CResultLog::SaveToFile);
   if (m_model->rowCount() == 0) {
     for (QAction* a : {open, all, ok, failed, save}) a->setEnabled(false);
   } else if (!hit.isValid()) {
@@ -199,7 +199,7 @@ QMenu* CMyListCtrl::BuildContextMenu(const QPoint& pos) {
   return menu;
 }
 
-void CMyListCtrl::contextMenuEvent(QContextMenuEvent* event) {
+void CResultLog::contextMenuEvent(QContextMenuEvent* event) {
   PopUpMenu(BuildContextMenu(viewport()->mapFromGlobal(event->globalPos())), event->globalPos());
 }
 

@@ -13,10 +13,10 @@ QString DescriptionText();
 QString DisclaimerText();
 
 // A read-only text with one button; Enter and Esc close it. It has no close box.
-class CDutyDlg : public QDialog {
+class CTextViewerDlg : public QDialog {
   Q_OBJECT
  public:
-  explicit CDutyDlg(QWidget* parent = nullptr);
+  explicit CTextViewerDlg(QWidget* parent = nullptr);
   // Call before showing it.
   void SetTexts(const QString& body, const QString& caption);
   QPlainTextEdit* TextBox() const { return m_text; }

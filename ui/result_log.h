@@ -42,10 +42,10 @@ class LogModel : public QAbstractTableModel {
 };
 
 // The result log: three columns, full-row selection, grid lines, and context menu 136.
-class CMyListCtrl : public QTableView {
+class CResultLog : public QTableView {
   Q_OBJECT
  public:
-  explicit CMyListCtrl(QWidget* parent = nullptr);
+  explicit CResultLog(QWidget* parent = nullptr);
   LogModel* Model() const { return m_model; }
   // Appends rows; the view follows the end when it showed the end before.
   void AppendRows(std::vector<LogModel::Row>&& rows);

@@ -13,10 +13,10 @@ namespace tamsor {
 
 // A list whose entries carry an image index (-1: none) drawn from a list of images before
 // the text; entries keep the order they were inserted in.
-class CIconListBox : public QListWidget {
+class CIconList : public QListWidget {
   Q_OBJECT
  public:
-  explicit CIconListBox(QWidget* parent = nullptr);
+  explicit CIconList(QWidget* parent = nullptr);
   // The images; an empty list draws none and reserves no room for one.
   void SetImageList(std::vector<QIcon> images);
   const std::vector<QIcon>& ImageList() const { return m_images; }
@@ -30,10 +30,10 @@ class CIconListBox : public QListWidget {
 
 // The directory list of the main window: context menu 130, added folders, dropped folders.
 // While `busy` answers true, nothing changes it through the list.
-class CMyListBox : public CIconListBox {
+class CDirectoryList : public CIconList {
   Q_OBJECT
  public:
-  explicit CMyListBox(QWidget* parent = nullptr);
+  explicit CDirectoryList(QWidget* parent = nullptr);
   void SetBusyQuery(std::function<bool()> busy) { m_busy = std::move(busy); }
 
   // The commands of the context menu.

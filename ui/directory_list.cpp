@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The Tamsor developers
-#include "ui/my_list_box.h"
+#include "ui/directory_list.h"
 
 #include <QContextMenuEvent>
 #include <QFileInfo>
@@ -24,7 +24,7 @@ constexpr int kImageRole = Qt::UserRole + 1;
 // Draws an entry: the image at the top-left, the highlight and the text to its right.
 class IconItemDelegate : public QStyledItemDelegate {
  public:
-  explicit IconItemDelegate(CIconListBox* list) : QStyledItemDelegate(list), m_list(list) {}
+  explicit IconItemDelegate(CIconList* list) : QStyledItemDelegate(list), m_list(list) {}
 
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     return {QStyledItemDelegate::sizeHint(option, index).width(), kItemHeight};
@@ -62,24 +62,24 @@ class IconItemDelegate : public QStyledItemDelegate {
   }
 
  private:
-  CIconListBox* m_list;
+  CIconList* m_list;
 };
 
 }  // namespace
 
-CIconListBox::CIconListBox(QWidget* parent) : QListWidget(parent) {
+CIconList::CIconList(QWidget* parent) : QListWidget(parent) {
   setItemDelegate(new IconItemDelegate(this));
   setUniformItemSizes(true);
   setSortingEnabled(false);
   setSelectionMode(QAbstractItemView::SingleSelection);
 }
 
-void CIconListBox::SetImageList(std::vector<QIcon> images) {
+void CIconList::SetImageList(std::vector<QIcon> images) {
   m_images = std::move(images);
   viewport()->update();
 }
 
-int CIconListBox::InsertIconItem(int nIndex, const QString& text, int nImage) {
+int CIconList::InsertIconItem(int nIndex, const QString& text, int nImage) {
   if (nIndex < 0 || nIndex > count()) return -1;
   auto* item = new QListWidgetItem(text);
   item->setData(kImageRole, nImage);
@@ -87,26 +87,26 @@ int CIconListBox::InsertIconItem(int nIndex, const QString& text, int nImage) {
   return nIndex;
 }
 
-QStringList CIconListBox::Entries() const {
+QStringList CIconList::Entries() const {
   QStringList entries;
   for (int i = 0; i < count(); ++i) entries << item(i)->text();
   return entries;
 }
 
-CMyListBox::CMyListBox(QWidget* parent) : CIconListBox(parent) {
+CDirectoryList::CDirectoryList(QWidget* parent) : CIconList(parent) {
   setObjectName(QStringLiteral("listDirs"));
   setAcceptDrops(true);
   setDragDropMode(QAbstractItemView::DropOnly);
 }
 
-bool CMyListBox::IsListed(const QString& path) const {
+bool CDirectoryList::IsListed(const QString& path) const {
   for (int i = 0; i < count(); ++i) {
     if (item(i)->text() == path) return true;
   }
   return false;
 }
 
-void CMyListBox::AppendPath(const QString& path) {
+void CDirectoryList::AppendPath(const QString& path) {
   const int index = InsertIconItem(count(), path, 0);
   if (index < 0) return;
   setCurrentRow(index);
@@ -116,7 +116,7 @@ void CMyListBox::AppendPath(const QString& path) {
   viewport()->update();
 }
 
-void CMyListBox::AddDirectory() {
+void CDirectoryList::AddDirectory() {
   if (Busy()) return;
   const QString path = Prompts().ChooseFolder(this, QStringLiteral("请选择一文件夹..."));
   if (path.isEmpty()) return;
@@ -127,7 +127,7 @@ void CMyListBox::AddDirectory() {
   AppendPath(path);
 }
 
-void CMyListBox::DeleteSelected() {
+void CDirectoryList::DeleteSelected() {
   if (Busy()) return;
   const QList<QListWidgetItem*> selected = selectedItems();
   if (selected.isEmpty()) return;
@@ -136,12 +136,12 @@ void CMyListBox::DeleteSelected() {
   setCurrentRow(-1);
 }
 
-void CMyListBox::DeleteAll() {
+void CDirectoryList::DeleteAll() {
   if (Busy()) return;
   clear();
 }
 
-void CMyListBox::AddDroppedPaths(const QStringList& paths) {
+void CDirectoryList::AddDroppedPaths(const QStringList& paths) {
   if (Busy()) return;
   for (const QString& path : paths) {
     if (IsListed(path)) continue;
@@ -150,13 +150,13 @@ void CMyListBox::AddDroppedPaths(const QStringList& paths) {
   }
 }
 
-QMenu* CMyListBox::BuildContextMenu(const QPoint& pos) {
+QMenu* CDirectoryList::BuildContextMenu(const QPoint& pos) {
   if (QListWidgetItem* hit = itemAt(pos)) setCurrentItem(hit);
   auto* menu = new QMenu(this);
   menu->setObjectName(QStringLiteral("menu130"));
-  QAction* add = menu->addAction(QStringLiteral("添加目录"), this, &CMyListBox::AddDirectory);
-  QAction* del = menu->addAction(QStringLiteral("删除此目录"), this, &CMyListBox::DeleteSelected);
-  QAction* all = menu->addAction(QStringLiteral("删除所有目录"), this, &CMyListBox::DeleteAll);
+  QAction* add = menu->addAction(QStringLiteral("添加目录"), this, &CDirectoryList::AddDirectory);
+  QAction* del = menu->addAction(QStringLiteral("删除此目录"), this, &CDirectoryList::DeleteSelected);
+  QAction* all = menu->addAction(QStringLiteral("删除所有目录"), this, &CDirectoryList::DeleteAll);
   del->setEnabled(!selectedItems().isEmpty());
   all->setEnabled(count() > 0);
   if (Busy()) {
@@ -165,19 +165,19 @@ QMenu* CMyListBox::BuildContextMenu(const QPoint& pos) {
   return menu;
 }
 
-void CMyListBox::contextMenuEvent(QContextMenuEvent* event) {
+void CDirectoryList::contextMenuEvent(QContextMenuEvent* event) {
   PopUpMenu(BuildContextMenu(viewport()->mapFromGlobal(event->globalPos())), event->globalPos());
 }
 
-void CMyListBox::dragEnterEvent(QDragEnterEvent* event) {
+void CDirectoryList::dragEnterEvent(QDragEnterEvent* event) {
   AcceptUrlDrag(event);
 }
 
-void CMyListBox::dragMoveEvent(QDragMoveEvent* event) {
+void CDirectoryList::dragMoveEvent(QDragMoveEvent* event) {
   AcceptUrlDrag(event);
 }
 
-void CMyListBox::dropEvent(QDropEvent* event) {
+void CDirectoryList::dropEvent(QDropEvent* event) {
   AddDroppedPaths(DroppedLocalPaths(event->mimeData()));
   event->acceptProposedAction();
 }

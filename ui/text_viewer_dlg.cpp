@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The Tamsor developers
-#include "ui/duty_dlg.h"
+#include "ui/text_viewer_dlg.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -47,8 +47,8 @@ QString DisclaimerText() {
          QStringLiteral("tamsor.example.org\n") + Indent(60) + QStringLiteral("2026 年\n");
 }
 
-CDutyDlg::CDutyDlg(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("CDutyDlg"));
+CTextViewerDlg::CTextViewerDlg(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("CTextViewerDlg"));
   setWindowTitle(QStringLiteral("免责声明"));
   // A caption but no close box: the button, Enter or Esc close it.
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -69,7 +69,7 @@ CDutyDlg::CDutyDlg(QWidget* parent) : QDialog(parent) {
   setFixedSize(du.X(199), du.Y(207));
 }
 
-void CDutyDlg::SetTexts(const QString& body, const QString& caption) {
+void CTextViewerDlg::SetTexts(const QString& body, const QString& caption) {
   setWindowTitle(caption);
   m_text->setPlainText(body);
 }

@@ -29,10 +29,10 @@ class TrackingTip : public QLabel {
 
 // The scheme chooser: index 0 the built-in scheme, the last entry a command that asks for a
 // scheme file, paths in between; tips show entries too wide to be read.
-class CTipComboBox : public QComboBox {
+class CSchemeChooser : public QComboBox {
   Q_OBJECT
  public:
-  explicit CTipComboBox(QWidget* parent = nullptr);
+  explicit CSchemeChooser(QWidget* parent = nullptr);
 
   // Called when the user changed the selection (the settings dialog enables "应用").
   void SetOwnerDialog(std::function<void()> onUserSelection) {

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The Tamsor developers
-#include "ui/tip_combo_box.h"
+#include "ui/scheme_chooser.h"
 
 #include <QAbstractItemView>
 #include <QMouseEvent>
@@ -42,7 +42,7 @@ void TrackingTip::HideTip() {
   hide();
 }
 
-CTipComboBox::CTipComboBox(QWidget* parent) : QComboBox(parent) {
+CSchemeChooser::CSchemeChooser(QWidget* parent) : QComboBox(parent) {
   setObjectName(QStringLiteral("schemeChooser"));
   setMouseTracking(true);
   m_tip =
@@ -53,23 +53,23 @@ CTipComboBox::CTipComboBox(QWidget* parent) : QComboBox(parent) {
   });
   view()->viewport()->setMouseTracking(true);
   view()->viewport()->installEventFilter(this);
-  connect(this, QOverload<int>::of(&QComboBox::activated), this, &CTipComboBox::UserSelected);
+  connect(this, QOverload<int>::of(&QComboBox::activated), this, &CSchemeChooser::UserSelected);
 }
 
-int CTipComboBox::FindExact(const QString& text) const {
+int CSchemeChooser::FindExact(const QString& text) const {
   for (int i = 0; i < count(); ++i) {
     if (itemText(i) == text) return i;
   }
   return -1;
 }
 
-int CTipComboBox::InsertPath(const QString& path) {
+int CSchemeChooser::InsertPath(const QString& path) {
   const int at = std::max(0, count() - 1);
   insertItem(at, path);
   return at;
 }
 
-QRect CTipComboBox::TextArea() const {
+QRect CSchemeChooser::TextArea() const {
   QStyleOptionComboBox opt;
   initStyleOption(&opt);
   QRect r = rect();
@@ -79,7 +79,7 @@ QRect CTipComboBox::TextArea() const {
   return r;
 }
 
-void CTipComboBox::UpdateTip(const QPoint& pos) {
+void CSchemeChooser::UpdateTip(const QPoint& pos) {
   const QRect area = TextArea();
   if (!area.contains(pos)) {
     m_tip->HideTip();
@@ -97,7 +97,7 @@ void CTipComboBox::UpdateTip(const QPoint& pos) {
   }
 }
 
-void CTipComboBox::UpdateListTip(const QPoint& viewportPos) {
+void CSchemeChooser::UpdateListTip(const QPoint& viewportPos) {
   QWidget* vp = view()->viewport();
   if (!vp->rect().contains(viewportPos)) {
     m_listTip->HideTip();
@@ -116,25 +116,25 @@ void CTipComboBox::UpdateListTip(const QPoint& viewportPos) {
   }
 }
 
-void CTipComboBox::mouseMoveEvent(QMouseEvent* event) {
+void CSchemeChooser::mouseMoveEvent(QMouseEvent* event) {
   UpdateTip(event->position().toPoint());
   QComboBox::mouseMoveEvent(event);
 }
 
-bool CTipComboBox::eventFilter(QObject* watched, QEvent* event) {
+bool CSchemeChooser::eventFilter(QObject* watched, QEvent* event) {
   if (watched == view()->viewport() && event->type() == QEvent::MouseMove) {
     UpdateListTip(static_cast<QMouseEvent*>(event)->position().toPoint());
   }
   return QComboBox::eventFilter(watched, event);
 }
 
-void CTipComboBox::showPopup() {
+void CSchemeChooser::showPopup() {
   m_dropDownIndex = currentIndex();
   m_tip->HideTip();
   QComboBox::showPopup();
 }
 
-void CTipComboBox::UserSelected(int index) {
+void CSchemeChooser::UserSelected(int index) {
   if (index < 0 || index >= count()) return;
   if (index != currentIndex()) setCurrentIndex(index);
   if (itemText(index) == kCustomSchemeEntry) {
