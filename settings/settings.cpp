@@ -53,97 +53,130 @@ std::u16string StoredText(const std::string& data) {
 
 }  // namespace
 
-int SettingDword(std::u16string_view name, int bRead, int nValue) {
+std::optional<int> ReadDword(std::u16string_view name) {
   Registry reg;
   Registry::KeyId key = 0;
-  if (!OpenKey(reg, {}, key)) return -1;
-  if (bRead) {
-    std::string data;
-    if (reg.QueryValue(key, std::u16string(name), nullptr, &data, 4) != ERROR_SUCCESS) return -1;
-    // The bytes read land on a value preset to -1, as the query into the result does.
-    std::uint32_t bits = 0xFFFF'FFFFU;
-    std::memcpy(&bits, data.data(), data.size());
-    int result = 0;
-    std::memcpy(&result, &bits, sizeof result);
-    return result;
+  if (!OpenKey(reg, {}, key)) return std::nullopt;
+  std::string data;
+  if (reg.QueryValue(key, std::u16string(name), nullptr, &data, 4) != ERROR_SUCCESS) {
+    return std::nullopt;
   }
-  std::string data(4, '\0');
-  const auto bits = static_cast<std::uint32_t>(nValue);
-  std::memcpy(data.data(), &bits, 4);
-  return reg.SetValue(key, std::u16string(name), REG_DWORD, data) == ERROR_SUCCESS ? nValue : -1;
+  // The bytes read land on a value preset to -1, as the query into the result does.
+  std::uint32_t bits = 0xFFFF'FFFFU;
+  std::memcpy(&bits, data.data(), data.size());
+  int result = 0;
+  std::memcpy(&result, &bits, sizeof result);
+  return result;
 }
 
-int SettingString(std::u16string_view name, std::u16string& value, int bRead) {
-  if (!bRead && value.size() > kMaxSettingChars) return 0;
+bool WriteDword(std::u16string_view name, int value) {
   Registry reg;
   Registry::KeyId key = 0;
-  if (!OpenKey(reg, {}, key)) return 0;
-  if (bRead) {
+  if (!OpenKey(reg, {}, key)) return false;
+  std::string data(4, '\0');
+  const auto bits = static_cast<std::uint32_t>(value);
+  std::memcpy(data.data(), &bits, 4);
+  return reg.SetValue(key, std::u16string(name), REG_DWORD, data) == ERROR_SUCCESS;
+}
+
+std::optional<std::u16string> ReadString(std::u16string_view name) {
+  Registry reg;
+  Registry::KeyId key = 0;
+  if (!OpenKey(reg, {}, key)) return std::nullopt;
+  std::string data;
+  if (reg.QueryValue(key, std::u16string(name), nullptr, &data, kStringBufferBytes) !=
+      ERROR_SUCCESS) {
+    return std::nullopt;
+  }
+  std::u16string text = StoredText(data);
+  if (text.size() > kMaxSettingChars) return std::nullopt;
+  return text;
+}
+
+bool WriteString(std::u16string_view name, std::u16string_view value) {
+  if (value.size() > kMaxSettingChars) return false;
+  Registry reg;
+  Registry::KeyId key = 0;
+  if (!OpenKey(reg, {}, key)) return false;
+  return reg.SetValue(key, std::u16string(name), REG_SZ, Utf16Bytes(std::u16string(value))) ==
+         ERROR_SUCCESS;
+}
+
+std::optional<std::vector<std::u16string>> ReadList(std::u16string_view name) {
+  Registry reg;
+  Registry::KeyId key = 0;
+  if (!OpenKey(reg, name, key)) return std::nullopt;
+  DWORD count = 0;
+  if (reg.QueryInfoKey(key, &count) != ERROR_SUCCESS) return std::nullopt;
+  std::vector<std::u16string> values;
+  for (DWORD i = 0; i < count; ++i) {
     std::string data;
-    if (reg.QueryValue(key, std::u16string(name), nullptr, &data, kStringBufferBytes) !=
+    if (reg.EnumValue(key, i, kListNameChars, nullptr, nullptr, &data, kStringBufferBytes) !=
         ERROR_SUCCESS) {
-      return 0;
+      continue;
     }
     std::u16string text = StoredText(data);
-    if (text.size() > kMaxSettingChars) return 0;
-    value = std::move(text);
-    return 1;
+    if (text.size() <= kMaxSettingChars) values.push_back(std::move(text));
   }
-  return reg.SetValue(key, std::u16string(name), REG_SZ, Utf16Bytes(value)) == ERROR_SUCCESS ? 1
-                                                                                             : 0;
+  return values;
 }
 
-int SettingList(std::u16string_view name, std::vector<std::u16string>& values, int bLoad) {
+bool WriteList(std::u16string_view name, const std::vector<std::u16string>& values) {
+  for (const std::u16string& v : values) {
+    if (v.size() > kMaxSettingChars) return false;
+  }
   Registry reg;
   Registry::KeyId key = 0;
-  if (bLoad) {
-    if (!OpenKey(reg, name, key)) return 0;
-    DWORD count = 0;
-    if (reg.QueryInfoKey(key, &count) != ERROR_SUCCESS) return 0;
-    for (DWORD i = 0; i < count; ++i) {
-      std::string data;
-      if (reg.EnumValue(key, i, kListNameChars, nullptr, nullptr, &data, kStringBufferBytes) !=
-          ERROR_SUCCESS) {
-        continue;
-      }
-      std::u16string text = StoredText(data);
-      if (text.size() <= kMaxSettingChars) values.push_back(std::move(text));
-    }
-    return 1;
-  }
-
-  for (const std::u16string& v : values) {
-    if (v.size() > kMaxSettingChars) return 0;
-  }
-  if (reg.Open() != ERROR_SUCCESS || reg.Begin() != ERROR_SUCCESS) return 0;
+  if (reg.Open() != ERROR_SUCCESS || reg.Begin() != ERROR_SUCCESS) return false;
   bool ok = reg.DeleteTree(SettingsSubKey(name)) == ERROR_SUCCESS &&
             reg.CreateKey(SettingsSubKey(name), &key) == ERROR_SUCCESS;
   for (std::size_t j = 0; ok && j < values.size(); ++j) {
     ok = reg.SetValue(key, AsciiToUtf16(std::to_string(j + 1)), REG_SZ, Utf16Bytes(values[j])) ==
          ERROR_SUCCESS;
   }
-  if (ok && reg.Commit() == ERROR_SUCCESS) return 1;
+  if (ok && reg.Commit() == ERROR_SUCCESS) return true;
   reg.Rollback();
-  return 0;
+  return false;
+}
+
+int SettingDword(std::u16string_view name, int bRead, int nValue) {
+  if (bRead) return ReadDword(name).value_or(-1);
+  return WriteDword(name, nValue) ? nValue : -1;
+}
+
+int SettingString(std::u16string_view name, std::u16string& value, int bRead) {
+  if (!bRead) return WriteString(name, value) ? 1 : 0;
+  std::optional<std::u16string> stored = ReadString(name);
+  if (!stored) return 0;
+  value = std::move(*stored);
+  return 1;
+}
+
+int SettingList(std::u16string_view name, std::vector<std::u16string>& values, int bLoad) {
+  if (!bLoad) return WriteList(name, values) ? 1 : 0;
+  std::optional<std::vector<std::u16string>> stored = ReadList(name);
+  if (!stored) return 0;
+  values.insert(values.end(), std::make_move_iterator(stored->begin()),
+                std::make_move_iterator(stored->end()));
+  return 1;
 }
 
 int ReadCleanOptions(CleanOptions& options) {
-  options.nDeleteToRecycle = SettingDword(kDeleteToRecycle, 1);
-  options.nEndClose = SettingDword(kEndClose, 1);
-  options.nMiniTray = SettingDword(kMiniTray, 1);
-  options.nSavePathList = SettingDword(kSavePathList, 1);
-  SettingString(kCurrentTreeFile, options.strCurrentTreeFile, 1);
-  SettingString(kInitStartTree, options.strInitStartTree, 1);
+  options.nDeleteToRecycle = ReadDword(kDeleteToRecycle).value_or(-1);
+  options.nEndClose = ReadDword(kEndClose).value_or(-1);
+  options.nMiniTray = ReadDword(kMiniTray).value_or(-1);
+  options.nSavePathList = ReadDword(kSavePathList).value_or(-1);
+  if (auto v = ReadString(kCurrentTreeFile)) options.strCurrentTreeFile = std::move(*v);
+  if (auto v = ReadString(kInitStartTree)) options.strInitStartTree = std::move(*v);
   return 1;
 }
 
 RunSettings ReadRunSettings() {
   RunSettings run;
-  std::u16string scheme;
-  SettingString(kCurrentTreeFile, scheme, 1);
+  const std::u16string scheme = ReadString(kCurrentTreeFile).value_or(std::u16string());
   if (scheme != kBuiltinSchemeMarker) run.scheme = Utf16ToUtf8(scheme);
-  run.recycle = SettingDword(kDeleteToRecycle, 1) == 0 ? 0 : 1;
-  run.endClose = SettingDword(kEndClose, 1) == 1;
+  run.recycle = ReadDword(kDeleteToRecycle).value_or(1) == 0 ? 0 : 1;
+  run.endClose = ReadDword(kEndClose).value_or(0) == 1;
   return run;
 }
 

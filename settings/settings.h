@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Tamsor developers
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,20 @@ inline constexpr std::size_t kMaxSettingChars = 4095;
 // Every call opens the store, does one thing in one transaction and closes it again; nothing is
 // cached, so a value written anywhere is what the next read anywhere sees.
 
+// Typed reads and writes. A read gives nothing when the value is absent, cannot be read, or (a
+// string) is longer than kMaxSettingChars; a write is false when nothing was stored.
+std::optional<int> ReadDword(std::u16string_view name);
+bool WriteDword(std::u16string_view name, int value);
+std::optional<std::u16string> ReadString(std::u16string_view name);
+bool WriteString(std::u16string_view name, std::u16string_view value);
+// A list subkey's entries in their stored order (values whose name is longer than four
+// characters, or whose data is too long, are skipped); nothing when the store cannot be opened.
+std::optional<std::vector<std::u16string>> ReadList(std::u16string_view name);
+// Replaces the whole list, named "1".."n", in one transaction: on any failure (an entry longer
+// than kMaxSettingChars included) the old list stays whole.
+bool WriteList(std::u16string_view name, const std::vector<std::u16string>& values);
+
+// The same with a read/write flag, as the stored format's first programs called them.
 // Read (bRead non-zero): the stored value, or -1 when it is absent or cannot be read.
 // Write: stores nValue as a DWORD; returns nValue, or -1 on failure.
 int SettingDword(std::u16string_view name, int bRead, int nValue = 0);

@@ -114,7 +114,7 @@ void CConfigDlg::InitDialog() {
   m_checkRecycle->setChecked(options.nDeleteToRecycle != 0);
   m_checkEndClose->setChecked(options.nEndClose == 1);
   m_checkMiniTray->setChecked(options.nMiniTray == 1);
-  m_checkPreview->setChecked(SettingDword(kPreviewFirst, 1) != 0);
+  m_checkPreview->setChecked(ReadDword(kPreviewFirst).value_or(1) != 0);
 
   // The tree is prepared before anything is loaded: smart check keeps the counts as it loads.
   PrepareSchemeTree(m_tree);
@@ -124,8 +124,7 @@ void CConfigDlg::InitDialog() {
 
   m_chooser->addItem(kDefaultSchemeEntry);
   m_chooser->addItem(kCustomSchemeEntry);
-  std::vector<std::u16string> trees;
-  SettingList(kTreesList, trees, 1);
+  const std::vector<std::u16string> trees = ReadList(kTreesList).value_or(std::vector<std::u16string>());
   for (const std::u16string& path : trees) m_chooser->InsertPath(FromU16(path));
   if (!fileShown) {
     m_chooser->setCurrentIndex(0);
@@ -200,14 +199,13 @@ bool CConfigDlg::KeepOrDropEdits() {
 
 void CConfigDlg::OnOK() {
   if (!KeepOrDropEdits()) return;
-  SettingDword(kDeleteToRecycle, 0, m_checkRecycle->isChecked() ? 1 : 0);
-  SettingDword(kEndClose, 0, m_checkEndClose->isChecked() ? 1 : 0);
-  SettingDword(kMiniTray, 0, m_checkMiniTray->isChecked() ? 1 : 0);
-  SettingDword(kPreviewFirst, 0, m_checkPreview->isChecked() ? 1 : 0);
+  WriteDword(kDeleteToRecycle, m_checkRecycle->isChecked() ? 1 : 0);
+  WriteDword(kEndClose, m_checkEndClose->isChecked() ? 1 : 0);
+  WriteDword(kMiniTray, m_checkMiniTray->isChecked() ? 1 : 0);
+  WriteDword(kPreviewFirst, m_checkPreview->isChecked() ? 1 : 0);
   // Runs change scheme only when one was chosen here, never by merely opening the dialog.
   if (m_chosen) {
-    std::u16string current = ToU16(m_chooser->currentText());
-    SettingString(kCurrentTreeFile, current, 0);
+    WriteString(kCurrentTreeFile, ToU16(m_chooser->currentText()));
   }
   accept();
 }
@@ -216,7 +214,7 @@ void CConfigDlg::reject() {
   if (!KeepOrDropEdits()) return;
   std::vector<std::u16string> paths;
   for (int i = 1; i + 1 < m_chooser->count(); ++i) paths.push_back(ToU16(m_chooser->itemText(i)));
-  SettingList(kTreesList, paths, 0);
+  WriteList(kTreesList, paths);
   QDialog::reject();
 }
 
@@ -263,8 +261,7 @@ void CConfigDlg::OnDeleteAll() {
 }
 
 void CConfigDlg::OnSetStartScheme() {
-  std::u16string text = ToU16(m_chooser->currentText());
-  if (SettingString(kInitStartTree, text, 0) == 1) {
+  if (WriteString(kInitStartTree, ToU16(m_chooser->currentText()))) {
     Prompts().Message(this, QStringLiteral("设定成功！"), IPrompts::kInformation, false);
   } else {
     Prompts().Message(this, QStringLiteral("设定失败！"), IPrompts::kError, false);

@@ -181,13 +181,12 @@ void CTamsorDlg::InitDialog() {
 
   m_listDirs->SetImageList({FolderIcon(false), FolderIcon(true)});
   SetLogVisible(false);
-  if (SettingDword(kLogShown, 1) == 1) OnToggleLog();
+  if (ReadDword(kLogShown) == 1) OnToggleLog();
   UpdateDefaultButton();
   ShowSchemeName();
   // Where it was, as long as that is still on a screen.
-  std::u16string where;
-  if (SettingString(kWindowPos, where, 1) == 1) {
-    const QStringList xy = QString::fromStdU16String(where).split(QLatin1Char(','));
+  if (const std::optional<std::u16string> where = ReadString(kWindowPos)) {
+    const QStringList xy = QString::fromStdU16String(*where).split(QLatin1Char(','));
     bool okX = false;
     bool okY = false;
     const QPoint pos(xy.value(0).toInt(&okX), xy.value(1).toInt(&okY));
@@ -200,9 +199,7 @@ void CTamsorDlg::InitDialog() {
   ReadCleanOptions(options);
   m_checkSavePathList->setChecked(options.nSavePathList == 1);
   if (options.nSavePathList == 1) {
-    std::vector<std::u16string> saved;
-    SettingList(kLastPathList, saved, 1);
-    for (const std::u16string& path : saved) {
+    for (const std::u16string& path : ReadList(kLastPathList).value_or(std::vector<std::u16string>())) {
       m_listDirs->InsertIconItem(m_listDirs->count(), FromU16(path), 0);
     }
   }
@@ -260,8 +257,7 @@ void CTamsorDlg::OnSettings() {
 }
 
 void CTamsorDlg::ShowSchemeName() {
-  std::u16string stored;
-  SettingString(kCurrentTreeFile, stored, 1);
+  const std::u16string stored = ReadString(kCurrentTreeFile).value_or(std::u16string());
   if (stored.empty() || stored == kBuiltinSchemeMarker) {
     m_schemeName->setText(QStringLiteral("方案：内置"));
     m_schemeName->setToolTip(QStringLiteral("内置的默认方案"));
@@ -275,13 +271,13 @@ void CTamsorDlg::ShowSchemeName() {
 }
 
 void CTamsorDlg::UpdateDefaultButton() {
-  const bool preview = SettingDword(kPreviewFirst, 1) != 0;
+  const bool preview = ReadDword(kPreviewFirst).value_or(1) != 0;
   m_btnScan->setAutoDefault(preview);
   m_btnScan->setDefault(preview);
 }
 
 void CTamsorDlg::OnSavePathList() {
-  SettingDword(kSavePathList, 0, m_checkSavePathList->isChecked() ? 1 : 0);
+  WriteDword(kSavePathList, m_checkSavePathList->isChecked() ? 1 : 0);
 }
 
 void CTamsorDlg::ShowAbout() {
@@ -334,7 +330,7 @@ void CTamsorDlg::OnScanAndDelete() {
                              static_cast<std::size_t>(dir.size()));
     request.dirs.push_back(Utf16ToUtf8(u16));
   }
-  if (SettingDword(kPreviewFirst, 1) != 0) {
+  if (ReadDword(kPreviewFirst).value_or(1) != 0) {
     m_plan = std::make_unique<CleanPlan>();
     m_request = request;
     m_bPreviewing = true;
@@ -509,7 +505,7 @@ void CTamsorDlg::changeEvent(QEvent* event) {
   QDialog::changeEvent(event);
   if (event->type() != QEvent::WindowStateChange || !isMinimized() || m_bInTray) return;
   // Where the desktop has no tray the window minimises as usual instead of vanishing.
-  if (SettingDword(kMiniTray, 1) == 1 && trayAvailable()) {
+  if (ReadDword(kMiniTray) == 1 && trayAvailable()) {
     m_bInTray = true;
     // After the minimise has finished: it would show the window again.
     QTimer::singleShot(0, this, [this] {
@@ -572,11 +568,10 @@ void CTamsorDlg::CloseRoutine() {
     paths.emplace_back(reinterpret_cast<const char16_t*>(dir.utf16()),
                        static_cast<std::size_t>(dir.size()));
   }
-  if (!paths.empty()) SettingList(kLastPathList, paths, 0);
-  SettingDword(kLogShown, 0, m_bLogShown ? 1 : 0);
+  if (!paths.empty()) WriteList(kLastPathList, paths);
+  WriteDword(kLogShown, m_bLogShown ? 1 : 0);
   if (!m_bInTray) {
-    std::u16string where = QStringLiteral("%1,%2").arg(pos().x()).arg(pos().y()).toStdU16String();
-    SettingString(kWindowPos, where, 0);
+    WriteString(kWindowPos, QStringLiteral("%1,%2").arg(pos().x()).arg(pos().y()).toStdU16String());
   }
   if (m_bInTray && m_tray) m_tray->hide();
   m_bInTray = false;

@@ -91,9 +91,7 @@ void Clean(CommandContext& ctx, const CleanOptionsCli& o) {
   request.dirs = o.dirs;
   bool refused = false;
   if (request.dirs.empty()) {
-    std::vector<std::u16string> saved;
-    SettingList(kLastPathList, saved, 1);
-    for (const std::u16string& d : saved) {
+    for (const std::u16string& d : ReadList(kLastPathList).value_or(std::vector<std::u16string>())) {
       std::string dir = Utf16ToUtf8(d);
       // Relative to what? The saved list holds absolute paths only.
       if (dir.empty() || dir[0] != '/') {

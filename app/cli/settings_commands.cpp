@@ -117,15 +117,15 @@ void Get(CommandContext& ctx, const std::string& name) {
   const Known* k = Lookup(ctx, name, {Kind::kDword, Kind::kString});
   if (!k) return;
   if (k->kind == Kind::kDword) {
-    ctx.out << SettingDword(k->name, 1) << '\n';
+    ctx.out << ReadDword(k->name).value_or(-1) << '\n';
     return;
   }
-  std::u16string value;
-  if (SettingString(k->name, value, 1) != 1) {
+  const std::optional<std::u16string> value = ReadString(k->name);
+  if (!value) {
     ctx.exitCode = kExitFailed;
     return;
   }
-  ctx.out << Utf16ToUtf8(value) << '\n';
+  ctx.out << Utf16ToUtf8(*value) << '\n';
 }
 
 void Set(CommandContext& ctx, const std::string& name, const std::string& value) {
@@ -140,10 +140,9 @@ void Set(CommandContext& ctx, const std::string& name, const std::string& value)
       ctx.exitCode = kExitUsage;
       return;
     }
-    ok = SettingDword(k->name, 0, n) == n;
+    ok = WriteDword(k->name, n);
   } else {
-    std::u16string text = Utf8ToUtf16(value);
-    ok = SettingString(k->name, text, 0) == 1;
+    ok = WriteString(k->name, Utf8ToUtf16(value));
   }
   if (!ok) {
     ctx.err << "tamsor-cli: cannot store " << name << " in " << RegistryPath() << '\n';
@@ -156,7 +155,7 @@ void SetList(CommandContext& ctx, const std::string& name, const std::vector<std
   if (!k) return;
   std::vector<std::u16string> list;
   for (const std::string& v : values) list.push_back(Utf8ToUtf16(v));
-  if (SettingList(k->name, list, 0) != 1) {
+  if (!WriteList(k->name, list)) {
     ctx.err << "tamsor-cli: cannot store " << name << " in " << RegistryPath() << '\n';
     ctx.exitCode = kExitFailed;
   }
@@ -165,13 +164,13 @@ void SetList(CommandContext& ctx, const std::string& name, const std::vector<std
 void GetList(CommandContext& ctx, const std::string& name) {
   const Known* k = Lookup(ctx, name, {Kind::kList});
   if (!k) return;
-  std::vector<std::u16string> list;
-  if (SettingList(k->name, list, 1) != 1) {
+  const std::optional<std::vector<std::u16string>> list = ReadList(k->name);
+  if (!list) {
     ctx.err << "tamsor-cli: cannot read " << name << " from " << RegistryPath() << '\n';
     ctx.exitCode = kExitFailed;
     return;
   }
-  for (const std::u16string& v : list) ctx.out << Utf16ToUtf8(v) << '\n';
+  for (const std::u16string& v : *list) ctx.out << Utf16ToUtf8(v) << '\n';
 }
 
 }  // namespace

@@ -75,6 +75,21 @@ TEST_F(Settings, firstUseCreatesTheStoreAndReadsAbsentValues) {
   EXPECT_EQ(options.strCurrentTreeFile, u"/s/a.xml");
 }
 
+// The typed calls tell an absent value from any stored one, -1 included.
+TEST_F(Settings, typedReadsTellAbsentFromStored) {
+  EXPECT_EQ(ReadDword(kEndClose), std::nullopt);
+  ASSERT_TRUE(WriteDword(kEndClose, -1));
+  EXPECT_EQ(ReadDword(kEndClose), -1);
+  EXPECT_EQ(ReadString(kCurrentTreeFile), std::nullopt);
+  ASSERT_TRUE(WriteString(kCurrentTreeFile, u""));
+  EXPECT_EQ(ReadString(kCurrentTreeFile), std::u16string());
+  EXPECT_FALSE(WriteString(kCurrentTreeFile, std::u16string(kMaxSettingChars + 1, u'x')));
+  EXPECT_EQ(ReadString(kCurrentTreeFile), std::u16string());
+  EXPECT_EQ(ReadList(kTreesList), std::vector<std::u16string>());
+  ASSERT_TRUE(WriteList(kTreesList, {u"/a.xml", u"/b.xml"}));
+  EXPECT_EQ(ReadList(kTreesList), (std::vector<std::u16string>{u"/a.xml", u"/b.xml"}));
+}
+
 // What a run takes from the store: the trash unless 0 is stored, the built-in scheme for an
 // empty value or its marker.
 TEST_F(Settings, runSettingsReadAsTheRunsUseThem) {
