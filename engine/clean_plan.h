@@ -18,8 +18,8 @@ struct LogRow;
 struct EntryIdentity {
   dev_t dev = 0;
   ino_t ino = 0;
-  mode_t type = 0;           // the S_IFMT bits
-  long long changeNs = -1;   // st_ctim of a file in nanoseconds; -1 for a folder
+  mode_t type = 0;          // the S_IFMT bits
+  long long changeNs = -1;  // st_ctim of a file in nanoseconds; -1 for a folder
 };
 
 EntryIdentity IdentityOf(const struct stat& st);

@@ -137,7 +137,8 @@ class PlanRunner {
       parentFd = OpenDir(dir);
     }
     if (parentFd < 0) {
-      Skip(e, errno == ENOENT ? "gone since the preview" : "changed since the preview: " + ErrorText(errno));
+      Skip(e, errno == ENOENT ? "gone since the preview"
+                              : "changed since the preview: " + ErrorText(errno));
       return;
     }
     struct stat st {};
@@ -156,7 +157,8 @@ class PlanRunner {
       }
     } else if (m_plan.recycle != 0) {
       TrashedEntry moved;
-      const Status s = m_run.Trash(m_request, m_sink).MoveAt(parentFd, parentPath, name.c_str(), &moved);
+      const Status s =
+          m_run.Trash(m_request, m_sink).MoveAt(parentFd, parentPath, name.c_str(), &moved);
       if (s.ok()) m_run.Record(moved, m_sink);
       Done(e, s.ok(), s.ok() ? std::string() : s.message());
     } else if (fs.UnlinkAt(parentFd, name.c_str(), 0) == 0) {
@@ -173,7 +175,8 @@ class PlanRunner {
     ++(e.nKind == kLogFolder ? s.nFolders : s.nFiles);
     ++(ok ? s.nSucceeded : s.nFailed);
     if (ok) s.nBytes += e.nBytes;
-    LogRow row = MakeRow(e.path, e.nKind, ok ? kOutcomeSucceeded : kOutcomeFailed, std::move(error));
+    LogRow row =
+        MakeRow(e.path, e.nKind, ok ? kOutcomeSucceeded : kOutcomeFailed, std::move(error));
     if (ok) row.nBytes = e.nBytes;
     m_sink.AddLogRow(row);
   }

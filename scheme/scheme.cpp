@@ -155,28 +155,13 @@ Scheme ReadScheme(std::string_view bytes) {
     nodes.push_back(std::move(root));
     rootIndex = 0;
   }
-  // Depth first with an explicit stack: a document's nesting must not cost the thread's stack.
-  struct Frame {
-    CXmlElement* element;
-    int node;
-    bool started;
-  };
-  std::vector<Frame> stack{{&doc.m_root, rootIndex, false}};
-  while (!stack.empty()) {
-    Frame& top = stack.back();
-    CXmlElement* child = top.started ? CXmlDocument::NextChildOf(*top.element)
-                                     : CXmlDocument::FirstChildOf(*top.element);
-    top.started = true;
-    if (!child) {
-      stack.pop_back();
-      continue;
-    }
+  WalkDescendants(doc.m_root, rootIndex, [&](CXmlElement& child, int parent) -> std::optional<int> {
     SchemeNode node;
-    if (!NodeFromElement(*child, &node)) break;
-    node.parent = top.node;
+    if (!NodeFromElement(child, &node)) return std::nullopt;
+    node.parent = parent;
     nodes.push_back(std::move(node));
-    stack.push_back({child, static_cast<int>(nodes.size()) - 1, false});
-  }
+    return static_cast<int>(nodes.size()) - 1;
+  });
   PropagateChecks(scheme);
   return scheme;
 }

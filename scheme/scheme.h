@@ -28,11 +28,11 @@ enum class CheckMark { kUnchecked, kChecked, kPartial };
 
 // One item of a scheme, as its file holds it.
 struct SchemeNode {
-  std::u16string name;  // trimmed; empty for a separator
-  int parent = -1;      // index of the parent node; -1 at the top level
-  int image = kNoImage; // a valid image number (below kSchemeImageCount), else kNoImage
+  std::u16string name;   // trimmed; empty for a separator
+  int parent = -1;       // index of the parent node; -1 at the top level
+  int image = kNoImage;  // a valid image number (below kSchemeImageCount), else kNoImage
   bool separator = false;
-  int checked = 0;      // the stored value, as loading leaves it (see PropagateChecks)
+  int checked = 0;  // the stored value, as loading leaves it (see PropagateChecks)
   int enabled = 1;
   COLORREF textColor = kNoColor;
   COLORREF backColor = kNoColor;

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,5 +58,31 @@ class CXmlDocument {
   CXmlElement m_root;
   CXmlElement* m_pCurrent = &m_root;
 };
+
+// Visits the descendants of `element` depth first, each before its children, with an explicit
+// stack: a document's nesting must not cost the thread's stack. `visit(child, parentValue)`
+// gives the value the child's own children are visited with, or nothing to end the walk.
+template <class T, class Fn>
+void WalkDescendants(CXmlElement& element, T rootValue, Fn visit) {
+  struct Frame {
+    CXmlElement* element;
+    T value;
+    bool started;
+  };
+  std::vector<Frame> stack{{&element, rootValue, false}};
+  while (!stack.empty()) {
+    Frame& top = stack.back();
+    CXmlElement* child = top.started ? CXmlDocument::NextChildOf(*top.element)
+                                     : CXmlDocument::FirstChildOf(*top.element);
+    top.started = true;
+    if (!child) {
+      stack.pop_back();
+      continue;
+    }
+    const std::optional<T> value = visit(*child, top.value);
+    if (!value) return;
+    stack.push_back({child, *value, false});
+  }
+}
 
 }  // namespace tamsor

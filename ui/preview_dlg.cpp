@@ -35,10 +35,11 @@ QTreeWidget* TotalsTable(QWidget* parent, const char* name, const QString& first
   auto* table = new QTreeWidget(parent);
   table->setObjectName(QString::fromLatin1(name));
   table->setRootIsDecorated(false);
-  table->setHeaderLabels({first, QStringLiteral("文件"), QStringLiteral("文件夹"),
-                          QStringLiteral("大小")});
+  table->setHeaderLabels(
+      {first, QStringLiteral("文件"), QStringLiteral("文件夹"), QStringLiteral("大小")});
   table->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-  for (int c = 1; c < 4; ++c) table->header()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+  for (int c = 1; c < 4; ++c)
+    table->header()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
   table->header()->setStretchLastSection(false);
   table->setSortingEnabled(true);
   return table;
@@ -56,7 +57,10 @@ void AddTotals(QTreeWidget* table, const QString& name, const PlanTotals& t) {
 }  // namespace
 
 QString PlanTotalsText(const PlanTotals& t) {
-  return QStringLiteral("%1 个文件、%2 个文件夹，%3").arg(t.nFiles).arg(t.nFolders).arg(Size(t.nBytes));
+  return QStringLiteral("%1 个文件、%2 个文件夹，%3")
+      .arg(t.nFiles)
+      .arg(t.nFolders)
+      .arg(Size(t.nBytes));
 }
 
 PlanModel::PlanModel(const CleanPlan& plan, QObject* parent)
@@ -161,7 +165,8 @@ CPreviewDlg::CPreviewDlg(const CleanPlan& plan, QWidget* parent) : QDialog(paren
   QTreeWidget* byDir = TotalsTable(sums, "previewByDir", QStringLiteral("目录"));
   for (const PlanRoot& r : plan.roots) AddTotals(byDir, Shown(r.path, kLogFile), r.totals);
   QTreeWidget* byRule = TotalsTable(sums, "previewByRule", QStringLiteral("规则"));
-  for (const PlanRule& r : plan.rules) AddTotals(byRule, QString::fromStdU16String(r.name), r.totals);
+  for (const PlanRule& r : plan.rules)
+    AddTotals(byRule, QString::fromStdU16String(r.name), r.totals);
   byDir->sortByColumn(0, Qt::AscendingOrder);
   byRule->sortByColumn(0, Qt::AscendingOrder);
 

@@ -31,7 +31,9 @@ class PlanModel : public QAbstractTableModel {
   void sort(int column, Qt::SortOrder order) override;
 
   // The plan entry shown in row `row`.
-  const PlannedEntry& EntryAt(int row) const { return m_plan.entries[m_order[static_cast<std::size_t>(row)]]; }
+  const PlannedEntry& EntryAt(int row) const {
+    return m_plan.entries[m_order[static_cast<std::size_t>(row)]];
+  }
 
  private:
   const CleanPlan& m_plan;

@@ -9,9 +9,9 @@
 
 #include "platform/text.h"
 #include "scheme/named_colors.h"
+#include "scheme/xml_document.h"
 #include "tests/ui/incremental_loader.h"
 #include "ui/scheme_tree.h"
-#include "scheme/xml_document.h"
 
 namespace tamsor {
 
@@ -87,28 +87,17 @@ HTREEITEM InsertNodeFromElement(CSchemeTree* pTree, CXmlElement* pElement, HTREE
 int LoadElementChildren(CSchemeTree* pTree, CXmlDocument& /*doc*/, CXmlElement* pElement,
                         HTREEITEM hParent) {
   if (!pElement) return 1;
-  // Depth first, each subtree before the next sibling, with an explicit stack: a document's
-  // nesting must not cost the thread's stack.
-  struct Frame {
-    CXmlElement* element;
-    HTREEITEM item;
-    bool started;
-  };
-  std::vector<Frame> stack{{pElement, hParent, false}};
-  while (!stack.empty()) {
-    Frame& top = stack.back();
-    CXmlElement* child = top.started ? CXmlDocument::NextChildOf(*top.element)
-                                     : CXmlDocument::FirstChildOf(*top.element);
-    top.started = true;
-    if (!child) {
-      stack.pop_back();
-      continue;
-    }
-    const HTREEITEM hChild = InsertNodeFromElement(pTree, child, top.item);
-    if (hChild == kNoItem) return 0;
-    stack.push_back({child, hChild, false});
-  }
-  return 1;
+  int result = 1;
+  WalkDescendants(*pElement, hParent,
+                  [&](CXmlElement& child, HTREEITEM parent) -> std::optional<HTREEITEM> {
+                    const HTREEITEM hChild = InsertNodeFromElement(pTree, &child, parent);
+                    if (hChild == kNoItem) {
+                      result = 0;
+                      return std::nullopt;
+                    }
+                    return hChild;
+                  });
+  return result;
 }
 
 }  // namespace tamsor

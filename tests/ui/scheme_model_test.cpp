@@ -10,13 +10,13 @@
 #include <tuple>
 #include <vector>
 
-#include "scheme/rule_tree.h"
 #include "platform/text.h"
 #include "scheme/default_scheme.h"
+#include "scheme/rule_tree.h"
 #include "scheme/scheme.h"
-#include "ui/scheme_tree.h"
-#include "tests/ui/incremental_loader.h"
 #include "tests/support/test_support.h"
+#include "tests/ui/incremental_loader.h"
+#include "ui/scheme_tree.h"
 
 namespace tamsor {
 namespace {
@@ -32,8 +32,10 @@ class SchemeGenerator {
     std::string xml = "<root" + Attributes(true) + ">";
     Children(xml, 1);
     // Now and then an element after the root, as hand-made files have.
-    if (Chance(10)) xml += "</root><item name=\"After\" checked=\"1\" image=\"0\"/>";
-    else xml += "</root>";
+    if (Chance(10))
+      xml += "</root><item name=\"After\" checked=\"1\" image=\"0\"/>";
+    else
+      xml += "</root>";
     return xml;
   }
 
