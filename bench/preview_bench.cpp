@@ -20,7 +20,9 @@ int main(int argc, char** argv) {
   tamsor::CleanPlan plan;
   plan.roots.push_back({"/home/user/projects", {}, {}});
   const char16_t* rules[] = {u"*.obj", u"*.pdb", u"*.ilk", u"*.pch", u"Debug"};
-  for (const char16_t* r : rules) plan.rules.push_back({r, r[0] == u'*' ? 0 : 1, {}});
+  for (const char16_t* r : rules) {
+    plan.rules.push_back({r, r[0] == u'*' ? tamsor::kLogFile : tamsor::kLogFolder, {}});
+  }
   std::size_t pathBytes = 0;
   for (long i = 0; i < n; ++i) {
     tamsor::PlannedEntry e;

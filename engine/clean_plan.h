@@ -11,7 +11,25 @@
 
 namespace tamsor {
 
-struct LogRow;
+// What a log row is about.
+enum class RowKind { kFile = 0, kFolder = 1, kSummary = -1 };
+inline constexpr RowKind kLogFile = RowKind::kFile;
+inline constexpr RowKind kLogFolder = RowKind::kFolder;
+inline constexpr RowKind kLogSummary = RowKind::kSummary;
+
+// What became of a row's entry.
+enum class Outcome {
+  kFailed = 0,
+  kSucceeded = 1,
+  kPreview = 2,  // a dry run's row: nothing was deleted
+  // Left alone on purpose (a trash folder, or an entry that changed since its preview); counted
+  // in nSkipped only.
+  kSkipped = 3,
+};
+inline constexpr Outcome kOutcomeFailed = Outcome::kFailed;
+inline constexpr Outcome kOutcomeSucceeded = Outcome::kSucceeded;
+inline constexpr Outcome kOutcomePreview = Outcome::kPreview;
+inline constexpr Outcome kOutcomeSkipped = Outcome::kSkipped;
 
 // What an entry was when a preview saw it, so that deleting it later can tell it is still the
 // same one.
@@ -32,7 +50,7 @@ struct PlannedEntry {
   std::string path;        // as the file system spells it
   std::uint32_t root = 0;  // index into CleanPlan::roots
   std::uint32_t rule = 0;  // index into CleanPlan::rules
-  int nKind = 0;           // kLogFile or kLogFolder
+  RowKind nKind = RowKind::kFile;
   long long nBytes = 0;    // what deleting it frees
   EntryIdentity id;
 };
@@ -52,7 +70,7 @@ struct PlanRoot {
 
 struct PlanRule {
   std::u16string name;  // "*.obj", or a folder's name
-  int nKind = 0;        // kLogFile or kLogFolder
+  RowKind nKind = RowKind::kFile;
   PlanTotals totals;
 };
 

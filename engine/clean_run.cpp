@@ -229,11 +229,11 @@ class Cleaner : public DirWalkVisitor {
   std::u16string m_name;          // the file name being matched, reused for every file
 };
 
-std::u16string_view KindText(int nKind) {
+std::u16string_view KindText(RowKind nKind) {
   return nKind == kLogFolder ? u"文件夹" : u"文件";
 }
 
-std::u16string_view OutcomeText(int nOutcome) {
+std::u16string_view OutcomeText(Outcome nOutcome) {
   switch (nOutcome) {
     case kOutcomeSucceeded:
       return u"成功";
@@ -417,7 +417,7 @@ int CCleanRun::Preview(CleanRequest request, ICleanSink& sink, CleanPlan* plan) 
   return 1;
 }
 
-void CCleanRun::AddToPlan(std::string path, int nKind, std::u16string rule, long long nBytes,
+void CCleanRun::AddToPlan(std::string path, RowKind nKind, std::u16string rule, long long nBytes,
                           const struct stat& st) {
   const std::u16string key = (nKind == kLogFolder ? u"/" : u"") + rule;
   auto [it, added] = m_ruleIndex.try_emplace(key, static_cast<std::uint32_t>(m_plan->rules.size()));

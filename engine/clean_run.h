@@ -30,30 +30,20 @@ struct CleanStats {
   long long nSkipped = 0;  // rows left alone on purpose; not in nTotal
 };
 
-inline constexpr int kLogFile = 0;
-inline constexpr int kLogFolder = 1;
-inline constexpr int kLogSummary = -1;
-
-inline constexpr int kOutcomeFailed = 0;
-inline constexpr int kOutcomeSucceeded = 1;
-inline constexpr int kOutcomePreview = 2;  // a dry run's row: nothing was deleted
-// Left alone on purpose (a trash folder, or an entry that changed since its preview); counted
-// in nSkipped only.
-inline constexpr int kOutcomeSkipped = 3;
 
 // One row of the result log.
 struct LogRow {
   std::u16string text;  // the path (a folder's ends in '/'), or the summary text
-  int nKind = kLogSummary;
-  int nOutcome = kOutcomeSucceeded;
+  RowKind nKind = kLogSummary;
+  Outcome nOutcome = kOutcomeSucceeded;
   long long nBytes = 0;  // what the deletion freed: a file's size when it was its last link
   std::string path;      // the path as the file system spells it (empty for summary rows)
   std::string error;     // why a deletion failed
 };
 
 // The program's words for a row's columns.
-std::u16string_view KindText(int nKind);        // "文件" / "文件夹"
-std::u16string_view OutcomeText(int nOutcome);  // "成功" / "失败" / "预览" / "跳过"
+std::u16string_view KindText(RowKind nKind);        // "文件" / "文件夹"
+std::u16string_view OutcomeText(Outcome nOutcome);  // "成功" / "失败" / "预览" / "跳过"
 std::u16string FormatSummary(const CleanStats& stats);
 
 // Where a run reports to. Calls come from the thread that runs ScanAndDelete, in this order:
@@ -138,7 +128,7 @@ class CCleanRun {
   void BeginRun(const CleanRequest& request, ICleanSink& sink);
   void EndRun(ICleanSink& sink);
   // Adds an entry the preview would delete to m_plan.
-  void AddToPlan(std::string path, int nKind, std::u16string rule, long long nBytes,
+  void AddToPlan(std::string path, RowKind nKind, std::u16string rule, long long nBytes,
                  const struct stat& st);
   // The trash of this run, set up (with its history) before the first entry moves.
   TrashCan& Trash(const CleanRequest& request, ICleanSink& sink);

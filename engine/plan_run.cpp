@@ -194,7 +194,8 @@ class PlanRunner {
     m_sink.AddLogRow(MakeRow(path, kLogFolder, kOutcomeFailed, std::move(reason)));
   }
 
-  static LogRow MakeRow(const std::string& path, int nKind, int nOutcome, std::string error) {
+  static LogRow MakeRow(const std::string& path, RowKind nKind, Outcome nOutcome,
+                        std::string error) {
     LogRow row;
     row.nKind = nKind;
     row.path = path;

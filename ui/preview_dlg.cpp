@@ -21,7 +21,7 @@ namespace tamsor {
 
 namespace {
 
-QString Shown(const std::string& path, int nKind) {
+QString Shown(const std::string& path, RowKind nKind) {
   return QString::fromStdString(EscapeForDisplay(path)) +
          (nKind == kLogFolder ? QStringLiteral("/") : QString());
 }

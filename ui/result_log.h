@@ -19,8 +19,8 @@ class LogModel : public QAbstractTableModel {
  public:
   struct Row {
     QString text;
-    int nKind;     // kLogFile, kLogFolder or kLogSummary
-    int nOutcome;  // kOutcome*
+    RowKind nKind;
+    Outcome nOutcome;
   };
 
   explicit LogModel(QObject* parent = nullptr);
