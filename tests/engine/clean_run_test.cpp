@@ -517,6 +517,32 @@ TEST_F(CleanRun, planLeavesWhatChangedSinceThePreview) {
   }
 }
 
+// The listed directory itself goes when the plan empties it, and only if it is still the one
+// the preview saw.
+TEST_F(CleanRun, planRemovesAnEmptiedListedFolderOnlyIfItIsTheSame) {
+  for (const bool replaced : {false, true}) {
+    SCOPED_TRACE(replaced ? "replaced" : "same");
+    test::MakeTree(dir.path(), {"Debug/x.obj"});
+    CleanRequest request = Permanent();
+    request.dirs = {dir / "Debug/"};
+    CleanPlan plan;
+    run.Preview(request, sink, &plan);
+    ASSERT_EQ(plan.entries.size(), 2u);
+    if (replaced) {
+      // Moved away (so the new folder cannot reuse its inode) and another made in its place.
+      fs::rename(dir / "Debug", dir / "Debug.old");
+      test::MakeTree(dir.path(), {"Debug/x.obj"});
+    }
+    RecordingSink runSink(dir.path());
+    run.RunPlan(plan, request, runSink);
+    EXPECT_EQ(fs::exists(dir / "Debug/x.obj"), replaced);
+    EXPECT_EQ(fs::exists(dir / "Debug.old/x.obj"), replaced);
+    EXPECT_EQ(runSink.rows.at(0), replaced ? "Debug/|文件夹|失败" : "Debug/x.obj|文件|成功");
+    fs::remove_all(dir / "Debug");
+    fs::remove_all(dir / "Debug.old");
+  }
+}
+
 TEST_F(CleanRun, planIntoTheTrashCanBeUndone) {
   test::MakeTree(dir.path(), {"P/a.obj", "P/Debug/x.obj"});
   test::TempDir data;
