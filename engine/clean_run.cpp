@@ -75,7 +75,7 @@ class Cleaner : public DirWalkVisitor {
     struct stat st {};
     // The walk only reports non-directories here, so only the byte count needs a look.
     const bool look = m_measure;
-    if (look && CurrentFileSystem().StatAt(e.dirfd, e.name, &st) != 0) {
+    if (look && m_run.m_fs.StatAt(e.dirfd, e.name, &st) != 0) {
       ok = false;
       row.error = ErrorText(errno);
       row.nOutcome = kOutcomeFailed;
@@ -88,7 +88,9 @@ class Cleaner : public DirWalkVisitor {
         ok = TrashEntry(e, &row.error);
         row.nOutcome = ok ? kOutcomeSucceeded : kOutcomeFailed;
       } else {
-        ok = CShellFileOp::RemoveFileAt(e.dirfd, e.name, row.path, 0, &row.error) == 1;
+        // A plain unlink never removes a directory (it fails with EISDIR).
+        ok = m_run.m_fs.UnlinkAt(e.dirfd, e.name, 0) == 0;
+        if (!ok) row.error = ErrorText(errno);
         row.nOutcome = ok ? kOutcomeSucceeded : kOutcomeFailed;
       }
     }
@@ -99,7 +101,7 @@ class Cleaner : public DirWalkVisitor {
 
   bool OnEnter(const WalkEntry& e) override {
     // Cleaning a trash folder would orphan its info files, or trash entries a second time.
-    if (TrashCan::IsTrashFolderAt(CurrentFileSystem(), e.dirfd, e.name)) {
+    if (TrashCan::IsTrashFolderAt(m_run.m_fs, e.dirfd, e.name)) {
       m_progress.fetch_add(1, std::memory_order_relaxed);
       ++m_left.back();
       LogRow row;
@@ -170,14 +172,14 @@ class Cleaner : public DirWalkVisitor {
       row.nOutcome = kOutcomePreview;
       if (m_run.m_plan) {
         struct stat st {};
-        const bool seen = dirfd >= 0 ? CurrentFileSystem().StatAt(dirfd, name, &st) == 0
-                                     : CurrentFileSystem().StatAt(AT_FDCWD, path.c_str(), &st) == 0;
+        const bool seen = dirfd >= 0 ? m_run.m_fs.StatAt(dirfd, name, &st) == 0
+                                     : m_run.m_fs.StatAt(AT_FDCWD, path.c_str(), &st) == 0;
         // What cannot be identified now cannot be checked later: it stays.
         if (!seen) return false;
         m_run.AddToPlan(path, kLogFolder, Utf8ToUtf16(name), 0, st);
       }
     } else {
-      ok = CurrentFileSystem().UnlinkAt(dirfd, name, AT_REMOVEDIR) == 0;
+      ok = m_run.m_fs.UnlinkAt(dirfd, name, AT_REMOVEDIR) == 0;
       if (!ok && (errno == ENOTEMPTY || errno == EEXIST)) return false;
       if (!ok) row.error = ErrorText(errno);
       row.nOutcome = ok ? kOutcomeSucceeded : kOutcomeFailed;
@@ -277,7 +279,7 @@ void CCleanRun::CleanDirectory(const RuleNode* pRules, const std::string& dir, i
   // A listed path that is no directory of its own is a failure, never silently passed over.
   std::string reason;
   struct stat st {};
-  if (CurrentFileSystem().StatAt(AT_FDCWD, path.c_str(), &st) != 0) {
+  if (m_fs.StatAt(AT_FDCWD, path.c_str(), &st) != 0) {
     reason = ErrorText(errno);
   } else if (S_ISLNK(st.st_mode)) {
     reason = "a symbolic link: not followed";
@@ -293,7 +295,7 @@ void CCleanRun::CleanDirectory(const RuleNode* pRules, const std::string& dir, i
     return;
   }
   if (m_plan) m_plan->roots.push_back({path, IdentityOf(st), {}});
-  const int err = WalkDirectory(path, cleaner, true);
+  const int err = WalkDirectory(path, cleaner, true, m_fs);
   if (cleaner.rootLeft || m_bStop.load()) return;
   // Changed between the look above and the walk.
   m_nProgress.fetch_add(1, std::memory_order_relaxed);
@@ -302,7 +304,7 @@ void CCleanRun::CleanDirectory(const RuleNode* pRules, const std::string& dir, i
 
 TrashCan& CCleanRun::Trash(const CleanRequest& request, ICleanSink& sink) {
   if (m_trash) return *m_trash;
-  m_trash = std::make_unique<TrashCan>(CurrentFileSystem(), NewRunTag());
+  m_trash = std::make_unique<TrashCan>(m_fs, NewRunTag());
   Status s;
   m_history = TrashHistory::Open(
       request.historyPath.empty() ? TrashHistory::DefaultPath() : request.historyPath, &s);
@@ -391,7 +393,7 @@ int CCleanRun::ScanAndDelete(CleanRequest request, ICleanSink& sink) {
   if (!m_schemeStatus.ok()) {
     sink.OnWarning(m_schemeStatus.message() + "; nothing was deleted");
   } else {
-    for (const std::string& dir : request.dirs) total += CountEntries(dir, &m_nCounted, &m_bStop);
+    for (const std::string& dir : request.dirs) total += CountEntries(dir, &m_nCounted, &m_bStop, m_fs);
   }
   m_nTotal.store(total);
   sink.SetProgressRange(total);

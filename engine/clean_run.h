@@ -81,7 +81,8 @@ struct CleanRequest {
 // may be called from any other thread meanwhile.
 class CCleanRun {
  public:
-  CCleanRun() = default;
+  // Every file-system call of the run goes through `fs`.
+  explicit CCleanRun(FileSystem& fs = CurrentFileSystem()) : m_fs(fs) {}
   ~CCleanRun();
   CCleanRun(const CCleanRun&) = delete;
   CCleanRun& operator=(const CCleanRun&) = delete;
@@ -135,6 +136,7 @@ class CCleanRun {
   void Record(const TrashedEntry& entry, ICleanSink& sink);
   void FlushHistory(ICleanSink& sink);
 
+  FileSystem& m_fs;
   CleanStats m_stats;
   Status m_schemeStatus;
   std::unique_ptr<TrashCan> m_trash;

@@ -189,10 +189,11 @@ long long CShellFileOp::CountDirEntries(const std::string& path) {
 }
 
 long long CountEntries(const std::string& dir, std::atomic<long long>* pCounted,
-                       const std::atomic<bool>* pStop) {
-  if (CShellFileOp::PathDirState(dir) != 1) return 0;
+                       const std::atomic<bool>* pStop, FileSystem& fs) {
+  struct stat st {};
+  if (fs.StatAt(AT_FDCWD, dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return 0;
   Counter counter(pCounted, pStop);
-  WalkDirectory(dir, counter, false);
+  WalkDirectory(dir, counter, false, fs);
   return counter.count;
 }
 

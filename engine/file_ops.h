@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_system.h"
+
 namespace tamsor {
 
 // The file operations of a cleaning run. Paths are the file system's bytes. The last component
@@ -40,7 +42,7 @@ class CShellFileOp {
 // Entries below a directory, as CountDirEntries counts them, adding each to *pCounted (when
 // given) as it goes and ending early once *pStop (when given) turns true.
 long long CountEntries(const std::string& dir, std::atomic<long long>* pCounted,
-                       const std::atomic<bool>* pStop);
+                       const std::atomic<bool>* pStop, FileSystem& fs = CurrentFileSystem());
 
 // errno as text, for failed rows and messages.
 std::string ErrorText(int errnum);

@@ -63,14 +63,14 @@ class PlanRunner {
 
   void CloseFrom(std::size_t depth) {
     while (m_levels.size() > depth) {
-      CurrentFileSystem().Close(m_levels.back().fd);
+      m_run.m_fs.Close(m_levels.back().fd);
       m_levels.pop_back();
     }
   }
 
   bool OpenRoot(const PlanRoot& root) {
     CloseFrom(0);
-    FileSystem& fs = CurrentFileSystem();
+    FileSystem& fs = m_run.m_fs;
     const int fd = fs.OpenDirectoryAt(AT_FDCWD, root.path.c_str());
     std::string reason;
     struct stat st {};
@@ -102,7 +102,7 @@ class PlanRunner {
       if (depth < m_levels.size() && m_levels[depth].name != name) CloseFrom(depth);
       if (depth == m_levels.size()) {
         const std::string part(name);
-        const int fd = CurrentFileSystem().OpenDirectoryAt(m_levels.back().fd, part.c_str());
+        const int fd = m_run.m_fs.OpenDirectoryAt(m_levels.back().fd, part.c_str());
         if (fd < 0) return -1;
         m_levels.push_back({part, fd});
       }
@@ -114,7 +114,7 @@ class PlanRunner {
   }
 
   void Delete(const PlanRoot& root, const PlannedEntry& e) {
-    FileSystem& fs = CurrentFileSystem();
+    FileSystem& fs = m_run.m_fs;
     std::string parentPath;
     std::string name;
     int parentFd = -1;

@@ -49,7 +49,8 @@ Status LastUndoableRun(TrashHistory& history, long long* runId) {
   return Status::Ok();
 }
 
-Status UndoRun(TrashHistory& history, long long runId, ICleanSink& sink, UndoStats* stats) {
+Status UndoRun(TrashHistory& history, long long runId, ICleanSink& sink, UndoStats* stats,
+               FileSystem& fs) {
   *stats = UndoStats();
   HistoryRun run;
   bool found = false;
@@ -77,7 +78,6 @@ Status UndoRun(TrashHistory& history, long long runId, ICleanSink& sink, UndoSta
     }
   }
 
-  FileSystem& fs = CurrentFileSystem();
   std::vector<long long> done;
   for (const HistoryEntry& e : entries) {
     if (e.restored) continue;

@@ -31,6 +31,8 @@ Status LastUndoableRun(TrashHistory& history, long long* runId);
 // are only counted). A run that was killed before it could finish also gets back what it moved
 // after its last recorded batch: those are found by the run's tag in its trash folders.
 // Fails (nothing done) when the run is unknown or the history cannot be read.
-Status UndoRun(TrashHistory& history, long long runId, ICleanSink& sink, UndoStats* stats);
+// Every file-system call goes through `fs`.
+Status UndoRun(TrashHistory& history, long long runId, ICleanSink& sink, UndoStats* stats,
+               FileSystem& fs = CurrentFileSystem());
 
 }  // namespace tamsor

@@ -257,8 +257,9 @@ int DirWalkOpenLimit() {
   return static_cast<int>(std::clamp<rlim_t>(soft / 4, 4, 64));
 }
 
-int WalkDirectory(const std::string& root, DirWalkVisitor& visitor, bool leaveRoot) {
-  Walker walker(visitor, CurrentFileSystem());
+int WalkDirectory(const std::string& root, DirWalkVisitor& visitor, bool leaveRoot,
+                  FileSystem& fs) {
+  Walker walker(visitor, fs);
   return walker.Run(root, leaveRoot);
 }
 

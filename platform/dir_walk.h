@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/file_system.h"
+
 namespace tamsor {
 
 // One entry met by WalkDirectory.
@@ -41,7 +43,9 @@ class DirWalkVisitor {
 // be the very same directory), and memory that does not grow with the width of a directory.
 // Returns 0 when the walk reached every entry, else the errno of the first failure (ENOTDIR when
 // root is not a directory); failures below the top are also reported through OnError.
-int WalkDirectory(const std::string& root, DirWalkVisitor& visitor, bool leaveRoot);
+// Every call goes through `fs`.
+int WalkDirectory(const std::string& root, DirWalkVisitor& visitor, bool leaveRoot,
+                  FileSystem& fs = CurrentFileSystem());
 
 // How many directories one walk keeps open at most.
 int DirWalkOpenLimit();

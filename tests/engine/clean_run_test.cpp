@@ -75,6 +75,13 @@ class CleanRun : public ::testing::Test {
     request.dirs = dirs;
     run.ScanAndDelete(request, sink);
   }
+  // The same through a file system of the test's own.
+  void RunOn(FileSystem& fs, const std::vector<std::string>& dirs) {
+    CCleanRun own(fs);
+    CleanRequest request = Permanent();
+    request.dirs = dirs;
+    own.ScanAndDelete(request, sink);
+  }
   std::vector<std::string> RowsWithout(const std::string& prefix) const {
     std::vector<std::string> out;
     for (const std::string& r : sink.rows) {
@@ -178,8 +185,7 @@ TEST_F(CleanRun, whatCannotBeCleanedGivesAFailedRow) {
 
   test::FaultyFileSystem faulty;
   faulty.FailOpen("sub", EACCES);
-  ScopedFileSystem scope(&faulty);
-  Run({dir / "P"});
+  RunOn(faulty, {dir / "P"});
   EXPECT_NE(std::find(sink.rows.begin(), sink.rows.end(), "P/sub/|文件夹|失败"), sink.rows.end());
   const auto failed = std::find_if(sink.full.begin(), sink.full.end(),
                                    [](const LogRow& r) { return r.nOutcome == kOutcomeFailed; });
@@ -201,8 +207,7 @@ TEST_F(CleanRun, failedDeletionIsLoggedAndTheRunGoesOn) {
   test::MakeTree(dir.path(), {"P/locked.obj", "P/Debug/x.obj"});
   test::FaultyFileSystem faulty;
   faulty.FailUnlink("locked.obj", EPERM);
-  ScopedFileSystem scope(&faulty);
-  Run({dir / "P"});
+  RunOn(faulty, {dir / "P"});
   EXPECT_NE(std::find(sink.rows.begin(), sink.rows.end(), "P/locked.obj|文件|失败"),
             sink.rows.end());
   const auto failed = std::find_if(sink.full.begin(), sink.full.end(),
@@ -338,8 +343,7 @@ TEST_F(CleanRun, fileAppearingBeforeAFolderIsRemovedIsKept) {
   test::MakeTree(dir.path(), {"P/Debug/x.obj"});
   test::FaultyFileSystem faulty;
   faulty.BeforeUnlink("Debug", [&] { test::WriteFile(dir / "P/Debug/new.txt", "mine"); });
-  ScopedFileSystem scope(&faulty);
-  Run({dir / "P"});
+  RunOn(faulty, {dir / "P"});
   EXPECT_EQ(sink.rows, (std::vector<std::string>{"P/Debug/x.obj|文件|成功", "",
                                                  "共删除文件和目录：1 个， 文件夹：0 个、文件：1 "
                                                  "个；成功：1 个、失败：0 个；"}));
@@ -350,8 +354,7 @@ TEST_F(CleanRun, folderThatCannotBeRemovedGivesAFailedRow) {
   test::MakeTree(dir.path(), {"P/Debug/x.obj"});
   test::FaultyFileSystem faulty;
   faulty.FailUnlink("Debug", EBUSY);
-  ScopedFileSystem scope(&faulty);
-  Run({dir / "P"});
+  RunOn(faulty, {dir / "P"});
   EXPECT_EQ(sink.rows.at(1), "P/Debug/|文件夹|失败");
   EXPECT_EQ(sink.full.at(1).error, ErrorText(EBUSY));
 }
