@@ -334,6 +334,7 @@ void CTamsorDlg::OnScanAndDelete() {
     m_plan = std::make_unique<CleanPlan>();
     m_request = request;
     m_bPreviewing = true;
+    m_undoWasShown = m_btnUndo->isVisible();
     StartWorker(
         [request = std::move(request), plan = m_plan.get()](CCleanRun& run, GuiSink& sink) {
           run.Preview(request, sink, plan);
@@ -357,6 +358,7 @@ void CTamsorDlg::ShowPreview() {
   }
   if (!yes) {
     m_statusText->setText(QStringLiteral("已取消：没有删除任何文件"));
+    m_btnUndo->setVisible(m_undoWasShown);
     m_plan.reset();
     emit runFinished();
     return;
@@ -466,6 +468,7 @@ void CTamsorDlg::FinishRun(bool endClose) {
     m_bPreviewing = false;
     if (m_run->StopRequested() || !m_run->SchemeStatus().ok()) {
       m_statusText->setText(QStringLiteral("已停止：没有删除任何文件"));
+      m_btnUndo->setVisible(m_undoWasShown);
       m_plan.reset();
       emit runFinished();
     } else {

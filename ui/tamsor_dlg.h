@@ -101,6 +101,7 @@ class CTamsorDlg : public QDialog {
   bool m_bBusy = false;
   bool m_bUndoing = false;
   bool m_bPreviewing = false;
+  bool m_undoWasShown = false;  // the undo button, before a preview that may come to nothing
   std::unique_ptr<CleanPlan> m_plan;  // the last preview's, kept while its run goes on
   CleanRequest m_request;             // what the preview was made for
   QLabel* m_statusText = nullptr;  // the status bar's first part: progress, then the outcome

@@ -421,6 +421,13 @@ class TamsorDlgTest : public test::FreshSettingsTest {
     RunAndWait(dlg);
     QCOMPARE(test::ListTree(m_dir->path()), std::vector<std::string>({"P/", "P/b.cpp"}));
     QVERIFY(undo->isVisible());
+    // A preview answered 取消 leaves the way back as it was.
+    test::MakeTree(m_dir->path(), {"P/c.obj"});
+    dlg.answerPreview = [](CPreviewDlg&) { return false; };
+    dlg.findChild<QPushButton*>("btnScan")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!dlg.Busy(), 20000);
+    QVERIFY(undo->isVisible());
+    std::filesystem::remove(*m_dir / "P/c.obj");
     QVERIFY(MenuState(dlg.Log()->BuildContextMenu({5, 5})).contains("+撤销上次清理"));
 
     prompts.okAnswers = {false};
