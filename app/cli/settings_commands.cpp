@@ -30,6 +30,8 @@ constexpr Known kKnown[] = {
     {kMiniTray, Kind::kDword},         {kSavePathList, Kind::kDword},
     {kCurrentTreeFile, Kind::kString}, {kInitStartTree, Kind::kString},
     {kLastPathList, Kind::kList},      {kTreesList, Kind::kList},
+    {kPreviewFirst, Kind::kDword},     {kLogShown, Kind::kDword},
+    {kWindowPos, Kind::kString},
 };
 
 // The setting named on the command line, or nullptr (a usage error) when it is not one of ours

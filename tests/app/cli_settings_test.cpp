@@ -28,6 +28,9 @@ TEST_F(CliSettings, setGetAndShowInEnumerationOrder) {
   EXPECT_EQ(Cli({"settings", "set", "DeleteToRecycle", "0"}).status, kExitOk);
   EXPECT_EQ(Cli({"settings", "set-list", "LastPathList", "/p/one", "/p/two"}).status, kExitOk);
   EXPECT_EQ(Cli({"settings", "set", "EndClose", "-7"}).status, kExitOk);
+  // The desktop program's own: the preview can be turned off from here too.
+  EXPECT_EQ(Cli({"settings", "set", "PreviewBeforeDelete", "0"}).status, kExitOk);
+  EXPECT_EQ(ReadDword(kPreviewFirst), 0);
 
   EXPECT_EQ(SettingDword(kEndClose, 1), -7);
   EXPECT_EQ(Cli({"settings", "get", "CurrentTreeFile"}).out, "/s/方案.xml\n");
@@ -37,6 +40,7 @@ TEST_F(CliSettings, setGetAndShowInEnumerationOrder) {
             "EndClose\tdword\t-7\n"
             "CurrentTreeFile\tstring\t/s/方案.xml\n"
             "DeleteToRecycle\tdword\t0\n"
+            "PreviewBeforeDelete\tdword\t0\n"
             "LastPathList\\1\tstring\t/p/one\n"
             "LastPathList\\2\tstring\t/p/two\n");
   EXPECT_EQ(Cli({"settings", "set-list", "LastPathList"}).status, kExitOk);
