@@ -4,14 +4,8 @@
 # Times `tamsor-cli clean --permanent --builtin` against one `find` pass making the same
 # deletions, on fresh copies of a generated tree; reports the ratio and tamsor-cli's peak memory.
 #   bench/clean_vs_find.sh [ENTRIES] [ROUNDS]     (after scripts/test or scripts/run has built)
-set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-bin="$root/build"
-entries=${1:-200000}
-rounds=${2:-3}
-work=$(mktemp -d /var/tmp/tamsor-bench-XXXXXX)
-trap 'rm -rf "$work"' EXIT
-export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
+source "$(dirname "$0")/common.sh" "$@"
+export XDG_DATA_HOME="$work/data"
 
 "$bin/bench/make_vc_tree" "$work/template" "$entries" >/dev/null
 

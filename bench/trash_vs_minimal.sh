@@ -5,14 +5,7 @@
 # against the same run with --permanent, on fresh copies of a generated tree and a fresh trash
 # each time; then the same at twice the size, to show the time grows in proportion.
 #   bench/trash_vs_minimal.sh [ENTRIES] [ROUNDS]     (after scripts/test or scripts/run has built)
-set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-bin="$root/build"
-entries=${1:-200000}
-rounds=${2:-3}
-work=$(mktemp -d /var/tmp/tamsor-bench-XXXXXX)
-trap 'rm -rf "$work"' EXIT
-export XDG_CONFIG_HOME="$work/config"
+source "$(dirname "$0")/common.sh" "$@"
 
 measure() { "$bin/bench/run_measured" "$@"; }
 fresh() {
