@@ -82,8 +82,9 @@ struct CleanPlan {
   std::vector<PlanRule> rules;
   std::vector<PlannedEntry> entries;
   PlanTotals totals;
-  // What the preview could not look at (failed rows), already reported to its sink.
-  long long nProblems = 0;
+  // What the preview could not look at (its failed rows, already reported to its sink), by kind;
+  // a run of the plan counts them as failures.
+  PlanTotals failed;
 };
 
 }  // namespace tamsor

@@ -65,12 +65,7 @@ class Cleaner : public DirWalkVisitor {
       ++m_left.back();
       return;
     }
-    LogRow row;
-    row.nKind = kLogFile;
-    row.path = JoinPath(e.dirPath, e.name);
-    row.text = Utf8ToUtf16(row.path);
-    ++m_stats.nTotal;
-    ++m_stats.nFiles;
+    LogRow row = EntryRow(JoinPath(e.dirPath, e.name), kLogFile, kOutcomeSucceeded);
     bool ok = true;
     struct stat st {};
     // The walk only reports non-directories here, so only the byte count needs a look.
@@ -83,7 +78,7 @@ class Cleaner : public DirWalkVisitor {
       if (look) row.nBytes = FreedBytes(st);
       if (m_dryRun) {
         row.nOutcome = kOutcomePreview;
-        if (m_run.m_plan) m_run.AddToPlan(row.path, kLogFile, u"*." + std::u16string(*ext), row.nBytes, st);
+        if (m_run.m_plan) m_run.AddToPlan(row.path, kLogFile, *ext, row.nBytes, st);
       } else if (m_recycle != 0) {
         ok = TrashEntry(e, &row.error);
         row.nOutcome = ok ? kOutcomeSucceeded : kOutcomeFailed;
@@ -95,7 +90,7 @@ class Cleaner : public DirWalkVisitor {
       }
     }
     if (!ok) ++m_left.back();
-    Count(ok, row);
+    Tally(ok, row);
     m_sink.AddLogRow(row);
   }
 
@@ -104,13 +99,8 @@ class Cleaner : public DirWalkVisitor {
     if (TrashCan::IsTrashFolderAt(m_run.m_fs, e.dirfd, e.name)) {
       m_progress.fetch_add(1, std::memory_order_relaxed);
       ++m_left.back();
-      LogRow row;
-      row.nKind = kLogFolder;
-      row.path = JoinPath(e.dirPath, e.name);
-      row.text = Utf8ToUtf16(row.path) + u"/";
-      row.nOutcome = kOutcomeSkipped;
-      row.error = "a trash folder: not cleaned";
-      m_sink.AddLogRow(row);
+      m_sink.AddLogRow(EntryRow(JoinPath(e.dirPath, e.name), kLogFolder, kOutcomeSkipped,
+                                "a trash folder: not cleaned"));
       return false;
     }
     m_left.push_back(0);
@@ -142,17 +132,9 @@ class Cleaner : public DirWalkVisitor {
   }
 
   // A 失败 row for a folder that could not be cleaned, with the reason.
-  void FailFolder(const std::string& path, const std::string& reason) {
-    LogRow row;
-    row.nKind = kLogFolder;
-    row.path = path;
-    row.text = Utf8ToUtf16(path) + u"/";
-    row.nOutcome = kOutcomeFailed;
-    row.error = reason;
-    ++m_stats.nTotal;
-    ++m_stats.nFolders;
-    Count(false, row);
-    m_sink.AddLogRow(row);
+  void FailFolder(const std::string& path, std::string reason) {
+    m_stats.Count(kLogFolder, false, 0);
+    m_sink.AddLogRow(EntryRow(path, kLogFolder, kOutcomeFailed, std::move(reason)));
   }
 
   // Removes a matching directory if it is empty now. The emptiness test is the removal itself:
@@ -162,13 +144,10 @@ class Cleaner : public DirWalkVisitor {
   // it (for a dry run). True when the directory goes (or would go).
   bool LeaveDirectory(int dirfd, const char* name, const std::string& path, long long left) {
     if (!MatchFolderName(Utf8ToUtf16(name), m_rules)) return false;
-    LogRow row;
-    row.nKind = kLogFolder;
-    row.path = path;
-    row.text = Utf8ToUtf16(path) + u"/";
+    if (m_dryRun && left != 0) return false;
+    LogRow row = EntryRow(path, kLogFolder, kOutcomeSucceeded);
     bool ok = true;
     if (m_dryRun) {
-      if (left != 0) return false;
       row.nOutcome = kOutcomePreview;
       if (m_run.m_plan) {
         struct stat st {};
@@ -184,9 +163,7 @@ class Cleaner : public DirWalkVisitor {
       if (!ok) row.error = ErrorText(errno);
       row.nOutcome = ok ? kOutcomeSucceeded : kOutcomeFailed;
     }
-    ++m_stats.nTotal;
-    ++m_stats.nFolders;
-    Count(ok, row);
+    Tally(ok, row);
     m_sink.AddLogRow(row);
     return ok;
   }
@@ -206,14 +183,10 @@ class Cleaner : public DirWalkVisitor {
     return true;
   }
 
-  void Count(bool ok, LogRow& row) {
-    if (ok) {
-      ++m_stats.nSucceeded;
-      m_stats.nBytes += row.nBytes;
-    } else {
-      ++m_stats.nFailed;
-      row.nBytes = 0;
-    }
+  // A failed deletion frees nothing.
+  void Tally(bool ok, LogRow& row) {
+    if (!ok) row.nBytes = 0;
+    m_stats.Count(row.nKind, ok, row.nBytes);
   }
 
   CCleanRun& m_run;
@@ -230,6 +203,17 @@ class Cleaner : public DirWalkVisitor {
   std::vector<long long> m_left;  // per open level: entries that stay
   std::u16string m_name;          // the file name being matched, reused for every file
 };
+
+LogRow EntryRow(std::string path, RowKind kind, Outcome outcome, std::string error) {
+  LogRow row;
+  row.nKind = kind;
+  row.text = Utf8ToUtf16(path);
+  if (kind == kLogFolder) row.text += u'/';
+  row.path = std::move(path);
+  row.nOutcome = outcome;
+  row.error = std::move(error);
+  return row;
+}
 
 std::u16string_view KindText(RowKind nKind) {
   return nKind == kLogFolder ? u"文件夹" : u"文件";
@@ -413,17 +397,25 @@ int CCleanRun::Preview(CleanRequest request, ICleanSink& sink, CleanPlan* plan) 
   m_ruleIndex.clear();
   request.dryRun = true;
   ScanAndDelete(std::move(request), sink);
-  plan->nProblems = m_stats.nFailed;
+  // Every entry the dry run counted went into the plan, unless it failed.
+  plan->failed.nFiles = m_stats.nFiles - plan->totals.nFiles;
+  plan->failed.nFolders = m_stats.nFolders - plan->totals.nFolders;
   m_plan = nullptr;
   m_ruleIndex.clear();
   return 1;
 }
 
-void CCleanRun::AddToPlan(std::string path, RowKind nKind, std::u16string rule, long long nBytes,
-                          const struct stat& st) {
-  const std::u16string key = (nKind == kLogFolder ? u"/" : u"") + rule;
-  auto [it, added] = m_ruleIndex.try_emplace(key, static_cast<std::uint32_t>(m_plan->rules.size()));
-  if (added) m_plan->rules.push_back({std::move(rule), nKind, {}});
+void CCleanRun::AddToPlan(std::string path, RowKind nKind, std::u16string_view name,
+                          long long nBytes, const struct stat& st) {
+  // The rule's own text, with a folder rule told apart from a file rule of the same text.
+  m_ruleKey.assign(nKind == kLogFolder ? u"/" : u"*.");
+  m_ruleKey.append(name);
+  auto it = m_ruleIndex.find(m_ruleKey);
+  if (it == m_ruleIndex.end()) {
+    it = m_ruleIndex.emplace(m_ruleKey, static_cast<std::uint32_t>(m_plan->rules.size())).first;
+    m_plan->rules.push_back(
+        {nKind == kLogFolder ? std::u16string(name) : m_ruleKey, nKind, {}});
+  }
   PlannedEntry e;
   e.path = std::move(path);
   e.root = static_cast<std::uint32_t>(m_plan->roots.size() - 1);

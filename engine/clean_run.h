@@ -28,6 +28,14 @@ struct CleanStats {
   long long nFailed = 0;
   long long nBytes = 0;  // freed (or, in a dry run, that would be freed)
   long long nSkipped = 0;  // rows left alone on purpose; not in nTotal
+
+  // Counts one entry whose deletion was tried (or, in a dry run, would be).
+  void Count(RowKind kind, bool ok, long long bytes) {
+    ++nTotal;
+    ++(kind == RowKind::kFolder ? nFolders : nFiles);
+    ++(ok ? nSucceeded : nFailed);
+    if (ok) nBytes += bytes;
+  }
 };
 
 
@@ -40,6 +48,9 @@ struct LogRow {
   std::string path;      // the path as the file system spells it (empty for summary rows)
   std::string error;     // why a deletion failed
 };
+
+// The row of one file or folder (a folder's text ends in '/').
+LogRow EntryRow(std::string path, RowKind kind, Outcome outcome, std::string error = {});
 
 // The program's words for a row's columns.
 std::u16string_view KindText(RowKind nKind);        // "文件" / "文件夹"
@@ -128,8 +139,9 @@ class CCleanRun {
   friend class PlanRunner;
   void BeginRun(const CleanRequest& request, ICleanSink& sink);
   void EndRun(ICleanSink& sink);
-  // Adds an entry the preview would delete to m_plan.
-  void AddToPlan(std::string path, RowKind nKind, std::u16string rule, long long nBytes,
+  // Adds an entry the preview would delete to m_plan: a file matched by the rule "*.<name>", or
+  // a folder matched by the rule `name`.
+  void AddToPlan(std::string path, RowKind nKind, std::u16string_view name, long long nBytes,
                  const struct stat& st);
   // The trash of this run, set up (with its history) before the first entry moves.
   TrashCan& Trash(const CleanRequest& request, ICleanSink& sink);
@@ -148,6 +160,7 @@ class CCleanRun {
   CleanPlan* m_plan = nullptr;  // set while a preview records
   bool m_endClose = false;
   std::unordered_map<std::u16string, std::uint32_t> m_ruleIndex;  // into m_plan->rules
+  std::u16string m_ruleKey;  // the rule being looked up, reused for every entry
   std::atomic<long long> m_nProgress{0};
   std::atomic<long long> m_nCounted{0};
   std::atomic<long long> m_nTotal{0};

@@ -115,26 +115,24 @@ class PlanRunner {
 
   void Delete(const PlanRoot& root, const PlannedEntry& e) {
     FileSystem& fs = m_run.m_fs;
-    std::string parentPath;
-    std::string name;
+    // The entry's own name and the path of the folder holding it.
+    const std::size_t slash = e.path.rfind('/');
+    const std::string_view parentPath = slash == std::string::npos ? std::string_view(".")
+                                        : slash == 0 ? std::string_view("/")
+                                                     : std::string_view(e.path).substr(0, slash);
+    m_name.assign(e.path, slash == std::string::npos ? 0 : slash + 1);
+    const char* name = m_name.c_str();
     int parentFd = -1;
     int ownedFd = -1;  // the listed directory's parent, opened for it alone
     if (e.path == root.path) {
       // The listed directory itself, emptied: removed from its parent, if it is still the one.
       CloseFrom(0);
-      const std::size_t slash = root.path.rfind('/');
-      parentPath = slash == 0 ? "/" : root.path.substr(0, slash);
-      name = root.path.substr(slash + 1);
-      ownedFd = parentFd = fs.OpenDirectoryAt(AT_FDCWD, parentPath.c_str());
+      ownedFd = parentFd = fs.OpenDirectoryAt(AT_FDCWD, std::string(parentPath).c_str());
     } else {
       const std::string_view rel =
           std::string_view(e.path).substr(root.path == "/" ? 1 : root.path.size() + 1);
-      const std::size_t slash = rel.rfind('/');
-      const std::string_view dir = slash == std::string_view::npos ? "" : rel.substr(0, slash);
-      name = std::string(rel.substr(slash == std::string_view::npos ? 0 : slash + 1));
-      parentPath = e.path.substr(0, e.path.size() - name.size() - 1);
-      if (parentPath.empty()) parentPath = "/";
-      parentFd = OpenDir(dir);
+      const std::size_t cut = rel.rfind('/');
+      parentFd = OpenDir(cut == std::string_view::npos ? std::string_view() : rel.substr(0, cut));
     }
     if (parentFd < 0) {
       Skip(e, errno == ENOENT ? "gone since the preview"
@@ -142,13 +140,13 @@ class PlanRunner {
       return;
     }
     struct stat st {};
-    if (fs.StatAt(parentFd, name.c_str(), &st) != 0) {
+    if (fs.StatAt(parentFd, name, &st) != 0) {
       Skip(e, errno == ENOENT ? "gone since the preview" : ErrorText(errno));
     } else if (!SameEntry(e.id, st)) {
       Skip(e, "replaced or changed since the preview: left alone");
     } else if (e.nKind == kLogFolder) {
       // The removal itself is the emptiness test: whatever appeared in it since stays with it.
-      if (fs.UnlinkAt(parentFd, name.c_str(), AT_REMOVEDIR) == 0) {
+      if (fs.UnlinkAt(parentFd, name, AT_REMOVEDIR) == 0) {
         Done(e, true, {});
       } else if (errno == ENOTEMPTY || errno == EEXIST) {
         Skip(e, "no longer empty since the preview: left alone");
@@ -157,11 +155,11 @@ class PlanRunner {
       }
     } else if (m_plan.recycle != 0) {
       TrashedEntry moved;
-      const Status s =
-          m_run.Trash(m_request, m_sink).MoveAt(parentFd, parentPath, name.c_str(), &moved);
+      const Status s = m_run.Trash(m_request, m_sink)
+                           .MoveAt(parentFd, std::string(parentPath), name, &moved);
       if (s.ok()) m_run.Record(moved, m_sink);
       Done(e, s.ok(), s.ok() ? std::string() : s.message());
-    } else if (fs.UnlinkAt(parentFd, name.c_str(), 0) == 0) {
+    } else if (fs.UnlinkAt(parentFd, name, 0) == 0) {
       Done(e, true, {});
     } else {
       Done(e, false, ErrorText(errno));
@@ -170,40 +168,21 @@ class PlanRunner {
   }
 
   void Done(const PlannedEntry& e, bool ok, std::string error) {
-    CleanStats& s = m_run.m_stats;
-    ++s.nTotal;
-    ++(e.nKind == kLogFolder ? s.nFolders : s.nFiles);
-    ++(ok ? s.nSucceeded : s.nFailed);
-    if (ok) s.nBytes += e.nBytes;
+    m_run.m_stats.Count(e.nKind, ok, e.nBytes);
     LogRow row =
-        MakeRow(e.path, e.nKind, ok ? kOutcomeSucceeded : kOutcomeFailed, std::move(error));
+        EntryRow(e.path, e.nKind, ok ? kOutcomeSucceeded : kOutcomeFailed, std::move(error));
     if (ok) row.nBytes = e.nBytes;
     m_sink.AddLogRow(row);
   }
 
   void Skip(const PlannedEntry& e, std::string reason) {
     ++m_run.m_stats.nSkipped;
-    m_sink.AddLogRow(MakeRow(e.path, e.nKind, kOutcomeSkipped, std::move(reason)));
+    m_sink.AddLogRow(EntryRow(e.path, e.nKind, kOutcomeSkipped, std::move(reason)));
   }
 
   void FailRoot(const std::string& path, std::string reason) {
-    CleanStats& s = m_run.m_stats;
-    ++s.nTotal;
-    ++s.nFolders;
-    ++s.nFailed;
-    m_sink.AddLogRow(MakeRow(path, kLogFolder, kOutcomeFailed, std::move(reason)));
-  }
-
-  static LogRow MakeRow(const std::string& path, RowKind nKind, Outcome nOutcome,
-                        std::string error) {
-    LogRow row;
-    row.nKind = nKind;
-    row.path = path;
-    row.text = Utf8ToUtf16(path);
-    if (nKind == kLogFolder) row.text += u'/';
-    row.nOutcome = nOutcome;
-    row.error = std::move(error);
-    return row;
+    m_run.m_stats.Count(kLogFolder, false, 0);
+    m_sink.AddLogRow(EntryRow(path, kLogFolder, kOutcomeFailed, std::move(reason)));
   }
 
   CCleanRun& m_run;
@@ -211,12 +190,15 @@ class PlanRunner {
   const CleanRequest& m_request;
   ICleanSink& m_sink;
   std::vector<Level> m_levels;  // [0] the listed directory, then the folders below it
+  std::string m_name;           // the entry's name, reused for every entry
 };
 
 int CCleanRun::RunPlan(const CleanPlan& plan, CleanRequest request, ICleanSink& sink) {
   BeginRun(request, sink);
   // What the preview could not look at was reported then; the run's totals still count it.
-  m_stats.nTotal = m_stats.nFolders = m_stats.nFailed = plan.nProblems;
+  m_stats.nFiles = plan.failed.nFiles;
+  m_stats.nFolders = plan.failed.nFolders;
+  m_stats.nTotal = m_stats.nFailed = plan.failed.nFiles + plan.failed.nFolders;
   m_nTotal.store(static_cast<long long>(plan.entries.size()));
   sink.SetProgressRange(m_nTotal.load());
   sink.StartProgressTimer();

@@ -210,8 +210,8 @@ QString CPreviewDlg::WhereText() const {
 
 QString CPreviewDlg::TotalsText() const {
   QString text = QStringLiteral("共 ") + PlanTotalsText(m_plan.totals);
-  if (m_plan.nProblems > 0) {
-    text += QStringLiteral("；另有 %1 处无法清理，原因见日志").arg(m_plan.nProblems);
+  if (const long long n = m_plan.failed.nFiles + m_plan.failed.nFolders; n > 0) {
+    text += QStringLiteral("；另有 %1 处无法清理，原因见日志").arg(n);
   }
   return text;
 }

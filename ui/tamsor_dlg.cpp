@@ -257,13 +257,13 @@ void CTamsorDlg::OnSettings() {
 }
 
 void CTamsorDlg::ShowSchemeName() {
-  const std::u16string stored = ReadString(kCurrentTreeFile).value_or(std::u16string());
-  if (stored.empty() || stored == kBuiltinSchemeMarker) {
+  const std::string scheme = ReadRunSettings().scheme;
+  if (scheme.empty()) {
     m_schemeName->setText(QStringLiteral("方案：内置"));
     m_schemeName->setToolTip(QStringLiteral("内置的默认方案"));
     return;
   }
-  const QString path = QString::fromStdU16String(stored);
+  const QString path = QString::fromStdString(scheme);
   const QFileInfo info(path);
   m_schemeName->setText(QStringLiteral("方案：") + info.fileName() +
                         (info.exists() ? QString() : QStringLiteral("（找不到）")));

@@ -450,7 +450,8 @@ TEST_F(CleanRun, previewTotalsAreWhatThePlanDeletes) {
   run.Preview(request, sink, &plan);
   EXPECT_EQ(test::ListTree(dir.path()), before);
   EXPECT_EQ(plan.recycle, 0);
-  EXPECT_EQ(plan.nProblems, 1);  // the missing directory, with its row
+  EXPECT_EQ(plan.failed.nFolders, 1);  // the missing directory, with its row
+  EXPECT_EQ(plan.failed.nFiles, 0);
   ASSERT_EQ(plan.roots.size(), 2u);
   EXPECT_EQ(plan.roots[0].totals.nFiles, 3);
   EXPECT_EQ(plan.roots[0].totals.nFolders, 1);
@@ -469,7 +470,7 @@ TEST_F(CleanRun, previewTotalsAreWhatThePlanDeletes) {
             (std::vector<std::string>{"P/", "P/b.cpp", "Q/", "Q/Release/", "Q/Release/keep.txt"}));
   const CleanStats& s = run.Stats();
   EXPECT_EQ(s.nFiles, plan.totals.nFiles);
-  EXPECT_EQ(s.nFolders, plan.totals.nFolders + plan.nProblems);
+  EXPECT_EQ(s.nFolders, plan.totals.nFolders + plan.failed.nFolders);
   EXPECT_EQ(s.nBytes, plan.totals.nBytes);
   EXPECT_EQ(s.nFailed, 1);
   EXPECT_EQ(s.nSkipped, 0);
@@ -544,6 +545,18 @@ TEST_F(CleanRun, planRemovesAnEmptiedListedFolderOnlyIfItIsTheSame) {
     fs::remove_all(dir / "Debug");
     fs::remove_all(dir / "Debug.old");
   }
+  // Listed relative to where the program runs.
+  test::MakeTree(dir.path(), {"Debug/x.obj"});
+  const fs::path cwd = fs::current_path();
+  fs::current_path(dir.path());
+  CleanRequest request = Permanent();
+  request.dirs = {"Debug"};
+  CleanPlan plan;
+  run.Preview(request, sink, &plan);
+  run.RunPlan(plan, request, sink);
+  fs::current_path(cwd);
+  EXPECT_FALSE(fs::exists(dir / "Debug"));
+  EXPECT_EQ(run.Stats().nSucceeded, 2);
 }
 
 TEST_F(CleanRun, planIntoTheTrashCanBeUndone) {
