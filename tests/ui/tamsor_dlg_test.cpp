@@ -11,9 +11,12 @@
 #include <QStatusBar>
 #include <QLocale>
 #include <QTest>
+#include <atomic>
 #include <filesystem>
+#include <thread>
 #include <memory>
 
+#include "platform/file_system.h"
 #include "platform/text.h"
 #include "settings/settings.h"
 #include "tests/support/fs_support.h"
@@ -270,12 +273,22 @@ class TamsorDlgTest : public test::FreshSettingsTest {
     CTamsorDlg dlg;
     dlg.DirList()->InsertIconItem(0, Q(*m_dir / "P"), 0);
     auto* button = dlg.findChild<QPushButton*>("btnScan");
+    // The first deletion waits until the stop has been asked for.
+    struct GatedFileSystem : FileSystem {
+      std::atomic<bool> open{false};
+      int UnlinkAt(int dirfd, const char* name, int flags) override {
+        while (!open.load()) std::this_thread::yield();
+        return FileSystem::UnlinkAt(dirfd, name, flags);
+      }
+    } gated;
+    ScopedFileSystem scope(&gated);
     bool answered = false;
     dlg.answerPreview = [&](CPreviewDlg&) { return answered = true; };
     button->click();
     QTRY_VERIFY_WITH_TIMEOUT(answered, 20000);
     QVERIFY(dlg.Busy());  // deleting now
     button->click();
+    gated.open.store(true);
     QTRY_VERIFY_WITH_TIMEOUT(!dlg.Busy(), 20000);
     QVERIFY(dlg.findChild<QLabel*>("statusPart0")->text().startsWith(QStringLiteral("已停止")));
     QVERIFY2(test::ListTree(m_dir->path()).size() > 41, "stopped before the end");
