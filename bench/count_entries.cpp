@@ -10,6 +10,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: count_entries DIR\n");
     return 2;
   }
-  std::printf("%lld\n", tamsor::CShellFileOp::CountDirEntries(argv[1]));
+  std::printf("%lld\n", tamsor::CountEntries(argv[1], nullptr, nullptr));
   return 0;
 }

@@ -40,7 +40,7 @@ Fixture& F() {
 void BM_CountDirEntries(benchmark::State& state) {
   const std::string tree = F().tree;
   long long n = 0;
-  for (auto _ : state) n = CShellFileOp::CountDirEntries(tree);
+  for (auto _ : state) n = CountEntries(tree, nullptr, nullptr);
   state.counters["entries"] = static_cast<double>(n);
 }
 BENCHMARK(BM_CountDirEntries)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -16,7 +16,7 @@
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const long rows = argc > 1 ? std::atol(argv[1]) : 1000000;
-  tamsor::CResultLog log;
+  tamsor::CResultLog log(tamsor::DefaultPrompts());
   log.resize(800, 400);
   log.show();
   tamsor::GuiSink sink;

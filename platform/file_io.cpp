@@ -14,11 +14,7 @@ namespace tamsor {
 
 namespace {
 
-bool Fail(int* err, int code) {
-  errno = code;
-  if (err) *err = code;
-  return false;
-}
+Status Fail(int code) { return Status::Error(code); }
 
 bool WriteAll(int fd, std::string_view data) {
   while (!data.empty()) {
@@ -50,20 +46,20 @@ mode_t CurrentUmask() {
 
 }  // namespace
 
-bool ReadWholeFile(const std::string& path, std::string& out, int* err) {
+Status ReadWholeFile(const std::string& path, std::string& out) {
   out.clear();
-  if (path.empty()) return Fail(err, ENOENT);
+  if (path.empty()) return Fail(ENOENT);
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return Fail(err, errno);
+  if (fd < 0) return Fail(errno);
   struct stat st {};
   if (::fstat(fd, &st) != 0) {
     const int e = errno;
     ::close(fd);
-    return Fail(err, e);
+    return Fail(e);
   }
   if (!S_ISREG(st.st_mode)) {
     ::close(fd);
-    return Fail(err, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+    return Fail(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
   }
   // The size is a hint only: a file that grows or shrinks while read is taken as read.
   out.reserve(static_cast<std::size_t>(st.st_size));
@@ -75,20 +71,20 @@ bool ReadWholeFile(const std::string& path, std::string& out, int* err) {
       const int e = errno;
       ::close(fd);
       out.clear();
-      return Fail(err, e);
+      return Fail(e);
     }
     if (n == 0) break;
     out.append(buf, static_cast<std::size_t>(n));
   }
   ::close(fd);
-  return true;
+  return Status::Ok();
 }
 
-bool WriteFileReplacing(const std::string& path, std::string_view data, int* err) {
-  if (path.empty()) return Fail(err, ENOENT);
+Status WriteFileReplacing(const std::string& path, std::string_view data) {
+  if (path.empty()) return Fail(ENOENT);
   std::string tmp = path + ".tamsor-XXXXXX";
   const int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
-  if (fd < 0) return Fail(err, errno);
+  if (fd < 0) return Fail(errno);
 
   mode_t mode = 0666;
   struct stat st {};
@@ -104,9 +100,9 @@ bool WriteFileReplacing(const std::string& path, std::string_view data, int* err
   if (e == 0 && ::rename(tmp.c_str(), path.c_str()) != 0) e = errno;
   if (e != 0) {
     ::unlink(tmp.c_str());
-    return Fail(err, e);
+    return Fail(e);
   }
-  return true;
+  return Status::Ok();
 }
 
 }  // namespace tamsor

@@ -104,8 +104,7 @@ Status CheckSchemeText(std::u16string_view t) {
 }
 
 Status ReadSchemeFile(const std::string& path, std::string* bytes) {
-  int err = 0;
-  if (!ReadWholeFile(path, *bytes, &err)) return Status::Error(err);
+  if (Status s = ReadWholeFile(path, *bytes); !s.ok()) return s;
   if (bytes->empty()) return Status::Error(EINVAL, "not a scheme: the file is empty");
   return CheckSchemeText(DecodeSchemeBytes(bytes->data(), bytes->size()));
 }

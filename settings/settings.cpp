@@ -161,6 +161,43 @@ int SettingList(std::u16string_view name, std::vector<std::u16string>& values, i
   return 1;
 }
 
+std::string SettingsStorePath() { return RegistryPath(); }
+
+std::optional<std::vector<StoredSetting>> ReadAllSettings() {
+  Registry reg;
+  const std::u16string root(kSettingsKey);
+  std::vector<std::u16string> keys;
+  if (reg.Open() != ERROR_SUCCESS || reg.EnumSubKeys(root, &keys) != ERROR_SUCCESS) {
+    return std::nullopt;
+  }
+  keys.insert(keys.begin(), root);
+  std::vector<StoredSetting> all;
+  for (const std::u16string& path : keys) {
+    const std::u16string prefix =
+        path.size() > kSettingsKey.size() ? path.substr(kSettingsKey.size() + 1) + u"\\" : u"";
+    Registry::KeyId key = 0;
+    DWORD count = 0;
+    if (reg.CreateKey(path, &key) != ERROR_SUCCESS ||
+        reg.QueryInfoKey(key, &count) != ERROR_SUCCESS) {
+      return std::nullopt;
+    }
+    for (DWORD i = 0; i < count; ++i) {
+      StoredSetting value;
+      DWORD kind = 0;
+      if (reg.EnumValue(key, i, SIZE_MAX, &value.name, &kind, &value.data, SIZE_MAX) !=
+          ERROR_SUCCESS) {
+        return std::nullopt;
+      }
+      value.name.insert(0, prefix);
+      value.kind = kind == REG_DWORD && value.data.size() == 4 ? StoredSetting::Kind::kDword
+                   : kind == REG_SZ                            ? StoredSetting::Kind::kString
+                                                               : StoredSetting::Kind::kOther;
+      all.push_back(std::move(value));
+    }
+  }
+  return all;
+}
+
 int ReadCleanOptions(CleanOptions& options) {
   options.nDeleteToRecycle = ReadDword(kDeleteToRecycle).value_or(-1);
   options.nEndClose = ReadDword(kEndClose).value_or(-1);

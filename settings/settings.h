@@ -63,6 +63,22 @@ int SettingString(std::u16string_view name, std::u16string& value, int bRead);
 // list stays whole and the result is 0.
 int SettingList(std::u16string_view name, std::vector<std::u16string>& values, int bLoad);
 
+// Where the settings are stored, for messages.
+std::string SettingsStorePath();
+
+// One stored value as it is, whatever its name: `name` is relative to the settings key (a list
+// entry's is "TreesList\\1"), `data` the stored bytes (a DWORD's four, little-endian; a
+// string's UTF-16LE).
+struct StoredSetting {
+  enum class Kind { kDword, kString, kOther };
+  std::u16string name;
+  Kind kind = Kind::kOther;
+  std::string data;
+};
+// Every value under the settings key and its subkeys, in the store's order; nothing when the
+// store cannot be read.
+std::optional<std::vector<StoredSetting>> ReadAllSettings();
+
 // The six single settings, read together.
 struct CleanOptions {
   int nMiniTray = 0;

@@ -32,7 +32,7 @@ std::u16string ToU16(const QString& s) {
 
 }  // namespace
 
-CConfigDlg::CConfigDlg(QWidget* parent) : QDialog(parent) {
+CConfigDlg::CConfigDlg(IPrompts& prompts, QWidget* parent) : QDialog(parent), m_prompts(prompts) {
   setObjectName(QStringLiteral("CConfigDlg"));
   setWindowTitle(QStringLiteral("清理设置选项"));
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -54,14 +54,14 @@ void CConfigDlg::BuildControls() {
   auto* group = new QGroupBox(QStringLiteral("其他选项"), this);
   group->setGeometry(du.Rect(201, 143, 145, 33));
 
-  m_view = new CSchemeTreeView(m_tree, this);
+  m_view = new CSchemeTreeView(m_tree, m_prompts, this);
   m_view->setGeometry(du.Rect(7, 21, 177, 188));
   m_view->SetImages({FolderIcon(false), FolderIcon(true), FileTypeIcon()});
   QPushButton* restore =
       button("btnRestoreDefault", QStringLiteral("恢复默认"), du.Rect(201, 74, 61, 14));
   QPushButton* deleteAll =
       button("btnDeleteAll", QStringLiteral("删除全部"), du.Rect(271, 74, 61, 14));
-  m_chooser = new CSchemeChooser(this);
+  m_chooser = new CSchemeChooser(m_prompts, this);
   m_chooser->setGeometry(du.Rect(7, 7, 300, 12).adjusted(0, 0, 0, du.Y(2)));
   QPushButton* save = button("btnSaveList", QStringLiteral("保存列表"), du.Rect(201, 34, 61, 14));
   QPushButton* load = button("btnLoadList", QStringLiteral("加载列表"), du.Rect(271, 34, 61, 14));
@@ -173,7 +173,7 @@ bool CConfigDlg::HasUnsavedEdits() const {
 
 bool CConfigDlg::KeepOrDropEdits() {
   if (!HasUnsavedEdits()) return true;
-  const int answer = Prompts().Choose(
+  const int answer = m_prompts.Choose(
       this, QStringLiteral("方案树已修改，尚未保存。是否保存修改？"),
       {QStringLiteral("保存"), QStringLiteral("不保存"), QStringLiteral("返回")});
   if (answer == 1) return true;
@@ -181,10 +181,10 @@ bool CConfigDlg::KeepOrDropEdits() {
   if (m_tree.GetRootItem() == kNoItem) return true;  // nothing to write
   QString path = m_shownPath;
   const bool newFile = path.isEmpty() || !QFileInfo::exists(path);
-  if (newFile) path = Prompts().ChooseSaveFile(this, kXmlFilter, QStringLiteral("xml"));
+  if (newFile) path = m_prompts.ChooseSaveFile(this, kXmlFilter, QStringLiteral("xml"));
   if (path.isEmpty()) return false;
   if (m_tree.SaveSchemeFile(m_tree.GetRootItem(), ToU16(path)) != 1) {
-    Prompts().Message(this, QStringLiteral("保存方案文件失败！"), IPrompts::kError, false);
+    m_prompts.Message(this, QStringLiteral("保存方案文件失败！"), IPrompts::kError, false);
     return false;
   }
   MarkSaved(path);
@@ -230,7 +230,7 @@ void CConfigDlg::OnApply() {
 }
 
 void CConfigDlg::OnLoadList() {
-  const QString path = Prompts().ChooseOpenFile(this, kXmlFilter, QStringLiteral("xml"));
+  const QString path = m_prompts.ChooseOpenFile(this, kXmlFilter, QStringLiteral("xml"));
   if (path.isEmpty() || !KeepOrDropEdits()) return;
   ShowScheme(path);
   m_chosen = true;
@@ -240,10 +240,10 @@ void CConfigDlg::OnLoadList() {
 
 void CConfigDlg::OnSaveList() {
   if (m_tree.GetRootItem() == kNoItem) return;
-  const QString path = Prompts().ChooseSaveFile(this, kXmlFilter, QStringLiteral("xml"));
+  const QString path = m_prompts.ChooseSaveFile(this, kXmlFilter, QStringLiteral("xml"));
   if (path.isEmpty()) return;
   if (m_tree.SaveSchemeFile(m_tree.GetRootItem(), ToU16(path)) != 1) {
-    Prompts().Message(this, QStringLiteral("保存方案文件失败！"), IPrompts::kError, false);
+    m_prompts.Message(this, QStringLiteral("保存方案文件失败！"), IPrompts::kError, false);
     return;
   }
   MarkSaved(path);
@@ -262,9 +262,9 @@ void CConfigDlg::OnDeleteAll() {
 
 void CConfigDlg::OnSetStartScheme() {
   if (WriteString(kInitStartTree, ToU16(m_chooser->currentText()))) {
-    Prompts().Message(this, QStringLiteral("设定成功！"), IPrompts::kInformation, false);
+    m_prompts.Message(this, QStringLiteral("设定成功！"), IPrompts::kInformation, false);
   } else {
-    Prompts().Message(this, QStringLiteral("设定失败！"), IPrompts::kError, false);
+    m_prompts.Message(this, QStringLiteral("设定失败！"), IPrompts::kError, false);
   }
 }
 

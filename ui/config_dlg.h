@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "ui/scheme_tree.h"
+#include "ui/prompts.h"
 
 class QCheckBox;
 class QPushButton;
@@ -19,7 +20,8 @@ class CSchemeChooser;
 class CConfigDlg : public QDialog {
   Q_OBJECT
  public:
-  explicit CConfigDlg(QWidget* parent = nullptr);
+  // Every question and file dialog goes through `prompts`.
+  explicit CConfigDlg(IPrompts& prompts, QWidget* parent = nullptr);
   ~CConfigDlg() override;
 
   CSchemeTree& Tree() { return m_tree; }
@@ -45,6 +47,7 @@ class CConfigDlg : public QDialog {
   std::function<void(QWidget* parent, bool disclaimer)> showText;
 
  private:
+  IPrompts& m_prompts;
   void BuildControls();
   void InitDialog();
   // Empties the tree, then loads the file (or the built-in scheme for an empty path) and

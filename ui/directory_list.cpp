@@ -93,7 +93,7 @@ QStringList CIconList::Entries() const {
   return entries;
 }
 
-CDirectoryList::CDirectoryList(QWidget* parent) : CIconList(parent) {
+CDirectoryList::CDirectoryList(IPrompts& prompts, QWidget* parent) : CIconList(parent), m_prompts(prompts) {
   setObjectName(QStringLiteral("listDirs"));
   setAcceptDrops(true);
   setDragDropMode(QAbstractItemView::DropOnly);
@@ -118,10 +118,10 @@ void CDirectoryList::AppendPath(const QString& path) {
 
 void CDirectoryList::AddDirectory() {
   if (Busy()) return;
-  const QString path = Prompts().ChooseFolder(this, QStringLiteral("请选择一文件夹..."));
+  const QString path = m_prompts.ChooseFolder(this, QStringLiteral("请选择一文件夹..."));
   if (path.isEmpty()) return;
   if (IsListed(path)) {
-    Prompts().Message(this, QStringLiteral("路径已存在！"), IPrompts::kWarning, false);
+    m_prompts.Message(this, QStringLiteral("路径已存在！"), IPrompts::kWarning, false);
     return;
   }
   AppendPath(path);

@@ -7,6 +7,8 @@
 #include <functional>
 #include <vector>
 
+#include "ui/prompts.h"
+
 class QMenu;
 
 namespace tamsor {
@@ -33,7 +35,7 @@ class CIconList : public QListWidget {
 class CDirectoryList : public CIconList {
   Q_OBJECT
  public:
-  explicit CDirectoryList(QWidget* parent = nullptr);
+  explicit CDirectoryList(IPrompts& prompts, QWidget* parent = nullptr);
   void SetBusyQuery(std::function<bool()> busy) { m_busy = std::move(busy); }
 
   // The commands of the context menu.
@@ -57,6 +59,7 @@ class CDirectoryList : public CIconList {
   void dropEvent(QDropEvent* event) override;
 
  private:
+  IPrompts& m_prompts;
   bool Busy() const { return m_busy && m_busy(); }
   std::function<bool()> m_busy;
 };

@@ -91,17 +91,11 @@ class QtPrompts : public IPrompts {
   }
 };
 
-QtPrompts g_qtPrompts;
-IPrompts* g_prompts = &g_qtPrompts;
-
 }  // namespace
 
-IPrompts& Prompts() {
-  return *g_prompts;
-}
-
-void SetPrompts(IPrompts* prompts) {
-  g_prompts = prompts ? prompts : &g_qtPrompts;
+IPrompts& DefaultPrompts() {
+  static QtPrompts prompts;
+  return prompts;
 }
 
 }  // namespace tamsor

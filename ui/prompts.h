@@ -29,10 +29,8 @@ class IPrompts {
   virtual void OpenFolder(const QString& path) = 0;
 };
 
-// The prompts in use: real Qt dialogs unless a test installed others.
-IPrompts& Prompts();
-// nullptr restores the real ones. The caller keeps ownership.
-void SetPrompts(IPrompts* prompts);
+// The real Qt dialogs, for the program's windows.
+IPrompts& DefaultPrompts();
 
 inline const QString kPromptCaption = QStringLiteral("提示");
 

@@ -77,7 +77,7 @@ void LogModel::RemoveWithStatus(const QString& status) {
   endResetModel();
 }
 
-CResultLog::CResultLog(QWidget* parent) : QTableView(parent), m_model(new LogModel(this)) {
+CResultLog::CResultLog(IPrompts& prompts, QWidget* parent) : QTableView(parent), m_prompts(prompts), m_model(new LogModel(this)) {
   setObjectName(QStringLiteral("listLog"));
   setModel(m_model);
   setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -117,9 +117,9 @@ void CResultLog::OpenItemFolder() {
   if (!current.isValid()) return;
   const QString folder = FolderOf(m_model->Cell(current.row(), 0));
   if (!folder.isEmpty() && QFileInfo::exists(folder)) {
-    Prompts().OpenFolder(folder);
+    m_prompts.OpenFolder(folder);
   } else {
-    Prompts().Message(this, QStringLiteral("文件所在目录已经被删除，无法打开！"),
+    m_prompts.Message(this, QStringLiteral("文件所在目录已经被删除，无法打开！"),
                       IPrompts::kInformation, false);
   }
 }
@@ -158,14 +158,14 @@ QByteArray CResultLog::ToCsv() const {
 }
 
 void CResultLog::SaveToFile() {
-  const QString path = Prompts().ChooseSaveFile(
+  const QString path = m_prompts.ChooseSaveFile(
       this, QStringLiteral("CSV_Files (*.csv);;All_Files (*)"), QStringLiteral("csv"));
   if (path.isEmpty()) return;
   QFile file(path);
   const QByteArray csv = ToCsv();
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(csv) != csv.size() ||
       !file.flush()) {
-    Prompts().Message(this, QStringLiteral("保存记录失败：") + file.errorString(), IPrompts::kError,
+    m_prompts.Message(this, QStringLiteral("保存记录失败：") + file.errorString(), IPrompts::kError,
                       false);
   }
 }

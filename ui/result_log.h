@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/clean_run.h"
+#include "ui/prompts.h"
 
 namespace tamsor {
 
@@ -45,7 +46,7 @@ class LogModel : public QAbstractTableModel {
 class CResultLog : public QTableView {
   Q_OBJECT
  public:
-  explicit CResultLog(QWidget* parent = nullptr);
+  explicit CResultLog(IPrompts& prompts, QWidget* parent = nullptr);
   LogModel* Model() const { return m_model; }
   // Appends rows; the view follows the end when it showed the end before.
   void AppendRows(std::vector<LogModel::Row>&& rows);
@@ -74,6 +75,7 @@ class CResultLog : public QTableView {
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
+  IPrompts& m_prompts;
   LogModel* m_model;
 };
 

@@ -42,7 +42,7 @@ void TrackingTip::HideTip() {
   hide();
 }
 
-CSchemeChooser::CSchemeChooser(QWidget* parent) : QComboBox(parent) {
+CSchemeChooser::CSchemeChooser(IPrompts& prompts, QWidget* parent) : QComboBox(parent), m_prompts(prompts) {
   setObjectName(QStringLiteral("schemeChooser"));
   setMouseTracking(true);
   m_tip =
@@ -138,7 +138,7 @@ void CSchemeChooser::UserSelected(int index) {
   if (index < 0 || index >= count()) return;
   if (index != currentIndex()) setCurrentIndex(index);
   if (itemText(index) == kCustomSchemeEntry) {
-    const QString path = Prompts().ChooseOpenFile(
+    const QString path = m_prompts.ChooseOpenFile(
         this, QStringLiteral("Xml_Files (*.xml);;All_Files (*)"), QStringLiteral("xml"));
     if (path.isEmpty()) {
       setCurrentIndex(m_dropDownIndex);

@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <functional>
 
+#include "ui/prompts.h"
+
 namespace tamsor {
 
 inline const QString kDefaultSchemeEntry = QStringLiteral("默认目录树结构 ...");
@@ -32,7 +34,7 @@ class TrackingTip : public QLabel {
 class CSchemeChooser : public QComboBox {
   Q_OBJECT
  public:
-  explicit CSchemeChooser(QWidget* parent = nullptr);
+  explicit CSchemeChooser(IPrompts& prompts, QWidget* parent = nullptr);
 
   // Called when the user changed the selection (the settings dialog enables "应用").
   void SetOwnerDialog(std::function<void()> onUserSelection) {
@@ -59,6 +61,7 @@ class CSchemeChooser : public QComboBox {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  IPrompts& m_prompts;
   std::function<void()> m_onUserSelection;
   int m_dropDownIndex = -1;
   TrackingTip* m_tip;

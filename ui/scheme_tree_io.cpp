@@ -14,7 +14,7 @@ namespace tamsor {
 int CSchemeTree::LoadSchemeFile(const std::string& path) {
   if (path.empty()) return 0;
   std::string bytes;
-  if (!ReadWholeFile(path, bytes) || bytes.empty()) return 0;
+  if (!ReadWholeFile(path, bytes).ok() || bytes.empty()) return 0;
   LoadScheme(ReadScheme(bytes));
   return 1;
 }
@@ -133,7 +133,7 @@ std::string CSchemeTree::FormatSchemeFile(HTREEITEM hStart) const {
 
 int CSchemeTree::SaveSchemeFile(HTREEITEM hStart, const std::string& path) {
   if (path.empty() || !IsValid(hStart)) return 0;
-  return WriteFileReplacing(path, FormatSchemeFile(hStart)) ? 1 : 0;
+  return WriteFileReplacing(path, FormatSchemeFile(hStart)).ok() ? 1 : 0;
 }
 
 int CSchemeTree::SaveSchemeFile(HTREEITEM hStart, const std::u16string& path) {

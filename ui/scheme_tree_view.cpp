@@ -287,8 +287,8 @@ void SchemeTreeModel::OnSelectionChanged(HTREEITEM item) {
 
 // ---------------------------------------------------------------------------------------------
 
-CSchemeTreeView::CSchemeTreeView(CSchemeTree& tree, QWidget* parent)
-    : QTreeView(parent), m_tree(tree), m_model(new SchemeTreeModel(tree, this)) {
+CSchemeTreeView::CSchemeTreeView(CSchemeTree& tree, IPrompts& prompts, QWidget* parent)
+    : QTreeView(parent), m_prompts(prompts), m_tree(tree), m_model(new SchemeTreeModel(tree, this)) {
   setObjectName(QStringLiteral("schemeTree"));
   setModel(m_model);
   setHeaderHidden(true);
@@ -597,7 +597,7 @@ void CSchemeTreeView::AddItem(const QString& text, int image, int selectedImage)
   int selected = kNoImage;
   if (parent != kNoItem && m_tree.GetItemImage(parent, current, selected) &&
       current == kImageFileType) {
-    Prompts().Message(this, QStringLiteral("文件类型下面不允许添加子结点！"), IPrompts::kNoIcon,
+    m_prompts.Message(this, QStringLiteral("文件类型下面不允许添加子结点！"), IPrompts::kNoIcon,
                       false);
     return;
   }
@@ -628,11 +628,11 @@ void CSchemeTreeView::DeleteSelected() {
           ? QStringLiteral(
                 "此结点为文件夹类型，若删除此结点将删除其下所有子结点！\n确认删除此结点吗？")
           : QStringLiteral("确认删除此结点吗？");
-  if (Prompts().Message(this, question, IPrompts::kQuestion, true)) m_tree.DeleteNode(item);
+  if (m_prompts.Message(this, question, IPrompts::kQuestion, true)) m_tree.DeleteNode(item);
 }
 
 void CSchemeTreeView::DeleteAll() {
-  if (Prompts().Message(this, QStringLiteral("确认删除所有结点吗？"), IPrompts::kQuestion, true)) {
+  if (m_prompts.Message(this, QStringLiteral("确认删除所有结点吗？"), IPrompts::kQuestion, true)) {
     m_tree.DeleteAllNodes();
   }
 }
@@ -662,7 +662,7 @@ void CSchemeTreeView::EndLabelEdit(HTREEITEM item, const QString& text) {
       if (!text.contains(c)) continue;
       QString message = QStringLiteral("文件夹名字中不能含有以下字符：");
       for (const QChar f : kForbidden) message += f + QLatin1Char(' ');
-      Prompts().Message(this, message, IPrompts::kNoIcon, false);
+      m_prompts.Message(this, message, IPrompts::kNoIcon, false);
       return;
     }
   }

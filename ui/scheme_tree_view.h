@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ui/scheme_tree.h"
+#include "ui/prompts.h"
 
 class QMenu;
 
@@ -74,7 +75,7 @@ class SchemeTreeModel : public QAbstractItemModel, public ISchemeTreeObserver {
 class CSchemeTreeView : public QTreeView {
   Q_OBJECT
  public:
-  explicit CSchemeTreeView(CSchemeTree& tree, QWidget* parent = nullptr);
+  CSchemeTreeView(CSchemeTree& tree, IPrompts& prompts, QWidget* parent = nullptr);
 
   CSchemeTree& Tree() const { return m_tree; }
   SchemeTreeModel* Model() const { return m_model; }
@@ -133,6 +134,7 @@ class CSchemeTreeView : public QTreeView {
   void dropEvent(QDropEvent* event) override;
 
  private:
+  IPrompts& m_prompts;
   void ReadColors();
   void SyncExpansion(HTREEITEM item, bool expanded);
   void SetHot(HTREEITEM item);

@@ -80,7 +80,7 @@ CTamsorApp::CTamsorApp(int& argc, char** argv) : QApplication(argc, argv) {
 int CTamsorApp::InitInstance(bool quitWhenShown) {
   // Hiding the window into the tray must not end the program: only closing the window does.
   setQuitOnLastWindowClosed(false);
-  CTamsorDlg dlg;
+  CTamsorDlg dlg(DefaultPrompts());
   connect(&dlg, &QDialog::finished, this, &QApplication::quit);
   dlg.show();
   if (quitWhenShown) QTimer::singleShot(0, &dlg, [&dlg] { dlg.CloseRoutine(); });

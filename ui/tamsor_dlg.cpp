@@ -64,7 +64,7 @@ class Banner : public QLabel {
 
 }  // namespace
 
-CTamsorDlg::CTamsorDlg(QWidget* parent) : QDialog(parent) {
+CTamsorDlg::CTamsorDlg(IPrompts& prompts, QWidget* parent) : QDialog(parent), m_prompts(prompts) {
   setObjectName(QStringLiteral("CTamsorDlg"));
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
@@ -100,7 +100,7 @@ void CTamsorDlg::BuildControls() {
   m_btnAddDir = button("btnAddDir", QStringLiteral("添加目录"), du.Rect(36, 126, 63, 14));
   m_btnToggleLog = button("btnToggleLog", QStringLiteral("显示日志↓"), du.Rect(168, 126, 63, 14));
 
-  m_listDirs = new CDirectoryList(this);
+  m_listDirs = new CDirectoryList(m_prompts, this);
   m_listDirs->setGeometry(du.Rect(14, 144, 437, 52));
   m_listDirs->SetBusyQuery([this] { return m_bBusy; });
 
@@ -117,7 +117,7 @@ void CTamsorDlg::BuildControls() {
   m_progress->setRange(0, 100);
   m_progress->setValue(0);
 
-  m_listLog = new CResultLog(this);
+  m_listLog = new CResultLog(m_prompts, this);
   m_listLog->setGeometry(du.Rect(15, 219, 435, 121));
 
   m_checkSavePathList = MakeCheckBox(this, "checkSavePathList", QStringLiteral("保存目录列表"),
@@ -239,7 +239,7 @@ void CTamsorDlg::OnAddDirectory() {
 
 void CTamsorDlg::OnDeleteDirectory() {
   if (m_listDirs->selectedItems().isEmpty()) {
-    Prompts().Message(this, QStringLiteral("请先选择一个路径！"), IPrompts::kWarning, false);
+    m_prompts.Message(this, QStringLiteral("请先选择一个路径！"), IPrompts::kWarning, false);
     return;
   }
   m_listDirs->DeleteSelected();
@@ -249,7 +249,7 @@ void CTamsorDlg::OnSettings() {
   if (openSettings) {
     openSettings(this);
   } else {
-    CConfigDlg settings(this);
+    CConfigDlg settings(m_prompts, this);
     settings.exec();
   }
   UpdateDefaultButton();
@@ -302,7 +302,7 @@ void CTamsorDlg::OnScanAndDelete() {
   }
   m_listLog->ClearAll();
   if (m_listDirs->count() == 0) {
-    Prompts().Message(this, QStringLiteral("请先选择或添加要清理的目录！"), IPrompts::kInformation,
+    m_prompts.Message(this, QStringLiteral("请先选择或添加要清理的目录！"), IPrompts::kInformation,
                       false);
     return;
   }
@@ -313,7 +313,7 @@ void CTamsorDlg::OnScanAndDelete() {
   if (!scheme.empty()) {
     std::string bytes;
     if (Status s = ReadSchemeFile(scheme, &bytes); !s.ok()) {
-      Prompts().Message(this,
+      m_prompts.Message(this,
                         QStringLiteral("当前方案无法使用，没有删除任何文件：\n%1\n%2\n"
                                        "请在“设置信息”中选择其他方案。")
                             .arg(QString::fromStdString(scheme), QString::fromStdString(s.message())),
@@ -399,7 +399,7 @@ void CTamsorDlg::OnUndoLastRun() {
   long long runId = 0;
   if (history) s = LastUndoableRun(*history, &runId);
   if (!s.ok() || runId == 0) {
-    Prompts().Message(this,
+    m_prompts.Message(this,
                       s.ok() ? QStringLiteral("没有可以撤销的清理。")
                              : QStringLiteral("无法读取清理历史：") + QString::fromStdString(s.message()),
                       s.ok() ? IPrompts::kInformation : IPrompts::kError, false);
@@ -412,7 +412,7 @@ void CTamsorDlg::OnUndoLastRun() {
       QStringLiteral("把上次清理移到回收站的 %1 个文件和文件夹放回原处吗？\n"
                      "原处已有同名文件的不会被覆盖，仍留在回收站里。")
           .arg(run.entries - run.restored);
-  if (!Prompts().Message(this, question, IPrompts::kQuestion, true)) return;
+  if (!m_prompts.Message(this, question, IPrompts::kQuestion, true)) return;
   m_listLog->ClearAll();
   m_bUndoing = true;
   StartWorker([runId](CCleanRun&, GuiSink& sink) {

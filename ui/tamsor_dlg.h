@@ -13,6 +13,7 @@
 #include "engine/clean_run.h"
 #include "ui/dialog_units.h"
 #include "ui/gui_sink.h"
+#include "ui/prompts.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -36,7 +37,8 @@ inline const QString kSponsorAddress = QStringLiteral("tamsor.example.org");
 class CTamsorDlg : public QDialog {
   Q_OBJECT
  public:
-  explicit CTamsorDlg(QWidget* parent = nullptr);
+  // Every question and file dialog goes through `prompts`.
+  explicit CTamsorDlg(IPrompts& prompts, QWidget* parent = nullptr);
   ~CTamsorDlg() override;
 
   bool Busy() const { return m_bBusy; }
@@ -84,6 +86,7 @@ class CTamsorDlg : public QDialog {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  IPrompts& m_prompts;
   void BuildControls();
   void InitDialog();
   void OnTimer();

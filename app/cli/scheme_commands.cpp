@@ -28,8 +28,8 @@ bool LoadScheme(CommandContext& ctx, const std::string& path, Scheme* scheme) {
   std::string bytes;
   if (path.empty()) {
     bytes = DefaultSchemeBytes();
-  } else if (errno = 0; !ReadWholeFile(path, bytes) || bytes.empty()) {
-    ReportFileError(ctx, "cannot read", path, errno);
+  } else if (const Status s = ReadWholeFile(path, bytes); !s.ok() || bytes.empty()) {
+    ReportFileError(ctx, "cannot read", path, s.errnum());
     ctx.exitCode = kExitFailed;
     return false;
   }
@@ -84,9 +84,9 @@ void Stats(CommandContext& ctx, const std::string& path) {
 }
 
 void Export(CommandContext& ctx, const std::string& path) {
-  errno = 0;
-  if (!WriteFileReplacing(path, WriteScheme(ReadScheme(DefaultSchemeBytes())))) {
-    ReportFileError(ctx, "cannot write", path, errno);
+  const Status s = WriteFileReplacing(path, WriteScheme(ReadScheme(DefaultSchemeBytes())));
+  if (!s.ok()) {
+    ReportFileError(ctx, "cannot write", path, s.errnum());
     ctx.exitCode = kExitFailed;
   }
 }

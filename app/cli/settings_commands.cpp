@@ -10,7 +10,6 @@
 
 #include "app/cli/cli.h"
 #include "app/cli/commands.h"
-#include "platform/registry.h"
 #include "platform/text.h"
 #include "settings/settings.h"
 
@@ -55,13 +54,14 @@ const Known* Lookup(CommandContext& ctx, const std::string& name,
   return nullptr;
 }
 
-std::string FormatValue(DWORD kind, const std::string& data) {
-  if (kind == REG_DWORD && data.size() == 4) {
+std::string FormatValue(const StoredSetting& value) {
+  const std::string& data = value.data;
+  if (value.kind == StoredSetting::Kind::kDword) {
     std::int32_t v = 0;
     std::memcpy(&v, data.data(), 4);
     return "dword\t" + std::to_string(v);
   }
-  if (kind == REG_SZ) {
+  if (value.kind == StoredSetting::Kind::kString) {
     std::u16string s;
     for (std::size_t i = 0; i + 1 < data.size(); i += 2) {
       s.push_back(static_cast<char16_t>(static_cast<unsigned char>(data[i]) |
@@ -78,40 +78,16 @@ std::string FormatValue(DWORD kind, const std::string& data) {
   return "binary\t" + hex;
 }
 
-// Prints the values of one key as NAME<TAB>KIND<TAB>VALUE, names prefixed by `prefix`.
-bool ShowKey(CommandContext& ctx, Registry& reg, const std::u16string& path,
-             const std::string& prefix) {
-  Registry::KeyId key = 0;
-  DWORD count = 0;
-  if (reg.CreateKey(path, &key) != ERROR_SUCCESS ||
-      reg.QueryInfoKey(key, &count) != ERROR_SUCCESS) {
-    return false;
-  }
-  for (DWORD i = 0; i < count; ++i) {
-    std::u16string name;
-    DWORD kind = 0;
-    std::string data;
-    if (reg.EnumValue(key, i, SIZE_MAX, &name, &kind, &data, SIZE_MAX) != ERROR_SUCCESS) {
-      return false;
-    }
-    ctx.out << prefix << Utf16ToUtf8(name) << '\t' << FormatValue(kind, data) << '\n';
-  }
-  return true;
-}
-
+// Prints every stored value as NAME<TAB>KIND<TAB>VALUE.
 void Show(CommandContext& ctx) {
-  Registry reg;
-  std::vector<std::u16string> subkeys;
-  const std::u16string root(kSettingsKey);
-  bool ok = reg.Open() == ERROR_SUCCESS && ShowKey(ctx, reg, root, "") &&
-            reg.EnumSubKeys(root, &subkeys) == ERROR_SUCCESS;
-  for (std::size_t i = 0; ok && i < subkeys.size(); ++i) {
-    const std::string relative = Utf16ToUtf8(subkeys[i].substr(root.size() + 1));
-    ok = ShowKey(ctx, reg, subkeys[i], relative + "\\");
-  }
-  if (!ok) {
-    ctx.err << "tamsor-cli: cannot read the settings in " << RegistryPath() << '\n';
+  const std::optional<std::vector<StoredSetting>> all = ReadAllSettings();
+  if (!all) {
+    ctx.err << "tamsor-cli: cannot read the settings in " << SettingsStorePath() << '\n';
     ctx.exitCode = kExitFailed;
+    return;
+  }
+  for (const StoredSetting& value : *all) {
+    ctx.out << Utf16ToUtf8(value.name) << '\t' << FormatValue(value) << '\n';
   }
 }
 
@@ -147,7 +123,7 @@ void Set(CommandContext& ctx, const std::string& name, const std::string& value)
     ok = WriteString(k->name, Utf8ToUtf16(value));
   }
   if (!ok) {
-    ctx.err << "tamsor-cli: cannot store " << name << " in " << RegistryPath() << '\n';
+    ctx.err << "tamsor-cli: cannot store " << name << " in " << SettingsStorePath() << '\n';
     ctx.exitCode = kExitFailed;
   }
 }
@@ -158,7 +134,7 @@ void SetList(CommandContext& ctx, const std::string& name, const std::vector<std
   std::vector<std::u16string> list;
   for (const std::string& v : values) list.push_back(Utf8ToUtf16(v));
   if (!WriteList(k->name, list)) {
-    ctx.err << "tamsor-cli: cannot store " << name << " in " << RegistryPath() << '\n';
+    ctx.err << "tamsor-cli: cannot store " << name << " in " << SettingsStorePath() << '\n';
     ctx.exitCode = kExitFailed;
   }
 }
@@ -168,7 +144,7 @@ void GetList(CommandContext& ctx, const std::string& name) {
   if (!k) return;
   const std::optional<std::vector<std::u16string>> list = ReadList(k->name);
   if (!list) {
-    ctx.err << "tamsor-cli: cannot read " << name << " from " << RegistryPath() << '\n';
+    ctx.err << "tamsor-cli: cannot read " << name << " from " << SettingsStorePath() << '\n';
     ctx.exitCode = kExitFailed;
     return;
   }

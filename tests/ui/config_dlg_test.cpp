@@ -58,7 +58,7 @@ class ConfigDlgTest : public test::FreshSettingsTest {
 
  private slots:
   void firstStart_showsTheBuiltInSchemeWithOnlyItsTopOpen() {
-    CConfigDlg dlg;
+    CConfigDlg dlg(*m_prompts);
     // A fresh store means the trash, as the runs do; the box must not say otherwise.
     QVERIFY(dlg.findChild<QCheckBox*>("checkRecycle")->isChecked());
     QVERIFY(dlg.findChild<QCheckBox*>("checkPreview")->isChecked());
@@ -87,7 +87,7 @@ class ConfigDlgTest : public test::FreshSettingsTest {
     const QString path = Q(WriteScheme("start.xml"));
     std::u16string start = path.toStdU16String();
     SettingString(kInitStartTree, start, 0);
-    CConfigDlg dlg;
+    CConfigDlg dlg(*m_prompts);
     QCOMPARE(dlg.Tree().ItemTextRef(dlg.Tree().GetRootItem()), u"Mine");
     QCOMPARE(Entries(dlg.Chooser()), QStringList({kDefaultSchemeEntry, path, kCustomSchemeEntry}));
     QCOMPARE(dlg.Chooser()->currentText(), path);
@@ -100,7 +100,7 @@ class ConfigDlgTest : public test::FreshSettingsTest {
     std::vector<std::u16string> trees = {scheme.toStdU16String()};
     SettingList(kTreesList, trees, 0);
     {
-      CConfigDlg dlg;
+      CConfigDlg dlg(*m_prompts);
       dlg.Chooser()->UserSelected(1);
       QVERIFY(dlg.findChild<QPushButton*>("btnApply")->isEnabled());
       QCOMPARE(dlg.Tree().ItemTextRef(dlg.Tree().GetRootItem()), u"Project");  // not applied
@@ -134,7 +134,7 @@ class ConfigDlgTest : public test::FreshSettingsTest {
     const QString b = Q(WriteScheme("b.xml"));
     std::vector<std::u16string> trees = {a.toStdU16String()};
     SettingList(kTreesList, trees, 0);
-    CConfigDlg dlg;
+    CConfigDlg dlg(prompts);
     prompts.files = {a, b, a + ".bak"};
     dlg.OnLoadList();
     QCOMPARE(dlg.Chooser()->currentText(), a);
@@ -150,7 +150,7 @@ class ConfigDlgTest : public test::FreshSettingsTest {
   void cancel_storesTheListEvenWhenEmpty() {
     std::vector<std::u16string> trees = {u"/gone.xml"};
     SettingList(kTreesList, trees, 0);
-    CConfigDlg dlg;
+    CConfigDlg dlg(*m_prompts);
     QCOMPARE(Entries(dlg.Chooser()).size(), 3);
     dlg.Chooser()->removeItem(1);
     QTest::keyClick(&dlg, Qt::Key_Escape);
@@ -160,7 +160,7 @@ class ConfigDlgTest : public test::FreshSettingsTest {
   void customEntry_asksForAFileAndCancelRestoresTheSelection() {
     test::FakePrompts prompts;
     const QString a = Q(WriteScheme("a.xml"));
-    CConfigDlg dlg;
+    CConfigDlg dlg(prompts);
     CSchemeChooser* chooser = dlg.Chooser();
     chooser->showPopup();
     chooser->hidePopup();
@@ -182,7 +182,7 @@ class ConfigDlgTest : public test::FreshSettingsTest {
 
   void buttons_restoreDeleteSaveAndStartScheme() {
     test::FakePrompts prompts;
-    CConfigDlg dlg;
+    CConfigDlg dlg(prompts);
     dlg.OnDeleteAll();
     QCOMPARE(dlg.Tree().GetCount(), 0);
     dlg.OnSaveList();  // nothing to save: no dialog
@@ -212,7 +212,7 @@ class ConfigDlgTest : public test::FreshSettingsTest {
     std::u16string start = a.toStdU16String();
     SettingString(kInitStartTree, start, 0);
     {
-      CConfigDlg dlg;
+      CConfigDlg dlg(prompts);
       dlg.show();
       QVERIFY(!dlg.HasUnsavedEdits());
       dlg.Tree().SetNodeCheck(dlg.Tree().GetRootItem(), 1);
@@ -245,7 +245,7 @@ class ConfigDlgTest : public test::FreshSettingsTest {
     QCOMPARE(saved.GetNodeCheck(FindItem(saved, u"Debug")), 0);
 
     // Edits of a file are saved to that file.
-    CConfigDlg dlg;
+    CConfigDlg dlg(prompts);
     dlg.Tree().SetNodeCheck(dlg.Tree().GetRootItem(), 1);
     prompts.choices = {0};
     dlg.reject();
@@ -262,7 +262,7 @@ class ConfigDlgTest : public test::FreshSettingsTest {
     std::u16string stored = a.toStdU16String();
     SettingString(kCurrentTreeFile, stored, 0);
     {
-      CConfigDlg dlg;  // shows the built-in scheme: no start scheme is set
+      CConfigDlg dlg(prompts);  // shows the built-in scheme: no start scheme is set
       dlg.findChild<QCheckBox*>("checkEndClose")->setChecked(true);
       dlg.OnOK();
     }
@@ -271,7 +271,7 @@ class ConfigDlgTest : public test::FreshSettingsTest {
     QCOMPARE(QString::fromStdU16String(current), a);
     QCOMPARE(SettingDword(kEndClose, 1), 1);
     {
-      CConfigDlg dlg;
+      CConfigDlg dlg(prompts);
       dlg.Chooser()->UserSelected(0);
       dlg.OnOK();
     }
@@ -280,7 +280,7 @@ class ConfigDlgTest : public test::FreshSettingsTest {
   }
 
   void checkBoxClick_checksTheBranchAndSelectsIt() {
-    CConfigDlg dlg;
+    CConfigDlg dlg(*m_prompts);
     dlg.show();
     CSchemeTree& tree = dlg.Tree();
     CSchemeTreeView* view = dlg.View();
@@ -306,7 +306,7 @@ class ConfigDlgTest : public test::FreshSettingsTest {
     const QString path = Q(WriteScheme("off.xml"));
     std::u16string start = path.toStdU16String();
     SettingString(kInitStartTree, start, 0);
-    CConfigDlg dlg;
+    CConfigDlg dlg(*m_prompts);
     dlg.show();
     CSchemeTree& tree = dlg.Tree();
     CSchemeTreeView* view = dlg.View();
@@ -333,7 +333,7 @@ class ConfigDlgTest : public test::FreshSettingsTest {
   }
 
   void keypadMultiply_expandsTheWholeBranch() {
-    CConfigDlg dlg;
+    CConfigDlg dlg(*m_prompts);
     dlg.show();
     CSchemeTree& tree = dlg.Tree();
     tree.SelectNode(tree.GetRootItem());
@@ -350,7 +350,7 @@ class ConfigDlgTest : public test::FreshSettingsTest {
     const QString longPath = Q(*m_dir / (std::string(120, 'l') + ".xml"));
     std::vector<std::u16string> trees = {u"/s.xml", longPath.toStdU16String()};
     SettingList(kTreesList, trees, 0);
-    CConfigDlg dlg;
+    CConfigDlg dlg(*m_prompts);
     dlg.show();
     CSchemeChooser* chooser = dlg.Chooser();
     chooser->setCurrentIndex(1);

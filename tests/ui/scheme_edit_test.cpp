@@ -47,7 +47,7 @@ class SchemeEditTest : public test::FreshSettingsTest {
  private:
  private slots:
   void contextMenu_onEmptySpaceOffersOnlyDeleteAll() {
-    CConfigDlg dlg;
+    CConfigDlg dlg(*m_prompts);
     dlg.show();
     CSchemeTreeView* view = dlg.View();
     dlg.Tree().ExpandNode(dlg.Tree().GetRootItem(), TVE_COLLAPSE);
@@ -65,7 +65,7 @@ class SchemeEditTest : public test::FreshSettingsTest {
 
   void addBelowAFileType_isRefused() {
     test::FakePrompts prompts;
-    CConfigDlg dlg;
+    CConfigDlg dlg(prompts);
     dlg.show();
     CSchemeTree& tree = dlg.Tree();
     tree.SelectNode(FindItem(tree, u"*.aps"));
@@ -78,7 +78,7 @@ class SchemeEditTest : public test::FreshSettingsTest {
   }
 
   void newItems_areEditedAtOnceAndACancelKeepsTheirLabel() {
-    CConfigDlg dlg;
+    CConfigDlg dlg(*m_prompts);
     dlg.show();
     CSchemeTree& tree = dlg.Tree();
     CSchemeTreeView* view = dlg.View();
@@ -108,7 +108,7 @@ class SchemeEditTest : public test::FreshSettingsTest {
 
   void folderNames_refuseTheNineCharacters() {
     test::FakePrompts prompts;
-    CConfigDlg dlg;
+    CConfigDlg dlg(prompts);
     dlg.show();
     CSchemeTree& tree = dlg.Tree();
     CSchemeTreeView* view = dlg.View();
@@ -128,7 +128,7 @@ class SchemeEditTest : public test::FreshSettingsTest {
 
   void delete_asksAndCancelKeeps() {
     test::FakePrompts prompts;
-    CConfigDlg dlg;
+    CConfigDlg dlg(prompts);
     CSchemeTree& tree = dlg.Tree();
     tree.SelectNode(FindItem(tree, u"*.aps"));
     prompts.okAnswers = {false, true};
@@ -155,7 +155,7 @@ class SchemeEditTest : public test::FreshSettingsTest {
   void droppedSchemeFiles_eachGetAnEntryDirectoriesNothing() {
     const std::string file = *m_dir / "drop.xml";
     test::WriteFile(file, test::Utf16LeBytes("<root name=\"Dropped\" image=\"0\"/>", true));
-    CConfigDlg dlg;
+    CConfigDlg dlg(*m_prompts);
     const QString path = QString::fromStdString(file);
     dlg.View()->LoadDroppedFiles({path, path, QString::fromStdString(m_dir->path())});
     QCOMPARE(dlg.Tree().ItemTextRef(dlg.Tree().GetRootItem()), u"Dropped");
@@ -168,7 +168,7 @@ class SchemeEditTest : public test::FreshSettingsTest {
 
   void tray_minimiseHidesRestoreAndQuit() {
     SettingDword(kMiniTray, 0, 1);
-    CTamsorDlg dlg;
+    CTamsorDlg dlg(*m_prompts);
     dlg.trayAvailable = [] { return true; };
     dlg.DirList()->InsertIconItem(0, "/kept", 0);
     dlg.show();
@@ -193,7 +193,7 @@ class SchemeEditTest : public test::FreshSettingsTest {
   void tray_notWantedOrNotThere_minimisesNormally() {
     for (const bool available : {true, false}) {
       SettingDword(kMiniTray, 0, available ? 0 : 1);
-      CTamsorDlg dlg;
+      CTamsorDlg dlg(*m_prompts);
       dlg.trayAvailable = [available] { return available; };
       dlg.show();
       dlg.showMinimized();

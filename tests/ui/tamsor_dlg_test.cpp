@@ -61,7 +61,7 @@ class TamsorDlgTest : public test::FreshSettingsTest {
  private slots:
   void firstStart_hasNothingAndTheLogCollapsed() {
     test::FakePrompts prompts;
-    CTamsorDlg dlg;
+    CTamsorDlg dlg(prompts);
     QVERIFY(!dlg.findChild<QCheckBox*>("checkSavePathList")->isChecked());
     QCOMPARE(dlg.DirList()->count(), 0);
     QVERIFY(!dlg.LogShown());
@@ -87,11 +87,11 @@ class TamsorDlgTest : public test::FreshSettingsTest {
     std::vector<std::u16string> saved = U16({"/p/one", "/p/two", "/p/three"});
     SettingList(kLastPathList, saved, 0);
     {
-      CTamsorDlg dlg;
+      CTamsorDlg dlg(*m_prompts);
       QCOMPARE(dlg.DirList()->count(), 0);
     }
     SettingDword(kSavePathList, 0, 1);
-    CTamsorDlg dlg;
+    CTamsorDlg dlg(*m_prompts);
     QVERIFY(dlg.findChild<QCheckBox*>("checkSavePathList")->isChecked());
     QCOMPARE(dlg.DirList()->Entries(), QStringList({"/p/one", "/p/two", "/p/three"}));
   }
@@ -100,11 +100,11 @@ class TamsorDlgTest : public test::FreshSettingsTest {
     std::vector<std::u16string> saved = U16({"/old"});
     SettingList(kLastPathList, saved, 0);
     {
-      CTamsorDlg dlg;
+      CTamsorDlg dlg(*m_prompts);
       dlg.CloseRoutine();
     }
     QCOMPARE(LoadList(), QStringList({"/old"}));
-    CTamsorDlg dlg;
+    CTamsorDlg dlg(*m_prompts);
     dlg.DirList()->InsertIconItem(0, "/new/a", 0);
     dlg.DirList()->InsertIconItem(1, "/new/b", 0);
     QTest::keyClick(&dlg, Qt::Key_Escape);
@@ -113,13 +113,13 @@ class TamsorDlgTest : public test::FreshSettingsTest {
 
   void windowPositionAndLog_areRememberedOnlyWhereAScreenIs() {
     {
-      CTamsorDlg dlg;
+      CTamsorDlg dlg(*m_prompts);
       dlg.findChild<QPushButton*>("btnToggleLog")->click();
       dlg.move(40, 50);
       dlg.CloseRoutine();
     }
     {
-      CTamsorDlg dlg;
+      CTamsorDlg dlg(*m_prompts);
       QVERIFY(dlg.LogShown());
       QCOMPARE(dlg.findChild<QPushButton*>("btnToggleLog")->text(), QStringLiteral("隐藏日志↑"));
       QCOMPARE(dlg.pos(), QPoint(40, 50));
@@ -129,14 +129,14 @@ class TamsorDlgTest : public test::FreshSettingsTest {
     // A place on no screen (a monitor since unplugged) is not used.
     std::u16string away = u"-90000,-90000";
     SettingString(kWindowPos, away, 0);
-    CTamsorDlg dlg;
+    CTamsorDlg dlg(*m_prompts);
     QVERIFY(!dlg.LogShown());
     QVERIFY(dlg.pos() != QPoint(-90000, -90000));
   }
 
   void addDirectory_refusesOnlyAnExactDuplicate() {
     test::FakePrompts prompts;
-    CTamsorDlg dlg;
+    CTamsorDlg dlg(prompts);
     prompts.folders = {"/w/Work", "/w/Work", "/w/Workshop", "/w/work", "/w/Wor"};
     auto* add = dlg.findChild<QPushButton*>("btnAddDir");
     for (int i = 0; i < 5; ++i) add->click();
@@ -152,7 +152,7 @@ class TamsorDlgTest : public test::FreshSettingsTest {
 
   void deleteDirectory_asksForASelection() {
     test::FakePrompts prompts;
-    CTamsorDlg dlg;
+    CTamsorDlg dlg(prompts);
     dlg.DirList()->InsertIconItem(0, "/a", 0);
     dlg.DirList()->InsertIconItem(1, "/b", 0);
     auto* del = dlg.findChild<QPushButton*>("btnDeleteDir");
@@ -165,7 +165,7 @@ class TamsorDlgTest : public test::FreshSettingsTest {
 
   void droppedFolders_areAddedInOrderFilesAndDuplicatesNot() {
     test::MakeTree(m_dir->path(), {"one/", "two/", "file.txt", "link -> one"});
-    CTamsorDlg dlg;
+    CTamsorDlg dlg(*m_prompts);
     const QString one = Q(*m_dir / "one");
     dlg.DirList()->AddDroppedPaths(
         {Q(*m_dir / "two"), Q(*m_dir / "file.txt"), one, one, Q(*m_dir / "link")});
@@ -173,7 +173,7 @@ class TamsorDlgTest : public test::FreshSettingsTest {
   }
 
   void directoryMenu_greysWhatCannotApply() {
-    CDirectoryList list;
+    CDirectoryList list(*m_prompts);
     list.resize(300, 200);
     QCOMPARE(MenuState(list.BuildContextMenu({5, 150})),
              QStringList({"+添加目录", "-删除此目录", "-删除所有目录"}));
@@ -195,7 +195,7 @@ class TamsorDlgTest : public test::FreshSettingsTest {
 
   void emptyList_runShowsAMessage() {
     test::FakePrompts prompts;
-    CTamsorDlg dlg;
+    CTamsorDlg dlg(prompts);
     dlg.findChild<QPushButton*>("btnScan")->click();
     QVERIFY(!dlg.Busy());
     QCOMPARE(prompts.messages, QStringList({"请先选择或添加要清理的目录！"}));
@@ -205,7 +205,7 @@ class TamsorDlgTest : public test::FreshSettingsTest {
     test::FakePrompts prompts;
     SettingDword(kDeleteToRecycle, 0, 0);
     test::MakeTree(m_dir->path(), {"P/a.obj", "P/b.cpp", "P/Debug/x.obj", "Q/debug/y.pdb"});
-    CTamsorDlg dlg;
+    CTamsorDlg dlg(prompts);
     dlg.show();
     dlg.DirList()->InsertIconItem(0, Q(*m_dir / "P"), 0);
     dlg.DirList()->InsertIconItem(1, Q(*m_dir / "Q"), 0);
@@ -270,7 +270,7 @@ class TamsorDlgTest : public test::FreshSettingsTest {
       files.push_back("P/d" + std::to_string(i % 40) + "/f" + std::to_string(i) + ".obj");
     test::MakeTree(m_dir->path(), files);
     SettingDword(kDeleteToRecycle, 0, 0);
-    CTamsorDlg dlg;
+    CTamsorDlg dlg(*m_prompts);
     dlg.DirList()->InsertIconItem(0, Q(*m_dir / "P"), 0);
     auto* button = dlg.findChild<QPushButton*>("btnScan");
     // The first deletion waits until the stop has been asked for.
@@ -299,7 +299,7 @@ class TamsorDlgTest : public test::FreshSettingsTest {
   void enterKey_neverDeletesWithoutThePreview() {
     test::MakeTree(m_dir->path(), {"P/a.obj"});
     SettingDword(kDeleteToRecycle, 0, 0);
-    CTamsorDlg dlg;
+    CTamsorDlg dlg(*m_prompts);
     dlg.show();
     dlg.DirList()->InsertIconItem(0, Q(*m_dir / "P"), 0);
     int previews = 0;
@@ -314,7 +314,7 @@ class TamsorDlgTest : public test::FreshSettingsTest {
 
     // With the preview turned off, Enter starts nothing at all.
     SettingDword(kPreviewFirst, 0, 0);
-    CTamsorDlg oneClick;
+    CTamsorDlg oneClick(*m_prompts);
     oneClick.show();
     oneClick.DirList()->InsertIconItem(0, Q(*m_dir / "P"), 0);
     QTest::keyClick(&oneClick, Qt::Key_Return);
@@ -328,7 +328,7 @@ class TamsorDlgTest : public test::FreshSettingsTest {
   void preview_deletesWhatItShowedAndNoMore() {
     test::MakeTree(m_dir->path(), {"P/a.obj", "P/b.obj", "P/Debug/x.obj"});
     SettingDword(kDeleteToRecycle, 0, 0);
-    CTamsorDlg dlg;
+    CTamsorDlg dlg(*m_prompts);
     dlg.DirList()->InsertIconItem(0, Q(*m_dir / "P"), 0);
     int rows = 0;
     bool deleteIsDefault = true;
@@ -360,7 +360,7 @@ class TamsorDlgTest : public test::FreshSettingsTest {
   void endClose_closesAndStoresTheList() {
     SettingDword(kEndClose, 0, 1);
     test::MakeTree(m_dir->path(), {"P/a.obj"});
-    CTamsorDlg dlg;
+    CTamsorDlg dlg(*m_prompts);
     dlg.show();
     dlg.DirList()->InsertIconItem(0, Q(*m_dir / "P"), 0);
     RunAndWait(dlg);
@@ -374,7 +374,7 @@ class TamsorDlgTest : public test::FreshSettingsTest {
       files.push_back("P/d" + std::to_string(i % 50) + "/f" + std::to_string(i) + ".obj");
     test::MakeTree(m_dir->path(), files);
     SettingDword(kDeleteToRecycle, 0, 0);
-    CTamsorDlg dlg;
+    CTamsorDlg dlg(*m_prompts);
     dlg.DirList()->InsertIconItem(0, Q(*m_dir / "P"), 0);
     dlg.findChild<QPushButton*>("btnScan")->click();
     dlg.CloseRoutine();
@@ -383,7 +383,7 @@ class TamsorDlgTest : public test::FreshSettingsTest {
   }
 
   void statusBar_namesTheSchemeRunsUse() {
-    CTamsorDlg dlg;
+    CTamsorDlg dlg(*m_prompts);
     auto* name = dlg.findChild<QLabel*>("statusScheme");
     QCOMPARE(name->text(), QStringLiteral("方案：内置"));
     const std::string file = *m_dir / "cpp.xml";
@@ -404,7 +404,7 @@ class TamsorDlgTest : public test::FreshSettingsTest {
     test::MakeTree(m_dir->path(), {"P/a.obj"});
     std::u16string gone = Utf8ToUtf16(*m_dir / "gone.xml");
     SettingString(kCurrentTreeFile, gone, 0);
-    CTamsorDlg dlg;
+    CTamsorDlg dlg(prompts);
     dlg.DirList()->InsertIconItem(0, Q(*m_dir / "P"), 0);
     dlg.findChild<QPushButton*>("btnScan")->click();
     QVERIFY(!dlg.Busy());
@@ -425,7 +425,7 @@ class TamsorDlgTest : public test::FreshSettingsTest {
     test::MakeTree(m_dir->path(), {"P/a.obj", "P/b.cpp", "P/Debug/x.obj"});
     const std::vector<std::string> before = test::ListTree(m_dir->path());
     SettingDword(kDeleteToRecycle, 0, 1);
-    CTamsorDlg dlg;
+    CTamsorDlg dlg(prompts);
     dlg.show();
     dlg.DirList()->InsertIconItem(0, Q(*m_dir / "P"), 0);
     auto* undo = dlg.findChild<QPushButton*>("btnUndo");
@@ -464,7 +464,7 @@ class TamsorDlgTest : public test::FreshSettingsTest {
   void logMenu_commands() {
     test::FakePrompts prompts;
     test::MakeTree(m_dir->path(), {"P/Debug/"});
-    CResultLog log;
+    CResultLog log(prompts);
     log.resize(600, 300);
     log.show();
     QCOMPARE(MenuState(log.BuildContextMenu({5, 250})),

@@ -20,9 +20,6 @@ namespace tamsor::test {
 // Answers the program's prompts from queues and records what was asked.
 class FakePrompts : public IPrompts {
  public:
-  FakePrompts() { SetPrompts(this); }
-  ~FakePrompts() override { SetPrompts(nullptr); }
-
   bool Message(QWidget*, const QString& text, Icon icon, bool okCancel) override {
     messages << text;
     icons.push_back(icon);
@@ -82,13 +79,17 @@ class FreshSettingsTest : public QObject {
  protected:
   std::unique_ptr<ScopedConfigHome> m_config;
   std::unique_ptr<TempDir> m_dir;
+  // The prompts of a test that answers none itself.
+  std::unique_ptr<FakePrompts> m_prompts;
 
  private slots:
   void init() {
     m_config = std::make_unique<ScopedConfigHome>();
     m_dir = std::make_unique<TempDir>();
+    m_prompts = std::make_unique<FakePrompts>();
   }
   void cleanup() {
+    m_prompts.reset();
     m_dir.reset();
     m_config.reset();
   }
