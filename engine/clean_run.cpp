@@ -279,11 +279,11 @@ void CCleanRun::CleanDirectory(const RuleNode* pRules, const std::string& dir, i
     return;
   }
   if (m_plan) m_plan->roots.push_back({path, IdentityOf(st), {}});
-  const int err = WalkDirectory(path, cleaner, true, m_fs);
+  const Status walked = WalkDirectory(path, cleaner, true, m_fs);
   if (cleaner.rootLeft || m_bStop.load()) return;
   // Changed between the look above and the walk.
   m_nProgress.fetch_add(1, std::memory_order_relaxed);
-  if (!cleaner.rootReported) cleaner.FailFolder(path, ErrorText(err != 0 ? err : ENOENT));
+  if (!cleaner.rootReported) cleaner.FailFolder(path, walked.ok() ? ErrorText(ENOENT) : walked.message());
 }
 
 TrashCan& CCleanRun::Trash(const CleanRequest& request, ICleanSink& sink) {

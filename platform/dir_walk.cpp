@@ -257,10 +257,11 @@ int DirWalkOpenLimit() {
   return static_cast<int>(std::clamp<rlim_t>(soft / 4, 4, 64));
 }
 
-int WalkDirectory(const std::string& root, DirWalkVisitor& visitor, bool leaveRoot,
-                  FileSystem& fs) {
+Status WalkDirectory(const std::string& root, DirWalkVisitor& visitor, bool leaveRoot,
+                     FileSystem& fs) {
   Walker walker(visitor, fs);
-  return walker.Run(root, leaveRoot);
+  const int err = walker.Run(root, leaveRoot);
+  return err == 0 ? Status::Ok() : Status::Error(err);
 }
 
 }  // namespace tamsor

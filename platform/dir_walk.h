@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/file_system.h"
+#include "platform/status.h"
 
 namespace tamsor {
 
@@ -41,10 +42,10 @@ class DirWalkVisitor {
 // Holds a bounded number of open directories whatever the depth (the shallowest ones are closed
 // and their remaining entries kept; coming back, a directory is reopened through ".." and must
 // be the very same directory), and memory that does not grow with the width of a directory.
-// Returns 0 when the walk reached every entry, else the errno of the first failure (ENOTDIR when
-// root is not a directory); failures below the top are also reported through OnError.
+// Ok when the walk reached every entry, else the first failure (ENOTDIR when root is not a
+// directory); failures below the top are also reported through OnError.
 // Every call goes through `fs`.
-int WalkDirectory(const std::string& root, DirWalkVisitor& visitor, bool leaveRoot,
+Status WalkDirectory(const std::string& root, DirWalkVisitor& visitor, bool leaveRoot,
                   FileSystem& fs = CurrentFileSystem());
 
 // How many directories one walk keeps open at most.

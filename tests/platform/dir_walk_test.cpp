@@ -68,7 +68,7 @@ TEST(DirWalk, visitsEachEntryOnceWithDirectoriesLeftAfterTheirContents) {
   test::MakeTree(dir.path(), {"a.obj", "b.cpp", "Debug/x.obj", "Debug/sub/y.pdb", ".hidden",
                               "empty/", "link -> Debug"});
   Recorder rec(dir.path());
-  EXPECT_EQ(WalkDirectory(dir.path(), rec, true), 0);
+  EXPECT_TRUE(WalkDirectory(dir.path(), rec, true).ok());
   std::vector<std::string> sorted = rec.events;
   std::sort(sorted.begin(), sorted.end());
   EXPECT_EQ(sorted, (std::vector<std::string>{
@@ -86,11 +86,11 @@ TEST(DirWalk, rootMustBeARealDirectory) {
   test::TempDir dir;
   test::MakeTree(dir.path(), {"d/f", "file", "link -> d"});
   Recorder rec(dir.path());
-  EXPECT_EQ(WalkDirectory(dir / "link", rec, true), ENOTDIR);
-  EXPECT_EQ(WalkDirectory(dir / "file", rec, true), ENOTDIR);
-  EXPECT_EQ(WalkDirectory(dir / "missing", rec, true), ENOENT);
+  EXPECT_EQ(WalkDirectory(dir / "link", rec, true).errnum(), ENOTDIR);
+  EXPECT_EQ(WalkDirectory(dir / "file", rec, true).errnum(), ENOTDIR);
+  EXPECT_EQ(WalkDirectory(dir / "missing", rec, true).errnum(), ENOENT);
   EXPECT_TRUE(rec.events.empty());
-  EXPECT_EQ(WalkDirectory(dir / "d/", rec, false), 0);
+  EXPECT_TRUE(WalkDirectory(dir / "d/", rec, false).ok());
   EXPECT_EQ(rec.events, (std::vector<std::string>{"file d/f"}));
 }
 
@@ -120,7 +120,7 @@ TEST(DirWalk, deepTreesKeepFewDirectoriesOpenAndMissNothing) {
   ASSERT_EQ(DirWalkOpenLimit(), 8);
   Watcher rec(dir.path());
   rec.maxOpen = &maxOpen;
-  EXPECT_EQ(WalkDirectory(dir.path(), rec, false), 0);
+  EXPECT_TRUE(WalkDirectory(dir.path(), rec, false).ok());
   std::vector<std::string> seen;
   for (const std::string& ev : rec.events) {
     if (ev.rfind("file ", 0) == 0) seen.push_back(ev);
@@ -143,7 +143,7 @@ TEST(DirWalk, unreadableDirectoriesAreReportedAndTheWalkGoesOn) {
   faulty.FailReadDirAfter("big", 2, EIO);
   ScopedFileSystem scope(&faulty);
   Recorder rec(dir.path());
-  EXPECT_NE(WalkDirectory(dir.path(), rec, false), 0);
+  EXPECT_FALSE(WalkDirectory(dir.path(), rec, false).ok());
   const auto& e = rec.events;
   EXPECT_LT(IndexOf(e, "error locked"), e.size());
   EXPECT_LT(IndexOf(e, "leave locked"), e.size());  // still left, as an empty directory
@@ -202,7 +202,7 @@ TEST(DirWalk, closedAncestorMovedAwayEndsTheWalk) {
   FileLimit limit(16);  // four open directories
   ScopedFileSystem scope(&faulty);
   Deleter rec(dir.path());
-  EXPECT_EQ(WalkDirectory(dir.path(), rec, false), ESTALE);
+  EXPECT_EQ(WalkDirectory(dir.path(), rec, false).errnum(), ESTALE);
   EXPECT_TRUE(fs::exists(elsewhere / "keep.obj"));
   for (const std::string& ev : rec.events) EXPECT_EQ(ev.find("keep"), std::string::npos) << ev;
   EXPECT_EQ(rec.events.back(), "error d0/d1/d2");
