@@ -52,6 +52,7 @@ struct PlannedEntry {
   std::uint32_t rule = 0;  // index into CleanPlan::rules
   RowKind nKind = RowKind::kFile;
   long long nBytes = 0;    // what deleting it frees
+  long long nContained = -1;  // a folder removed whole: the files it holds; else -1
   EntryIdentity id;
 };
 
@@ -69,7 +70,7 @@ struct PlanRoot {
 };
 
 struct PlanRule {
-  std::u16string name;  // "*.obj", or a folder's name
+  std::u16string name;  // the rule's text: "*.obj", a folder's name, a pattern
   RowKind nKind = RowKind::kFile;
   PlanTotals totals;
 };

@@ -12,6 +12,8 @@
 #include "platform/dir_walk.h"
 #include "platform/file_system.h"
 #include "platform/text.h"
+#include "engine/whole_folder.h"
+#include "scheme/builtin_schemes.h"
 #include "scheme/default_scheme.h"
 #include "scheme/scheme_check.h"
 #include "scheme/scheme.h"
@@ -19,14 +21,6 @@
 namespace tamsor {
 
 namespace {
-
-// The extension a file-type rule is matched against: what follows the last '.' of the file's
-// own name. A name without a '.' has none and matches no rule.
-std::optional<std::u16string_view> ExtensionOf(std::u16string_view name) {
-  const std::size_t dot = name.rfind(u'.');
-  if (dot == std::u16string_view::npos) return std::nullopt;
-  return name.substr(dot + 1);
-}
 
 // What deleting the entry frees: a regular file's or a link's size when this is its last link.
 long long FreedBytes(const struct stat& st) {
@@ -40,7 +34,7 @@ constexpr std::size_t kHistoryBatch = 512;
 
 class Cleaner : public DirWalkVisitor {
  public:
-  Cleaner(CCleanRun& run, std::string root, const RuleNode* rules, int recycle,
+  Cleaner(CCleanRun& run, std::string root, const RuleSet& rules, int recycle,
           const CleanRequest& request, CleanStats& stats, std::atomic<long long>& progress,
           const std::atomic<bool>& stop, ICleanSink& sink)
       : m_run(run),
@@ -55,14 +49,28 @@ class Cleaner : public DirWalkVisitor {
         m_stop(stop),
         m_sink(sink) {
     m_left.push_back(0);
+    const std::size_t slash = m_root.rfind('/');
+    m_scopes.emplace_back();
+    m_rules.Enter({}, Utf8ToUtf16(slash == std::string::npos ? m_root : m_root.substr(slash + 1)),
+                  &m_scopes.back());
+    if (request.olderThanDays > 0) {
+      m_cutoffNs = (static_cast<long long>(std::time(nullptr)) -
+                    static_cast<long long>(request.olderThanDays) * 86400) *
+                   1000000000LL;
+    }
   }
 
   void OnFile(const WalkEntry& e) override {
     m_progress.fetch_add(1, std::memory_order_relaxed);
     Utf8ToUtf16(e.name, m_name);
-    const auto ext = ExtensionOf(m_name);
-    if (!ext || !MatchFileType(*ext, m_rules)) {
+    const CompiledRule* rule = m_rules.MatchFile(m_scopes.back(), m_name);
+    if (!rule) {
       ++m_left.back();
+      return;
+    }
+    if (const CompiledRule* keep = Kept(e, false)) {
+      ++m_left.back();
+      Skip(JoinPath(e.dirPath, e.name), kLogFile, KeptReason(*keep));
       return;
     }
     LogRow row = EntryRow(JoinPath(e.dirPath, e.name), kLogFile, kOutcomeSucceeded);
@@ -78,7 +86,7 @@ class Cleaner : public DirWalkVisitor {
       if (look) row.nBytes = FreedBytes(st);
       if (m_dryRun) {
         row.nOutcome = kOutcomePreview;
-        if (m_run.m_plan) m_run.AddToPlan(row.path, kLogFile, *ext, row.nBytes, st);
+        if (m_run.m_plan) m_run.AddToPlan(row.path, kLogFile, rule->name, row.nBytes, st);
       } else if (m_recycle != 0) {
         ok = TrashEntry(e, &row.error);
         row.nOutcome = ok ? kOutcomeSucceeded : kOutcomeFailed;
@@ -103,7 +111,34 @@ class Cleaner : public DirWalkVisitor {
                                 "a trash folder: not cleaned"));
       return false;
     }
+    Utf8ToUtf16(e.name, m_name);
+    const std::string path = JoinPath(e.dirPath, e.name);
+    const std::string marker = std::string(e.name) + "/" + kKeepMarker;
+    struct stat st {};
+    if (m_run.m_fs.StatAt(e.dirfd, marker.c_str(), &st) == 0) {
+      return LeaveAlone(path, std::string("holds ") + kKeepMarker + ": left alone");
+    }
+    if (const CompiledRule* keep = Kept(e, true)) return LeaveAlone(path, KeptReason(*keep));
+    // A project of a listed directory that changed lately is somebody's work in progress.
+    if (m_cutoffNs != 0 && m_left.size() == 1) {
+      const FolderMeasure m = MeasureFolder(m_run.m_fs, e.dirfd, e.dirPath, e.name, &m_stop);
+      if (!m.status.ok() || m.newestNs > m_cutoffNs) {
+        return LeaveAlone(path, m.status.ok() ? "changed within " +
+                                                    std::to_string(m_request.olderThanDays) +
+                                                    " days: left alone"
+                                              : "cannot tell when it last changed (" +
+                                                    m.status.message() + "): left alone");
+      }
+    }
+    for (const CompiledRule* whole : m_rules.MatchWholeFolder(m_scopes.back(), m_name)) {
+      if (!GuardHolds(m_run.m_fs, e.dirfd, e.name, whole->guards)) continue;
+      if (RemoveWhole(e, path, *whole)) return false;
+      break;
+    }
     m_left.push_back(0);
+    RuleSet::Scope inner;
+    m_rules.Enter(m_scopes.back(), m_name, &inner);
+    m_scopes.push_back(std::move(inner));
     return true;
   }
 
@@ -115,6 +150,7 @@ class Cleaner : public DirWalkVisitor {
       rootLeft = true;
     } else {
       m_left.pop_back();
+      m_scopes.pop_back();
     }
     // The listed directory is logged as it was listed, not through its parent.
     const std::string path = isRoot ? m_root : JoinPath(e.dirPath, e.name);
@@ -143,7 +179,12 @@ class Cleaner : public DirWalkVisitor {
   // folder stays without a row, as one found not empty does. `left` is what the walk kept in
   // it (for a dry run). True when the directory goes (or would go).
   bool LeaveDirectory(int dirfd, const char* name, const std::string& path, long long left) {
-    if (!MatchFolderName(Utf8ToUtf16(name), m_rules)) return false;
+    // Matched where the folder was found: in its parent (the listed directory: anywhere).
+    static const RuleSet::Scope kOutermost;
+    const bool isRoot = m_left.size() == 1 && path == m_root;
+    if (!m_rules.MatchFolder(isRoot ? kOutermost : m_scopes.back(), Utf8ToUtf16(name))) {
+      return false;
+    }
     if (m_dryRun && left != 0) return false;
     LogRow row = EntryRow(path, kLogFolder, kOutcomeSucceeded);
     bool ok = true;
@@ -172,6 +213,77 @@ class Cleaner : public DirWalkVisitor {
   bool rootReported = false;
 
  private:
+  // A folder not entered on purpose: a 跳过 row, and it stays.
+  bool LeaveAlone(const std::string& path, std::string reason) {
+    m_progress.fetch_add(1, std::memory_order_relaxed);
+    ++m_left.back();
+    Skip(path, kLogFolder, std::move(reason));
+    return false;
+  }
+
+  void Skip(const std::string& path, RowKind kind, std::string reason) {
+    ++m_stats.nSkipped;
+    m_sink.AddLogRow(EntryRow(path, kind, kOutcomeSkipped, std::move(reason)));
+  }
+
+  // The keep rule naming the entry (m_name), if any.
+  const CompiledRule* Kept(const WalkEntry& e, bool isFolder) {
+    if (!m_rules.hasKeepRules()) return nullptr;
+    std::u16string rel;
+    if (m_rules.hasPathKeepRules()) {
+      const std::string full = JoinPath(e.dirPath, e.name);
+      rel = Utf8ToUtf16(std::string_view(full).substr(std::min(full.size(), m_root.size() + 1)));
+    }
+    return m_rules.MatchKeep(m_scopes.back(), m_name, rel, isFolder);
+  }
+
+  static std::string KeptReason(const CompiledRule& keep) {
+    return "kept by the rule " + Utf16ToUtf8(keep.name);
+  }
+
+  // Removes a folder a whole-folder rule names, with one row for it all. False when it is to
+  // be walked instead (a kKeepMarker inside), or has gone meanwhile.
+  bool RemoveWhole(const WalkEntry& e, const std::string& path, const CompiledRule& rule) {
+    struct stat st {};
+    if (m_run.m_fs.StatAt(e.dirfd, e.name, &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    const FolderMeasure m = MeasureFolder(m_run.m_fs, e.dirfd, e.dirPath, e.name, &m_stop);
+    if (m.keepMarker) return false;
+    m_progress.fetch_add(1 + m.files + m.folders, std::memory_order_relaxed);
+    LogRow row = EntryRow(path, kLogFolder, kOutcomeSucceeded);
+    row.nBytes = m.bytes;
+    row.nContained = m.files;
+    bool ok = true;
+    if (!m.status.ok()) {
+      // What cannot be looked at all is not deleted blind.
+      ok = false;
+      row.error = "cannot read all of it: " + m.status.message();
+    } else if (m_dryRun) {
+      row.nOutcome = kOutcomePreview;
+      if (m_run.m_plan) m_run.AddToPlan(path, kLogFolder, rule.name, m.bytes, st, m.files);
+    } else {
+      struct stat now {};
+      // Still the folder just measured, never a link put in its place.
+      if (m_run.m_fs.StatAt(e.dirfd, e.name, &now) != 0 || !S_ISDIR(now.st_mode) ||
+          now.st_ino != st.st_ino || now.st_dev != st.st_dev) {
+        ok = false;
+        row.error = "replaced while it was being measured: left alone";
+      } else if (m_recycle != 0) {
+        ok = TrashEntry(e, &row.error);
+      } else {
+        const Status s = RemoveFolderTree(m_run.m_fs, e.dirfd, e.dirPath, e.name);
+        ok = s.ok();
+        if (!ok) row.error = s.message();
+      }
+    }
+    if (!ok) {
+      row.nOutcome = kOutcomeFailed;
+      ++m_left.back();
+    }
+    Tally(ok, row);
+    m_sink.AddLogRow(row);
+    return true;
+  }
+
   bool TrashEntry(const WalkEntry& e, std::string* error) {
     TrashedEntry moved;
     const Status s = m_run.Trash(m_request, m_sink).MoveAt(e.dirfd, e.dirPath, e.name, &moved);
@@ -192,7 +304,7 @@ class Cleaner : public DirWalkVisitor {
   CCleanRun& m_run;
   const CleanRequest& m_request;
   std::string m_root;
-  const RuleNode* m_rules;
+  const RuleSet& m_rules;
   int m_recycle;
   bool m_dryRun;
   bool m_measure;
@@ -201,6 +313,8 @@ class Cleaner : public DirWalkVisitor {
   const std::atomic<bool>& m_stop;
   ICleanSink& m_sink;
   std::vector<long long> m_left;  // per open level: entries that stay
+  std::vector<RuleSet::Scope> m_scopes;  // per open level: the folder rules holding it
+  long long m_cutoffNs = 0;  // a project changed after this is left alone; 0: no age filter
   std::u16string m_name;          // the file name being matched, reused for every file
 };
 
@@ -243,23 +357,39 @@ CCleanRun::~CCleanRun() = default;
 const RuleNode* CCleanRun::LoadRuleSnapshot(const CleanRequest& request, Status* status) {
   *status = Status::Ok();
   const std::string& path = request.scheme;
-  std::string bytes;
-  if (path.empty()) {
-    bytes = DefaultSchemeBytes();
-  } else if (Status s = ReadSchemeFile(path, &bytes); !s.ok()) {
-    *status = Status::Error(s.errnum(), "the scheme " + path + " cannot be used: " + s.message());
-    m_pRules.reset();
-    return nullptr;
+  Scheme scheme;
+  if (!request.preset.empty()) {
+    std::optional<Scheme> builtin = BuiltinSchemeByName(request.preset);
+    if (!builtin) {
+      *status = Status::Error(EINVAL, "there is no built-in scheme " + request.preset);
+      m_pRules.reset();
+      m_ruleSet = RuleSet();
+      return nullptr;
+    }
+    scheme = std::move(*builtin);
+  } else {
+    std::string bytes;
+    if (path.empty()) {
+      bytes = DefaultSchemeBytes();
+    } else if (Status s = ReadSchemeFile(path, &bytes); !s.ok()) {
+      *status = Status::Error(s.errnum(), "the scheme " + path + " cannot be used: " + s.message());
+      m_pRules.reset();
+      m_ruleSet = RuleSet();
+      return nullptr;
+    }
+    scheme = ReadScheme(bytes);
   }
-  m_pRules.reset(BuildRuleTree(ReadScheme(bytes)));
+  m_pRules.reset(BuildRuleTree(scheme));
+  m_ruleSet = RuleSet(scheme);
+  for (const std::string& glob : request.excludes) m_ruleSet.AddKeepGlob(Utf8ToUtf16(glob));
   return m_pRules.get();
 }
 
-void CCleanRun::CleanDirectory(const RuleNode* pRules, const std::string& dir, int nRecycle,
+void CCleanRun::CleanDirectory(const RuleSet& rules, const std::string& dir, int nRecycle,
                                const CleanRequest& request, ICleanSink& sink) {
   std::string path = dir;
   while (path.size() > 1 && path.back() == '/') path.pop_back();
-  Cleaner cleaner(*this, path, pRules, nRecycle, request, m_stats, m_nProgress, m_bStop, sink);
+  Cleaner cleaner(*this, path, rules, nRecycle, request, m_stats, m_nProgress, m_bStop, sink);
   // A listed path that is no directory of its own is a failure, never silently passed over.
   std::string reason;
   struct stat st {};
@@ -370,7 +500,7 @@ void CCleanRun::EndRun(ICleanSink& sink) {
 int CCleanRun::ScanAndDelete(CleanRequest request, ICleanSink& sink) {
   BeginRun(request, sink);
   // One scheme and one way of deleting for the whole run, settled before anything goes.
-  const RuleNode* rules = LoadRuleSnapshot(request, &m_schemeStatus);
+  LoadRuleSnapshot(request, &m_schemeStatus);
   const int recycle = request.recycle;
   if (m_plan) m_plan->recycle = recycle;
   long long total = 0;
@@ -385,7 +515,7 @@ int CCleanRun::ScanAndDelete(CleanRequest request, ICleanSink& sink) {
 
   for (const std::string& dir : request.dirs) {
     if (m_bStop.load() || !m_schemeStatus.ok()) break;
-    CleanDirectory(rules, dir, recycle, request, sink);
+    CleanDirectory(m_ruleSet, dir, recycle, request, sink);
   }
   EndRun(sink);
   return 1;
@@ -405,16 +535,15 @@ int CCleanRun::Preview(CleanRequest request, ICleanSink& sink, CleanPlan* plan) 
   return 1;
 }
 
-void CCleanRun::AddToPlan(std::string path, RowKind nKind, std::u16string_view name,
-                          long long nBytes, const struct stat& st) {
+void CCleanRun::AddToPlan(std::string path, RowKind nKind, std::u16string_view rule,
+                          long long nBytes, const struct stat& st, long long nContained) {
   // The rule's own text, with a folder rule told apart from a file rule of the same text.
-  m_ruleKey.assign(nKind == kLogFolder ? u"/" : u"*.");
-  m_ruleKey.append(name);
+  m_ruleKey.assign(nKind == kLogFolder ? u"/" : u"f");
+  m_ruleKey.append(rule);
   auto it = m_ruleIndex.find(m_ruleKey);
   if (it == m_ruleIndex.end()) {
     it = m_ruleIndex.emplace(m_ruleKey, static_cast<std::uint32_t>(m_plan->rules.size())).first;
-    m_plan->rules.push_back(
-        {nKind == kLogFolder ? std::u16string(name) : m_ruleKey, nKind, {}});
+    m_plan->rules.push_back({std::u16string(rule), nKind, {}});
   }
   PlannedEntry e;
   e.path = std::move(path);
@@ -422,6 +551,7 @@ void CCleanRun::AddToPlan(std::string path, RowKind nKind, std::u16string_view n
   e.rule = it->second;
   e.nKind = nKind;
   e.nBytes = nBytes;
+  e.nContained = nContained;
   e.id = IdentityOf(st);
   for (PlanTotals* t : {&m_plan->totals, &m_plan->roots.back().totals,
                         &m_plan->rules[it->second].totals}) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/clean_plan.h"
+#include "scheme/rule_set.h"
 #include "scheme/rule_tree.h"
 #include "platform/trash.h"
 #include "platform/trash_history.h"
@@ -46,6 +47,7 @@ struct LogRow {
   Outcome nOutcome = kOutcomeSucceeded;
   long long nBytes = 0;  // what the deletion freed: a file's size when it was its last link
   std::string path;      // the path as the file system spells it (empty for summary rows)
+  long long nContained = -1;  // a folder removed whole: the files it held; else -1
   std::string error;     // why a deletion failed
 };
 
@@ -79,6 +81,10 @@ class ICleanSink {
 struct CleanRequest {
   std::vector<std::string> dirs;  // the listed directories, in list order
   std::string scheme;             // a scheme file; empty: the built-in scheme
+  std::string preset;             // a built-in scheme by name; when set, `scheme` is not used
+  // Paths to leave alone, as globs relative to each listed directory (see PathGlobMatch).
+  std::vector<std::string> excludes;
+  int olderThanDays = 0;  // > 0: a listed directory's child changed since is left alone
   int recycle = 1;                // 0 permanently, else into the trash
   bool endClose = false;          // passed to OnFinished: the program is to close then
   bool dryRun = false;
@@ -131,7 +137,7 @@ class CCleanRun {
   // Why the last run deleted nothing at all because its scheme could not be used; ok otherwise.
   const Status& SchemeStatus() const { return m_schemeStatus; }
   // Cleans one directory with the current snapshot.
-  void CleanDirectory(const RuleNode* pRules, const std::string& dir, int nRecycle,
+  void CleanDirectory(const RuleSet& rules, const std::string& dir, int nRecycle,
                       const CleanRequest& request, ICleanSink& sink);
 
  private:
@@ -139,10 +145,10 @@ class CCleanRun {
   friend class PlanRunner;
   void BeginRun(const CleanRequest& request, ICleanSink& sink);
   void EndRun(ICleanSink& sink);
-  // Adds an entry the preview would delete to m_plan: a file matched by the rule "*.<name>", or
-  // a folder matched by the rule `name`.
-  void AddToPlan(std::string path, RowKind nKind, std::u16string_view name, long long nBytes,
-                 const struct stat& st);
+  // Adds an entry the preview would delete to m_plan, with the text of the rule that named it;
+  // a folder removed whole with the files it holds.
+  void AddToPlan(std::string path, RowKind nKind, std::u16string_view rule, long long nBytes,
+                 const struct stat& st, long long nContained = -1);
   // The trash of this run, set up (with its history) before the first entry moves.
   TrashCan& Trash(const CleanRequest& request, ICleanSink& sink);
   void Record(const TrashedEntry& entry, ICleanSink& sink);
@@ -157,6 +163,7 @@ class CCleanRun {
   long long m_historyRunId = 0;
   bool m_historyFailed = false;
   RuleTreePtr m_pRules;
+  RuleSet m_ruleSet;
   CleanPlan* m_plan = nullptr;  // set while a preview records
   bool m_endClose = false;
   std::unordered_map<std::u16string, std::uint32_t> m_ruleIndex;  // into m_plan->rules

@@ -7,6 +7,7 @@
 
 #include "engine/clean_run.h"
 #include "engine/file_ops.h"
+#include "engine/whole_folder.h"
 #include "platform/file_system.h"
 #include "platform/text.h"
 
@@ -144,6 +145,17 @@ class PlanRunner {
       Skip(e, errno == ENOENT ? "gone since the preview" : ErrorText(errno));
     } else if (!SameEntry(e.id, st)) {
       Skip(e, "replaced or changed since the preview: left alone");
+    } else if (e.nContained >= 0) {
+      // A folder removed whole: what it holds now goes with it, as its rule says.
+      Status s;
+      if (m_plan.recycle != 0) {
+        TrashedEntry moved;
+        s = m_run.Trash(m_request, m_sink).MoveAt(parentFd, std::string(parentPath), name, &moved);
+        if (s.ok()) m_run.Record(moved, m_sink);
+      } else {
+        s = RemoveFolderTree(fs, parentFd, std::string(parentPath), name);
+      }
+      Done(e, s.ok(), s.ok() ? std::string() : s.message());
     } else if (e.nKind == kLogFolder) {
       // The removal itself is the emptiness test: whatever appeared in it since stays with it.
       if (fs.UnlinkAt(parentFd, name, AT_REMOVEDIR) == 0) {
@@ -172,6 +184,7 @@ class PlanRunner {
     LogRow row =
         EntryRow(e.path, e.nKind, ok ? kOutcomeSucceeded : kOutcomeFailed, std::move(error));
     if (ok) row.nBytes = e.nBytes;
+    row.nContained = e.nContained;
     m_sink.AddLogRow(row);
   }
 

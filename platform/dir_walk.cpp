@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Tamsor developers
 #include "platform/dir_walk.h"
 
+#include <fcntl.h>
+
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -43,6 +45,10 @@ class Walker {
   }
 
   int Run(const std::string& root, bool leaveRoot);
+  // Walks `base` inside the open directory `parentFd` (which the walker takes over).
+  // `rootPath` is the path its entries are reported under.
+  int RunFrom(int parentFd, const std::string& parent, const std::string& base,
+              const std::string& rootPath, bool leaveRoot);
 
  private:
   bool EntryIsDirectory(int dirfd, const char* name, unsigned char type) {
@@ -181,16 +187,22 @@ int Walker::Run(const std::string& rootIn, bool leaveRoot) {
   std::string base = slash == std::string::npos ? root : root.substr(slash + 1);
   if (base.empty()) base = ".";  // the root directory itself
 
-  m_parentFd = m_fs.OpenDirectoryAt(AT_FDCWD, parent.c_str());
-  if (m_parentFd < 0) return errno;
+  const int parentFd = m_fs.OpenDirectoryAt(AT_FDCWD, parent.c_str());
+  if (parentFd < 0) return errno;
+  return RunFrom(parentFd, parent, base, root, leaveRoot);
+}
+
+int Walker::RunFrom(int rootParentFd, const std::string& parent, const std::string& base,
+                    const std::string& rootPath, bool leaveRoot) {
+  m_parentFd = rootParentFd;
   struct stat st {};
   if (m_fs.StatAt(m_parentFd, base.c_str(), &st) != 0) return errno;
   if (!S_ISDIR(st.st_mode)) return ENOTDIR;
 
-  m_path = root;
+  m_path = rootPath;
   if (!Descend(m_parentFd, base)) {
     const int e = errno;
-    Report(root, e);
+    Report(rootPath, e);
     if (leaveRoot) m_v.OnLeave({m_parentFd, base.c_str(), parent, true});
     return e;
   }
@@ -255,6 +267,15 @@ int DirWalkOpenLimit() {
   if (::getrlimit(RLIMIT_NOFILE, &rl) == 0 && rl.rlim_cur != RLIM_INFINITY) soft = rl.rlim_cur;
   // A quarter of what the process may open, leaving room for everything else it does.
   return static_cast<int>(std::clamp<rlim_t>(soft / 4, 4, 64));
+}
+
+Status WalkDirectoryAt(int parentFd, const std::string& parentPath, const char* name,
+                       DirWalkVisitor& visitor, bool leaveRoot, FileSystem& fs) {
+  const int own = ::fcntl(parentFd, F_DUPFD_CLOEXEC, 0);
+  if (own < 0) return Status::Error(errno);
+  Walker walker(visitor, fs);
+  const int err = walker.RunFrom(own, parentPath, name, JoinPath(parentPath, name), leaveRoot);
+  return err == 0 ? Status::Ok() : Status::Error(err);
 }
 
 Status WalkDirectory(const std::string& root, DirWalkVisitor& visitor, bool leaveRoot,

@@ -48,6 +48,12 @@ class DirWalkVisitor {
 Status WalkDirectory(const std::string& root, DirWalkVisitor& visitor, bool leaveRoot,
                   FileSystem& fs = CurrentFileSystem());
 
+// The same for the directory `name` inside the open directory `parentFd` (whose path is
+// `parentPath`), reached without going through any path again; parentFd stays the caller's.
+Status WalkDirectoryAt(int parentFd, const std::string& parentPath, const char* name,
+                       DirWalkVisitor& visitor, bool leaveRoot,
+                       FileSystem& fs = CurrentFileSystem());
+
 // How many directories one walk keeps open at most.
 int DirWalkOpenLimit();
 

@@ -47,6 +47,20 @@ bool NodeFromElement(const CXmlElement& element, SchemeNode* node) {
       node->note = note;
       node->noteWidth = width.empty() ? 0 : ParseLeadingInt(width);
     }
+    RuleExtras& x = node->extras;
+    auto flag = [&](std::u16string_view name) {
+      const std::u16string v = element.ReadAttribute(name);
+      return !v.empty() && ParseLeadingInt(v) != 0;
+    };
+    x.pattern = flag(u"pattern");
+    x.nocase = flag(u"nocase");
+    x.whole = flag(u"whole");
+    x.keep = flag(u"keep");
+    x.scoped = flag(u"scoped");
+    x.guard = element.ReadAttribute(u"guard");
+    if (auto v = element.ReadAttribute(u"tamsor-checked"); !v.empty()) {
+      node->checked = ParseLeadingInt(v);
+    }
   }
   if (auto v = element.ReadAttribute(u"text-color"); !v.empty()) {
     node->textColor = CNamedColors::FromText(v).ToColorRef();
@@ -88,7 +102,7 @@ void AppendTabs(std::u16string& out, int n) {
 
 }  // namespace
 
-std::u16string FormatSchemeElement(const SchemeNode& d, std::u16string_view tag) {
+std::u16string FormatSchemeElement(const SchemeNode& d, std::u16string_view tag, bool ownCheck) {
   std::u16string s;
   s.reserve(96);
   s += u'<';
@@ -97,7 +111,7 @@ std::u16string FormatSchemeElement(const SchemeNode& d, std::u16string_view tag)
   AppendEscaped(s, d.name);
   s += u'"';
   s += d.separator ? u" separator=\"1\"" : u" separator=\"0\"";
-  s += d.checked ? u" checked=\"1\"" : u" checked=\"0\"";
+  s += d.checked && !ownCheck ? u" checked=\"1\"" : u" checked=\"0\"";
   s += d.enabled ? u" enabled=\"1\"" : u" enabled=\"0\"";
   if (d.textColor != kNoColor) s += u" text-color=\"" + FormatColorValue(d.textColor) + u'"';
   if (d.backColor != kNoColor) {
@@ -118,7 +132,28 @@ std::u16string FormatSchemeElement(const SchemeNode& d, std::u16string_view tag)
       s += u'"';
     }
   }
+  if (d.separator) return s;
+  const RuleExtras& x = d.extras;
+  if (x.scoped) s += u" scoped=\"1\"";
+  if (x.pattern) s += u" pattern=\"1\"";
+  if (x.nocase) s += u" nocase=\"1\"";
+  if (x.whole) s += u" whole=\"1\"";
+  if (!x.guard.empty()) {
+    s += u" guard=\"";
+    AppendEscaped(s, x.guard);
+    s += u'"';
+  }
+  if (x.keep) s += u" keep=\"1\"";
+  if (ownCheck) s += d.checked ? u" tamsor-checked=\"1\"" : u" tamsor-checked=\"0\"";
   return s;
+}
+
+bool NeedsOwnCheck(const Scheme& scheme, std::size_t i) {
+  const SchemeNode& n = scheme.nodes[i];
+  if (n.separator) return false;
+  if (n.extras.pattern || n.extras.whole || n.extras.keep) return true;
+  // Below a folder rule other than the first node, in a scoped scheme.
+  return !scheme.nodes.empty() && scheme.nodes[0].extras.scoped && n.parent > 0;
 }
 
 namespace {
@@ -237,7 +272,7 @@ std::string WriteScheme(const Scheme& scheme) {
       }
     }
     AppendTabs(text, level[i]);
-    text += FormatSchemeElement(nodes[i], i == 0 ? u"root" : u"item");
+    text += FormatSchemeElement(nodes[i], i == 0 ? u"root" : u"item", NeedsOwnCheck(scheme, i));
     prevLevel = level[i];
   }
   text += u"/>\r\n";

@@ -26,6 +26,20 @@ enum class NodeKind { kFolder, kFileType, kSeparator };
 // What a node's check box shows.
 enum class CheckMark { kUnchecked, kChecked, kPartial };
 
+// What a rule says beyond the classic format, in attributes that a reader knowing only the
+// classic ones passes over. All false and empty in a classic scheme.
+struct RuleExtras {
+  bool pattern = false;  // "pattern": the name is a glob on the whole name (see glob.h)
+  bool nocase = false;   // "nocase": the letters A to Z match either case
+  bool whole = false;    // "whole", a folder rule: removes the folder with all it holds
+  std::u16string guard;  // "guard": when a whole-folder rule may act (see rule_set.h)
+  bool keep = false;     // "keep": what the rule names is left alone, a folder never entered
+  // "scoped", on the first node: a rule below a folder rule applies only inside folders of that
+  // name (at any depth below them); the first node's own children apply everywhere.
+  bool scoped = false;
+  bool operator==(const RuleExtras&) const = default;
+};
+
 // One item of a scheme, as its file holds it.
 struct SchemeNode {
   std::u16string name;   // trimmed; empty for a separator
@@ -38,6 +52,7 @@ struct SchemeNode {
   COLORREF backColor = kNoColor;
   std::optional<std::u16string> note;
   int noteWidth = 0;
+  RuleExtras extras;
 
   // What PropagateChecks derives: the counts below the node and the check a run goes by.
   int descendants = 0;
@@ -74,8 +89,16 @@ Scheme ReadScheme(std::string_view bytes);
 // levels. The first node is the root element; later top-level nodes are written below it.
 std::string WriteScheme(const Scheme& scheme);
 
-// The start tag of one node without its ending.
-std::u16string FormatSchemeElement(const SchemeNode& node, std::u16string_view tag);
+// The start tag of one node without its ending. With `ownCheck`, the node's check goes into the
+// attribute "tamsor-checked" and "checked" says 0, so that a reader knowing only the classic
+// attributes sees the rule unticked.
+std::u16string FormatSchemeElement(const SchemeNode& node, std::u16string_view tag,
+                                   bool ownCheck = false);
+
+// Whether the node is a rule a classic reader would take for something it is not: a pattern,
+// a whole-folder or keep rule, or, in a scoped scheme, a rule below a folder rule (which a
+// classic reader would apply everywhere). Such a node keeps its check in "tamsor-checked".
+bool NeedsOwnCheck(const Scheme& scheme, std::size_t node);
 
 // Derives the counts and rule checks, and the check values loading leaves, in one pass from
 // the last node to the first: linear in the number of nodes, whatever the depth. The result is

@@ -59,6 +59,7 @@ struct SCHEMETREEDATA {
   int nNoteWidth = 0;
   COLORREF crText = kNoColor;
   COLORREF crTextBack = kNoColor;
+  RuleExtras extras;  // what the rule says beyond the classic format
   int nTextRight = 0;  // kept by the view: right edge of the label as last painted
 };
 

@@ -50,6 +50,7 @@ void CSchemeTree::LoadScheme(const Scheme& scheme) {
     data.fSeparator = n.separator ? 1 : 0;
     data.crText = n.textColor;
     data.crTextBack = n.backColor;
+    data.extras = n.extras;
     TVINSERTSTRUCT tvis;
     tvis.hParent = n.parent < 0 ? TVI_ROOT : items[static_cast<std::size_t>(n.parent)];
     tvis.hInsertAfter = TVI_LAST;
@@ -116,6 +117,7 @@ SchemeNode CSchemeTree::NodeOf(HTREEITEM h) const {
     n.backColor = d->crTextBack;
     n.note = d->pNote;
     n.noteWidth = d->nNoteWidth;
+    n.extras = d->extras;
   }
   int image = kNoImage;
   int selected = kNoImage;

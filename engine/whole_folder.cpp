@@ -1,0 +1,141 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Tamsor developers
+#include "engine/whole_folder.h"
+
+#include <fcntl.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/dir_walk.h"
+#include "platform/text.h"
+#include "scheme/glob.h"
+
+namespace tamsor {
+
+namespace {
+
+long long Nanoseconds(const struct timespec& t) {
+  return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
+}
+
+class Measurer : public DirWalkVisitor {
+ public:
+  Measurer(FileSystem& fs, FolderMeasure& m, const std::atomic<bool>* stop)
+      : m_fs(fs), m_m(m), m_stop(stop) {}
+  void OnFile(const WalkEntry& e) override {
+    ++m_m.files;
+    if (std::strcmp(e.name, kKeepMarker) == 0) m_m.keepMarker = true;
+    struct stat st {};
+    if (m_fs.StatAt(e.dirfd, e.name, &st) != 0) return;
+    Newest(st);
+    if ((S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) && st.st_nlink <= 1) m_m.bytes += st.st_size;
+  }
+  bool OnEnter(const WalkEntry& e) override {
+    ++m_m.folders;
+    struct stat st {};
+    if (m_fs.StatAt(e.dirfd, e.name, &st) == 0) Newest(st);
+    return true;
+  }
+  void OnError(const std::string&, int errnum) override {
+    if (m_m.status.ok()) m_m.status = Status::Error(errnum);
+  }
+  bool ShouldStop() override { return m_stop && m_stop->load(std::memory_order_relaxed); }
+
+ private:
+  void Newest(const struct stat& st) {
+    const long long t = Nanoseconds(st.st_mtim);
+    if (t > m_m.newestNs) m_m.newestNs = t;
+  }
+  FileSystem& m_fs;
+  FolderMeasure& m_m;
+  const std::atomic<bool>* m_stop;
+};
+
+class Remover : public DirWalkVisitor {
+ public:
+  explicit Remover(FileSystem& fs) : m_fs(fs) {}
+  void OnFile(const WalkEntry& e) override {
+    if (m_fs.UnlinkAt(e.dirfd, e.name, 0) != 0) Fail(errno);
+  }
+  void OnLeave(const WalkEntry& e) override {
+    rootGone = e.dirfd >= 0 && m_fs.UnlinkAt(e.dirfd, e.name, AT_REMOVEDIR) == 0;
+    if (!rootGone) Fail(e.dirfd >= 0 ? errno : EBADF);
+  }
+  void OnError(const std::string&, int errnum) override { Fail(errnum); }
+  bool rootGone = false;  // of the last folder left: the top one, at the end
+  Status first;
+
+ private:
+  void Fail(int errnum) {
+    if (first.ok()) first = Status::Error(errnum);
+  }
+  FileSystem& m_fs;
+};
+
+// Whether the open directory holds an entry named by the glob.
+bool HasEntry(FileSystem& fs, int dirfd, const std::u16string& glob) {
+  if (!HasGlobChars(glob)) {
+    struct stat st {};
+    return fs.StatAt(dirfd, Utf16ToUtf8(glob).c_str(), &st) == 0;
+  }
+  const int fd = fs.OpenDirectoryAt(dirfd, ".");
+  if (fd < 0) return false;
+  DirStream* dir = fs.OpenDirStream(fd);
+  if (!dir) return false;
+  bool found = false;
+  std::u16string name;
+  while (const dirent64* d = fs.ReadDir(dir)) {
+    if (IsDotOrDotDot(d->d_name)) continue;
+    Utf8ToUtf16(d->d_name, name);
+    if (GlobMatch(glob, name)) {
+      found = true;
+      break;
+    }
+  }
+  fs.CloseDir(dir);
+  return found;
+}
+
+}  // namespace
+
+FolderMeasure MeasureFolder(FileSystem& fs, int parentFd, const std::string& parentPath,
+                            const char* name, const std::atomic<bool>* stop) {
+  FolderMeasure m;
+  struct stat st {};
+  if (fs.StatAt(parentFd, name, &st) == 0) m.newestNs = Nanoseconds(st.st_mtim);
+  Measurer measurer(fs, m, stop);
+  const Status s = WalkDirectoryAt(parentFd, parentPath, name, measurer, false, fs);
+  if (!s.ok() && m.status.ok()) m.status = s;
+  return m;
+}
+
+Status RemoveFolderTree(FileSystem& fs, int parentFd, const std::string& parentPath,
+                        const char* name) {
+  Remover remover(fs);
+  const Status walked = WalkDirectoryAt(parentFd, parentPath, name, remover, true, fs);
+  if (remover.rootGone) return Status::Ok();
+  if (!remover.first.ok()) return remover.first;
+  return walked.ok() ? Status::Error(EIO) : walked;
+}
+
+bool GuardHolds(FileSystem& fs, int parentFd, const char* name, const std::vector<Guard>& guards) {
+  if (guards.empty()) return true;
+  int inside = -2;  // opened on first need
+  bool holds = false;
+  for (const Guard& g : guards) {
+    if (g.inside) {
+      if (inside == -2) inside = fs.OpenDirectoryAt(parentFd, name);
+      holds = inside >= 0 && HasEntry(fs, inside, g.glob);
+    } else {
+      // The folder itself is no marker of its own.
+      holds = HasEntry(fs, parentFd, g.glob) &&
+              !(!HasGlobChars(g.glob) && Utf16ToUtf8(g.glob) == name);
+    }
+    if (holds) break;
+  }
+  if (inside >= 0) fs.Close(inside);
+  return holds;
+}
+
+}  // namespace tamsor

@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Tamsor developers
+#pragma once
+
+#include <atomic>
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "platform/file_system.h"
+#include "platform/status.h"
+#include "scheme/rule_set.h"
+
+namespace tamsor {
+
+// A folder holding a file of this name is never entered, and never removed as a whole.
+inline constexpr char kKeepMarker[] = ".tamsorkeep";
+
+// What a folder holds, at every depth, found through handles without following links.
+struct FolderMeasure {
+  long long files = 0;    // everything but folders (links included)
+  long long folders = 0;  // below it, not counting itself
+  long long bytes = 0;    // what deleting it all frees
+  long long newestNs = LLONG_MIN;  // the latest modification time of it or anything in it
+  bool keepMarker = false;         // a kKeepMarker somewhere inside
+  Status status;                   // not ok: some of it could not be read
+};
+FolderMeasure MeasureFolder(FileSystem& fs, int parentFd, const std::string& parentPath,
+                            const char* name, const std::atomic<bool>* stop = nullptr);
+
+// Deletes the folder `name` of the open directory `parentFd` with all it holds, permanently,
+// deepest first, every entry reached through handles; a link is removed as a link. Ok when the
+// folder itself went; else the first failure (what could be removed is gone).
+Status RemoveFolderTree(FileSystem& fs, int parentFd, const std::string& parentPath,
+                        const char* name);
+
+// Whether any of the guards holds for the folder `name` of the open directory `parentFd`; true
+// when there are none.
+bool GuardHolds(FileSystem& fs, int parentFd, const char* name, const std::vector<Guard>& guards);
+
+}  // namespace tamsor

@@ -1,0 +1,201 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Tamsor developers
+#include "scheme/builtin_schemes.h"
+
+#include <initializer_list>
+
+#include "scheme/default_scheme.h"
+
+namespace tamsor {
+
+namespace {
+
+enum Flags : unsigned { kNone = 0, kPattern = 1, kNocase = 2 };
+
+// One rule of a built-in scheme. Level 1 is a child of the first node.
+struct Spec {
+  int level;
+  char kind;  // 'f' file type, 'd' folder (removed once empty), 'w' whole folder
+  const char16_t* name;
+  int checked;
+  unsigned flags = kNone;
+  const char16_t* guard = u"";
+};
+
+// Intermediates of Visual C++ builds, found in Debug and Release folders (at any depth, in
+// either case) and nowhere else: a 3D model "*.obj" or a protein "*.pdb" elsewhere stays.
+const std::initializer_list<Spec> kBuildFolderFiles = {
+    {2, 'f', u"*.obj", 1},      {2, 'f', u"*.pch", 1},       {2, 'f', u"*.pdb", 1},
+    {2, 'f', u"*.idb", 1},      {2, 'f', u"*.ilk", 1},       {2, 'f', u"*.res", 1},
+    {2, 'f', u"*.sbr", 1},      {2, 'f', u"*.bsc", 1},       {2, 'f', u"*.exp", 1},
+    {2, 'f', u"*.iobj", 1},     {2, 'f', u"*.ipdb", 1},      {2, 'f', u"*.tlog", 1},
+    {2, 'f', u"*.lastbuildstate", 1}, {2, 'f', u"*.recipe", 1}, {2, 'f', u"*.dep", 1},
+    {2, 'f', u"*.manifest", 1}, {2, 'f', u"*.log", 1},       {2, 'f', u"*.cache", 1},
+    {2, 'f', u"BuildLog.htm", 1, kPattern},
+    {2, 'f', u"*.FileListAbsolute.txt", 1, kPattern},
+    {2, 'w', u"*.tlog", 1, kPattern},
+};
+
+std::vector<Spec> VisualStudio() {
+  std::vector<Spec> s = {
+      {1, 'f', u"*.aps", 1},
+      {1, 'f', u"*.ncb", 1},
+      {1, 'f', u"*.sdf", 1},
+      {1, 'f', u"*.opensdf", 1},
+      {1, 'f', u"*.VC.db", 1, kPattern},
+      {1, 'f', u"*.VC.opendb", 1, kPattern},
+      {1, 'f', u"UpgradeLog*.htm", 1, kPattern},
+      {1, 'w', u"ipch", 1},
+      // What can hold a user's work or settings stays unless ticked.
+      {1, 'f', u"*.exe", 0},
+      {1, 'f', u"*.dll", 0},
+      {1, 'f', u"*.lib", 0},
+      {1, 'f', u"*.suo", 0},
+      {1, 'f', u"*.user", 0},
+      {1, 'w', u".vs", 0},
+  };
+  for (const char16_t* folder : {u"Debug", u"Release"}) {
+    s.push_back({1, 'd', folder, 1, kNocase});
+    s.insert(s.end(), kBuildFolderFiles.begin(), kBuildFolderFiles.end());
+  }
+  return s;
+}
+
+std::vector<Spec> CMake() {
+  return {
+      {1, 'w', u"*", 1, kPattern, u"inside:CMakeCache.txt"},
+      {1, 'w', u"CMakeFiles", 1, kNone, u"beside:CMakeCache.txt;beside:cmake_install.cmake"},
+      {1, 'w', u".deps", 1, kNone, u"beside:Makefile"},
+      {1, 'w', u".libs", 1, kNone, u"beside:Makefile"},
+      {1, 'f', u"*.o", 1},
+      {1, 'f', u"*.lo", 1},
+      {1, 'f', u"*.gch", 1},
+      {1, 'f', u"*.gcno", 1},
+      {1, 'f', u"*.gcda", 1},
+      {1, 'f', u"*.dwo", 1},
+  };
+}
+
+std::vector<Spec> Rust() {
+  return {{1, 'w', u"target", 1, kNone, u"beside:Cargo.toml"}};
+}
+
+std::vector<Spec> Node() {
+  std::vector<Spec> s;
+  for (const char16_t* folder :
+       {u"node_modules", u".next", u".nuxt", u".parcel-cache", u".turbo", u".svelte-kit"}) {
+    s.push_back({1, 'w', folder, 1, kNone, u"beside:package.json"});
+  }
+  return s;
+}
+
+std::vector<Spec> Python() {
+  return {
+      {1, 'w', u"__pycache__", 1},
+      {1, 'w', u".pytest_cache", 1},
+      {1, 'w', u".mypy_cache", 1},
+      {1, 'w', u".ruff_cache", 1},
+      {1, 'w', u".tox", 1, kNone, u"beside:tox.ini;beside:setup.py;beside:pyproject.toml"},
+      {1, 'w', u"*.egg-info", 1, kPattern,
+       u"beside:setup.py;beside:setup.cfg;beside:pyproject.toml"},
+      {1, 'f', u"*.pyc", 1},
+      {1, 'f', u"*.pyo", 1},
+  };
+}
+
+std::vector<Spec> DotNet() {
+  const char16_t* projects = u"beside:*.csproj;beside:*.vbproj;beside:*.fsproj";
+  return {{1, 'w', u"bin", 1, kNone, projects}, {1, 'w', u"obj", 1, kNone, projects}};
+}
+
+std::vector<Spec> Jvm() {
+  return {
+      {1, 'w', u"build", 1, kNone, u"beside:build.gradle*"},
+      {1, 'w', u".gradle", 1, kNone, u"beside:build.gradle*;beside:settings.gradle*"},
+      {1, 'w', u"target", 1, kNone, u"beside:pom.xml"},
+  };
+}
+
+struct Entry {
+  BuiltinScheme info;
+  std::vector<Spec> (*specs)();
+};
+
+const std::vector<Entry>& Entries() {
+  static const std::vector<Entry> entries = {
+      {{"classic", "the classic scheme: Visual C++ 6 to 2008 intermediates (the default)"},
+       nullptr},
+      {{"visual-studio", "Visual Studio today: Debug and Release intermediates, .tlog, ipch"},
+       VisualStudio},
+      {{"cmake", "CMake and Make with GCC or Clang: build folders, object files"}, CMake},
+      {{"rust", "Rust: target folders beside Cargo.toml"}, Rust},
+      {{"node", "Node.js: node_modules and framework caches beside package.json"}, Node},
+      {{"python", "Python: __pycache__, tool caches, *.egg-info"}, Python},
+      {{"dotnet", ".NET: bin and obj beside a project file"}, DotNet},
+      {{"jvm", "Gradle and Maven: build, .gradle and target folders"}, Jvm},
+      {{"all", "all of the above but classic"}, nullptr},
+  };
+  return entries;
+}
+
+Scheme Build(std::u16string_view title, const std::vector<Spec>& specs) {
+  Scheme scheme;
+  SchemeNode root;
+  root.name = title;
+  root.image = kImageFolder;
+  root.extras.scoped = true;
+  scheme.nodes.push_back(root);
+  std::vector<int> parents = {0};
+  for (const Spec& s : specs) {
+    SchemeNode n;
+    n.name = s.name;
+    n.image = s.kind == 'f' ? kImageFileType : kImageFolder;
+    n.checked = s.checked;
+    n.extras.pattern = (s.flags & kPattern) != 0;
+    n.extras.nocase = (s.flags & kNocase) != 0;
+    n.extras.whole = s.kind == 'w';
+    n.extras.guard = s.guard;
+    // The guard shows in the tree as the rule's note.
+    if (!n.extras.guard.empty()) n.note = n.extras.guard;
+    parents.resize(static_cast<std::size_t>(s.level));
+    n.parent = parents.back();
+    parents.push_back(static_cast<int>(scheme.nodes.size()));
+    scheme.nodes.push_back(std::move(n));
+  }
+  PropagateChecks(scheme);
+  return scheme;
+}
+
+std::u16string Title(std::string_view name) {
+  return std::u16string(name.begin(), name.end());
+}
+
+}  // namespace
+
+const std::vector<BuiltinScheme>& BuiltinSchemes() {
+  static const std::vector<BuiltinScheme> list = [] {
+    std::vector<BuiltinScheme> l;
+    for (const Entry& e : Entries()) l.push_back(e.info);
+    return l;
+  }();
+  return list;
+}
+
+std::optional<Scheme> BuiltinSchemeByName(std::string_view name) {
+  if (name == kClassicScheme) return ReadScheme(DefaultSchemeBytes());
+  if (name == "all") {
+    std::vector<Spec> all;
+    for (const Entry& e : Entries()) {
+      if (!e.specs) continue;
+      const std::vector<Spec> part = e.specs();
+      all.insert(all.end(), part.begin(), part.end());
+    }
+    return Build(Title(name), all);
+  }
+  for (const Entry& e : Entries()) {
+    if (e.info.name == name && e.specs) return Build(Title(name), e.specs());
+  }
+  return std::nullopt;
+}
+
+}  // namespace tamsor

@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Tamsor developers
+#pragma once
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "scheme/scheme.h"
+
+namespace tamsor {
+
+// The schemes that come with the program, each with a short name: "classic" (the built-in
+// scheme of the classic format, the default) and schemes for today's toolchains.
+struct BuiltinScheme {
+  std::string_view name;
+  std::string_view summary;  // one line, for lists
+};
+const std::vector<BuiltinScheme>& BuiltinSchemes();
+
+inline constexpr std::string_view kClassicScheme = "classic";
+
+// The scheme of that name, checks propagated; nothing for an unknown name.
+std::optional<Scheme> BuiltinSchemeByName(std::string_view name);
+
+}  // namespace tamsor
