@@ -333,6 +333,14 @@ std::u16string_view KindText(RowKind nKind) {
   return nKind == kLogFolder ? u"文件夹" : u"文件";
 }
 
+std::u16string RowKindText(RowKind nKind, long long nContained) {
+  std::u16string text(KindText(nKind));
+  if (nKind == kLogFolder && nContained >= 0) {
+    text += u"（整个，含 " + AsciiToUtf16(std::to_string(nContained)) + u" 个文件）";
+  }
+  return text;
+}
+
 std::u16string_view OutcomeText(Outcome nOutcome) {
   switch (nOutcome) {
     case kOutcomeSucceeded:

@@ -56,6 +56,8 @@ LogRow EntryRow(std::string path, RowKind kind, Outcome outcome, std::string err
 
 // The program's words for a row's columns.
 std::u16string_view KindText(RowKind nKind);        // "文件" / "文件夹"
+// The kind column of a row: KindText, and for a folder removed whole the files it held.
+std::u16string RowKindText(RowKind nKind, long long nContained);
 std::u16string_view OutcomeText(Outcome nOutcome);  // "成功" / "失败" / "预览" / "跳过"
 std::u16string FormatSummary(const CleanStats& stats);
 

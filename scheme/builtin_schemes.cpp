@@ -15,7 +15,7 @@ enum Flags : unsigned { kNone = 0, kPattern = 1, kNocase = 2 };
 // One rule of a built-in scheme. Level 1 is a child of the first node.
 struct Spec {
   int level;
-  char kind;  // 'f' file type, 'd' folder (removed once empty), 'w' whole folder
+  char kind;  // 'f' file type, 'd' folder (removed once empty), 'w' whole folder, 'k' keep
   const char16_t* name;
   int checked;
   unsigned flags = kNone;
@@ -100,6 +100,9 @@ std::vector<Spec> Python() {
        u"beside:setup.py;beside:setup.cfg;beside:pyproject.toml"},
       {1, 'f', u"*.pyc", 1},
       {1, 'f', u"*.pyo", 1},
+      // A virtual environment can hold hand-installed packages: never entered.
+      {1, 'k', u".venv", 1},
+      {1, 'k', u"venv", 1},
   };
 }
 
@@ -154,6 +157,7 @@ Scheme Build(std::u16string_view title, const std::vector<Spec>& specs) {
     n.extras.pattern = (s.flags & kPattern) != 0;
     n.extras.nocase = (s.flags & kNocase) != 0;
     n.extras.whole = s.kind == 'w';
+    n.extras.keep = s.kind == 'k';
     n.extras.guard = s.guard;
     // The guard shows in the tree as the rule's note.
     if (!n.extras.guard.empty()) n.note = n.extras.guard;

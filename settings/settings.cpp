@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Tamsor developers
 #include "settings/settings.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/registry.h"
@@ -211,7 +212,12 @@ int ReadCleanOptions(CleanOptions& options) {
 RunSettings ReadRunSettings() {
   RunSettings run;
   const std::u16string scheme = ReadString(kCurrentTreeFile).value_or(std::u16string());
-  if (scheme != kBuiltinSchemeMarker) run.scheme = Utf16ToUtf8(scheme);
+  if (scheme.starts_with(kBuiltinSchemePrefix)) {
+    run.preset = Utf16ToUtf8(std::u16string_view(scheme).substr(kBuiltinSchemePrefix.size()));
+  } else if (scheme != kBuiltinSchemeMarker) {
+    run.scheme = Utf16ToUtf8(scheme);
+  }
+  run.olderThanDays = std::max(0, ReadDword(kOlderThanDays).value_or(0));
   run.recycle = ReadDword(kDeleteToRecycle).value_or(1) == 0 ? 0 : 1;
   run.endClose = ReadDword(kEndClose).value_or(0) == 1;
   return run;

@@ -23,9 +23,14 @@ inline constexpr std::u16string_view kPreviewFirst = u"PreviewBeforeDelete";
 // The main window as it was closed: "X,Y" of its top-left corner, and 1 when the log showed.
 inline constexpr std::u16string_view kWindowPos = u"WindowPos";
 inline constexpr std::u16string_view kLogShown = u"LogShown";
+// A listed directory's folder in which anything changed within this many days is left alone;
+// 0 or none: no such limit.
+inline constexpr std::u16string_view kOlderThanDays = u"OlderThanDays";
 
 // The stored "CurrentTreeFile" that means the built-in scheme (as does an empty one).
 inline constexpr std::u16string_view kBuiltinSchemeMarker = u"默认目录树结构 ...";
+// A stored "CurrentTreeFile" of "builtin:NAME" means the built-in scheme NAME.
+inline constexpr std::u16string_view kBuiltinSchemePrefix = u"builtin:";
 
 // The longest string a setting or list entry stores, in UTF-16 code units.
 inline constexpr std::size_t kMaxSettingChars = 4095;
@@ -96,8 +101,10 @@ int ReadCleanOptions(CleanOptions& options);
 // What a run takes from the stored settings, for the front ends to put into their requests.
 struct RunSettings {
   std::string scheme;  // the chosen scheme file; empty: the built-in scheme
+  std::string preset;  // a built-in scheme chosen by name, else empty
   int recycle = 1;     // 0 permanently; any other value, or none stored, into the trash
   bool endClose = false;
+  int olderThanDays = 0;
 };
 RunSettings ReadRunSettings();
 

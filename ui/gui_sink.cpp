@@ -15,7 +15,7 @@ void GuiSink::SetProgressRange(long long nTotal) {
 void GuiSink::AddLogRow(const LogRow& row) {
   if (m_previewOnly && (row.nOutcome == kOutcomePreview || row.nKind == kLogSummary)) return;
   LogModel::Row r{QString::fromUtf16(row.text.data(), static_cast<qsizetype>(row.text.size())),
-                  row.nKind, row.nOutcome};
+                  row.nKind, row.nOutcome, row.nContained};
   // A name that is not plain UTF-8 is shown by its bytes: two names never look alike.
   if (!row.path.empty() && row.nKind != kLogSummary) {
     const std::string shown = EscapeForDisplay(row.path);

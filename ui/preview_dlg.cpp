@@ -84,6 +84,10 @@ QVariant PlanModel::data(const QModelIndex& index, int role) const {
       case kPath:
         return Shown(e.path, e.nKind);
       case kSize:
+        // A folder removed whole shows what it holds.
+        if (e.nContained >= 0) {
+          return Size(e.nBytes) + QStringLiteral("（%1 个文件）").arg(e.nContained);
+        }
         return e.nKind == kLogFolder ? QString() : Size(e.nBytes);
       default:
         return QString::fromStdU16String(m_plan.rules[e.rule].name);

@@ -37,7 +37,8 @@ QString LogModel::Cell(int i, int column) const {
   const Row& r = At(i);
   if (column == 0) return r.text;
   if (r.nKind == kLogSummary) return {};
-  return FromU16(column == 1 ? KindText(r.nKind) : OutcomeText(r.nOutcome));
+  if (column == 1) return QString::fromStdU16String(RowKindText(r.nKind, r.nContained));
+  return FromU16(OutcomeText(r.nOutcome));
 }
 
 QVariant LogModel::data(const QModelIndex& index, int role) const {

@@ -22,6 +22,7 @@ class LogModel : public QAbstractTableModel {
     QString text;
     RowKind nKind;
     Outcome nOutcome;
+    long long nContained = -1;  // a folder removed whole: the files it held
   };
 
   explicit LogModel(QObject* parent = nullptr);

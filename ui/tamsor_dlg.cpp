@@ -257,7 +257,13 @@ void CTamsorDlg::OnSettings() {
 }
 
 void CTamsorDlg::ShowSchemeName() {
-  const std::string scheme = ReadRunSettings().scheme;
+  const RunSettings settings = ReadRunSettings();
+  const std::string& scheme = settings.scheme;
+  if (!settings.preset.empty()) {
+    m_schemeName->setText(QStringLiteral("方案：内置 ") + QString::fromStdString(settings.preset));
+    m_schemeName->setToolTip(QStringLiteral("内置方案 ") + QString::fromStdString(settings.preset));
+    return;
+  }
   if (scheme.empty()) {
     m_schemeName->setText(QStringLiteral("方案：内置"));
     m_schemeName->setToolTip(QStringLiteral("内置的默认方案"));
@@ -322,6 +328,8 @@ void CTamsorDlg::OnScanAndDelete() {
     }
   }
   request.scheme = scheme;
+  request.preset = settings.preset;
+  request.olderThanDays = settings.olderThanDays;
   request.recycle = settings.recycle;
   request.endClose = settings.endClose;
   request.measureBytes = true;  // the status bar says what was freed

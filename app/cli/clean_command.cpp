@@ -19,6 +19,7 @@
 #include "engine/clean_run.h"
 #include "platform/file_io.h"
 #include "platform/text.h"
+#include "scheme/builtin_schemes.h"
 #include "scheme/scheme_check.h"
 #include "settings/settings.h"
 
@@ -34,6 +35,9 @@ struct CleanOptionsCli {
   bool trash = false;
   bool json = false;
   bool dryRun = false;
+  std::string preset;
+  std::vector<std::string> excludes;
+  int olderThan = -1;  // -1: as the settings say
 };
 
 // One line on the terminal, redrawn in place.
@@ -67,11 +71,20 @@ void Clean(CommandContext& ctx, const CleanOptionsCli& o) {
   const RunSettings settings = ReadRunSettings();
   std::string scheme;
   bool stored = false;
+  std::string preset = o.preset;
   if (!o.scheme.empty()) {
     scheme = o.scheme;
-  } else if (!o.builtin) {
+  } else if (!o.builtin && preset.empty()) {
     scheme = settings.scheme;
+    preset = settings.preset;
     stored = true;
+  }
+  if (!preset.empty() && !BuiltinSchemeByName(preset)) {
+    ctx.err << "tamsor-cli: there is no built-in scheme '" << Printable(preset) << "'"
+            << (stored ? " (the scheme chosen in the settings)" : " (see: tamsor-cli scheme list)")
+            << '\n';
+    ctx.exitCode = kExitUsage;
+    return;
   }
   if (!scheme.empty()) {
     std::string bytes;
@@ -85,6 +98,9 @@ void Clean(CommandContext& ctx, const CleanOptionsCli& o) {
     }
   }
   request.scheme = scheme;
+  request.preset = preset;
+  request.excludes = o.excludes;
+  request.olderThanDays = o.olderThan >= 0 ? o.olderThan : settings.olderThanDays;
   request.recycle = o.permanent ? 0 : o.trash ? 1 : settings.recycle;
   request.dryRun = o.dryRun;
   request.measureBytes = o.json;
@@ -150,6 +166,15 @@ void AddCleanCommand(CLI::App& app, CommandContext& ctx) {
   CLI::Option* scheme = clean->add_option("--scheme", o->scheme, "Use this scheme file");
   CLI::Option* builtin = clean->add_flag("--builtin", o->builtin, "Use the built-in scheme");
   scheme->excludes(builtin);
+  CLI::Option* preset = clean->add_option("--preset", o->preset,
+                                          "Use the built-in scheme NAME (see: scheme list)");
+  preset->excludes(scheme)->excludes(builtin);
+  clean->add_option("--exclude", o->excludes,
+                    "Leave alone what this glob names: with a '/', a path relative to each DIR "
+                    "('**' for any folders); else a name at any depth (repeatable)");
+  clean->add_option("--older-than", o->olderThan,
+                    "Leave alone each folder of a DIR in which anything changed within DAYS days")
+      ->check(CLI::NonNegativeNumber);
   CLI::Option* permanent = clean->add_flag("--permanent", o->permanent, "Delete files permanently");
   CLI::Option* trash = clean->add_flag("--trash", o->trash, "Move files into the trash");
   permanent->excludes(trash);

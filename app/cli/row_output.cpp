@@ -58,6 +58,7 @@ void CliSink::AddLogRow(const LogRow& row) {
               : row.nOutcome == kOutcomeSucceeded                             ? "true"
                                                                               : "false")
           << ",\"bytes\":" << row.nBytes;
+    if (row.nContained >= 0) m_out << ",\"files\":" << row.nContained;
     if (row.nOutcome == kOutcomeSkipped) m_out << ",\"skipped\":true";
     if (row.nOutcome == kOutcomeFailed || row.nOutcome == kOutcomeSkipped)
       m_out << ",\"error\":" << JsonString(row.error);
@@ -71,7 +72,7 @@ void CliSink::AddLogRow(const LogRow& row) {
     m_out << Printable(row.text);
   }
   if (row.nKind != kLogSummary) {
-    m_out << '\t' << Utf16ToUtf8(KindText(row.nKind)) << '\t'
+    m_out << '\t' << Utf16ToUtf8(RowKindText(row.nKind, row.nContained)) << '\t'
           << Utf16ToUtf8(OutcomeText(row.nOutcome));
     if ((row.nOutcome == kOutcomeFailed || row.nOutcome == kOutcomeSkipped) && !row.error.empty())
       m_out << '\t' << Printable(row.error);

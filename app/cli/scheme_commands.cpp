@@ -14,7 +14,9 @@
 #include "app/cli/row_output.h"
 #include "scheme/rule_tree.h"
 #include "platform/text.h"
+#include "scheme/builtin_schemes.h"
 #include "scheme/default_scheme.h"
+#include "scheme/rule_set.h"
 #include "platform/file_io.h"
 #include "scheme/scheme.h"
 
@@ -22,9 +24,23 @@ namespace tamsor {
 
 namespace {
 
-// The built-in scheme (empty path) or a file. False, with a message, when the file cannot be
-// read.
-bool LoadScheme(CommandContext& ctx, const std::string& path, Scheme* scheme) {
+// A built-in scheme by name; false, with a message, for a name that is none.
+bool LoadPreset(CommandContext& ctx, const std::string& name, Scheme* scheme) {
+  if (std::optional<Scheme> builtin = BuiltinSchemeByName(name)) {
+    *scheme = std::move(*builtin);
+    return true;
+  }
+  ctx.err << "tamsor-cli: there is no built-in scheme '" << Printable(name)
+          << "' (see: tamsor-cli scheme list)\n";
+  ctx.exitCode = kExitUsage;
+  return false;
+}
+
+// The built-in scheme named `preset`, else the classic one (empty path) or a file. False,
+// with a message, when the file cannot be read.
+bool LoadScheme(CommandContext& ctx, const std::string& path, const std::string& preset,
+                Scheme* scheme) {
+  if (!preset.empty()) return LoadPreset(ctx, preset, scheme);
   std::string bytes;
   if (path.empty()) {
     bytes = DefaultSchemeBytes();
@@ -56,9 +72,23 @@ std::vector<int> Depths(const Scheme& scheme) {
   return depth;
 }
 
-void Show(CommandContext& ctx, const std::string& path) {
+// What a rule is beyond the classic kinds, as " (...)"; empty for a classic rule.
+std::string ExtrasText(const SchemeNode& node) {
+  const RuleExtras& x = node.extras;
+  std::string s;
+  auto add = [&s](const std::string& part) { s += (s.empty() ? "" : "; ") + part; };
+  if (x.scoped) add("scoped");
+  if (x.keep) add("keep");
+  if (x.whole) add("whole folder");
+  if (x.pattern) add("pattern");
+  if (x.nocase) add("any case");
+  if (!x.guard.empty()) add("guard " + Printable(x.guard));
+  return s.empty() ? s : " (" + s + ")";
+}
+
+void Show(CommandContext& ctx, const std::string& path, const std::string& preset) {
   Scheme scheme;
-  if (!LoadScheme(ctx, path, &scheme)) return;
+  if (!LoadScheme(ctx, path, preset, &scheme)) return;
   const std::vector<int> depth = Depths(scheme);
   std::string line;
   for (std::size_t i = 0; i < scheme.nodes.size(); ++i) {
@@ -66,25 +96,40 @@ void Show(CommandContext& ctx, const std::string& path) {
     line += CheckMarkText(scheme.nodes[i]);
     line += ' ';
     line += Printable(scheme.nodes[i].name);
+    line += ExtrasText(scheme.nodes[i]);
     while (!line.empty() && line.back() == ' ') line.pop_back();
     line += '\n';
     ctx.out << line;
   }
 }
 
-void Stats(CommandContext& ctx, const std::string& path) {
+void Stats(CommandContext& ctx, const std::string& path, const std::string& preset) {
   Scheme scheme;
-  if (!LoadScheme(ctx, path, &scheme)) return;
+  if (!LoadScheme(ctx, path, preset, &scheme)) return;
   const std::vector<int> depth = Depths(scheme);
   const int deepest = depth.empty() ? 0 : *std::max_element(depth.begin(), depth.end());
-  const RuleTreePtr rules(BuildRuleTree(scheme));
-  const RuleCounts counts = CountCheckedRules(rules.get());
+  long long counts[4] = {};
+  const RuleSet rules(scheme);
+  for (const CompiledRule& r : rules.rules()) {
+    if (r.checked) ++counts[static_cast<int>(r.kind)];
+  }
   ctx.out << "items " << scheme.nodes.size() << "\ndepth " << deepest << "\nfolder-rules "
-          << counts.nFolders << "\nfile-type-rules " << counts.nFileTypes << '\n';
+          << counts[static_cast<int>(RuleKind::kFolder)] << "\nfile-type-rules "
+          << counts[static_cast<int>(RuleKind::kFileType)] << '\n';
+  // Only the kinds beyond the classic ones, and only when the scheme has them.
+  if (rules.scoped()) ctx.out << "scoped 1\n";
+  if (const long long n = counts[static_cast<int>(RuleKind::kWholeFolder)]) {
+    ctx.out << "whole-folder-rules " << n << '\n';
+  }
+  if (const long long n = counts[static_cast<int>(RuleKind::kKeep)]) {
+    ctx.out << "keep-rules " << n << '\n';
+  }
 }
 
-void Export(CommandContext& ctx, const std::string& path) {
-  const Status s = WriteFileReplacing(path, WriteScheme(ReadScheme(DefaultSchemeBytes())));
+void Export(CommandContext& ctx, const std::string& path, const std::string& preset) {
+  Scheme scheme;
+  if (!LoadScheme(ctx, std::string(), preset, &scheme)) return;
+  const Status s = WriteFileReplacing(path, WriteScheme(scheme));
   if (!s.ok()) {
     ReportFileError(ctx, "cannot write", path, s.errnum());
     ctx.exitCode = kExitFailed;
@@ -104,20 +149,31 @@ void AddSchemeCommands(CLI::App& app, CommandContext& ctx) {
 
   // Owned by the callbacks; CLI11 keeps the subcommands alive as long as the app.
   auto file = std::make_shared<std::string>();
+  auto preset = std::make_shared<std::string>();
+  const char* presetHelp = "Use the built-in scheme NAME (see: scheme list)";
+
+  CLI::App* list = scheme->add_subcommand("list", "List the built-in schemes");
+  list->callback([&ctx] {
+    for (const BuiltinScheme& b : BuiltinSchemes()) ctx.out << b.name << '\t' << b.summary << '\n';
+  });
 
   CLI::App* show = scheme->add_subcommand(
       "show", "Print the scheme as a tree with its check states (the built-in one without FILE)");
-  show->add_option("FILE", *file, "Scheme file");
-  show->callback([&ctx, file] { Show(ctx, *file); });
+  CLI::Option* showFile = show->add_option("FILE", *file, "Scheme file");
+  show->add_option("--preset", *preset, presetHelp)->excludes(showFile);
+  show->callback([&ctx, file, preset] { Show(ctx, *file, *preset); });
 
   CLI::App* stats = scheme->add_subcommand(
       "stats", "Print the item count, the depth and the checked rules a run would use");
-  stats->add_option("FILE", *file, "Scheme file");
-  stats->callback([&ctx, file] { Stats(ctx, *file); });
+  CLI::Option* statsFile = stats->add_option("FILE", *file, "Scheme file");
+  stats->add_option("--preset", *preset, presetHelp)->excludes(statsFile);
+  stats->callback([&ctx, file, preset] { Stats(ctx, *file, *preset); });
 
-  CLI::App* exp = scheme->add_subcommand("export", "Write the built-in scheme to FILE");
+  CLI::App* exp = scheme->add_subcommand(
+      "export", "Write a built-in scheme (the classic one without --preset) to FILE");
   exp->add_option("FILE", *file, "Destination file")->required();
-  exp->callback([&ctx, file] { Export(ctx, *file); });
+  exp->add_option("--preset", *preset, presetHelp);
+  exp->callback([&ctx, file, preset] { Export(ctx, *file, *preset); });
 }
 
 }  // namespace tamsor

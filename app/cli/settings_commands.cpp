@@ -30,7 +30,7 @@ constexpr Known kKnown[] = {
     {kCurrentTreeFile, Kind::kString}, {kInitStartTree, Kind::kString},
     {kLastPathList, Kind::kList},      {kTreesList, Kind::kList},
     {kPreviewFirst, Kind::kDword},     {kLogShown, Kind::kDword},
-    {kWindowPos, Kind::kString},
+    {kWindowPos, Kind::kString},       {kOlderThanDays, Kind::kDword},
 };
 
 // The setting named on the command line, or nullptr (a usage error) when it is not one of ours
