@@ -78,11 +78,11 @@ RuleSet::RuleSet(const Scheme& scheme) {
   for (std::size_t i = 0; i < end && i < nodes.size(); ++i) {
     const SchemeNode& n = nodes[i];
     // What the classic snapshot leaves out never matches; its children still can.
-    if (n.separator || n.name.empty() || n.name.size() > kRuleNameMax) continue;
+    if (n.name.empty() || n.name.size() > kRuleNameMax) continue;
     CompiledRule r;
     r.node = static_cast<int>(i);
     r.name = n.name;
-    r.forFolders = n.image == kImageFolder;
+    r.forFolders = n.Kind() == NodeKind::kFolder;
     r.glob = n.extras.pattern;
     r.nocase = n.extras.nocase;
     r.checked = n.ruleCheck == 1;

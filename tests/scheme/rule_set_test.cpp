@@ -1,0 +1,194 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Tamsor developers
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "platform/text.h"
+#include "scheme/builtin_schemes.h"
+#include "scheme/default_scheme.h"
+#include "scheme/glob.h"
+#include "scheme/rule_set.h"
+#include "scheme/rule_tree.h"
+#include "scheme/scheme.h"
+
+namespace tamsor {
+namespace {
+
+TEST(Glob, namesAndPaths) {
+  struct Case {
+    const char16_t* pattern;
+    const char16_t* text;
+    bool nocase;
+    bool path;
+    bool expected;
+  };
+  const Case cases[] = {
+      {u"*.VC.db", u"Browse.VC.db", false, false, true},
+      {u"*.VC.db", u"Browse.vc.db", false, false, false},
+      {u"*.VC.db", u"Browse.vc.db", true, false, true},
+      {u"*.VC.db", u"VC.db", false, false, false},
+      {u"UpgradeLog*.htm", u"UpgradeLog2.htm", false, false, true},
+      {u"UpgradeLog*.htm", u"UpgradeLog.html", false, false, false},
+      {u"*.tlog", u"CL.read.1.tlog", false, false, true},
+      {u"*", u"", false, false, true},
+      {u"?", u"", false, false, false},
+      {u"a*b*c", u"aXXbYYbZc", false, false, true},
+      {u"a*b*c", u"aXXbYYbZ", false, false, false},
+      {u"[!a-c]x", u"dx", false, false, true},
+      {u"[!a-c]x", u"bx", false, false, false},
+      {u"[A-C]x", u"bx", true, false, true},
+      {u"[]]", u"]", false, false, true},
+      {u"[ab", u"[ab", false, false, true},  // an unclosed set is itself
+      {u"\\*", u"*", false, false, true},
+      {u"\\*", u"a", false, false, false},
+      {u"Debug", u"debug", true, false, true},
+      {u"Ä*", u"ä", true, false, false},  // only A to Z fold
+      {u"third_party/**", u"third_party/a/b.obj", false, true, true},
+      {u"third_party/**", u"src/third_party/b.obj", false, true, false},
+      {u"**/vendor", u"a/b/vendor", false, true, true},
+      {u"**/vendor", u"vendor", false, true, true},
+      {u"src/*.obj", u"src/a/b.obj", false, true, false},
+      {u"src/**/*.obj", u"src/a/b.obj", false, true, true},
+      {u"a/**/b/**/c", u"a/x/b/y/z/c", false, true, true},
+      {u"a/**/b/**/c", u"a/x/c", false, true, false},
+  };
+  for (const Case& c : cases) {
+    const bool got = c.path ? PathGlobMatch(c.pattern, c.text, c.nocase)
+                            : GlobMatch(c.pattern, c.text, c.nocase);
+    EXPECT_EQ(got, c.expected) << Utf16ToUtf8(c.pattern) << " ~ " << Utf16ToUtf8(c.text);
+  }
+}
+
+TEST(Guard, parses) {
+  const auto g = ParseGuard(u" beside:*.csproj ; inside:CMakeCache.txt;");
+  ASSERT_TRUE(g);
+  ASSERT_EQ(g->size(), 2U);
+  EXPECT_FALSE((*g)[0].inside);
+  EXPECT_EQ((*g)[0].glob, u"*.csproj");
+  EXPECT_TRUE((*g)[1].inside);
+  EXPECT_TRUE(ParseGuard(u"")->empty());
+  for (const char16_t* bad : {u"near:x", u"beside:", u"inside:a/b", u"Cargo.toml"}) {
+    EXPECT_FALSE(ParseGuard(bad)) << Utf16ToUtf8(bad);
+  }
+}
+
+// A classic scheme gives the rule set exactly the classic snapshot's answers.
+TEST(RuleSet, classicSchemesMatchAsTheSnapshotDoes) {
+  const std::vector<std::u16string> names = {u"Debug", u"debug", u"*.obj", u"*.OBJ", u"*.exe",
+                                             u"*.", u"obj", u"", u"*.tar.gz", u"Release",
+                                             std::u16string(256, u'x')};
+  const std::vector<std::u16string> probes = {u"a.obj", u"a.OBJ", u"obj", u"Debug", u"debug",
+                                              u"x.", u"a.tar.gz", u"Release", u"b.exe",
+                                              std::u16string(256, u'x')};
+  std::mt19937 rng(7);
+  for (int round = 0; round < 300; ++round) {
+    Scheme scheme;
+    const int n = 1 + static_cast<int>(rng() % 12);
+    for (int i = 0; i < n; ++i) {
+      SchemeNode node;
+      node.parent = i == 0 ? -1 : static_cast<int>(rng() % static_cast<unsigned>(i));
+      node.name = names[rng() % names.size()];
+      node.image = rng() % 3 == 0 ? kImageFileType : (rng() % 2 ? kImageFolder : kNoImage);
+      node.checked = static_cast<int>(rng() % 4) - (rng() % 5 == 0 ? 1 : 0);
+      node.separator = rng() % 9 == 0;
+      scheme.nodes.push_back(node);
+    }
+    // Children follow their parent in document order: rebuild the order depth-first.
+    Scheme ordered;
+    std::vector<int> newIndex(scheme.nodes.size(), -1);
+    std::function<void(int)> visit = [&](int i) {
+      newIndex[static_cast<std::size_t>(i)] = static_cast<int>(ordered.nodes.size());
+      SchemeNode copy = scheme.nodes[static_cast<std::size_t>(i)];
+      copy.parent = copy.parent < 0 ? -1 : newIndex[static_cast<std::size_t>(copy.parent)];
+      ordered.nodes.push_back(copy);
+      for (std::size_t j = 0; j < scheme.nodes.size(); ++j) {
+        if (scheme.nodes[j].parent == i) visit(static_cast<int>(j));
+      }
+    };
+    visit(0);
+    PropagateChecks(ordered);
+    const RuleTreePtr snapshot(BuildRuleTree(ordered));
+    const RuleSet rules(ordered);
+    for (const std::u16string& p : probes) {
+      const std::size_t dot = p.rfind(u'.');
+      const bool classicFile = dot != std::u16string::npos &&
+                               MatchFileType(std::u16string_view(p).substr(dot + 1),
+                                             snapshot.get()) == 1;
+      EXPECT_EQ(rules.MatchFile({}, p) != nullptr, classicFile) << round << " " << Utf16ToUtf8(p);
+      EXPECT_EQ(rules.MatchFolder({}, p) != nullptr, MatchFolderName(p, snapshot.get()) == 1)
+          << round << " " << Utf16ToUtf8(p);
+    }
+  }
+}
+
+Scheme Parse(const char* xml) {
+  return ReadScheme(xml);
+}
+
+TEST(RuleSet, scopedRulesApplyInsideTheirFoldersAtAnyDepth) {
+  const RuleSet rules(Parse(R"(<root name="p" scoped="1" image="0">
+    <item name="*.aps" checked="1" image="2"/>
+    <item name="Debug" image="0" nocase="1">
+      <item name="*.obj" checked="1" image="2"/>
+      <item name="sub" image="0"><item name="*.pdb" checked="1" image="2"/></item>
+    </item>
+  </root>)"));
+  ASSERT_TRUE(rules.scoped());
+  RuleSet::Scope top, debug, deeper, sub, elsewhere;
+  rules.Enter({}, u"project", &top);
+  EXPECT_TRUE(rules.MatchFile(top, u"a.aps"));
+  EXPECT_FALSE(rules.MatchFile(top, u"cube.obj"));
+  rules.Enter(top, u"DEBUG", &debug);
+  EXPECT_TRUE(rules.MatchFile(debug, u"a.obj"));
+  rules.Enter(debug, u"x64", &deeper);  // at any depth below Debug
+  EXPECT_TRUE(rules.MatchFile(deeper, u"a.obj"));
+  EXPECT_FALSE(rules.MatchFile(deeper, u"a.pdb"));
+  rules.Enter(deeper, u"sub", &sub);
+  EXPECT_TRUE(rules.MatchFile(sub, u"a.pdb"));
+  rules.Enter(top, u"sub", &elsewhere);  // "sub" outside Debug is no scope
+  EXPECT_FALSE(rules.MatchFile(elsewhere, u"a.pdb"));
+  EXPECT_TRUE(rules.MatchFolder(top, u"debug"));
+}
+
+// What a reader that knows only the classic attributes makes of a file.
+Scheme ClassicView(const std::string& bytes) {
+  std::u16string text = DecodeSchemeBytes(bytes.data(), bytes.size());
+  const std::regex extra(R"( (scoped|pattern|nocase|whole|guard|keep|tamsor-checked)="[^"]*")");
+  const std::string stripped = std::regex_replace(Utf16ToUtf8(text), extra, "");
+  return ReadScheme(stripped);
+}
+
+TEST(BuiltinSchemes, roundTripAndDegradeSafely) {
+  for (const BuiltinScheme& b : BuiltinSchemes()) {
+    SCOPED_TRACE(std::string(b.name));
+    const std::optional<Scheme> scheme = BuiltinSchemeByName(b.name);
+    ASSERT_TRUE(scheme);
+    const std::string bytes = WriteScheme(*scheme);
+    const Scheme again = ReadScheme(bytes);
+    EXPECT_EQ(WriteScheme(again), bytes);
+    ASSERT_EQ(again.nodes.size(), scheme->nodes.size());
+    for (std::size_t i = 0; i < again.nodes.size(); ++i) {
+      EXPECT_EQ(again.nodes[i].extras, scheme->nodes[i].extras);
+      EXPECT_EQ(again.nodes[i].ruleCheck, scheme->nodes[i].ruleCheck);
+    }
+    // A classic reader sees no rule of the new kinds ticked, nor a scoped rule.
+    const RuleSet classic(ClassicView(bytes));
+    for (const CompiledRule& r : classic.rules()) {
+      if (!r.checked) continue;
+      const SchemeNode& n = scheme->nodes[static_cast<std::size_t>(r.node)];
+      EXPECT_FALSE(NeedsOwnCheck(*scheme, static_cast<std::size_t>(r.node)))
+          << Utf16ToUtf8(n.name);
+      EXPECT_EQ(n.parent <= 0 || !scheme->nodes[0].extras.scoped, true) << Utf16ToUtf8(n.name);
+    }
+  }
+  EXPECT_EQ(WriteScheme(*BuiltinSchemeByName("classic")), std::string(DefaultSchemeBytes()));
+  EXPECT_FALSE(BuiltinSchemeByName("none"));
+}
+
+}  // namespace
+}  // namespace tamsor
