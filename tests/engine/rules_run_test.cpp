@@ -1,0 +1,214 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Tamsor developers
+// Runs with the rules beyond the classic format: built-in schemes on a fixture of real-looking
+// projects, whole-folder removal, keep rules and the age filter.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/clean_run.h"
+#include "platform/text.h"
+#include "tests/support/fs_support.h"
+#include "tests/support/test_support.h"
+
+namespace tamsor {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Sink : public ICleanSink {
+ public:
+  explicit Sink(std::string root) : m_root(std::move(root)) {}
+  void AddLogRow(const LogRow& row) override {
+    if (row.nKind == kLogSummary) return;
+    std::string path = row.path.substr(std::min(row.path.size(), m_root.size() + 1));
+    if (row.nKind == kLogFolder) path += '/';
+    (row.nOutcome == kOutcomeSkipped ? skipped : row.nOutcome == kOutcomeFailed ? failed : done)
+        .insert(path);
+    rows.push_back(row);
+  }
+  std::set<std::string> done, skipped, failed;
+  std::vector<LogRow> rows;
+
+ private:
+  std::string m_root;
+};
+
+// Projects with the intermediates of each toolchain and the look-alikes that must stay.
+const std::vector<std::string> kProjects = {
+    "vs/App.vcxproj", "vs/Properties/app.manifest", "vs/Debug/a.obj",
+    "vs/Debug/App.tlog/CL.read.1.tlog", "vs/Debug/App.exe", "vs/x64/Release/b.obj",
+    "vs/x64/Release/App.iobj", "vs/models/cube.obj", "vs/tools/nasm.exe", "vs/data/1abc.pdb",
+    "vs/.vs/App/v16/Browse.VC.db", "vs/ipch/x.ipch", "vs/setup.exe", "vs/App.vcxproj.user",
+    "vs/App.sdf",
+    "rs/Cargo.toml", "rs/Cargo.lock", "rs/target/debug/app", "rs/sub/target/notes.txt",
+    "nd/package.json", "nd/package-lock.json", "nd/node_modules/x/i.js", "nd/dist/b.js",
+    "py/pyproject.toml", "py/pkg/__pycache__/m.pyc", "py/pkg/m.py", "py/.venv/lib/x.pyc",
+    "py/app.egg-info/PKG-INFO",
+    "cm/build/CMakeCache.txt", "cm/build/CMakeFiles/x.o", "cm/src/a.c", "cm/src/b.o",
+    "cm/out/notes.txt",
+    "dn/App.csproj", "dn/bin/App.dll", "dn/obj/x.cache", "dn2/bin/tool.sh",
+    "jv/build.gradle.kts", "jv/build/classes/A.class", "jv/gradle/wrapper/gradle-wrapper.jar",
+    "jv/.gradle/x", "mv/pom.xml", "mv/target/x.jar",
+};
+
+const std::map<std::string, std::set<std::string>> kDeletedBy = {
+    {"visual-studio",
+     {"vs/Debug/a.obj", "vs/Debug/App.tlog/", "vs/x64/Release/b.obj", "vs/x64/Release/App.iobj",
+      "vs/x64/Release/", "vs/.vs/App/v16/Browse.VC.db", "vs/ipch/", "vs/App.sdf"}},
+    {"cmake", {"cm/build/", "cm/src/b.o"}},
+    {"rust", {"rs/target/"}},
+    {"node", {"nd/node_modules/"}},
+    {"python", {"py/pkg/__pycache__/", "py/app.egg-info/"}},
+    {"dotnet", {"dn/bin/", "dn/obj/"}},
+    {"jvm", {"jv/build/", "jv/.gradle/", "mv/target/"}},
+};
+
+class RulesRun : public ::testing::Test {
+ protected:
+  void SetUp() override { test::MakeTree(dir.path(), kProjects); }
+  CleanRequest Request(const std::string& preset, int recycle = 0) {
+    CleanRequest r;
+    r.dirs = {dir.path()};
+    r.preset = preset;
+    r.recycle = recycle;
+    return r;
+  }
+  test::ScopedConfigHome m_config;
+  test::TempDir dir;
+  Sink sink{dir.path()};
+};
+
+TEST_F(RulesRun, eachBuiltinSchemeDeletesItsIntermediatesAndNothingElse) {
+  std::set<std::string> all;
+  for (const auto& [preset, expected] : kDeletedBy) {
+    SCOPED_TRACE(preset);
+    Sink s(dir.path());
+    CCleanRun run;
+    CleanRequest r = Request(preset);
+    r.dryRun = true;
+    run.ScanAndDelete(r, s);
+    EXPECT_EQ(s.done, expected);
+    EXPECT_TRUE(s.failed.empty());
+    all.insert(expected.begin(), expected.end());
+  }
+  CCleanRun run;
+  run.ScanAndDelete(Request("all"), sink);
+  EXPECT_EQ(sink.done, all);
+  EXPECT_EQ(sink.skipped, std::set<std::string>{"py/.venv/"});
+  // What must stay did.
+  for (const char* kept : {"vs/Properties/app.manifest", "vs/models/cube.obj", "vs/tools/nasm.exe",
+                           "vs/setup.exe", "vs/data/1abc.pdb", "vs/Debug/App.exe",
+                           "vs/App.vcxproj.user", "rs/Cargo.lock", "rs/sub/target/notes.txt",
+                           "nd/dist/b.js", "nd/package-lock.json", "py/.venv/lib/x.pyc",
+                           "cm/src/a.c", "dn2/bin/tool.sh", "jv/gradle/wrapper/gradle-wrapper.jar"}) {
+    EXPECT_TRUE(fs::exists(dir / kept)) << kept;
+  }
+  for (const std::string& gone : all) EXPECT_FALSE(fs::exists(dir / gone)) << gone;
+}
+
+TEST_F(RulesRun, theClassicSchemeStillDeletesWhatItAlwaysDid) {
+  CCleanRun run;
+  CleanRequest r = Request("classic");
+  r.dryRun = true;
+  run.ScanAndDelete(r, sink);
+  // Nested rules apply everywhere in the classic format: the look-alikes go too.
+  for (const char* classic : {"vs/models/cube.obj", "vs/data/1abc.pdb", "vs/setup.exe",
+                              "vs/Properties/app.manifest"}) {
+    EXPECT_TRUE(sink.done.count(classic)) << classic;
+  }
+}
+
+TEST_F(RulesRun, wholeFolderRowCountsItsFilesAndNeverFollowsALinkInside) {
+  test::TempDir outside;
+  test::MakeTree(outside.path(), {"precious.obj", "sub/also.obj"});
+  test::MakeTree(dir.path(), {"nd/node_modules/link -> " + outside.path(),
+                              "nd/node_modules/file.lnk -> " + (outside / "precious.obj")});
+  CCleanRun run;
+  run.ScanAndDelete(Request("node"), sink);
+  EXPECT_FALSE(fs::exists(dir / "nd/node_modules"));
+  EXPECT_EQ(test::ListTree(outside.path()),
+            (std::vector<std::string>{"precious.obj", "sub/", "sub/also.obj"}));
+  const auto row = std::find_if(sink.rows.begin(), sink.rows.end(),
+                                [](const LogRow& r) { return r.nContained >= 0; });
+  ASSERT_NE(row, sink.rows.end());
+  EXPECT_EQ(row->nContained, 3);  // i.js and the two links
+  EXPECT_EQ(row->nOutcome, kOutcomeSucceeded);
+  EXPECT_EQ(run.Stats().nFolders, 1);
+}
+
+TEST_F(RulesRun, wholeFolderGoesIntoTheTrashInOneMove) {
+  CCleanRun run;
+  CleanRequest r = Request("rust", 1);
+  r.historyPath = dir / "history.sqlite3";
+  run.ScanAndDelete(r, sink);
+  EXPECT_FALSE(fs::exists(dir / "rs/target"));
+  const std::string trash = std::string(std::getenv("XDG_DATA_HOME")) + "/Trash";
+  EXPECT_TRUE(fs::exists(trash + "/files/target/debug/app"));
+  EXPECT_TRUE(fs::exists(trash + "/info/target.trashinfo"));
+}
+
+TEST_F(RulesRun, aFolderSwappedForALinkAfterThePreviewIsLeftAlone) {
+  test::TempDir outside;
+  test::MakeTree(outside.path(), {"debug/app", "keep.obj"});
+  CCleanRun run;
+  CleanPlan plan;
+  run.Preview(Request("rust"), sink, &plan);
+  ASSERT_EQ(plan.entries.size(), 1U);
+  EXPECT_EQ(plan.entries[0].nContained, 1);
+  fs::remove_all(dir / "rs/target");
+  fs::create_directory_symlink(outside.path(), dir / "rs/target");
+  Sink after(dir.path());
+  run.RunPlan(plan, Request("rust"), after);
+  EXPECT_EQ(after.skipped, std::set<std::string>{"rs/target/"});
+  EXPECT_EQ(test::ListTree(outside.path()),
+            (std::vector<std::string>{"debug/", "debug/app", "keep.obj"}));
+  EXPECT_TRUE(fs::is_symlink(dir / "rs/target"));
+}
+
+TEST_F(RulesRun, keepMarkersAndExcludesLeaveThingsAlone) {
+  test::MakeTree(dir.path(), {"vs/Debug/.tamsorkeep", "nd/node_modules/y/.tamsorkeep",
+                              "cm/third_party/lib.o", "cm/src/gen/c.o"});
+  CCleanRun run;
+  CleanRequest r = Request("all");
+  r.excludes = {"cm/third_party/**", "gen"};
+  run.ScanAndDelete(r, sink);
+  EXPECT_TRUE(fs::exists(dir / "vs/Debug/a.obj"));
+  EXPECT_TRUE(sink.skipped.count("vs/Debug/"));
+  // A marker deep inside stops the whole removal: the folder is walked, the marked part kept.
+  EXPECT_TRUE(fs::exists(dir / "nd/node_modules/y/.tamsorkeep"));
+  EXPECT_TRUE(sink.skipped.count("nd/node_modules/y/"));
+  EXPECT_TRUE(fs::exists(dir / "cm/third_party/lib.o"));
+  EXPECT_TRUE(fs::exists(dir / "cm/src/gen/c.o"));
+  EXPECT_FALSE(fs::exists(dir / "cm/src/b.o"));
+}
+
+TEST_F(RulesRun, projectsChangedLatelyAreLeftAlone) {
+  // Everything old, then one file in rs made recent.
+  const std::time_t old = std::time(nullptr) - 40 * 86400;
+  for (const auto& e : fs::recursive_directory_iterator(dir.path())) {
+    const struct timespec times[2] = {{old, 0}, {old, 0}};
+    ::utimensat(AT_FDCWD, e.path().c_str(), times, AT_SYMLINK_NOFOLLOW);
+  }
+  const struct timespec now[2] = {{0, UTIME_NOW}, {0, UTIME_NOW}};
+  ::utimensat(AT_FDCWD, (dir / "rs/sub/target/notes.txt").c_str(), now, 0);
+  CCleanRun run;
+  CleanRequest r = Request("all");
+  r.olderThanDays = 30;
+  run.ScanAndDelete(r, sink);
+  EXPECT_TRUE(sink.skipped.count("rs/"));
+  EXPECT_TRUE(fs::exists(dir / "rs/target/debug/app"));
+  EXPECT_FALSE(fs::exists(dir / "nd/node_modules"));
+}
+
+}  // namespace
+}  // namespace tamsor
