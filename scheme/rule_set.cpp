@@ -79,6 +79,8 @@ RuleSet::RuleSet(const Scheme& scheme) {
     const SchemeNode& n = nodes[i];
     // What the classic snapshot leaves out never matches; its children still can.
     if (n.name.empty() || n.name.size() > kRuleNameMax) continue;
+    // A scoped scheme's first node is its title, not a rule.
+    if (m_scoped && i == 0) continue;
     CompiledRule r;
     r.node = static_cast<int>(i);
     r.name = n.name;

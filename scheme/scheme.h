@@ -35,7 +35,8 @@ struct RuleExtras {
   std::u16string guard;  // "guard": when a whole-folder rule may act (see rule_set.h)
   bool keep = false;     // "keep": what the rule names is left alone, a folder never entered
   // "scoped", on the first node: a rule below a folder rule applies only inside folders of that
-  // name (at any depth below them); the first node's own children apply everywhere.
+  // name (at any depth below them); the first node's own children apply everywhere, and the
+  // first node itself is the scheme's title, no rule.
   bool scoped = false;
   bool operator==(const RuleExtras&) const = default;
 };

@@ -68,6 +68,11 @@ TEST(CliScheme, errorsAndUsage) {
       {{"scheme", "export"}, kExitUsage, "FILE"},
       {{"scheme", "frobnicate"}, kExitUsage, ""},
       {{"scheme", "show", "--bogus"}, kExitUsage, ""},
+      {{"scheme", "show", "--preset", "nope"}, kExitUsage, "no built-in scheme 'nope'"},
+      {{"scheme", "show", "--preset", "rust", dir / "s.xml"}, kExitUsage, "excludes"},
+      {{"clean", "--preset", "nope", dir.path()}, kExitUsage, "no built-in scheme 'nope'"},
+      {{"clean", "--preset", "rust", "--builtin", dir.path()}, kExitUsage, "excludes"},
+      {{"clean", "--older-than", "-1", dir.path()}, kExitUsage, ""},
       {{}, kExitUsage, ""},
   };
   for (const Case& c : cases) {
@@ -80,6 +85,26 @@ TEST(CliScheme, errorsAndUsage) {
     EXPECT_EQ(r.status, kExitOk);
     EXPECT_NE(r.out.find("Usage"), std::string::npos) << r.out;
   }
+}
+
+TEST(CliScheme, builtinSchemesByName) {
+  const CliResult list = Cli({"scheme", "list"});
+  ASSERT_EQ(list.status, kExitOk) << list.err;
+  for (const char* name : {"classic\t", "visual-studio\t", "cmake\t", "rust\t", "node\t",
+                           "python\t", "dotnet\t", "jvm\t", "all\t"}) {
+    EXPECT_NE(list.out.find(name), std::string::npos) << name;
+  }
+  // A scoped scheme's title is no folder rule: an emptied folder named "dotnet" stays.
+  const CliResult show = Cli({"scheme", "show", "--preset", "rust"});
+  EXPECT_EQ(show.out, "[x] rust (scoped)\n  [x] target (whole folder; guard beside:Cargo.toml)\n");
+  EXPECT_EQ(Cli({"scheme", "stats", "--preset", "dotnet"}).out,
+            "items 3\ndepth 1\nfolder-rules 0\nfile-type-rules 0\nscoped 1\n"
+            "whole-folder-rules 2\n");
+  // An exported scheme reads back as the same scheme.
+  test::TempDir dir;
+  ASSERT_EQ(Cli({"scheme", "export", "--preset", "python", dir / "p.xml"}).status, kExitOk);
+  EXPECT_EQ(Cli({"scheme", "show", dir / "p.xml"}).out,
+            Cli({"scheme", "show", "--preset", "python"}).out);
 }
 
 // The real program with its stack limited to 512 KB reads and measures a 20,000-level file.
