@@ -113,6 +113,14 @@ TEST_F(Settings, runSettingsReadAsTheRunsUseThem) {
   EXPECT_EQ(ReadRunSettings().scheme, "/s/方案.xml");
   SettingDword(kEndClose, 0, 1);
   EXPECT_TRUE(ReadRunSettings().endClose);
+  WriteString(kCurrentTreeFile, u"builtin:rust");
+  EXPECT_EQ(ReadRunSettings().preset, "rust");
+  EXPECT_EQ(ReadRunSettings().scheme, "");
+  EXPECT_EQ(ReadRunSettings().olderThanDays, 0);
+  WriteDword(kOlderThanDays, 14);
+  EXPECT_EQ(ReadRunSettings().olderThanDays, 14);
+  WriteDword(kOlderThanDays, -3);
+  EXPECT_EQ(ReadRunSettings().olderThanDays, 0);
 }
 
 TEST_F(Settings, valuesKeepTheirKindAndExactBytes) {
