@@ -6,7 +6,9 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QPushButton>
+#include <QSignalBlocker>
 
+#include "scheme/builtin_schemes.h"
 #include "scheme/default_scheme.h"
 #include "ui/scheme_tree_view.h"
 #include "ui/scheme_chooser.h"
@@ -28,6 +30,10 @@ QString FromU16(const std::u16string& s) {
 
 std::u16string ToU16(const QString& s) {
   return s.toStdU16String();
+}
+
+std::string BuiltinName(const QString& entry) {
+  return entry.mid(kBuiltinEntryPrefix.size()).toStdString();
 }
 
 }  // namespace
@@ -76,6 +82,8 @@ void CConfigDlg::BuildControls() {
       check("checkEndClose", QStringLiteral("清理完成自动关闭程序"), du.Rect(203, 109, 98, 8));
   m_checkPreview =
       check("checkPreview", QStringLiteral("删除前先预览"), du.Rect(283, 96, 70, 8));
+  m_checkScoped = check("checkScoped", QStringLiteral("规则只在所属文件夹内生效"),
+                        du.Rect(203, 133, 140, 8));
   m_btnApply = button("btnApply", QStringLiteral("应用"), du.Rect(310, 6, 52, 14));
   m_checkMiniTray =
       check("checkMiniTray", QStringLiteral("最小化任务栏托盘"), du.Rect(203, 122, 79, 8));
@@ -92,6 +100,15 @@ void CConfigDlg::BuildControls() {
   connect(cancel, &QPushButton::clicked, this, &CConfigDlg::reject);
   connect(start, &QPushButton::clicked, this, &CConfigDlg::OnSetStartScheme);
   connect(m_btnApply, &QPushButton::clicked, this, &CConfigDlg::OnApply);
+  // A switch of the shown scheme, saved with it.
+  connect(m_checkScoped, &QCheckBox::toggled, this, [this](bool on) {
+    const HTREEITEM root = m_tree.GetRootItem();
+    const SCHEMETREEDATA* d = root == kNoItem ? nullptr : m_tree.GetNodeData(root);
+    if (!d || d->extras.scoped == on) return;
+    RuleExtras extras = d->extras;
+    extras.scoped = on;
+    m_tree.SetNodeExtras(root, extras);
+  });
   auto viewText = [this](bool disclaimer) {
     if (showText) {
       showText(this, disclaimer);
@@ -119,10 +136,20 @@ void CConfigDlg::InitDialog() {
   // The tree is prepared before anything is loaded: smart check keeps the counts as it loads.
   PrepareSchemeTree(m_tree);
   const QString start = FromU16(options.strInitStartTree);
-  const bool fileShown = !start.isEmpty() && QFileInfo::exists(start);
+  const bool fileShown =
+      !start.isEmpty() &&
+      (IsBuiltinEntry(start) ? BuiltinSchemeByName(BuiltinName(start)).has_value()
+                             : QFileInfo::exists(start));
   ShowScheme(fileShown ? start : QString());
 
   m_chooser->addItem(kDefaultSchemeEntry);
+  for (const BuiltinScheme& b : BuiltinSchemes()) {
+    if (b.name == kClassicScheme) continue;
+    m_chooser->addItem(kBuiltinEntryPrefix + QString::fromUtf8(b.name.data(),
+                                                               static_cast<qsizetype>(b.name.size())));
+    m_chooser->setItemData(m_chooser->count() - 1, QString::fromUtf8(b.summary.data(),
+                           static_cast<qsizetype>(b.summary.size())), Qt::ToolTipRole);
+  }
   m_chooser->addItem(kCustomSchemeEntry);
   const std::vector<std::u16string> trees = ReadList(kTreesList).value_or(std::vector<std::u16string>());
   for (const std::u16string& path : trees) m_chooser->InsertPath(FromU16(path));
@@ -152,11 +179,19 @@ void CConfigDlg::ShowScheme(const QString& path) {
   m_tree.DeleteAllNodes();
   if (path.isEmpty()) {
     m_tree.LoadSchemeResource(kDefaultSchemeResourceId, kDefaultSchemeResourceType);
+  } else if (IsBuiltinEntry(path)) {
+    if (std::optional<Scheme> builtin = BuiltinSchemeByName(BuiltinName(path))) {
+      m_tree.LoadScheme(*builtin);
+    }
   } else {
     m_tree.LoadSchemeFile(ToU16(path));
   }
   model->EndBulk();
   m_tree.ExpandNode(m_tree.GetRootItem(), TVE_EXPAND);
+  const SCHEMETREEDATA* root =
+      m_tree.GetRootItem() == kNoItem ? nullptr : m_tree.GetNodeData(m_tree.GetRootItem());
+  const QSignalBlocker quiet(m_checkScoped);
+  m_checkScoped->setChecked(root && root->extras.scoped);
   MarkSaved(path);
 }
 
@@ -213,17 +248,20 @@ void CConfigDlg::OnOK() {
 void CConfigDlg::reject() {
   if (!KeepOrDropEdits()) return;
   std::vector<std::u16string> paths;
-  for (int i = 1; i + 1 < m_chooser->count(); ++i) paths.push_back(ToU16(m_chooser->itemText(i)));
+  for (int i = 1; i + 1 < m_chooser->count(); ++i) {
+    if (!IsBuiltinEntry(m_chooser->itemText(i))) paths.push_back(ToU16(m_chooser->itemText(i)));
+  }
   WriteList(kTreesList, paths);
   QDialog::reject();
 }
 
 void CConfigDlg::OnApply() {
   const QString text = m_chooser->currentText();
-  if ((text == kDefaultSchemeEntry || QFileInfo::exists(text)) && !KeepOrDropEdits()) return;
+  const bool shown = text == kDefaultSchemeEntry || IsBuiltinEntry(text) || QFileInfo::exists(text);
+  if (shown && !KeepOrDropEdits()) return;
   if (text == kDefaultSchemeEntry) {
     ShowScheme(QString());
-  } else if (QFileInfo::exists(text)) {
+  } else if (IsBuiltinEntry(text) || QFileInfo::exists(text)) {
     ShowScheme(text);
   }
   m_btnApply->setEnabled(false);

@@ -50,8 +50,8 @@ class CConfigDlg : public QDialog {
   IPrompts& m_prompts;
   void BuildControls();
   void InitDialog();
-  // Empties the tree, then loads the file (or the built-in scheme for an empty path) and
-  // opens the top item.
+  // Empties the tree, then loads the file (or the classic built-in scheme for an empty path,
+  // another one for "builtin:NAME") and opens the top item.
   void ShowScheme(const QString& path);
   // The tree is now what `path` holds (empty: the built-in scheme).
   void MarkSaved(const QString& path);
@@ -66,6 +66,7 @@ class CConfigDlg : public QDialog {
   QCheckBox* m_checkEndClose = nullptr;
   QCheckBox* m_checkMiniTray = nullptr;
   QCheckBox* m_checkPreview = nullptr;
+  QCheckBox* m_checkScoped = nullptr;  // the shown scheme's rules apply inside their folders
   QPushButton* m_btnApply = nullptr;
   QString m_shownPath;      // the file the tree was loaded from or saved to; empty: built-in
   std::string m_savedText;  // the tree as that file holds it

@@ -4,6 +4,8 @@
 
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QUrl>
@@ -84,6 +86,15 @@ class QtPrompts : public IPrompts {
 
   QString ChooseSaveFile(QWidget* parent, const QString& filter, const QString& suffix) override {
     return RunFileDialog(parent, filter, suffix, true);
+  }
+
+  std::optional<QString> AskText(QWidget* parent, const QString& label,
+                                 const QString& initial) override {
+    bool ok = false;
+    const QString text = QInputDialog::getText(parent, kPromptCaption, label, QLineEdit::Normal,
+                                               initial, &ok);
+    if (!ok) return std::nullopt;
+    return text;
   }
 
   void OpenFolder(const QString& path) override {

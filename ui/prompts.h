@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class QWidget;
 
@@ -25,6 +26,9 @@ class IPrompts {
   // A file to open or to save (asking before overwriting), empty when cancelled.
   virtual QString ChooseOpenFile(QWidget* parent, const QString& filter, const QString& suffix) = 0;
   virtual QString ChooseSaveFile(QWidget* parent, const QString& filter, const QString& suffix) = 0;
+  // A line of text, starting from `initial`; nothing when cancelled.
+  virtual std::optional<QString> AskText(QWidget* parent, const QString& label,
+                                         const QString& initial) = 0;
   // Opens the folder in the desktop's file manager.
   virtual void OpenFolder(const QString& path) = 0;
 };

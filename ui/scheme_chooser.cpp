@@ -64,7 +64,8 @@ int CSchemeChooser::FindExact(const QString& text) const {
 }
 
 int CSchemeChooser::InsertPath(const QString& path) {
-  const int at = std::max(0, count() - 1);
+  int at = std::max(0, count() - 1);
+  while (at > 1 && IsBuiltinEntry(itemText(at - 1))) --at;
   insertItem(at, path);
   return at;
 }

@@ -13,6 +13,10 @@ namespace tamsor {
 
 inline const QString kDefaultSchemeEntry = QStringLiteral("默认目录树结构 ...");
 inline const QString kCustomSchemeEntry = QStringLiteral("加载自定义列表 ...");
+// Entries "builtin:NAME" stand for the built-in schemes other than the classic one; stored as
+// the current scheme they mean that scheme.
+inline const QString kBuiltinEntryPrefix = QStringLiteral("builtin:");
+inline bool IsBuiltinEntry(const QString& text) { return text.startsWith(kBuiltinEntryPrefix); }
 
 // A one-line tip shown exactly over a text that does not fit, hidden by an 80 ms timer once
 // the mouse has left the area it belongs to.
@@ -30,7 +34,8 @@ class TrackingTip : public QLabel {
 };
 
 // The scheme chooser: index 0 the built-in scheme, the last entry a command that asks for a
-// scheme file, paths in between; tips show entries too wide to be read.
+// scheme file, paths in between and then the other built-in schemes; tips show entries too wide
+// to be read.
 class CSchemeChooser : public QComboBox {
   Q_OBJECT
  public:
@@ -42,7 +47,8 @@ class CSchemeChooser : public QComboBox {
   }
   // Index of the entry that is exactly `text`, or -1.
   int FindExact(const QString& text) const;
-  // Inserts a path just before the last entry; returns its index.
+  // Inserts a path after the other paths (before the built-in schemes and the last entry);
+  // returns its index.
   int InsertPath(const QString& path);
   // The text area: the control without its arrow button.
   QRect TextArea() const;

@@ -263,6 +263,7 @@ HTREEITEM CSchemeTree::InsertNodeWithData(const TVINSERTSTRUCT& tvis,
     record->fSeparator = pTemplate->fSeparator;
     record->crText = pTemplate->crText;
     record->crTextBack = pTemplate->crTextBack;
+    record->extras = pTemplate->extras;
   }
   int nImage = (tvis.mask & TVIF_IMAGE) ? tvis.iImage : 0;
   int nSelected = (tvis.mask & TVIF_SELECTEDIMAGE) ? tvis.iSelectedImage : 0;
@@ -662,6 +663,13 @@ void CSchemeTree::SetNodeNote(HTREEITEM hItem, std::u16string_view note, int nWi
   if (!d) return;
   d->pNote = std::u16string(note);
   d->nNoteWidth = nWidth;
+}
+
+void CSchemeTree::SetNodeExtras(HTREEITEM hItem, const RuleExtras& extras) {
+  SCHEMETREEDATA* d = GetNodeData(hItem);
+  if (!d) return;
+  d->extras = extras;
+  if (m_pObserver) m_pObserver->OnItemChanged(hItem);
 }
 
 int CSchemeTree::SetNodeText(HTREEITEM hItem, std::u16string_view text) {

@@ -183,6 +183,8 @@ class CSchemeTree {
   bool IsSeparator(HTREEITEM hItem) const;
   std::u16string GetNodeNote(HTREEITEM hItem) const;
   void SetNodeNote(HTREEITEM hItem, std::u16string_view note, int nWidth);
+  // What the rule says beyond the classic format; the view repaints the item.
+  void SetNodeExtras(HTREEITEM hItem, const RuleExtras& extras);
   // Sets the label unless the item is a separator. 1 on success, 0 otherwise.
   int SetNodeText(HTREEITEM hItem, std::u16string_view text);
 

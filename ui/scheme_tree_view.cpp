@@ -13,6 +13,7 @@
 #include <QStyledItemDelegate>
 #include <QUrl>
 
+#include "scheme/rule_set.h"
 #include "ui/dialog_units.h"
 #include "ui/prompts.h"
 
@@ -60,6 +61,24 @@ class SchemeItemDelegate : public QStyledItemDelegate {
     m_view->EndLabelEdit(SchemeTreeModel::ItemOf(index), editor->property("text").toString());
   }
 
+  // A dot at the image's lower right for a rule beyond the classic kinds: red removes a folder
+  // whole, green keeps, blue is a pattern.
+  static void PaintKindBadge(QPainter* p, const SCHEMETREEDATA* d, int x, int y) {
+    if (!d) return;
+    const RuleExtras& e = d->extras;
+    const QColor color = e.whole     ? QColor(200, 40, 40)
+                         : e.keep    ? QColor(30, 150, 60)
+                         : e.pattern ? QColor(40, 90, 200)
+                                     : QColor();
+    if (!color.isValid()) return;
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing);
+    p->setPen(QPen(Qt::white, 1));
+    p->setBrush(color);
+    p->drawEllipse(QRectF(x + kImageSize - 7.5, y + kImageSize - 7.5, 7, 7));
+    p->restore();
+  }
+
   void paint(QPainter* p, const QStyleOptionViewItem& option,
              const QModelIndex& index) const override {
     CSchemeTree& tree = m_view->Tree();
@@ -99,6 +118,7 @@ class SchemeItemDelegate : public QStyledItemDelegate {
         m_view->Images()[static_cast<std::size_t>(shown)].paint(
             p, QRect(x, row.top() + (row.height() - kImageSize) / 2, kImageSize, kImageSize));
       }
+      PaintKindBadge(p, tree.GetNodeData(item), x, row.top() + (row.height() - kImageSize) / 2);
       x += kImageSize + 2;
     }
     // The label, or a separator line.
@@ -684,10 +704,99 @@ QMenu* CSchemeTreeView::BuildContextMenu(const QPoint& pos) {
   menu->addAction(QStringLiteral("删除所有结点"), this, &CSchemeTreeView::DeleteAll);
   menu->addSeparator();
   QAction* rename = menu->addAction(QStringLiteral("重命名"), this, &CSchemeTreeView::Rename);
+  QMenu* kind = menu->addMenu(QStringLiteral("规则类型"));
+  kind->setObjectName(QStringLiteral("menuRuleKind"));
+  const SCHEMETREEDATA* d = hit == kNoItem ? nullptr : m_tree.GetNodeData(hit);
+  const RuleExtras extras = d ? d->extras : RuleExtras();
+  int image = kNoImage;
+  int selected = kNoImage;
+  if (hit != kNoItem) m_tree.GetItemImage(hit, image, selected);
+  auto toggle = [&](const QString& text, bool on, void (CSchemeTreeView::*slot)(), bool enabled) {
+    QAction* a = kind->addAction(text, this, slot);
+    a->setCheckable(true);
+    a->setChecked(on);
+    a->setEnabled(enabled);
+  };
+  const bool rule = hit != kNoItem && !m_tree.IsSeparator(hit) && !m_tree.ReadOnly();
+  toggle(QStringLiteral("通配符模式"), extras.pattern, &CSchemeTreeView::TogglePattern, rule);
+  toggle(QStringLiteral("不区分大小写"), extras.nocase, &CSchemeTreeView::ToggleNocase, rule);
+  toggle(QStringLiteral("整个删除此文件夹..."), extras.whole, &CSchemeTreeView::ToggleWhole,
+         rule && image == kImageFolder);
+  toggle(QStringLiteral("保留（不进入、不删除）"), extras.keep, &CSchemeTreeView::ToggleKeep, rule);
   if (hit == kNoItem) {
     for (QAction* a : {folder, type, del, rename}) a->setEnabled(false);
   }
   return menu;
+}
+
+namespace {
+
+// The selected rule's extras, changed by `change`; nothing for no rule.
+template <typename Change>
+void ChangeExtras(CSchemeTree& tree, Change change) {
+  const HTREEITEM item = tree.GetSelectedItem();
+  const SCHEMETREEDATA* d = item == kNoItem ? nullptr : tree.GetNodeData(item);
+  if (!d || tree.IsSeparator(item) || tree.ReadOnly()) return;
+  RuleExtras extras = d->extras;
+  change(extras);
+  tree.SetNodeExtras(item, extras);
+}
+
+}  // namespace
+
+void CSchemeTreeView::TogglePattern() {
+  ChangeExtras(m_tree, [](RuleExtras& e) { e.pattern = !e.pattern; });
+}
+
+void CSchemeTreeView::ToggleNocase() {
+  ChangeExtras(m_tree, [](RuleExtras& e) { e.nocase = !e.nocase; });
+}
+
+void CSchemeTreeView::ToggleKeep() {
+  ChangeExtras(m_tree, [](RuleExtras& e) {
+    e.keep = !e.keep;
+    if (e.keep) e.whole = false;
+  });
+}
+
+void CSchemeTreeView::ToggleWhole() {
+  const HTREEITEM item = m_tree.GetSelectedItem();
+  const SCHEMETREEDATA* d = item == kNoItem ? nullptr : m_tree.GetNodeData(item);
+  if (!d) return;
+  if (d->extras.whole) {
+    ChangeExtras(m_tree, [](RuleExtras& e) {
+      e.whole = false;
+      e.guard.clear();
+    });
+    return;
+  }
+  const std::u16string oldGuard = d->extras.guard;
+  const std::u16string oldNote = m_tree.GetNodeNote(item);
+  // Asked until it is a guard or the user gives up: a rule with a bad guard would never act.
+  QString text = QString::fromStdU16String(oldGuard);
+  for (;;) {
+    const std::optional<QString> answer = m_prompts.AskText(
+        this,
+        QStringLiteral("整个删除的条件（留空表示无条件）：\n"
+                       "beside:文件名 表示文件夹旁边有此文件，inside:文件名 表示文件夹里有此文件，"
+                       "多个条件用 ; 分隔，文件名可用通配符。例如 beside:Cargo.toml"),
+        text);
+    if (!answer) return;
+    text = answer->trimmed();
+    if (ParseGuard(text.toStdU16String())) break;
+    m_prompts.Message(this, QStringLiteral("条件格式不正确：") + text, IPrompts::kWarning, false);
+  }
+  const std::u16string guard = text.toStdU16String();
+  ChangeExtras(m_tree, [&guard](RuleExtras& e) {
+    e.whole = true;
+    e.keep = false;
+    e.guard = guard;
+  });
+  // The guard shows as the note, unless the rule has a note of its own.
+  if (oldNote.empty() || oldNote == oldGuard) {
+    m_tree.SetNodeNote(item, guard, 0);
+    viewport()->update();
+  }
 }
 
 void CSchemeTreeView::contextMenuEvent(QContextMenuEvent* event) {

@@ -106,6 +106,12 @@ class CSchemeTreeView : public QTreeView {
   void DeleteSelected();  // 32787 "删除此结点"
   void DeleteAll();       // 32788 "删除所有结点"
   void Rename();          // 32789 "重命名"
+  // The selected rule's kind beyond the classic ones ("规则类型" submenu). Making a folder rule
+  // whole asks for its guard, which also becomes its note.
+  void TogglePattern();
+  void ToggleNocase();
+  void ToggleWhole();
+  void ToggleKeep();
   // Starts editing the item's label; false when it may not be edited (a separator, read-only).
   bool EditLabel(HTREEITEM item);
   // The end of a label edit with the new text: folder names may not hold / \ : * ? " < > |.

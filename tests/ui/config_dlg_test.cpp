@@ -14,6 +14,7 @@
 #include "ui/config_dlg.h"
 #include "ui/scheme_tree_view.h"
 #include "ui/scheme_chooser.h"
+#include "scheme/scheme.h"
 #include "settings/settings.h"
 #include "tests/support/fs_support.h"
 #include "tests/support/test_support.h"
@@ -29,9 +30,13 @@ namespace {
 
 const QString kEditPrompt = QStringLiteral("方案树已修改，尚未保存。是否保存修改？");
 
+// The chooser's entries but the built-in schemes other than the classic one (which
+// builtinSchemes_areListedShownAndChosen looks at).
 QStringList Entries(const CSchemeChooser* c) {
   QStringList out;
-  for (int i = 0; i < c->count(); ++i) out << c->itemText(i);
+  for (int i = 0; i < c->count(); ++i) {
+    if (!IsBuiltinEntry(c->itemText(i))) out << c->itemText(i);
+  }
   return out;
 }
 
@@ -164,20 +169,67 @@ class ConfigDlgTest : public test::FreshSettingsTest {
     CSchemeChooser* chooser = dlg.Chooser();
     chooser->showPopup();
     chooser->hidePopup();
-    chooser->UserSelected(1);  // "加载自定义列表 ...", cancelled
+    chooser->UserSelected(chooser->count() - 1);  // "加载自定义列表 ...", cancelled
     QCOMPARE(chooser->currentIndex(), 0);
     QVERIFY(!dlg.findChild<QPushButton*>("btnApply")->isEnabled());
     prompts.files = {a, a};
-    chooser->UserSelected(1);
+    chooser->UserSelected(chooser->count() - 1);
     QCOMPARE(Entries(chooser), QStringList({kDefaultSchemeEntry, a, kCustomSchemeEntry}));
     QCOMPARE(chooser->currentIndex(), 1);
     QVERIFY(dlg.findChild<QPushButton*>("btnApply")->isEnabled());
-    chooser->UserSelected(2);
-    QCOMPARE(chooser->count(), 3);
+    chooser->UserSelected(chooser->count() - 1);
+    QCOMPARE(Entries(chooser).size(), 3);
     // Apply shows the chosen scheme and disables itself.
     dlg.OnApply();
     QCOMPARE(dlg.Tree().ItemTextRef(dlg.Tree().GetRootItem()), u"Mine");
     QVERIFY(!dlg.findChild<QPushButton*>("btnApply")->isEnabled());
+  }
+
+  // The other built-in schemes are listed after the paths, shown when applied, and stored by
+  // name for the runs; the list of paths never holds them.
+  void builtinSchemes_areListedShownAndChosen() {
+    const QString a = Q(WriteScheme("a.xml"));
+    std::vector<std::u16string> trees = {a.toStdU16String()};
+    SettingList(kTreesList, trees, 0);
+    {
+      CConfigDlg dlg(*m_prompts);
+      CSchemeChooser* chooser = dlg.Chooser();
+      QCOMPARE(chooser->itemText(1), a);
+      QCOMPARE(chooser->itemText(2), QStringLiteral("builtin:visual-studio"));
+      QCOMPARE(chooser->itemText(chooser->count() - 2), QStringLiteral("builtin:all"));
+      QVERIFY(!dlg.findChild<QCheckBox*>("checkScoped")->isChecked());
+      const int rust = chooser->FindExact(QStringLiteral("builtin:rust"));
+      QVERIFY(rust > 0);
+      chooser->UserSelected(rust);
+      dlg.OnApply();
+      QCOMPARE(dlg.Tree().ItemTextRef(dlg.Tree().GetRootItem()), u"rust");
+      QVERIFY(dlg.findChild<QCheckBox*>("checkScoped")->isChecked());
+      QVERIFY(!dlg.HasUnsavedEdits());
+      dlg.OnOK();
+    }
+    QCOMPARE(ReadRunSettings().preset, std::string("rust"));
+    {
+      CConfigDlg dlg(*m_prompts);
+      dlg.reject();
+    }
+    QCOMPARE(LoadTrees(), QStringList({a}));
+  }
+
+  // The switch edits the shown scheme's first node, an edit like any other.
+  void scopedSwitch_editsTheShownScheme() {
+    test::FakePrompts prompts;
+    CConfigDlg dlg(prompts);
+    QCheckBox* scoped = dlg.findChild<QCheckBox*>("checkScoped");
+    scoped->setChecked(true);
+    QVERIFY(dlg.Tree().GetNodeData(dlg.Tree().GetRootItem())->extras.scoped);
+    QVERIFY(dlg.HasUnsavedEdits());
+    const QString saved = Q(*m_dir / "scoped.xml");
+    prompts.choices = {0};  // 保存, to a new file: the classic scheme has none
+    prompts.files = {saved};
+    dlg.OnRestoreDefault();
+    QVERIFY(!scoped->isChecked());
+    const std::string bytes = test::ReadFile(saved.toStdString());
+    QVERIFY(ReadScheme(bytes).nodes[0].extras.scoped);
   }
 
   void buttons_restoreDeleteSaveAndStartScheme() {

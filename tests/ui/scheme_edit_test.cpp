@@ -10,6 +10,8 @@
 #include <QTest>
 #include <memory>
 
+#include "scheme/builtin_schemes.h"
+#include "scheme/scheme.h"
 #include "ui/config_dlg.h"
 #include "ui/scheme_tree_view.h"
 #include "ui/scheme_chooser.h"
@@ -54,13 +56,75 @@ class SchemeEditTest : public test::FreshSettingsTest {
     const QPoint below(5, view->viewport()->height() - 3);
     QCOMPARE(
         MenuState(view->BuildContextMenu(below)),
-        QStringList({"-添加文件夹", "-添加文件类型", "-删除此结点", "+删除所有结点", "-重命名"}));
+        QStringList({"-添加文件夹", "-添加文件类型", "-删除此结点", "+删除所有结点", "-重命名",
+                     "+规则类型"}));
     dlg.Tree().ExpandNode(dlg.Tree().GetRootItem(), TVE_EXPAND);
     const QRect debug = view->GetNodeRect(FindItem(dlg.Tree(), u"Debug"), true);
     QCOMPARE(
         MenuState(view->BuildContextMenu(debug.center())),
-        QStringList({"+添加文件夹", "+添加文件类型", "+删除此结点", "+删除所有结点", "+重命名"}));
+        QStringList({"+添加文件夹", "+添加文件类型", "+删除此结点", "+删除所有结点", "+重命名",
+                     "+规则类型"}));
     QCOMPARE(dlg.Tree().GetSelectedItem(), FindItem(dlg.Tree(), u"Debug"));
+  }
+
+  // The rule kinds beyond the classic ones, from the context menu.
+  void ruleKindMenu_setsPatternsWholeFoldersWithGuardsAndKeeps() {
+    test::FakePrompts prompts;
+    CConfigDlg dlg(prompts);
+    dlg.show();
+    CSchemeTreeView* view = dlg.View();
+    CSchemeTree& tree = dlg.Tree();
+    tree.ExpandNode(tree.GetRootItem(), TVE_EXPAND);
+    const HTREEITEM debug = FindItem(tree, u"Debug");
+    const HTREEITEM aps = FindItem(tree, u"*.aps");
+    auto kindMenu = [&](HTREEITEM item) {
+      QMenu* menu = view->BuildContextMenu(view->GetNodeRect(item, true).center());
+      QMenu* kind = menu->findChild<QMenu*>("menuRuleKind");
+      QStringList state;
+      for (QAction* a : kind->actions()) {
+        state << (a->isEnabled() ? "+" : "-") + a->text() + (a->isChecked() ? "*" : "");
+      }
+      delete menu;
+      return state;
+    };
+    QCOMPARE(kindMenu(aps), QStringList({"+通配符模式", "+不区分大小写", "-整个删除此文件夹...",
+                                         "+保留（不进入、不删除）"}));
+    tree.SelectNode(aps);
+    view->TogglePattern();
+    QVERIFY(tree.GetNodeData(aps)->extras.pattern);
+    QCOMPARE(kindMenu(aps).front(), QStringLiteral("+通配符模式*"));
+    // A bad guard is said and asked again; the good one becomes the note too.
+    tree.SelectNode(debug);
+    prompts.texts = {QStringLiteral("near:x"), QStringLiteral("beside:*.vcxproj")};
+    view->ToggleWhole();
+    QCOMPARE(prompts.icons.back(), IPrompts::kWarning);
+    const SCHEMETREEDATA* d = tree.GetNodeData(debug);
+    QVERIFY(d->extras.whole);
+    QCOMPARE(d->extras.guard, u"beside:*.vcxproj");
+    QCOMPARE(tree.GetNodeNote(debug), u"beside:*.vcxproj");
+    // Cancelled: nothing changes.
+    const HTREEITEM release = FindItem(tree, u"Release");
+    tree.SelectNode(release);
+    view->ToggleWhole();
+    QVERIFY(!tree.GetNodeData(release)->extras.whole);
+    // Keeping a folder ends its whole removal; the whole switch takes the guard away.
+    tree.SelectNode(debug);
+    view->ToggleKeep();
+    QVERIFY(tree.GetNodeData(debug)->extras.keep);
+    QVERIFY(!tree.GetNodeData(debug)->extras.whole);
+    QVERIFY(dlg.HasUnsavedEdits());
+    // Saved and read back, the kinds stay.
+    const std::string file = *m_dir / "kinds.xml";
+    QCOMPARE(tree.SaveSchemeFile(tree.GetRootItem(), file), 1);
+    const Scheme again = ReadScheme(test::ReadFile(file));
+    int patterns = 0;
+    int keeps = 0;
+    for (const SchemeNode& n : again.nodes) {
+      patterns += n.extras.pattern ? 1 : 0;
+      keeps += n.extras.keep ? 1 : 0;
+    }
+    QCOMPARE(patterns, 1);
+    QCOMPARE(keeps, 1);
   }
 
   void addBelowAFileType_isRefused() {
@@ -159,7 +223,8 @@ class SchemeEditTest : public test::FreshSettingsTest {
     const QString path = QString::fromStdString(file);
     dlg.View()->LoadDroppedFiles({path, path, QString::fromStdString(m_dir->path())});
     QCOMPARE(dlg.Tree().ItemTextRef(dlg.Tree().GetRootItem()), u"Dropped");
-    QCOMPARE(dlg.Chooser()->count(), 4);
+    // The classic entry, the two dropped, the other built-in schemes, the file command.
+    QCOMPARE(dlg.Chooser()->count(), 4 + static_cast<int>(BuiltinSchemes().size()) - 1);
     QCOMPARE(dlg.Chooser()->itemText(1), path);
     QCOMPARE(dlg.Chooser()->itemText(2), path);
     QCOMPARE(dlg.Chooser()->currentIndex(), 2);

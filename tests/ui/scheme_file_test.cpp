@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/text.h"
+#include "scheme/builtin_schemes.h"
 #include "scheme/default_scheme.h"
 #include "scheme/named_colors.h"
 #include "ui/scheme_tree.h"
@@ -43,6 +44,17 @@ TEST(SchemeFileWriting, defaultTreeReproducesTheBuiltInFileExactly) {
   const std::string written = tree.FormatSchemeFile(tree.GetRootItem());
   EXPECT_EQ(written.size(), 7534u);
   EXPECT_EQ(written, std::string(DefaultSchemeBytes()));
+}
+
+// The rule kinds beyond the classic ones go through the tree unchanged.
+TEST(SchemeFileWriting, builtinSchemesKeepTheirRuleKindsThroughTheTree) {
+  for (const BuiltinScheme& b : BuiltinSchemes()) {
+    CSchemeTree tree;
+    PrepareSchemeTree(tree);
+    const Scheme scheme = *BuiltinSchemeByName(b.name);
+    tree.LoadScheme(scheme);
+    EXPECT_EQ(tree.FormatSchemeFile(tree.GetRootItem()), WriteScheme(scheme)) << b.name;
+  }
 }
 
 TEST(SchemeFileWriting, layoutOfSmallTrees) {

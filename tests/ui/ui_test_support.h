@@ -43,11 +43,19 @@ class FakePrompts : public IPrompts {
   }
   QString ChooseOpenFile(QWidget*, const QString&, const QString&) override { return Next(files); }
   QString ChooseSaveFile(QWidget*, const QString&, const QString&) override { return Next(files); }
+  // Answers from `texts`; when it is empty, as if cancelled.
+  std::optional<QString> AskText(QWidget*, const QString& label, const QString&) override {
+    messages << label;
+    if (texts.empty()) return std::nullopt;
+    QString answer = texts.front();
+    texts.pop_front();
+    return answer;
+  }
   void OpenFolder(const QString& path) override { opened << path; }
 
   QStringList messages, folderTitles, opened;
   std::vector<Icon> icons;
-  std::deque<QString> folders, files;
+  std::deque<QString> folders, files, texts;
   std::deque<bool> okAnswers;
   std::deque<int> choices;
 
