@@ -148,12 +148,18 @@ std::u16string FormatSchemeElement(const SchemeNode& d, std::u16string_view tag,
   return s;
 }
 
-bool NeedsOwnCheck(const Scheme& scheme, std::size_t i) {
-  const SchemeNode& n = scheme.nodes[i];
-  if (n.separator) return false;
-  if (n.extras.pattern || n.extras.whole || n.extras.keep) return true;
-  // Below a folder rule other than the first node, in a scoped scheme.
-  return !scheme.nodes.empty() && scheme.nodes[0].extras.scoped && n.parent > 0;
+std::vector<bool> NodesWithOwnCheck(const Scheme& scheme) {
+  const std::vector<SchemeNode>& nodes = scheme.nodes;
+  const bool scoped = !nodes.empty() && nodes[0].extras.scoped;
+  bool keeps = false;
+  for (const SchemeNode& n : nodes) keeps = keeps || (!n.separator && n.extras.keep);
+  std::vector<bool> own(nodes.size(), false);
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    const SchemeNode& n = nodes[i];
+    if (n.separator) continue;
+    own[i] = keeps || n.extras.pattern || n.extras.whole || (scoped && n.parent > 0);
+  }
+  return own;
 }
 
 namespace {
@@ -258,6 +264,7 @@ std::string WriteScheme(const Scheme& scheme) {
   text += u"\r\n";
   // Levels: the first node is the root element (0); later top-level nodes go below it (1).
   std::vector<int> level(nodes.size(), 0);
+  const std::vector<bool> ownCheck = NodesWithOwnCheck(scheme);
   int prevLevel = -1;
   for (std::size_t i = 0; i < nodes.size(); ++i) {
     const int parent = nodes[i].parent;
@@ -272,7 +279,7 @@ std::string WriteScheme(const Scheme& scheme) {
       }
     }
     AppendTabs(text, level[i]);
-    text += FormatSchemeElement(nodes[i], i == 0 ? u"root" : u"item", NeedsOwnCheck(scheme, i));
+    text += FormatSchemeElement(nodes[i], i == 0 ? u"root" : u"item", ownCheck[i]);
     prevLevel = level[i];
   }
   text += u"/>\r\n";

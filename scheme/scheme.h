@@ -96,10 +96,12 @@ std::string WriteScheme(const Scheme& scheme);
 std::u16string FormatSchemeElement(const SchemeNode& node, std::u16string_view tag,
                                    bool ownCheck = false);
 
-// Whether the node is a rule a classic reader would take for something it is not: a pattern,
-// a whole-folder or keep rule, or, in a scoped scheme, a rule below a folder rule (which a
-// classic reader would apply everywhere). Such a node keeps its check in "tamsor-checked".
-bool NeedsOwnCheck(const Scheme& scheme, std::size_t node);
+// For each node, whether a classic reader must see it unticked, so that it never deletes more
+// than this program: a pattern, whole-folder or keep rule; in a scoped scheme a rule below a
+// folder rule (a classic reader would apply it everywhere); and every rule of a scheme with a
+// keep rule (a classic reader would not keep what it keeps). Such a node keeps its check in
+// "tamsor-checked".
+std::vector<bool> NodesWithOwnCheck(const Scheme& scheme);
 
 // Derives the counts and rule checks, and the check values loading leaves, in one pass from
 // the last node to the first: linear in the number of nodes, whatever the depth. The result is

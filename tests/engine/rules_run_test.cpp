@@ -17,6 +17,9 @@
 
 #include "engine/clean_run.h"
 #include "platform/text.h"
+#include "scheme/builtin_schemes.h"
+#include "scheme/scheme.h"
+#include "tests/support/classic_view.h"
 #include "tests/support/fs_support.h"
 #include "tests/support/test_support.h"
 
@@ -114,6 +117,31 @@ TEST_F(RulesRun, eachBuiltinSchemeDeletesItsIntermediatesAndNothingElse) {
     EXPECT_TRUE(fs::exists(dir / kept)) << kept;
   }
   for (const std::string& gone : all) EXPECT_FALSE(fs::exists(dir / gone)) << gone;
+}
+
+// Written to a file and opened by a reader that knows only the classic attributes, no built-in
+// scheme deletes anything it would not delete itself.
+TEST_F(RulesRun, aClassicReaderOfABuiltinSchemeDeletesNothingMore) {
+  for (const auto& [preset, expected] : kDeletedBy) {
+    SCOPED_TRACE(preset);
+    const std::string file = dir / (preset + ".xml");
+    test::WriteFile(file, WriteScheme(test::ClassicView(WriteScheme(*BuiltinSchemeByName(preset)))));
+    Sink classic(dir.path());
+    CCleanRun run;
+    CleanRequest r = Request("");
+    r.scheme = file;
+    r.dryRun = true;
+    run.ScanAndDelete(r, classic);
+    // Each path, or a folder above it that goes whole.
+    for (const std::string& path : classic.done) {
+      bool covered = false;
+      for (std::size_t end = path.size(); !covered && end != std::string::npos;
+           end = end == 0 ? std::string::npos : path.rfind('/', end - 1)) {
+        covered = expected.count(path.substr(0, end == path.size() ? end : end + 1)) > 0;
+      }
+      EXPECT_TRUE(covered) << path;
+    }
+  }
 }
 
 TEST_F(RulesRun, theClassicSchemeStillDeletesWhatItAlwaysDid) {

@@ -4,7 +4,6 @@
 
 #include <functional>
 #include <random>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "scheme/rule_set.h"
 #include "scheme/rule_tree.h"
 #include "scheme/scheme.h"
+#include "tests/support/classic_view.h"
 
 namespace tamsor {
 namespace {
@@ -155,14 +155,6 @@ TEST(RuleSet, scopedRulesApplyInsideTheirFoldersAtAnyDepth) {
   EXPECT_TRUE(rules.MatchFolder(top, u"debug"));
 }
 
-// What a reader that knows only the classic attributes makes of a file.
-Scheme ClassicView(const std::string& bytes) {
-  std::u16string text = DecodeSchemeBytes(bytes.data(), bytes.size());
-  const std::regex extra(R"( (scoped|pattern|nocase|whole|guard|keep|tamsor-checked)="[^"]*")");
-  const std::string stripped = std::regex_replace(Utf16ToUtf8(text), extra, "");
-  return ReadScheme(stripped);
-}
-
 TEST(BuiltinSchemes, roundTripAndDegradeSafely) {
   for (const BuiltinScheme& b : BuiltinSchemes()) {
     SCOPED_TRACE(std::string(b.name));
@@ -177,13 +169,17 @@ TEST(BuiltinSchemes, roundTripAndDegradeSafely) {
       EXPECT_EQ(again.nodes[i].ruleCheck, scheme->nodes[i].ruleCheck);
     }
     // A classic reader sees no rule of the new kinds ticked, nor a scoped rule.
-    const RuleSet classic(ClassicView(bytes));
+    const RuleSet classic(test::ClassicView(bytes));
+    const std::vector<bool> own = NodesWithOwnCheck(*scheme);
+    bool keeps = false;
+    for (const SchemeNode& n : scheme->nodes) keeps = keeps || n.extras.keep;
     for (const CompiledRule& r : classic.rules()) {
       if (!r.checked) continue;
       const SchemeNode& n = scheme->nodes[static_cast<std::size_t>(r.node)];
-      EXPECT_FALSE(NeedsOwnCheck(*scheme, static_cast<std::size_t>(r.node)))
+      EXPECT_FALSE(own[static_cast<std::size_t>(r.node)]) << Utf16ToUtf8(n.name);
+      EXPECT_FALSE(n.extras.pattern || n.extras.whole || n.extras.keep || keeps)
           << Utf16ToUtf8(n.name);
-      EXPECT_EQ(n.parent <= 0 || !scheme->nodes[0].extras.scoped, true) << Utf16ToUtf8(n.name);
+      EXPECT_TRUE(n.parent <= 0 || !scheme->nodes[0].extras.scoped) << Utf16ToUtf8(n.name);
     }
   }
   EXPECT_EQ(WriteScheme(*BuiltinSchemeByName("classic")), std::string(DefaultSchemeBytes()));
