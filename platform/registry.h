@@ -16,6 +16,13 @@ namespace tamsor {
 // $XDG_CONFIG_HOME/tamsor/registry.sqlite3 (~/.config by default). Key paths and value names
 // compare without regard to ASCII case, as the registry's do.
 
+#ifdef _WIN32
+}  // namespace tamsor
+#include <windows.h>  // the real registry's types, codes and kinds
+namespace tamsor {
+using ::DWORD;
+using ::LONG;
+#else
 using LONG = std::int32_t;
 using DWORD = std::uint32_t;
 
@@ -27,9 +34,12 @@ inline constexpr LONG ERROR_MORE_DATA = 234;
 inline constexpr LONG ERROR_NO_MORE_ITEMS = 259;
 inline constexpr LONG ERROR_BADDB = 1009;
 inline constexpr LONG ERROR_BUSY = 170;
+#endif
 
+#ifndef _WIN32
 inline constexpr DWORD REG_SZ = 1;
 inline constexpr DWORD REG_DWORD = 4;
+#endif
 
 // The database file of the current user.
 std::string RegistryPath();
@@ -76,10 +86,16 @@ class Registry {
   void Rollback();
 
  private:
+#ifdef _WIN32
+  // Open keys by KeyId - 1; closed with the object.
+  std::vector<HKEY> m_keys;
+  HKEY m_root = nullptr;
+#else
   LONG Exec(const char* sql);
   LONG Check(int rc);
 
   sqlite3* m_db = nullptr;
+#endif
 };
 
 }  // namespace tamsor

@@ -14,10 +14,15 @@ TAMSOR_PACKAGES=(
   trash-cli libglib2.0-bin gvfs dbus
 )
 
+# Only the test suite needs these: it cross-builds the Windows parts and runs their tests
+# under Wine.
+TAMSOR_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine64)
+
 # Installs the Debian packages that are missing; does nothing (and needs no network) otherwise.
+# tamsor_ensure_packages [EXTRA...]: also installs the extra packages when they are missing.
 tamsor_ensure_packages() {
   local missing=() p
-  for p in "${TAMSOR_PACKAGES[@]}"; do
+  for p in "${TAMSOR_PACKAGES[@]}" "$@"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
       missing+=("$p")
     fi

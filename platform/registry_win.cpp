@@ -1,0 +1,191 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Tamsor developers
+// The store on Windows: the real registry, under HKEY_CURRENT_USER. An ordinary user cannot
+// write the machine hive, so the machine key of an earlier installation is only read, once, as
+// the starting values of a user who has no key yet.
+#include "platform/registry.h"
+
+#include <algorithm>
+
+namespace tamsor {
+
+namespace {
+
+constexpr const wchar_t* kProgramKey = L"Software\\Tamsor";
+
+std::wstring Wide(const std::u16string& s) {
+  return std::wstring(s.begin(), s.end());
+}
+
+std::u16string Narrow(const wchar_t* s, std::size_t n) {
+  return std::u16string(s, s + n);
+}
+
+// Every key path below `path` of `root` (direct and deeper), parents before children.
+LONG CollectSubKeys(HKEY root, const std::wstring& path, std::vector<std::u16string>* out) {
+  HKEY key = nullptr;
+  LONG rc = RegOpenKeyExW(root, path.c_str(), 0, KEY_READ, &key);
+  if (rc == ERROR_FILE_NOT_FOUND) return ERROR_SUCCESS;
+  if (rc != ERROR_SUCCESS) return rc;
+  std::vector<std::wstring> names;
+  for (DWORD i = 0;; ++i) {
+    wchar_t name[256];
+    DWORD size = 256;
+    rc = RegEnumKeyExW(key, i, name, &size, nullptr, nullptr, nullptr, nullptr);
+    if (rc == ERROR_NO_MORE_ITEMS) break;
+    if (rc != ERROR_SUCCESS) {
+      RegCloseKey(key);
+      return rc;
+    }
+    names.emplace_back(name, size);
+  }
+  RegCloseKey(key);
+  for (const std::wstring& name : names) {
+    const std::wstring child = path + L"\\" + name;
+    out->push_back(Narrow(child.c_str(), child.size()));
+    if (LONG r = CollectSubKeys(root, child, out); r != ERROR_SUCCESS) return r;
+  }
+  return ERROR_SUCCESS;
+}
+
+}  // namespace
+
+std::string RegistryPath() {
+  return "HKEY_CURRENT_USER\\Software\\Tamsor";
+}
+
+LONG Registry::Open(const std::string&) {
+  Close();
+  m_root = HKEY_CURRENT_USER;
+  HKEY mine = nullptr;
+  if (RegOpenKeyExW(m_root, kProgramKey, 0, KEY_READ, &mine) == ERROR_SUCCESS) {
+    RegCloseKey(mine);
+    return ERROR_SUCCESS;
+  }
+  HKEY machine = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kProgramKey, 0, KEY_READ, &machine) != ERROR_SUCCESS) {
+    return ERROR_SUCCESS;
+  }
+  LONG rc = RegCreateKeyExW(m_root, kProgramKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &mine,
+                            nullptr);
+  if (rc == ERROR_SUCCESS) {
+    rc = RegCopyTreeW(machine, nullptr, mine);
+    RegCloseKey(mine);
+  }
+  RegCloseKey(machine);
+  return rc;
+}
+
+void Registry::Close() {
+  for (HKEY k : m_keys) {
+    if (k) RegCloseKey(k);
+  }
+  m_keys.clear();
+  m_root = nullptr;
+}
+
+LONG Registry::CreateKey(const std::u16string& keyPath, KeyId* id) {
+  if (!m_root) return ERROR_INVALID_PARAMETER;
+  HKEY key = nullptr;
+  const LONG rc = RegCreateKeyExW(m_root, Wide(keyPath).c_str(), 0, nullptr, 0,
+                                  KEY_READ | KEY_WRITE, nullptr, &key, nullptr);
+  if (rc != ERROR_SUCCESS) return rc;
+  m_keys.push_back(key);
+  *id = static_cast<KeyId>(m_keys.size());
+  return ERROR_SUCCESS;
+}
+
+namespace {
+
+HKEY KeyOf(const std::vector<HKEY>& keys, Registry::KeyId id) {
+  return id >= 1 && static_cast<std::size_t>(id) <= keys.size()
+             ? keys[static_cast<std::size_t>(id - 1)]
+             : nullptr;
+}
+
+}  // namespace
+
+LONG Registry::QueryValue(KeyId id, const std::u16string& name, DWORD* kind, std::string* data,
+                          std::size_t cbMax) {
+  HKEY key = KeyOf(m_keys, id);
+  if (!key) return ERROR_INVALID_PARAMETER;
+  DWORD type = 0;
+  DWORD size = 0;
+  const std::wstring wname = Wide(name);
+  LONG rc = RegQueryValueExW(key, wname.c_str(), nullptr, &type, nullptr, &size);
+  if (rc != ERROR_SUCCESS) return rc;
+  if (size > cbMax) return ERROR_MORE_DATA;
+  std::string bytes(size, '\0');
+  rc = RegQueryValueExW(key, wname.c_str(), nullptr, &type,
+                        reinterpret_cast<BYTE*>(bytes.data()), &size);
+  if (rc != ERROR_SUCCESS) return rc;
+  bytes.resize(size);
+  if (kind) *kind = type;
+  if (data) *data = std::move(bytes);
+  return ERROR_SUCCESS;
+}
+
+LONG Registry::SetValue(KeyId id, const std::u16string& name, DWORD kind,
+                        const std::string& data) {
+  HKEY key = KeyOf(m_keys, id);
+  if (!key) return ERROR_INVALID_PARAMETER;
+  return RegSetValueExW(key, Wide(name).c_str(), 0, kind,
+                        reinterpret_cast<const BYTE*>(data.data()),
+                        static_cast<DWORD>(data.size()));
+}
+
+LONG Registry::QueryInfoKey(KeyId id, DWORD* nValues) {
+  HKEY key = KeyOf(m_keys, id);
+  if (!key) return ERROR_INVALID_PARAMETER;
+  return RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nValues,
+                          nullptr, nullptr, nullptr, nullptr);
+}
+
+LONG Registry::EnumValue(KeyId id, DWORD index, std::size_t cchNameMax, std::u16string* name,
+                         DWORD* kind, std::string* data, std::size_t cbMax) {
+  HKEY key = KeyOf(m_keys, id);
+  if (!key) return ERROR_INVALID_PARAMETER;
+  std::vector<wchar_t> nameBuf(std::min<std::size_t>(cchNameMax, 16384) + 1);
+  DWORD nameLen = static_cast<DWORD>(nameBuf.size());
+  DWORD type = 0;
+  DWORD size = 0;
+  LONG rc = RegEnumValueW(key, index, nameBuf.data(), &nameLen, nullptr, &type, nullptr, &size);
+  if (rc != ERROR_SUCCESS) return rc;
+  if (nameLen + 1 > cchNameMax || size > cbMax) return ERROR_MORE_DATA;
+  std::string bytes(size, '\0');
+  nameLen = static_cast<DWORD>(nameBuf.size());
+  rc = RegEnumValueW(key, index, nameBuf.data(), &nameLen, nullptr, &type,
+                     reinterpret_cast<BYTE*>(bytes.data()), &size);
+  if (rc != ERROR_SUCCESS) return rc;
+  bytes.resize(size);
+  if (name) *name = Narrow(nameBuf.data(), nameLen);
+  if (kind) *kind = type;
+  if (data) *data = std::move(bytes);
+  return ERROR_SUCCESS;
+}
+
+LONG Registry::DeleteTree(const std::u16string& keyPath) {
+  if (!m_root) return ERROR_INVALID_PARAMETER;
+  const LONG rc = RegDeleteTreeW(m_root, Wide(keyPath).c_str());
+  return rc == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : rc;
+}
+
+LONG Registry::EnumSubKeys(const std::u16string& keyPath, std::vector<std::u16string>* paths) {
+  if (!m_root) return ERROR_INVALID_PARAMETER;
+  paths->clear();
+  return CollectSubKeys(m_root, Wide(keyPath), paths);
+}
+
+// The registry has no transactions a program can count on (Wine has none at all); the one
+// caller, replacing a list, checks everything it can before it writes.
+LONG Registry::Begin() {
+  return m_root ? ERROR_SUCCESS : ERROR_INVALID_PARAMETER;
+}
+
+LONG Registry::Commit() {
+  return ERROR_SUCCESS;
+}
+
+void Registry::Rollback() {}
+
+}  // namespace tamsor
