@@ -247,6 +247,8 @@ class Cleaner : public DirWalkVisitor {
     struct stat st {};
     if (m_run.m_fs.StatAt(e.dirfd, e.name, &st) != 0 || !S_ISDIR(st.st_mode)) return false;
     const FolderMeasure m = MeasureFolder(m_run.m_fs, e.dirfd, e.dirPath, e.name, &m_stop);
+    // A run asked to stop touches nothing more: what was not measured in full is not removed.
+    if (m_stop.load(std::memory_order_relaxed)) return true;
     if (m.keepMarker) return false;
     m_progress.fetch_add(1 + m.files + m.folders, std::memory_order_relaxed);
     LogRow row = EntryRow(path, kLogFolder, kOutcomeSucceeded);
