@@ -418,6 +418,13 @@ void CCleanRun::CleanDirectory(const RuleSet& rules, const std::string& dir, int
     cleaner.FailFolder(path, reason);
     return;
   }
+  if (struct stat marker {}; m_fs.StatAt(AT_FDCWD, JoinPath(path, kKeepMarker).c_str(), &marker) == 0) {
+    m_nProgress.fetch_add(1, std::memory_order_relaxed);
+    ++m_stats.nSkipped;
+    sink.AddLogRow(EntryRow(path, kLogFolder, kOutcomeSkipped,
+                            std::string("holds ") + kKeepMarker + ": left alone"));
+    return;
+  }
   if (m_plan) m_plan->roots.push_back({path, IdentityOf(st), {}});
   const Status walked = WalkDirectory(path, cleaner, true, m_fs);
   if (cleaner.rootLeft || m_bStop.load()) return;

@@ -216,6 +216,15 @@ TEST_F(RulesRun, keepMarkersAndExcludesLeaveThingsAlone) {
   EXPECT_TRUE(fs::exists(dir / "nd/node_modules/y/.tamsorkeep"));
   EXPECT_TRUE(sink.skipped.count("nd/node_modules/y/"));
   EXPECT_TRUE(fs::exists(dir / "cm/third_party/lib.o"));
+  // A listed directory holding a marker is left alone as a whole.
+  test::MakeTree(dir.path(), {"cm/.tamsorkeep", "cm/src/d.o"});
+  Sink again(dir.path());
+  CCleanRun second;
+  CleanRequest listed = Request("all");
+  listed.dirs = {dir / "cm"};
+  second.ScanAndDelete(listed, again);
+  EXPECT_EQ(again.skipped, std::set<std::string>{"cm/"});
+  EXPECT_TRUE(fs::exists(dir / "cm/src/d.o"));
   EXPECT_TRUE(fs::exists(dir / "cm/src/gen/c.o"));
   EXPECT_FALSE(fs::exists(dir / "cm/src/b.o"));
 }
