@@ -46,85 +46,81 @@ bool MatchSet(std::u16string_view pattern, std::size_t p, char16_t c, bool nocas
   return found != negate;
 }
 
-}  // namespace
-
-bool GlobMatch(std::u16string_view pattern, std::u16string_view name, bool nocase) {
+// The walk both globs share: pattern tokens against units of the text (characters, or path
+// parts), where a star token stands for any run of units. `step(p, n)` matches the token at p
+// against unit n and gives the position after the token, or npos. A mismatch resumes after the
+// last star, with that star taking one unit more: only the last star ever needs to grow.
+template <typename IsStar, typename Step>
+bool StarWalk(std::size_t patternEnd, std::size_t textEnd, IsStar isStar, Step step) {
+  constexpr std::size_t npos = std::u16string_view::npos;
   std::size_t p = 0;
   std::size_t n = 0;
-  std::size_t starP = std::u16string_view::npos;
+  std::size_t starP = npos;
   std::size_t starN = 0;
-  while (n < name.size()) {
-    if (p < pattern.size()) {
-      const char16_t pc = pattern[p];
-      if (pc == u'*') {
+  while (n < textEnd) {
+    if (p < patternEnd) {
+      if (isStar(p)) {
         starP = ++p;
         starN = n;
         continue;
       }
-      std::size_t next = p + 1;
-      bool ok = false;
-      if (pc == u'?') {
-        ok = true;
-      } else if (pc == u'[') {
-        ok = MatchSet(pattern, p, name[n], nocase, &next);
-      } else if (pc == u'\\' && p + 1 < pattern.size()) {
-        ok = Fold(pattern[p + 1], nocase) == Fold(name[n], nocase);
-        next = p + 2;
-      } else {
-        ok = Fold(pc, nocase) == Fold(name[n], nocase);
-      }
-      if (ok) {
+      if (const std::size_t next = step(p, n); next != npos) {
         p = next;
         ++n;
         continue;
       }
     }
-    if (starP == std::u16string_view::npos) return false;
+    if (starP == npos) return false;
     p = starP;
     n = ++starN;
   }
-  while (p < pattern.size() && pattern[p] == u'*') ++p;
-  return p == pattern.size();
+  while (p < patternEnd && isStar(p)) ++p;
+  return p == patternEnd;
+}
+
+std::vector<std::u16string_view> SplitPath(std::u16string_view s) {
+  std::vector<std::u16string_view> parts;
+  std::size_t pos = 0;
+  while (pos <= s.size()) {
+    std::size_t end = s.find(u'/', pos);
+    if (end == std::u16string_view::npos) end = s.size();
+    if (end > pos) parts.push_back(s.substr(pos, end - pos));
+    pos = end + 1;
+  }
+  return parts;
+}
+
+}  // namespace
+
+bool GlobMatch(std::u16string_view pattern, std::u16string_view name, bool nocase) {
+  return StarWalk(
+      pattern.size(), name.size(), [&](std::size_t p) { return pattern[p] == u'*'; },
+      [&](std::size_t p, std::size_t n) -> std::size_t {
+        const char16_t pc = pattern[p];
+        std::size_t next = p + 1;
+        bool ok = false;
+        if (pc == u'?') {
+          ok = true;
+        } else if (pc == u'[') {
+          ok = MatchSet(pattern, p, name[n], nocase, &next);
+        } else if (pc == u'\\' && p + 1 < pattern.size()) {
+          ok = Fold(pattern[p + 1], nocase) == Fold(name[n], nocase);
+          next = p + 2;
+        } else {
+          ok = Fold(pc, nocase) == Fold(name[n], nocase);
+        }
+        return ok ? next : std::u16string_view::npos;
+      });
 }
 
 bool PathGlobMatch(std::u16string_view pattern, std::u16string_view path, bool nocase) {
-  auto split = [](std::u16string_view s) {
-    std::vector<std::u16string_view> parts;
-    std::size_t pos = 0;
-    while (pos <= s.size()) {
-      std::size_t end = s.find(u'/', pos);
-      if (end == std::u16string_view::npos) end = s.size();
-      if (end > pos) parts.push_back(s.substr(pos, end - pos));
-      pos = end + 1;
-    }
-    return parts;
-  };
-  const std::vector<std::u16string_view> pat = split(pattern);
-  const std::vector<std::u16string_view> parts = split(path);
-  // The same resume-from-the-last-star walk as for names, with "**" as the star.
-  std::size_t p = 0;
-  std::size_t n = 0;
-  std::size_t starP = SIZE_MAX;
-  std::size_t starN = 0;
-  while (n < parts.size()) {
-    if (p < pat.size()) {
-      if (pat[p] == u"**") {
-        starP = ++p;
-        starN = n;
-        continue;
-      }
-      if (GlobMatch(pat[p], parts[n], nocase)) {
-        ++p;
-        ++n;
-        continue;
-      }
-    }
-    if (starP == SIZE_MAX) return false;
-    p = starP;
-    n = ++starN;
-  }
-  while (p < pat.size() && pat[p] == u"**") ++p;
-  return p == pat.size();
+  const std::vector<std::u16string_view> pat = SplitPath(pattern);
+  const std::vector<std::u16string_view> parts = SplitPath(path);
+  return StarWalk(
+      pat.size(), parts.size(), [&](std::size_t p) { return pat[p] == u"**"; },
+      [&](std::size_t p, std::size_t n) {
+        return GlobMatch(pat[p], parts[n], nocase) ? p + 1 : std::u16string_view::npos;
+      });
 }
 
 bool HasGlobChars(std::u16string_view text) {
