@@ -11,6 +11,8 @@
 #include <new>
 #include <string>
 
+#include "scheme/builtin_schemes.h"
+#include "scheme/rule_set.h"
 #include "scheme/rule_tree.h"
 #include "scheme/default_scheme.h"
 #include "ui/scheme_tree.h"
@@ -65,6 +67,30 @@ void BM_Match(benchmark::State& state) {
 }
 BENCHMARK(BM_Match<false>)->Name("BM_MatchFileType");
 BENCHMARK(BM_Match<true>)->Name("BM_MatchFolderName");
+
+// What a run asks per file now: the compiled rules, classic and with the scoped scheme of
+// today's toolchains (globs, scopes).
+void BM_RuleSetMatchFile(benchmark::State& state) {
+  const Scheme scheme = state.range(0) == 0 ? ReadScheme(DefaultSchemeBytes())
+                                            : *BuiltinSchemeByName("all");
+  const RuleSet rules(scheme);
+  RuleSet::Scope top;
+  RuleSet::Scope debug;
+  rules.Enter({}, u"project", &top);
+  rules.Enter(top, u"Debug", &debug);
+  const std::u16string names[] = {u"main.obj", u"main.cpp", u"App.exe.manifest",
+                                  u"Browse.VC.db", u"README"};
+  const long before = g_allocations.load();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(rules.MatchFile(i % 2 ? debug : top, names[i % 5]));
+    ++i;
+  }
+  state.counters["allocs_per_call"] =
+      static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations());
+  state.SetLabel(state.range(0) == 0 ? "classic" : "all");
+}
+BENCHMARK(BM_RuleSetMatchFile)->Arg(0)->Arg(1);
 
 // A generated scheme: a root, then 20, 20, 20 and 12 children per item (104,421 items).
 const std::string& LargeSchemeBytes() {
