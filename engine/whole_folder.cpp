@@ -73,11 +73,12 @@ class Remover : public DirWalkVisitor {
   FileSystem& m_fs;
 };
 
-// Whether the open directory holds an entry named by the glob.
-bool HasEntry(FileSystem& fs, int dirfd, const std::u16string& glob) {
+// Whether the open directory holds an entry named by the glob, other than `except`.
+bool HasEntry(FileSystem& fs, int dirfd, const std::u16string& glob, const char* except) {
   if (!HasGlobChars(glob)) {
+    const std::string name = Utf16ToUtf8(glob);
     struct stat st {};
-    return fs.StatAt(dirfd, Utf16ToUtf8(glob).c_str(), &st) == 0;
+    return name != except && fs.StatAt(dirfd, name.c_str(), &st) == 0;
   }
   const int fd = fs.OpenDirectoryAt(dirfd, ".");
   if (fd < 0) return false;
@@ -86,7 +87,7 @@ bool HasEntry(FileSystem& fs, int dirfd, const std::u16string& glob) {
   bool found = false;
   std::u16string name;
   while (const dirent64* d = fs.ReadDir(dir)) {
-    if (IsDotOrDotDot(d->d_name)) continue;
+    if (IsDotOrDotDot(d->d_name) || std::strcmp(d->d_name, except) == 0) continue;
     Utf8ToUtf16(d->d_name, name);
     if (GlobMatch(glob, name)) {
       found = true;
@@ -126,11 +127,10 @@ bool GuardHolds(FileSystem& fs, int parentFd, const char* name, const std::vecto
   for (const Guard& g : guards) {
     if (g.inside) {
       if (inside == -2) inside = fs.OpenDirectoryAt(parentFd, name);
-      holds = inside >= 0 && HasEntry(fs, inside, g.glob);
+      holds = inside >= 0 && HasEntry(fs, inside, g.glob, "");
     } else {
       // The folder itself is no marker of its own.
-      holds = HasEntry(fs, parentFd, g.glob) &&
-              !(!HasGlobChars(g.glob) && Utf16ToUtf8(g.glob) == name);
+      holds = HasEntry(fs, parentFd, g.glob, name);
     }
     if (holds) break;
   }

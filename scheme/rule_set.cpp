@@ -50,8 +50,11 @@ std::optional<std::vector<Guard>> ParseGuard(std::u16string_view text) {
     } else {
       return std::nullopt;
     }
-    // A marker is an entry of one folder, never a path.
-    if (g.glob.empty() || g.glob.find(u'/') != std::u16string::npos) return std::nullopt;
+    // A marker is an entry of one folder, never a path nor the folder itself or its parent.
+    if (g.glob.empty() || g.glob.find(u'/') != std::u16string::npos || g.glob == u"." ||
+        g.glob == u"..") {
+      return std::nullopt;
+    }
     guards.push_back(std::move(g));
   }
   return guards;

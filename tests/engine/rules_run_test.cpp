@@ -156,6 +156,21 @@ TEST_F(RulesRun, theClassicSchemeStillDeletesWhatItAlwaysDid) {
   }
 }
 
+// A guard is met by another entry, never by the folder itself.
+TEST_F(RulesRun, aFolderIsNoMarkerOfItsOwn) {
+  test::MakeTree(dir.path(), {"g/target/x", "h/target/y", "h/target.lock"});
+  const std::string file = dir / "s.xml";
+  test::WriteFile(file, R"(<root name="s" scoped="1" image="0">
+    <item name="target" image="0" whole="1" checked="1" guard="beside:target*"/></root>)");
+  CCleanRun run;
+  CleanRequest r = Request("");
+  r.scheme = file;
+  r.dirs = {dir / "g", dir / "h"};
+  run.ScanAndDelete(r, sink);
+  EXPECT_TRUE(fs::exists(dir / "g/target/x"));
+  EXPECT_FALSE(fs::exists(dir / "h/target"));
+}
+
 TEST_F(RulesRun, wholeFolderRowCountsItsFilesAndNeverFollowsALinkInside) {
   test::TempDir outside;
   test::MakeTree(outside.path(), {"precious.obj", "sub/also.obj"});

@@ -72,7 +72,8 @@ TEST(Guard, parses) {
   EXPECT_EQ((*g)[0].glob, u"*.csproj");
   EXPECT_TRUE((*g)[1].inside);
   EXPECT_TRUE(ParseGuard(u"")->empty());
-  for (const char16_t* bad : {u"near:x", u"beside:", u"inside:a/b", u"Cargo.toml"}) {
+  for (const char16_t* bad :
+       {u"near:x", u"beside:", u"inside:a/b", u"Cargo.toml", u"inside:..", u"beside:."}) {
     EXPECT_FALSE(ParseGuard(bad)) << Utf16ToUtf8(bad);
   }
 }
