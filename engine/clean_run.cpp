@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "engine/file_ops.h"
+#include "engine/whole_folder.h"
 #include "platform/dir_walk.h"
 #include "platform/file_system.h"
 #include "platform/text.h"
-#include "engine/whole_folder.h"
 #include "scheme/builtin_schemes.h"
 #include "scheme/default_scheme.h"
 #include "scheme/scheme_check.h"
