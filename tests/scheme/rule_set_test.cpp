@@ -64,6 +64,45 @@ TEST(Glob, namesAndPaths) {
   }
 }
 
+// The obvious recursive matcher, exponential but plainly right, for short texts.
+bool ReferenceGlob(std::u16string_view p, std::u16string_view s) {
+  if (p.empty()) return s.empty();
+  if (p[0] == u'*') {
+    return ReferenceGlob(p.substr(1), s) || (!s.empty() && ReferenceGlob(p, s.substr(1)));
+  }
+  if (s.empty()) return false;
+  if (p[0] == u'?') return ReferenceGlob(p.substr(1), s.substr(1));
+  if (p[0] == u'[') {
+    const std::size_t close = p.find(u']', 2);
+    if (close != std::u16string_view::npos) {
+      const bool negate = p[1] == u'!';
+      bool found = false;
+      for (std::size_t i = negate ? 2 : 1; i < close; ++i) found = found || p[i] == s[0];
+      return found != negate && ReferenceGlob(p.substr(close + 1), s.substr(1));
+    }
+  }
+  return p[0] == s[0] && ReferenceGlob(p.substr(1), s.substr(1));
+}
+
+TEST(Glob, agreesWithAPlainRecursiveMatcher) {
+  std::mt19937 rng(11);
+  const std::u16string patternChars = u"ab*?.";
+  const std::u16string textChars = u"ab.";
+  for (int round = 0; round < 20000; ++round) {
+    std::u16string pattern, text;
+    for (auto n = rng() % 7; n > 0; --n) {
+      if (rng() % 9 == 0) {
+        pattern += rng() % 2 ? u"[ab]" : u"[!a]";
+      } else {
+        pattern += patternChars[rng() % patternChars.size()];
+      }
+    }
+    for (auto n = rng() % 9; n > 0; --n) text += textChars[rng() % textChars.size()];
+    ASSERT_EQ(GlobMatch(pattern, text), ReferenceGlob(pattern, text))
+        << Utf16ToUtf8(pattern) << " ~ " << Utf16ToUtf8(text);
+  }
+}
+
 TEST(Guard, parses) {
   const auto g = ParseGuard(u" beside:*.csproj ; inside:CMakeCache.txt;");
   ASSERT_TRUE(g);
