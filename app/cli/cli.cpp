@@ -15,8 +15,11 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   CommandContext ctx{out, err, kExitOk};
   AddSchemeCommands(app, ctx);
   AddSettingsCommands(app, ctx);
+#ifndef _WIN32
+  // The run works through POSIX directory handles; on Windows it is still to come.
   AddCleanCommand(app, ctx);
   AddHistoryCommands(app, ctx);
+#endif
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {

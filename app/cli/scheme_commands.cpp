@@ -11,7 +11,7 @@
 
 #include "app/cli/cli.h"
 #include "app/cli/commands.h"
-#include "app/cli/row_output.h"
+#include "app/cli/printable.h"
 #include "scheme/rule_tree.h"
 #include "platform/text.h"
 #include "scheme/builtin_schemes.h"
