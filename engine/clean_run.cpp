@@ -22,12 +22,6 @@ namespace tamsor {
 
 namespace {
 
-// What deleting the entry frees: a regular file's or a link's size when this is its last link.
-long long FreedBytes(const struct stat& st) {
-  if (!(S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) || st.st_nlink > 1) return 0;
-  return st.st_size;
-}
-
 constexpr std::size_t kHistoryBatch = 512;
 
 }  // namespace
@@ -113,11 +107,7 @@ class Cleaner : public DirWalkVisitor {
     }
     Utf8ToUtf16(e.name, m_name);
     const std::string path = JoinPath(e.dirPath, e.name);
-    const std::string marker = std::string(e.name) + "/" + kKeepMarker;
-    struct stat st {};
-    if (m_run.m_fs.StatAt(e.dirfd, marker.c_str(), &st) == 0) {
-      return LeaveAlone(path, std::string("holds ") + kKeepMarker + ": left alone");
-    }
+    if (HoldsKeepMarker(m_run.m_fs, e.dirfd, e.name)) return LeaveAlone(path, KeepMarkerReason());
     if (const CompiledRule* keep = Kept(e, true)) return LeaveAlone(path, KeptReason(*keep));
     // A project of a listed directory that changed lately is somebody's work in progress.
     if (m_cutoffNs != 0 && m_left.size() == 1) {
@@ -154,7 +144,7 @@ class Cleaner : public DirWalkVisitor {
     }
     // The listed directory is logged as it was listed, not through its parent.
     const std::string path = isRoot ? m_root : JoinPath(e.dirPath, e.name);
-    if (!LeaveDirectory(e.dirfd, e.name, path, left) && !isRoot) {
+    if (!LeaveDirectory(e.dirfd, e.name, path, left, isRoot) && !isRoot) {
       ++m_left.back();
     }
   }
@@ -178,10 +168,10 @@ class Cleaner : public DirWalkVisitor {
   // no rule named, not even an entry that appeared a moment ago, can be deleted with it; such a
   // folder stays without a row, as one found not empty does. `left` is what the walk kept in
   // it (for a dry run). True when the directory goes (or would go).
-  bool LeaveDirectory(int dirfd, const char* name, const std::string& path, long long left) {
+  bool LeaveDirectory(int dirfd, const char* name, const std::string& path, long long left,
+                      bool isRoot) {
     // Matched where the folder was found: in its parent (the listed directory: anywhere).
     static const RuleSet::Scope kOutermost;
-    const bool isRoot = m_left.size() == 1 && path == m_root;
     if (!m_rules.MatchFolder(isRoot ? kOutermost : m_scopes.back(), Utf8ToUtf16(name))) {
       return false;
     }
@@ -418,11 +408,10 @@ void CCleanRun::CleanDirectory(const RuleSet& rules, const std::string& dir, int
     cleaner.FailFolder(path, reason);
     return;
   }
-  if (struct stat marker {}; m_fs.StatAt(AT_FDCWD, JoinPath(path, kKeepMarker).c_str(), &marker) == 0) {
+  if (HoldsKeepMarker(m_fs, AT_FDCWD, path.c_str())) {
     m_nProgress.fetch_add(1, std::memory_order_relaxed);
     ++m_stats.nSkipped;
-    sink.AddLogRow(EntryRow(path, kLogFolder, kOutcomeSkipped,
-                            std::string("holds ") + kKeepMarker + ": left alone"));
+    sink.AddLogRow(EntryRow(path, kLogFolder, kOutcomeSkipped, KeepMarkerReason()));
     return;
   }
   if (m_plan) m_plan->roots.push_back({path, IdentityOf(st), {}});
@@ -524,6 +513,13 @@ int CCleanRun::ScanAndDelete(CleanRequest request, ICleanSink& sink) {
   if (!m_schemeStatus.ok()) {
     sink.OnWarning(m_schemeStatus.message() + "; nothing was deleted");
   } else {
+    for (const CompiledRule& r : m_ruleSet.rules()) {
+      if (r.checked && !r.guardValid) {
+        sink.OnWarning("the rule " + Utf16ToUtf8(r.name) +
+                       " has a guard that is none (beside:NAME or inside:NAME, separated by ;): "
+                       "it removes nothing");
+      }
+    }
     for (const std::string& dir : request.dirs) total += CountEntries(dir, &m_nCounted, &m_bStop, m_fs);
   }
   m_nTotal.store(total);

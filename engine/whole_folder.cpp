@@ -29,7 +29,7 @@ class Measurer : public DirWalkVisitor {
     struct stat st {};
     if (m_fs.StatAt(e.dirfd, e.name, &st) != 0) return;
     Newest(st);
-    if ((S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) && st.st_nlink <= 1) m_m.bytes += st.st_size;
+    m_m.bytes += FreedBytes(st);
   }
   bool OnEnter(const WalkEntry& e) override {
     ++m_m.folders;
@@ -99,6 +99,20 @@ bool HasEntry(FileSystem& fs, int dirfd, const std::u16string& glob, const char*
 }
 
 }  // namespace
+
+bool HoldsKeepMarker(FileSystem& fs, int dirfd, const char* name) {
+  struct stat st {};
+  return fs.StatAt(dirfd, (std::string(name) + "/" + kKeepMarker).c_str(), &st) == 0;
+}
+
+std::string KeepMarkerReason() {
+  return std::string("holds ") + kKeepMarker + ": left alone";
+}
+
+long long FreedBytes(const struct stat& st) {
+  if (!(S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) || st.st_nlink > 1) return 0;
+  return st.st_size;
+}
 
 FolderMeasure MeasureFolder(FileSystem& fs, int parentFd, const std::string& parentPath,
                             const char* name, const std::atomic<bool>* stop) {

@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Tamsor developers
 #pragma once
 
+#include <sys/stat.h>
+
 #include <atomic>
 #include <climits>
 #include <string>
@@ -15,6 +17,13 @@ namespace tamsor {
 
 // A folder holding a file of this name is never entered, and never removed as a whole.
 inline constexpr char kKeepMarker[] = ".tamsorkeep";
+
+// Whether the folder `name` of the open directory holds a kKeepMarker, and the 跳过 row's reason.
+bool HoldsKeepMarker(FileSystem& fs, int dirfd, const char* name);
+std::string KeepMarkerReason();
+
+// What deleting an entry frees: a regular file's or a link's size when this is its last link.
+long long FreedBytes(const struct stat& st);
 
 // What a folder holds, at every depth, found through handles without following links.
 struct FolderMeasure {

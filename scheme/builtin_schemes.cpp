@@ -13,7 +13,7 @@ namespace {
 enum Flags : unsigned { kNone = 0, kPattern = 1, kNocase = 2 };
 
 // One rule of a built-in scheme. Level 1 is a child of the first node.
-struct Spec {
+struct RuleRow {
   int level;
   char kind;  // 'f' file type, 'd' folder (removed once empty), 'w' whole folder, 'k' keep
   const char16_t* name;
@@ -24,7 +24,7 @@ struct Spec {
 
 // Intermediates of Visual C++ builds, found in Debug and Release folders (at any depth, in
 // either case) and nowhere else: a 3D model "*.obj" or a protein "*.pdb" elsewhere stays.
-const std::initializer_list<Spec> kBuildFolderFiles = {
+const std::initializer_list<RuleRow> kBuildFolderFiles = {
     {2, 'f', u"*.obj", 1},      {2, 'f', u"*.pch", 1},       {2, 'f', u"*.pdb", 1},
     {2, 'f', u"*.idb", 1},      {2, 'f', u"*.ilk", 1},       {2, 'f', u"*.res", 1},
     {2, 'f', u"*.sbr", 1},      {2, 'f', u"*.bsc", 1},       {2, 'f', u"*.exp", 1},
@@ -36,8 +36,8 @@ const std::initializer_list<Spec> kBuildFolderFiles = {
     {2, 'w', u"*.tlog", 1, kPattern},
 };
 
-std::vector<Spec> VisualStudio() {
-  std::vector<Spec> s = {
+std::vector<RuleRow> VisualStudio() {
+  std::vector<RuleRow> s = {
       {1, 'f', u"*.aps", 1},
       {1, 'f', u"*.ncb", 1},
       {1, 'f', u"*.sdf", 1},
@@ -61,7 +61,7 @@ std::vector<Spec> VisualStudio() {
   return s;
 }
 
-std::vector<Spec> CMake() {
+std::vector<RuleRow> CMake() {
   return {
       {1, 'w', u"*", 1, kPattern, u"inside:CMakeCache.txt"},
       {1, 'w', u"CMakeFiles", 1, kNone, u"beside:CMakeCache.txt;beside:cmake_install.cmake"},
@@ -76,12 +76,12 @@ std::vector<Spec> CMake() {
   };
 }
 
-std::vector<Spec> Rust() {
+std::vector<RuleRow> Rust() {
   return {{1, 'w', u"target", 1, kNone, u"beside:Cargo.toml"}};
 }
 
-std::vector<Spec> Node() {
-  std::vector<Spec> s;
+std::vector<RuleRow> Node() {
+  std::vector<RuleRow> s;
   for (const char16_t* folder :
        {u"node_modules", u".next", u".nuxt", u".parcel-cache", u".turbo", u".svelte-kit"}) {
     s.push_back({1, 'w', folder, 1, kNone, u"beside:package.json"});
@@ -89,7 +89,7 @@ std::vector<Spec> Node() {
   return s;
 }
 
-std::vector<Spec> Python() {
+std::vector<RuleRow> Python() {
   return {
       {1, 'w', u"__pycache__", 1},
       {1, 'w', u".pytest_cache", 1},
@@ -106,12 +106,12 @@ std::vector<Spec> Python() {
   };
 }
 
-std::vector<Spec> DotNet() {
+std::vector<RuleRow> DotNet() {
   const char16_t* projects = u"beside:*.csproj;beside:*.vbproj;beside:*.fsproj";
   return {{1, 'w', u"bin", 1, kNone, projects}, {1, 'w', u"obj", 1, kNone, projects}};
 }
 
-std::vector<Spec> Jvm() {
+std::vector<RuleRow> Jvm() {
   return {
       {1, 'w', u"build", 1, kNone, u"beside:build.gradle*"},
       {1, 'w', u".gradle", 1, kNone, u"beside:build.gradle*;beside:settings.gradle*"},
@@ -121,7 +121,7 @@ std::vector<Spec> Jvm() {
 
 struct Entry {
   BuiltinScheme info;
-  std::vector<Spec> (*specs)();
+  std::vector<RuleRow> (*rows)();
 };
 
 const std::vector<Entry>& Entries() {
@@ -141,7 +141,7 @@ const std::vector<Entry>& Entries() {
   return entries;
 }
 
-Scheme Build(std::u16string_view title, const std::vector<Spec>& specs) {
+Scheme Build(std::u16string_view title, const std::vector<RuleRow>& rows) {
   Scheme scheme;
   SchemeNode root;
   root.name = title;
@@ -149,7 +149,7 @@ Scheme Build(std::u16string_view title, const std::vector<Spec>& specs) {
   root.extras.scoped = true;
   scheme.nodes.push_back(root);
   std::vector<int> parents = {0};
-  for (const Spec& s : specs) {
+  for (const RuleRow& s : rows) {
     SchemeNode n;
     n.name = s.name;
     n.image = s.kind == 'f' ? kImageFileType : kImageFolder;
@@ -188,16 +188,16 @@ const std::vector<BuiltinScheme>& BuiltinSchemes() {
 std::optional<Scheme> BuiltinSchemeByName(std::string_view name) {
   if (name == kClassicScheme) return ReadScheme(DefaultSchemeBytes());
   if (name == "all") {
-    std::vector<Spec> all;
+    std::vector<RuleRow> all;
     for (const Entry& e : Entries()) {
-      if (!e.specs) continue;
-      const std::vector<Spec> part = e.specs();
+      if (!e.rows) continue;
+      const std::vector<RuleRow> part = e.rows();
       all.insert(all.end(), part.begin(), part.end());
     }
     return Build(Title(name), all);
   }
   for (const Entry& e : Entries()) {
-    if (e.info.name == name && e.specs) return Build(Title(name), e.specs());
+    if (e.info.name == name && e.rows) return Build(Title(name), e.rows());
   }
   return std::nullopt;
 }

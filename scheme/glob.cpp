@@ -9,7 +9,7 @@ namespace tamsor {
 namespace {
 
 char16_t Fold(char16_t c, bool nocase) {
-  return nocase && c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
+  return nocase ? FoldAsciiCase(c) : c;
 }
 
 // Matches one character against the set that starts at pattern[p] == '['. Sets `next` to the

@@ -18,6 +18,11 @@ bool GlobMatch(std::u16string_view pattern, std::u16string_view name, bool nocas
 // of parts, none included.
 bool PathGlobMatch(std::u16string_view pattern, std::u16string_view path, bool nocase = false);
 
+// The letters A to Z as a to z; everything else as it is.
+inline char16_t FoldAsciiCase(char16_t c) {
+  return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
+}
+
 // Whether the text holds any of the glob's special characters.
 bool HasGlobChars(std::u16string_view text);
 

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <functional>
 
+#include "settings/settings.h"
 #include "ui/prompts.h"
 
 namespace tamsor {
@@ -15,7 +16,8 @@ inline const QString kDefaultSchemeEntry = QStringLiteral("默认目录树结构
 inline const QString kCustomSchemeEntry = QStringLiteral("加载自定义列表 ...");
 // Entries "builtin:NAME" stand for the built-in schemes other than the classic one; stored as
 // the current scheme they mean that scheme.
-inline const QString kBuiltinEntryPrefix = QStringLiteral("builtin:");
+inline const QString kBuiltinEntryPrefix =
+    QString::fromStdU16String(std::u16string(kBuiltinSchemePrefix));
 inline bool IsBuiltinEntry(const QString& text) { return text.startsWith(kBuiltinEntryPrefix); }
 
 // A one-line tip shown exactly over a text that does not fit, hidden by an 80 ms timer once

@@ -171,6 +171,25 @@ TEST_F(RulesRun, aFolderIsNoMarkerOfItsOwn) {
   EXPECT_FALSE(fs::exists(dir / "h/target"));
 }
 
+// A rule with a guard that is none acts on nothing, and the run says so.
+TEST_F(RulesRun, aBadGuardIsSaidAndRemovesNothing) {
+  const std::string file = dir / "s.xml";
+  test::WriteFile(file, R"(<root name="s" scoped="1" image="0">
+    <item name="target" image="0" whole="1" checked="1" guard="near:Cargo.toml"/></root>)");
+  struct Warnings : Sink {
+    using Sink::Sink;
+    void OnWarning(const std::string& text) override { warnings.push_back(text); }
+    std::vector<std::string> warnings;
+  } warned(dir.path());
+  CCleanRun run;
+  CleanRequest r = Request("");
+  r.scheme = file;
+  run.ScanAndDelete(r, warned);
+  ASSERT_EQ(warned.warnings.size(), 1U);
+  EXPECT_NE(warned.warnings[0].find("the rule target has a guard that is none"), std::string::npos);
+  EXPECT_TRUE(fs::exists(dir / "rs/target/debug/app"));
+}
+
 TEST_F(RulesRun, wholeFolderRowCountsItsFilesAndNeverFollowsALinkInside) {
   test::TempDir outside;
   test::MakeTree(outside.path(), {"precious.obj", "sub/also.obj"});
