@@ -2,12 +2,11 @@
 // SPDX-FileCopyrightText: 2026 The Tamsor developers
 #pragma once
 
-#include <sys/stat.h>
-#include <sys/types.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "platform/file_system.h"
 
 namespace tamsor {
 
@@ -34,16 +33,16 @@ inline constexpr Outcome kOutcomeSkipped = Outcome::kSkipped;
 // What an entry was when a preview saw it, so that deleting it later can tell it is still the
 // same one.
 struct EntryIdentity {
-  dev_t dev = 0;
-  ino_t ino = 0;
-  mode_t type = 0;          // the S_IFMT bits
+  std::uint64_t dev = 0;
+  std::uint64_t ino = 0;
+  std::uint32_t type = 0;   // the S_IFMT bits
   long long changeNs = -1;  // st_ctim of a file in nanoseconds; -1 for a folder
 };
 
-EntryIdentity IdentityOf(const struct stat& st);
+EntryIdentity IdentityOf(const FileStat& st);
 // Whether st describes the entry the identity was taken of, unchanged (for a file: not written,
 // renamed over or linked since; a folder may have changed inside).
-bool SameEntry(const EntryIdentity& id, const struct stat& st);
+bool SameEntry(const EntryIdentity& id, const FileStat& st);
 
 // One entry a preview found that a run would delete.
 struct PlannedEntry {

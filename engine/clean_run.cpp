@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Tamsor developers
 #include "engine/clean_run.h"
 
+#include <algorithm>
 #include <climits>
 #include <cerrno>
 #include <cstdlib>
@@ -43,7 +44,7 @@ class Cleaner : public DirWalkVisitor {
         m_stop(stop),
         m_sink(sink) {
     m_left.push_back(0);
-    const std::size_t slash = m_root.rfind('/');
+    const std::size_t slash = LastSeparator(m_root);
     m_scopes.emplace_back();
     m_rules.Enter({}, Utf8ToUtf16(slash == std::string::npos ? m_root : m_root.substr(slash + 1)),
                   &m_scopes.back());
@@ -69,7 +70,7 @@ class Cleaner : public DirWalkVisitor {
     }
     LogRow row = EntryRow(JoinPath(e.dirPath, e.name), kLogFile, kOutcomeSucceeded);
     bool ok = true;
-    struct stat st {};
+    FileStat st {};
     // The walk only reports non-directories here, so only the byte count needs a look.
     const bool look = m_measure;
     if (look && m_run.m_fs.StatAt(e.dirfd, e.name, &st) != 0) {
@@ -181,7 +182,7 @@ class Cleaner : public DirWalkVisitor {
     if (m_dryRun) {
       row.nOutcome = kOutcomePreview;
       if (m_run.m_plan) {
-        struct stat st {};
+        FileStat st {};
         const bool seen = dirfd >= 0 ? m_run.m_fs.StatAt(dirfd, name, &st) == 0
                                      : m_run.m_fs.StatAt(AT_FDCWD, path.c_str(), &st) == 0;
         // What cannot be identified now cannot be checked later: it stays.
@@ -223,6 +224,8 @@ class Cleaner : public DirWalkVisitor {
     if (m_rules.hasPathKeepRules()) {
       const std::string full = JoinPath(e.dirPath, e.name);
       rel = Utf8ToUtf16(std::string_view(full).substr(std::min(full.size(), m_root.size() + 1)));
+      // Path globs are written with '/' on every system.
+      if (kPathSeparator != '/') std::replace(rel.begin(), rel.end(), char16_t(kPathSeparator), u'/');
     }
     return m_rules.MatchKeep(m_scopes.back(), m_name, rel, isFolder);
   }
@@ -234,7 +237,7 @@ class Cleaner : public DirWalkVisitor {
   // Removes a folder a whole-folder rule names, with one row for it all. False when it is to
   // be walked instead (a kKeepMarker inside), or has gone meanwhile.
   bool RemoveWhole(const WalkEntry& e, const std::string& path, const CompiledRule& rule) {
-    struct stat st {};
+    FileStat st {};
     if (m_run.m_fs.StatAt(e.dirfd, e.name, &st) != 0 || !S_ISDIR(st.st_mode)) return false;
     const FolderMeasure m = MeasureFolder(m_run.m_fs, e.dirfd, e.dirPath, e.name, &m_stop);
     // A run asked to stop touches nothing more: what was not measured in full is not removed.
@@ -253,7 +256,7 @@ class Cleaner : public DirWalkVisitor {
       row.nOutcome = kOutcomePreview;
       if (m_run.m_plan) m_run.AddToPlan(path, kLogFolder, rule.name, m.bytes, st, m.files);
     } else {
-      struct stat now {};
+      FileStat now {};
       // Still the folder just measured, never a link put in its place.
       if (m_run.m_fs.StatAt(e.dirfd, e.name, &now) != 0 || !S_ISDIR(now.st_mode) ||
           now.st_ino != st.st_ino || now.st_dev != st.st_dev) {
@@ -314,7 +317,7 @@ LogRow EntryRow(std::string path, RowKind kind, Outcome outcome, std::string err
   LogRow row;
   row.nKind = kind;
   row.text = Utf8ToUtf16(path);
-  if (kind == kLogFolder) row.text += u'/';
+  if (kind == kLogFolder) row.text += static_cast<char16_t>(kPathSeparator);
   row.path = std::move(path);
   row.nOutcome = outcome;
   row.error = std::move(error);
@@ -388,20 +391,19 @@ const RuleNode* CCleanRun::LoadRuleSnapshot(const CleanRequest& request, Status*
 void CCleanRun::CleanDirectory(const RuleSet& rules, const std::string& dir, int nRecycle,
                                const CleanRequest& request, ICleanSink& sink) {
   std::string path = dir;
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  StripTrailingSeparators(path);
   Cleaner cleaner(*this, path, rules, nRecycle, request, m_stats, m_nProgress, m_bStop, sink);
   // A listed path that is no directory of its own is a failure, never silently passed over.
   std::string reason;
-  struct stat st {};
+  FileStat st {};
   if (m_fs.StatAt(AT_FDCWD, path.c_str(), &st) != 0) {
     reason = ErrorText(errno);
   } else if (S_ISLNK(st.st_mode)) {
     reason = "a symbolic link: not followed";
   } else if (!S_ISDIR(st.st_mode)) {
     reason = ErrorText(ENOTDIR);
-  } else if (char* real = ::realpath(path.c_str(), nullptr)) {
-    if (TrashCan::PathInTrash(real)) reason = "inside a trash folder: not cleaned";
-    std::free(real);
+  } else if (const std::string real = RealPath(path); !real.empty() && TrashCan::PathInTrash(real)) {
+    reason = "inside a trash folder: not cleaned";
   }
   if (!reason.empty()) {
     m_nProgress.fetch_add(1, std::memory_order_relaxed);
@@ -549,7 +551,7 @@ int CCleanRun::Preview(CleanRequest request, ICleanSink& sink, CleanPlan* plan) 
 }
 
 void CCleanRun::AddToPlan(std::string path, RowKind nKind, std::u16string_view rule,
-                          long long nBytes, const struct stat& st, long long nContained) {
+                          long long nBytes, const FileStat& st, long long nContained) {
   // The rule's own text, with a folder rule told apart from a file rule of the same text.
   m_ruleKey.assign(nKind == kLogFolder ? u"/" : u"f");
   m_ruleKey.append(rule);

@@ -150,7 +150,7 @@ class CCleanRun {
   // Adds an entry the preview would delete to m_plan, with the text of the rule that named it;
   // a folder removed whole with the files it holds.
   void AddToPlan(std::string path, RowKind nKind, std::u16string_view rule, long long nBytes,
-                 const struct stat& st, long long nContained = -1);
+                 const FileStat& st, long long nContained = -1);
   // The trash of this run, set up (with its history) before the first entry moves.
   TrashCan& Trash(const CleanRequest& request, ICleanSink& sink);
   void Record(const TrashedEntry& entry, ICleanSink& sink);

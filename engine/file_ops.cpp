@@ -44,7 +44,7 @@ std::string ErrorText(int errnum) {
 
 long long CountEntries(const std::string& dir, std::atomic<long long>* pCounted,
                        const std::atomic<bool>* pStop, FileSystem& fs) {
-  struct stat st {};
+  FileStat st {};
   if (fs.StatAt(AT_FDCWD, dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return 0;
   Counter counter(pCounted, pStop);
   WalkDirectory(dir, counter, false, fs);

@@ -1,19 +1,18 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The Tamsor developers
-#include <fcntl.h>
-
 #include <cerrno>
 #include <string_view>
 
 #include "engine/clean_run.h"
 #include "engine/file_ops.h"
 #include "engine/whole_folder.h"
+#include "platform/dir_walk.h"
 #include "platform/file_system.h"
 #include "platform/text.h"
 
 namespace tamsor {
 
-EntryIdentity IdentityOf(const struct stat& st) {
+EntryIdentity IdentityOf(const FileStat& st) {
   EntryIdentity id;
   id.dev = st.st_dev;
   id.ino = st.st_ino;
@@ -24,7 +23,7 @@ EntryIdentity IdentityOf(const struct stat& st) {
   return id;
 }
 
-bool SameEntry(const EntryIdentity& id, const struct stat& st) {
+bool SameEntry(const EntryIdentity& id, const FileStat& st) {
   const EntryIdentity now = IdentityOf(st);
   return now.dev == id.dev && now.ino == id.ino && now.type == id.type &&
          now.changeNs == id.changeNs;
@@ -74,7 +73,7 @@ class PlanRunner {
     FileSystem& fs = m_run.m_fs;
     const int fd = fs.OpenDirectoryAt(AT_FDCWD, root.path.c_str());
     std::string reason;
-    struct stat st {};
+    FileStat st {};
     if (fd < 0) {
       reason = ErrorText(errno);
     } else if (fs.StatAt(fd, "", &st) != 0 || st.st_dev != root.id.dev ||
@@ -97,7 +96,7 @@ class PlanRunner {
     std::size_t depth = 1;
     std::size_t pos = 0;
     while (pos < dir.size()) {
-      std::size_t end = dir.find('/', pos);
+      std::size_t end = dir.find(kPathSeparator, pos);
       if (end == std::string_view::npos) end = dir.size();
       const std::string_view name = dir.substr(pos, end - pos);
       if (depth < m_levels.size() && m_levels[depth].name != name) CloseFrom(depth);
@@ -117,10 +116,8 @@ class PlanRunner {
   void Delete(const PlanRoot& root, const PlannedEntry& e) {
     FileSystem& fs = m_run.m_fs;
     // The entry's own name and the path of the folder holding it.
-    const std::size_t slash = e.path.rfind('/');
-    const std::string_view parentPath = slash == std::string::npos ? std::string_view(".")
-                                        : slash == 0 ? std::string_view("/")
-                                                     : std::string_view(e.path).substr(0, slash);
+    const std::size_t slash = LastSeparator(e.path);
+    const std::string_view parentPath = ParentPart(e.path, slash);
     m_name.assign(e.path, slash == std::string::npos ? 0 : slash + 1);
     const char* name = m_name.c_str();
     int parentFd = -1;
@@ -131,8 +128,9 @@ class PlanRunner {
       ownedFd = parentFd = fs.OpenDirectoryAt(AT_FDCWD, std::string(parentPath).c_str());
     } else {
       const std::string_view rel =
-          std::string_view(e.path).substr(root.path == "/" ? 1 : root.path.size() + 1);
-      const std::size_t cut = rel.rfind('/');
+          std::string_view(e.path).substr(IsPathSeparator(root.path.back()) ? root.path.size()
+                                                                            : root.path.size() + 1);
+      const std::size_t cut = LastSeparator(rel);
       parentFd = OpenDir(cut == std::string_view::npos ? std::string_view() : rel.substr(0, cut));
     }
     if (parentFd < 0) {
@@ -140,7 +138,7 @@ class PlanRunner {
                               : "changed since the preview: " + ErrorText(errno));
       return;
     }
-    struct stat st {};
+    FileStat st {};
     if (fs.StatAt(parentFd, name, &st) != 0) {
       Skip(e, errno == ENOENT ? "gone since the preview" : ErrorText(errno));
     } else if (!SameEntry(e.id, st)) {

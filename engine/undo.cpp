@@ -26,7 +26,7 @@ Status CountRestorable(TrashHistory& history, const HistoryRun& run, long long* 
   if (Status s = history.Entries(run.id, &entries); !s.ok()) return s;
   for (const HistoryEntry& e : entries) {
     if (e.restored) continue;
-    struct stat st {};
+    FileStat st {};
     const std::string base = e.entry.trashDir + "/";
     if (::lstat((base + "files/" + e.entry.name).c_str(), &st) == 0 &&
         ::lstat((base + "info/" + e.entry.name + ".trashinfo").c_str(), &st) == 0)

@@ -26,14 +26,14 @@ class Measurer : public DirWalkVisitor {
   void OnFile(const WalkEntry& e) override {
     ++m_m.files;
     if (std::strcmp(e.name, kKeepMarker) == 0) m_m.keepMarker = true;
-    struct stat st {};
+    FileStat st {};
     if (m_fs.StatAt(e.dirfd, e.name, &st) != 0) return;
     Newest(st);
     m_m.bytes += FreedBytes(st);
   }
   bool OnEnter(const WalkEntry& e) override {
     ++m_m.folders;
-    struct stat st {};
+    FileStat st {};
     if (m_fs.StatAt(e.dirfd, e.name, &st) == 0) Newest(st);
     return true;
   }
@@ -43,7 +43,7 @@ class Measurer : public DirWalkVisitor {
   bool ShouldStop() override { return m_stop && m_stop->load(std::memory_order_relaxed); }
 
  private:
-  void Newest(const struct stat& st) {
+  void Newest(const FileStat& st) {
     const long long t = Nanoseconds(st.st_mtim);
     if (t > m_m.newestNs) m_m.newestNs = t;
   }
@@ -77,7 +77,7 @@ class Remover : public DirWalkVisitor {
 bool HasEntry(FileSystem& fs, int dirfd, const std::u16string& glob, const char* except) {
   if (!HasGlobChars(glob)) {
     const std::string name = Utf16ToUtf8(glob);
-    struct stat st {};
+    FileStat st {};
     return name != except && fs.StatAt(dirfd, name.c_str(), &st) == 0;
   }
   const int fd = fs.OpenDirectoryAt(dirfd, ".");
@@ -86,7 +86,7 @@ bool HasEntry(FileSystem& fs, int dirfd, const std::u16string& glob, const char*
   if (!dir) return false;
   bool found = false;
   std::u16string name;
-  while (const dirent64* d = fs.ReadDir(dir)) {
+  while (const DirEntry* d = fs.ReadDir(dir)) {
     if (IsDotOrDotDot(d->d_name) || std::strcmp(d->d_name, except) == 0) continue;
     Utf8ToUtf16(d->d_name, name);
     if (GlobMatch(glob, name)) {
@@ -101,7 +101,7 @@ bool HasEntry(FileSystem& fs, int dirfd, const std::u16string& glob, const char*
 }  // namespace
 
 bool HoldsKeepMarker(FileSystem& fs, int dirfd, const char* name) {
-  struct stat st {};
+  FileStat st {};
   return fs.StatAt(dirfd, (std::string(name) + "/" + kKeepMarker).c_str(), &st) == 0;
 }
 
@@ -109,7 +109,7 @@ std::string KeepMarkerReason() {
   return std::string("holds ") + kKeepMarker + ": left alone";
 }
 
-long long FreedBytes(const struct stat& st) {
+long long FreedBytes(const FileStat& st) {
   if (!(S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) || st.st_nlink > 1) return 0;
   return st.st_size;
 }
@@ -117,7 +117,7 @@ long long FreedBytes(const struct stat& st) {
 FolderMeasure MeasureFolder(FileSystem& fs, int parentFd, const std::string& parentPath,
                             const char* name, const std::atomic<bool>* stop) {
   FolderMeasure m;
-  struct stat st {};
+  FileStat st {};
   if (fs.StatAt(parentFd, name, &st) == 0) m.newestNs = Nanoseconds(st.st_mtim);
   Measurer measurer(fs, m, stop);
   const Status s = WalkDirectoryAt(parentFd, parentPath, name, measurer, false, fs);

@@ -23,7 +23,7 @@ bool HoldsKeepMarker(FileSystem& fs, int dirfd, const char* name);
 std::string KeepMarkerReason();
 
 // What deleting an entry frees: a regular file's or a link's size when this is its last link.
-long long FreedBytes(const struct stat& st);
+long long FreedBytes(const FileStat& st);
 
 // What a folder holds, at every depth, found through handles without following links.
 struct FolderMeasure {

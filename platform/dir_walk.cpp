@@ -2,13 +2,13 @@
 // SPDX-FileCopyrightText: 2026 The Tamsor developers
 #include "platform/dir_walk.h"
 
-#include <fcntl.h>
-
+#ifndef _WIN32
 #include <sys/resource.h>
-#include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -26,8 +26,8 @@ struct Pending {
 struct Level {
   std::string name;  // name within the parent
   std::size_t pathLen = 0;
-  dev_t dev = 0;  // known once the level is closed early
-  ino_t ino = 0;
+  std::uint64_t dev = 0;  // known once the level is closed early
+  std::uint64_t ino = 0;
   bool identified = false;
   int fd = -1;               // owned by `dir` while it is open
   DirStream* dir = nullptr;  // the stream, until the level is evicted
@@ -54,7 +54,7 @@ class Walker {
   bool EntryIsDirectory(int dirfd, const char* name, unsigned char type) {
     if (type == DT_DIR) return true;
     if (type != DT_UNKNOWN) return false;
-    struct stat st {};
+    FileStat st {};
     return m_fs.StatAt(dirfd, name, &st) == 0 && S_ISDIR(st.st_mode);
   }
 
@@ -80,14 +80,14 @@ class Walker {
       Level& l = m_levels[i];
       if (l.fd < 0) continue;
       // What to recognise it by when it is opened again.
-      struct stat st {};
+      FileStat st {};
       if (!l.identified && m_fs.StatAt(l.fd, "", &st) == 0) {
         l.dev = st.st_dev;
         l.ino = st.st_ino;
         l.identified = true;
       }
       if (l.dir && !l.evicted) {
-        while (const dirent64* d = m_fs.ReadDir(l.dir)) {
+        while (const DirEntry* d = m_fs.ReadDir(l.dir)) {
           if (IsDotOrDotDot(d->d_name)) continue;
           l.pending.push_back({d->d_name, EntryIsDirectory(l.fd, d->d_name, d->d_type)});
         }
@@ -109,7 +109,7 @@ class Walker {
       Report(PathOf(i), errno);
       return false;
     }
-    struct stat st {};
+    FileStat st {};
     if (!l.identified || m_fs.StatAt(fd, "", &st) != 0 || st.st_dev != l.dev ||
         st.st_ino != l.ino) {
       m_fs.Close(fd);
@@ -137,7 +137,7 @@ class Walker {
       return true;
     }
     for (;;) {
-      const dirent64* d = m_fs.ReadDir(l.dir);
+      const DirEntry* d = m_fs.ReadDir(l.dir);
       if (!d) {
         if (errno != 0) Report(m_path, errno);
         return false;
@@ -179,11 +179,10 @@ class Walker {
 
 int Walker::Run(const std::string& rootIn, bool leaveRoot) {
   std::string root = rootIn;
-  while (root.size() > 1 && root.back() == '/') root.pop_back();
+  StripTrailingSeparators(root);
   if (root.empty()) return ENOENT;
-  const std::size_t slash = root.rfind('/');
-  std::string parent =
-      slash == std::string::npos ? "." : (slash == 0 ? "/" : root.substr(0, slash));
+  const std::size_t slash = LastSeparator(root);
+  std::string parent(ParentPart(root, slash));
   std::string base = slash == std::string::npos ? root : root.substr(slash + 1);
   if (base.empty()) base = ".";  // the root directory itself
 
@@ -195,7 +194,7 @@ int Walker::Run(const std::string& rootIn, bool leaveRoot) {
 int Walker::RunFrom(int rootParentFd, const std::string& parent, const std::string& base,
                     const std::string& rootPath, bool leaveRoot) {
   m_parentFd = rootParentFd;
-  struct stat st {};
+  FileStat st {};
   if (m_fs.StatAt(m_parentFd, base.c_str(), &st) != 0) return errno;
   if (!S_ISDIR(st.st_mode)) return ENOTDIR;
 
@@ -220,7 +219,7 @@ int Walker::RunFrom(int rootParentFd, const std::string& parent, const std::stri
       }
       if (!m_v.OnEnter(entry)) continue;
       const std::size_t before = m_path.size();
-      if (m_path != "/") m_path += '/';
+      if (!IsPathSeparator(m_path.back())) m_path += kPathSeparator;
       m_path += name;
       if (Descend(l.fd, name)) continue;
       Report(m_path, errno);
@@ -256,22 +255,58 @@ int Walker::RunFrom(int rootParentFd, const std::string& parent, const std::stri
 
 std::string JoinPath(const std::string& dirPath, const char* name) {
   std::string p = dirPath;
-  if (p.empty() || p.back() != '/') p += '/';
+  if (p.empty() || !IsPathSeparator(p.back())) p += kPathSeparator;
   p += name;
   return p;
 }
 
+namespace {
+
+// The length of the root a path starts with: "/" or, on Windows, "C:\\" (0: none).
+std::size_t RootLength(std::string_view path) {
+#ifdef _WIN32
+  if (path.size() >= 3 && path[1] == ':' && IsPathSeparator(path[2])) return 3;
+#endif
+  return !path.empty() && IsPathSeparator(path[0]) ? 1 : 0;
+}
+
+}  // namespace
+
+void StripTrailingSeparators(std::string& path) {
+  const std::size_t keep = std::max<std::size_t>(RootLength(path), 1);
+  while (path.size() > keep && IsPathSeparator(path.back())) path.pop_back();
+}
+
+std::size_t LastSeparator(std::string_view path) {
+#ifdef _WIN32
+  return path.find_last_of("\\/");
+#else
+  return path.rfind('/');
+#endif
+}
+
+std::string_view ParentPart(std::string_view path, std::size_t sep) {
+  if (sep == std::string_view::npos) return ".";
+  const std::size_t root = RootLength(path);
+  return path.substr(0, sep < root ? root : sep);
+}
+
 int DirWalkOpenLimit() {
+#ifdef _WIN32
+  // Handles are not a scarce resource there.
+  return 64;
+#else
   rlimit rl{};
   rlim_t soft = 1024;
   if (::getrlimit(RLIMIT_NOFILE, &rl) == 0 && rl.rlim_cur != RLIM_INFINITY) soft = rl.rlim_cur;
   // A quarter of what the process may open, leaving room for everything else it does.
   return static_cast<int>(std::clamp<rlim_t>(soft / 4, 4, 64));
+#endif
 }
 
 Status WalkDirectoryAt(int parentFd, const std::string& parentPath, const char* name,
                        DirWalkVisitor& visitor, bool leaveRoot, FileSystem& fs) {
-  const int own = ::fcntl(parentFd, F_DUPFD_CLOEXEC, 0);
+  const int own = fs.Duplicate(parentFd);
   if (own < 0) return Status::Error(errno);
   Walker walker(visitor, fs);
   const int err = walker.RunFrom(own, parentPath, name, JoinPath(parentPath, name), leaveRoot);

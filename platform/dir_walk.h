@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/file_system.h"
 #include "platform/status.h"
@@ -17,8 +18,26 @@ struct WalkEntry {
   bool isDirectory;            // a real directory; a symbolic link never is one
 };
 
+// What the run puts between a folder and a name: '\\' on Windows (where '/' is accepted in
+// what the user types too), '/' elsewhere.
+#ifdef _WIN32
+inline constexpr char kPathSeparator = '\\';
+#else
+inline constexpr char kPathSeparator = '/';
+#endif
+inline bool IsPathSeparator(char c) {
+  return c == kPathSeparator || c == '/';
+}
+
 // The entry's full path.
 std::string JoinPath(const std::string& dirPath, const char* name);
+// Drops separators at the end, but never the one a root ("/", "C:\\") ends in.
+void StripTrailingSeparators(std::string& path);
+// Where the last separator is; npos when there is none.
+std::size_t LastSeparator(std::string_view path);
+// The folder part of a path whose last separator is at `sep`: "." when there is none, the root
+// itself ("/", "C:\\") when the path is right below it.
+std::string_view ParentPart(std::string_view path, std::size_t sep);
 
 class DirWalkVisitor {
  public:

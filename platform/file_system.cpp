@@ -1,14 +1,10 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The Tamsor developers
+// Which file system is in use; the calls themselves are file_system_posix.cpp and
+// file_system_win.cpp.
 #include "platform/file_system.h"
 
-#include <unistd.h>
-
-#include <cstdio>
-
 #include <atomic>
-#include <cerrno>
-#include <new>
 
 namespace tamsor {
 
@@ -18,71 +14,6 @@ FileSystem g_real;
 std::atomic<FileSystem*> g_current{&g_real};
 
 }  // namespace
-
-int FileSystem::OpenDirectoryAt(int dirfd, const char* name) {
-  return ::openat(dirfd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-}
-
-DirStream* FileSystem::OpenDirStream(int fd) {
-  auto* dir = new (std::nothrow) DirStream;
-  if (!dir) {
-    ::close(fd);
-    errno = ENOMEM;
-    return nullptr;
-  }
-  dir->fd = fd;
-  return dir;
-}
-
-const dirent64* FileSystem::ReadDir(DirStream* dir) {
-  if (dir->pos >= dir->len) {
-    const ssize_t n = ::getdents64(dir->fd, dir->buf, sizeof dir->buf);
-    if (n <= 0) {
-      if (n == 0) errno = 0;
-      return nullptr;
-    }
-    dir->len = static_cast<std::size_t>(n);
-    dir->pos = 0;
-  }
-  const auto* entry = reinterpret_cast<const dirent64*>(dir->buf + dir->pos);
-  dir->pos += entry->d_reclen;
-  return entry;
-}
-
-int FileSystem::CloseDir(DirStream* dir) {
-  const int result = ::close(dir->fd);
-  delete dir;
-  return result;
-}
-
-int FileSystem::Close(int fd) {
-  return ::close(fd);
-}
-
-int FileSystem::StatAt(int dirfd, const char* name, struct stat* st) {
-  return ::fstatat(dirfd, name, st, AT_SYMLINK_NOFOLLOW | (name[0] == '\0' ? AT_EMPTY_PATH : 0));
-}
-
-int FileSystem::UnlinkAt(int dirfd, const char* name, int flags) {
-  return ::unlinkat(dirfd, name, flags);
-}
-
-int FileSystem::OpenFileAt(int dirfd, const char* name, int flags, mode_t mode) {
-  return ::openat(dirfd, name, flags | O_CLOEXEC, mode);
-}
-
-ssize_t FileSystem::Write(int fd, const void* data, std::size_t size) {
-  return ::write(fd, data, size);
-}
-
-int FileSystem::RenameAt(int olddirfd, const char* oldname, int newdirfd, const char* newname,
-                         unsigned flags) {
-  return ::renameat2(olddirfd, oldname, newdirfd, newname, flags);
-}
-
-int FileSystem::MakeDirAt(int dirfd, const char* name, mode_t mode) {
-  return ::mkdirat(dirfd, name, mode);
-}
 
 FileSystem& CurrentFileSystem() {
   return *g_current.load();

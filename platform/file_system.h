@@ -2,13 +2,24 @@
 // SPDX-FileCopyrightText: 2026 The Tamsor developers
 #pragma once
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 
 #include <string>
 
+#ifdef _WIN32
+#include "platform/posix_win.h"
+#else
+#include <dirent.h>
+#endif
+
 namespace tamsor {
+
+#ifndef _WIN32
+// What StatAt reports and ReadDir returns; on Windows, types of the same shape (posix_win.h).
+using FileStat = struct stat;
+using DirEntry = dirent64;
 
 // A directory being read, entries straight from getdents64: no C library stream with its
 // extra checks on every open.
@@ -18,10 +29,13 @@ struct DirStream {
   std::size_t len = 0;
   alignas(dirent64) char buf[32768];
 };
+#endif
 
 // Every file-system call the cleaning code makes. Calls work relative to open directory handles
 // and never follow a symbolic link in the last component. Failures return -1 (or nullptr) with
 // errno set, as the system calls do. Tests install a subclass that fails chosen calls.
+// On Windows the same calls work on NT handles opened relative to their directory's handle,
+// a reparse point (symbolic link, junction) counting as a link (file_system_win.cpp).
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -34,12 +48,14 @@ class FileSystem {
   virtual DirStream* OpenDirStream(int fd);
   // The next entry ("." and ".." included); nullptr at the end with errno 0, or on an error
   // with errno set.
-  virtual const dirent64* ReadDir(DirStream* dir);
+  virtual const DirEntry* ReadDir(DirStream* dir);
   // Closes the stream and its fd.
   virtual int CloseDir(DirStream* dir);
   virtual int Close(int fd);
+  // A second handle to the same open directory (fcntl F_DUPFD_CLOEXEC).
+  virtual int Duplicate(int fd);
   // fstatat with AT_SYMLINK_NOFOLLOW; a link reports itself. Name "" stats dirfd itself.
-  virtual int StatAt(int dirfd, const char* name, struct stat* st);
+  virtual int StatAt(int dirfd, const char* name, FileStat* st);
   virtual int UnlinkAt(int dirfd, const char* name, int flags);
   // openat(dirfd, name, flags | O_CLOEXEC, mode): the trash's info files.
   virtual int OpenFileAt(int dirfd, const char* name, int flags, mode_t mode);
@@ -55,6 +71,10 @@ class FileSystem {
 inline bool IsDotOrDotDot(const char* name) {
   return name[0] == '.' && (!name[1] || (name[1] == '.' && !name[2]));
 }
+
+// The absolute path of an existing entry with every link resolved (realpath); empty when it
+// cannot be had.
+std::string RealPath(const std::string& path);
 
 // The file system in use: the real one unless a test installed another.
 FileSystem& CurrentFileSystem();

@@ -133,9 +133,9 @@ DirStream* FaultyFileSystem::OpenDirStream(int fd) {
   return dir;
 }
 
-const dirent64* FaultyFileSystem::ReadDir(DirStream* dir) {
+const DirEntry* FaultyFileSystem::ReadDir(DirStream* dir) {
   if (dir == m_failingDir) {
-    const dirent64* d = nullptr;
+    const DirEntry* d = nullptr;
     do {
       if (m_readCount >= m_readAfter) {
         errno = m_readErr;

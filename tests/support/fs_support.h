@@ -54,7 +54,7 @@ class FaultyFileSystem : public FileSystem {
 
   int OpenDirectoryAt(int dirfd, const char* name) override;
   DirStream* OpenDirStream(int fd) override;
-  const dirent64* ReadDir(DirStream* dir) override;
+  const DirEntry* ReadDir(DirStream* dir) override;
   int CloseDir(DirStream* dir) override;
   int UnlinkAt(int dirfd, const char* name, int flags) override;
   ssize_t Write(int fd, const void* data, std::size_t size) override;

@@ -1,0 +1,64 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Tamsor developers
+// The few POSIX names the file-system seam speaks that Windows lacks, so that the walk and the
+// run are one piece of code on both systems. Only the seam's Windows side gives them meaning.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <ctime>
+
+namespace tamsor {
+
+// What StatAt reports: the fields the run reads, wide enough for NTFS file ids.
+struct FileStat {
+  std::uint32_t st_mode = 0;  // S_IFDIR, S_IFREG or S_IFLNK (a name-surrogate reparse point)
+  std::uint64_t st_dev = 0;   // the volume's serial number
+  std::uint64_t st_ino = 0;   // the file id within the volume
+  long long st_size = 0;
+  std::uint32_t st_nlink = 0;
+  struct timespec st_mtim {};  // last written
+  struct timespec st_ctim {};  // last changed (written, renamed, attributes)
+};
+
+// One directory entry: its name in UTF-8 and what the listing says it is.
+struct DirEntry {
+  unsigned char d_type = 0;
+  char d_name[1024] = {};  // 255 UTF-16 units take at most 765 bytes
+};
+
+// A directory being read with NtQueryDirectoryFile, a buffer of entries at a time.
+struct DirStream {
+  int fd = -1;
+  bool started = false;
+  std::size_t pos = 0;   // the next record in buf
+  bool more = false;     // buf holds records not yet returned
+  DirEntry entry;
+  alignas(8) char buf[65536];
+};
+
+}  // namespace tamsor
+
+#ifndef S_IFLNK
+#define S_IFLNK 0120000
+#endif
+#ifndef S_ISLNK
+#define S_ISLNK(m) (((m) & S_IFMT) == S_IFLNK)
+#endif
+#ifndef AT_FDCWD
+#define AT_FDCWD (-100)
+#endif
+#ifndef AT_REMOVEDIR
+#define AT_REMOVEDIR 0x200
+#endif
+#ifndef RENAME_NOREPLACE
+#define RENAME_NOREPLACE 1
+#endif
+#ifndef DT_UNKNOWN
+#define DT_UNKNOWN 0
+#define DT_DIR 4
+#define DT_REG 8
+#define DT_LNK 10
+#endif
