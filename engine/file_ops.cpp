@@ -2,9 +2,6 @@
 // SPDX-FileCopyrightText: 2026 The Tamsor developers
 #include "engine/file_ops.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 
@@ -39,6 +36,19 @@ class Counter : public DirWalkVisitor {
 }  // namespace
 
 std::string ErrorText(int errnum) {
+#ifdef _WIN32
+  // The Windows C library has no words for the codes POSIX added later.
+  switch (errnum) {
+    case ELOOP:
+      return "Too many levels of symbolic links";
+    case ESTALE:
+      return "Stale file handle";
+    case ECANCELED:
+      return "Operation canceled";
+    default:
+      break;
+  }
+#endif
   return std::strerror(errnum);
 }
 

@@ -272,6 +272,16 @@ std::size_t RootLength(std::string_view path) {
 
 }  // namespace
 
+bool IsAbsolutePath(std::string_view path) {
+#ifdef _WIN32
+  // "\\foo" is relative to the current drive; "\\\\host\\share" is not.
+  return RootLength(path) == 3 || (path.size() > 2 && IsPathSeparator(path[0]) &&
+                                   IsPathSeparator(path[1]));
+#else
+  return RootLength(path) == 1;
+#endif
+}
+
 void StripTrailingSeparators(std::string& path) {
   const std::size_t keep = std::max<std::size_t>(RootLength(path), 1);
   while (path.size() > keep && IsPathSeparator(path.back())) path.pop_back();

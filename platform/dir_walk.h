@@ -31,6 +31,8 @@ inline bool IsPathSeparator(char c) {
 
 // The entry's full path.
 std::string JoinPath(const std::string& dirPath, const char* name);
+// Whether the path starts at a root: "/", or on Windows "C:\\" or "\\\\host".
+bool IsAbsolutePath(std::string_view path);
 // Drops separators at the end, but never the one a root ("/", "C:\\") ends in.
 void StripTrailingSeparators(std::string& path);
 // Where the last separator is; npos when there is none.

@@ -8,41 +8,10 @@
 
 #include "platform/file_io.h"
 #include "platform/text.h"
+#include "platform/win_util.h"
 
 namespace tamsor {
 
-namespace {
-
-std::wstring WidePath(const std::string& utf8) {
-  const std::u16string s = Utf8ToUtf16(utf8);
-  return std::wstring(s.begin(), s.end());
-}
-
-// The errno closest to a Windows error, with the Windows code in the message.
-Status FromWindows(DWORD code) {
-  int errnum = EIO;
-  switch (code) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_INVALID_NAME:
-      errnum = ENOENT;
-      break;
-    case ERROR_ACCESS_DENIED:
-    case ERROR_SHARING_VIOLATION:
-      errnum = EACCES;
-      break;
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-      errnum = ENOSPC;
-      break;
-    default:
-      break;
-  }
-  return Status::Error(errnum, std::string(std::strerror(errnum)) + " (Windows error " +
-                                   std::to_string(code) + ")");
-}
-
-}  // namespace
 
 Status ReadWholeFile(const std::string& path, std::string& out) {
   out.clear();

@@ -76,6 +76,15 @@ inline bool IsDotOrDotDot(const char* name) {
 // cannot be had.
 std::string RealPath(const std::string& path);
 
+#ifdef _WIN32
+// The path of the open directory `fd` as Windows spells it now (C:\proj\Debug); empty
+// when it cannot be had.
+std::string DirectoryPath(int fd);
+// Whether `name` in the open directory `dirfd` opens as that very entry, not as what a link
+// of that name leads to.
+bool NamesItself(int dirfd, const char* name);
+#endif
+
 // The file system in use: the real one unless a test installed another.
 FileSystem& CurrentFileSystem();
 

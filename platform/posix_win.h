@@ -41,6 +41,9 @@ struct DirStream {
 
 }  // namespace tamsor
 
+#ifndef ESTALE
+#define ESTALE 116
+#endif
 #ifndef S_IFLNK
 #define S_IFLNK 0120000
 #endif

@@ -148,8 +148,12 @@ std::string EscapeForDisplay(std::string_view bytes) {
     if (c < 0x80) {
       if (c < 0x20 || c == 0x7F) {
         escape(c);
+#ifndef _WIN32
       } else if (c == '\\') {
+        // So that an escape in the output never reads like a name; on Windows a '\\' is never
+        // part of a name, only a separator.
         out += "\\\\";
+#endif
       } else {
         out += static_cast<char>(c);
       }

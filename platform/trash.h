@@ -23,7 +23,10 @@ struct TrashedEntry {
   std::string name;          // its name in files/; info/NAME.trashinfo describes it
 };
 
-// The user's trash as the freedesktop.org Trash specification 1.0 lays it out: the home trash
+// On Windows: the Recycle Bin, through the shell (trash_win.cpp); an entry is handed to it by
+// path only after that path is checked to name the very entry found through the handle.
+//
+// Elsewhere, the user's trash as the freedesktop.org Trash specification 1.0 lays it out: the home trash
 // ($XDG_DATA_HOME/Trash) for entries on its file system, $topdir/.Trash/$uid (only below a real,
 // sticky .Trash) or else $topdir/.Trash-$uid for entries on other mounts. An entry is never
 // copied: where no trash on its own file system can be used, moving it fails.
@@ -63,6 +66,10 @@ class TrashCan {
   static bool IsTrashFolderAt(FileSystem& fs, int dirfd, const char* name);
 
  private:
+#ifdef _WIN32
+  FileSystem& m_fs;
+  std::string m_tag;
+#else
   struct Folder;
   Folder* FolderFor(const std::string& realDir, std::uint64_t mnt, dev_t dev);
   Status SetUpHome();
@@ -84,13 +91,16 @@ class TrashCan {
   Status m_lastStatus;
   long long m_lastSecond = -1;
   std::string m_date;
+#endif
 };
-
-// The home trash: $XDG_DATA_HOME/Trash, or ~/.local/share/Trash.
-std::string HomeTrashPath();
 
 // A random tag for a run (32 hex digits).
 std::string NewRunTag();
+
+#ifndef _WIN32
+
+// The home trash: $XDG_DATA_HOME/Trash, or ~/.local/share/Trash.
+std::string HomeTrashPath();
 
 // Percent-encodes a path for an info file's Path= (everything but letters, digits, `-_.~/`).
 std::string EncodeTrashPath(const std::string& path);
@@ -115,5 +125,7 @@ int RemoveEmptyInfoFiles(const std::string& trashDir, long long since);
 // The entries of a trash folder whose info files carry `runTag`, with their original paths.
 Status FindTaggedEntries(const std::string& trashDir, const std::string& runTag,
                          const std::function<void(const TrashedEntry&)>& found);
+
+#endif
 
 }  // namespace tamsor

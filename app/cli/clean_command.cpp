@@ -17,6 +17,7 @@
 #include "app/cli/commands.h"
 #include "app/cli/row_output.h"
 #include "engine/clean_run.h"
+#include "platform/dir_walk.h"
 #include "platform/file_io.h"
 #include "platform/text.h"
 #include "scheme/builtin_schemes.h"
@@ -110,7 +111,7 @@ void Clean(CommandContext& ctx, const CleanOptionsCli& o) {
     for (const std::u16string& d : ReadList(kLastPathList).value_or(std::vector<std::u16string>())) {
       std::string dir = Utf16ToUtf8(d);
       // Relative to what? The saved list holds absolute paths only.
-      if (dir.empty() || dir[0] != '/') {
+      if (!IsAbsolutePath(dir)) {
         ctx.err << "tamsor-cli: the saved list holds a relative path, not cleaned: "
                 << Printable(dir) << '\n';
         refused = true;

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "platform/dir_walk.h"
 #include "platform/text.h"
 
 namespace tamsor {
@@ -26,7 +27,8 @@ void CliSink::AddLogRow(const LogRow& row) {
   }
   // File names are shown from their bytes, not from a lossy decoding of them.
   if (!row.path.empty() && row.nKind != kLogSummary) {
-    m_out << Printable(row.path) << (row.nKind == kLogFolder ? "/" : "");
+    m_out << Printable(row.path);
+    if (row.nKind == kLogFolder) m_out << kPathSeparator;
   } else {
     m_out << Printable(row.text);
   }

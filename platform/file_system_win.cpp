@@ -1,0 +1,451 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Tamsor developers
+// The file-system seam on Windows. Every entry is opened with NtCreateFile relative to its
+// directory's handle and with FILE_OPEN_REPARSE_POINT, so a symbolic link or junction is
+// opened as itself and never followed; names are never joined into paths, so there is no
+// 260-character limit. A reparse point of any kind counts as a link: never entered, removed
+// as itself. The seam's descriptors are small numbers standing for NT handles.
+#include <windows.h>
+#include <winternl.h>
+
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "platform/file_system.h"
+#include "platform/win_util.h"
+
+extern "C" NTSTATUS NTAPI NtQueryDirectoryFile(HANDLE file, HANDLE event, PVOID apc, PVOID context,
+                                               PIO_STATUS_BLOCK io, PVOID buffer, ULONG length,
+                                               FILE_INFORMATION_CLASS infoClass,
+                                               BOOLEAN singleEntry, PUNICODE_STRING mask,
+                                               BOOLEAN restart);
+
+namespace tamsor {
+
+namespace {
+
+constexpr NTSTATUS kNoMoreFiles = static_cast<NTSTATUS>(0x80000006L);
+constexpr auto kFileIdBothDirectoryInformation = static_cast<FILE_INFORMATION_CLASS>(37);
+constexpr auto kFileRenameInformation = static_cast<FILE_INFORMATION_CLASS>(10);
+constexpr auto kFileDispositionInformation = static_cast<FILE_INFORMATION_CLASS>(13);
+constexpr int kFirstFd = 3;
+
+int ErrnoFromNt(NTSTATUS status) {
+  switch (static_cast<unsigned long>(status)) {
+    case 0xC0000034:  // STATUS_OBJECT_NAME_NOT_FOUND
+    case 0xC000003A:  // STATUS_OBJECT_PATH_NOT_FOUND
+    case 0xC0000056:  // STATUS_DELETE_PENDING
+      return ENOENT;
+    case 0xC0000035:  // STATUS_OBJECT_NAME_COLLISION
+      return EEXIST;
+    case 0xC0000103:  // STATUS_NOT_A_DIRECTORY
+      return ENOTDIR;
+    case 0xC00000BA:  // STATUS_FILE_IS_A_DIRECTORY
+      return EISDIR;
+    case 0xC0000101:  // STATUS_DIRECTORY_NOT_EMPTY
+      return ENOTEMPTY;
+    case 0xC0000022:  // STATUS_ACCESS_DENIED
+    case 0xC0000121:  // STATUS_CANNOT_DELETE (read-only, or mapped)
+      return EACCES;
+    case 0xC0000043:  // STATUS_SHARING_VIOLATION
+      return EBUSY;
+    case 0xC0000033:  // STATUS_OBJECT_NAME_INVALID
+      return EINVAL;
+    default:
+      return ErrnoFromWindows(RtlNtStatusToDosError(status));
+  }
+}
+
+int Fail(int errnum) {
+  errno = errnum;
+  return -1;
+}
+
+// The seam's descriptors: index + kFirstFd into a table of handles.
+class HandleTable {
+ public:
+  int Add(HANDLE h) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (std::size_t i = 0; i < m_handles.size(); ++i) {
+      if (!m_handles[i]) {
+        m_handles[i] = h;
+        return static_cast<int>(i) + kFirstFd;
+      }
+    }
+    m_handles.push_back(h);
+    return static_cast<int>(m_handles.size() - 1) + kFirstFd;
+  }
+  HANDLE Get(int fd) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const std::size_t i = static_cast<std::size_t>(fd - kFirstFd);
+    return fd >= kFirstFd && i < m_handles.size() ? m_handles[i] : nullptr;
+  }
+  HANDLE Take(int fd) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const std::size_t i = static_cast<std::size_t>(fd - kFirstFd);
+    if (fd < kFirstFd || i >= m_handles.size()) return nullptr;
+    HANDLE h = m_handles[i];
+    m_handles[i] = nullptr;
+    return h;
+  }
+
+ private:
+  std::mutex m_mutex;
+  std::vector<HANDLE> m_handles;
+};
+
+HandleTable& Handles() {
+  static HandleTable table;
+  return table;
+}
+
+std::wstring HandleDosPath(HANDLE h) {
+  std::wstring path(512, L'\0');
+  for (;;) {
+    const DWORD n = GetFinalPathNameByHandleW(h, path.data(), static_cast<DWORD>(path.size()),
+                                              FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (n == 0) return {};
+    if (n < path.size()) {
+      path.resize(n);
+      return path;
+    }
+    path.resize(n + 1);
+  }
+}
+
+// Opens `name` relative to the directory `dirfd` (AT_FDCWD: `name` is a path), never
+// following a reparse point. "." is the directory itself, ".." its parent (found through the
+// directory's own path, as NT names have no ".."). 0 or the NTSTATUS; errno is set too.
+NTSTATUS OpenAt(int dirfd, const char* name, ACCESS_MASK access, ULONG options, ULONG disposition,
+                HANDLE* out) {
+  *out = nullptr;
+  HANDLE root = nullptr;
+  std::wstring wide;
+  if (dirfd == AT_FDCWD || std::strcmp(name, "..") == 0) {
+    std::string path = name;
+    if (dirfd != AT_FDCWD) {
+      HANDLE dir = Handles().Get(dirfd);
+      if (!dir) return errno = EBADF, static_cast<NTSTATUS>(0xC0000008L);
+      const std::wstring own = HandleDosPath(dir);
+      const std::size_t cut = own.find_last_of(L'\\');
+      if (own.empty() || cut == std::wstring::npos) return errno = ENOENT, 0xC0000034L;
+      // "\\?\C:\a" -> "\\?\C:\"; the root's parent is the root.
+      std::wstring parent = own.substr(0, cut);
+      if (!parent.empty() && parent.back() == L':') parent += L'\\';
+      path = NarrowPath(parent.data(), parent.size());
+    }
+    wide = NtAbsolutePath(path);
+    if (wide.empty()) return errno = ENOENT, 0xC0000034L;
+  } else {
+    root = Handles().Get(dirfd);
+    if (!root) return errno = EBADF, static_cast<NTSTATUS>(0xC0000008L);
+    if (std::strcmp(name, ".") != 0) wide = WidePath(name);
+    for (wchar_t& c : wide) {
+      if (c == L'/') c = L'\\';
+    }
+  }
+  UNICODE_STRING us;
+  us.Buffer = wide.data();
+  us.Length = us.MaximumLength = static_cast<USHORT>(wide.size() * sizeof(wchar_t));
+  OBJECT_ATTRIBUTES oa;
+  InitializeObjectAttributes(&oa, &us, OBJ_CASE_INSENSITIVE, root, nullptr);
+  IO_STATUS_BLOCK io{};
+  const NTSTATUS status =
+      NtCreateFile(out, access | SYNCHRONIZE, &oa, &io, nullptr, FILE_ATTRIBUTE_NORMAL,
+                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, disposition,
+                   options | FILE_OPEN_REPARSE_POINT | FILE_SYNCHRONOUS_IO_NONALERT |
+                       FILE_OPEN_FOR_BACKUP_INTENT,
+                   nullptr, 0);
+  if (status < 0) {
+    *out = nullptr;
+    errno = ErrnoFromNt(status);
+  }
+  return status;
+}
+
+timespec FromFileTime(LARGE_INTEGER t) {
+  // 100-ns ticks since 1601 to the Unix epoch.
+  const long long ticks = t.QuadPart - 116444736000000000LL;
+  timespec ts{};
+  ts.tv_sec = static_cast<time_t>(ticks / 10000000LL);
+  ts.tv_nsec = static_cast<long>((ticks % 10000000LL) * 100);
+  return ts;
+}
+
+int StatHandle(HANDLE h, FileStat* st) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  FILE_BASIC_INFO basic{};
+  if (!GetFileInformationByHandle(h, &info) ||
+      !GetFileInformationByHandleEx(h, FileBasicInfo, &basic, sizeof basic)) {
+    return Fail(ErrnoFromWindows(GetLastError()));
+  }
+  *st = FileStat();
+  if (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+    st->st_mode = S_IFLNK;
+  } else if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+    st->st_mode = S_IFDIR;
+  } else {
+    st->st_mode = S_IFREG;
+  }
+  st->st_dev = info.dwVolumeSerialNumber;
+  st->st_ino = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  st->st_size = (static_cast<long long>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+  st->st_nlink = info.nNumberOfLinks;
+  st->st_mtim = FromFileTime(basic.LastWriteTime);
+  st->st_ctim = FromFileTime(basic.ChangeTime);
+  return 0;
+}
+
+// \\?\C:\a as C:\a, \\?\UNC\host\share as \\host\share.
+std::string DosPathText(const std::wstring& path) {
+  std::wstring p = path;
+  if (p.rfind(L"\\\\?\\UNC\\", 0) == 0) {
+    p = L"\\\\" + p.substr(8);
+  } else if (p.rfind(L"\\\\?\\", 0) == 0) {
+    p = p.substr(4);
+  }
+  return NarrowPath(p.data(), p.size());
+}
+
+// Whether the open handle `h` is the entry `name` of the directory `dir` itself. Windows opens
+// a link as itself under FILE_OPEN_REPARSE_POINT; Wine 8 follows a Unix symbolic link even
+// then, lists it as what it names, and only the path of the opened handle gives it away.
+bool IsEntryItself(HANDLE dir, const char* name, HANDLE h) {
+  std::wstring expected = HandleDosPath(dir);
+  const std::wstring actual = HandleDosPath(h);
+  if (expected.empty() || actual.empty()) return false;
+  if (expected.back() != L'\\') expected += L'\\';
+  expected += WidePath(name);
+  return CompareStringOrdinal(expected.data(), static_cast<int>(expected.size()), actual.data(),
+                              static_cast<int>(actual.size()), TRUE) == CSTR_EQUAL;
+}
+
+DWORD Attributes(HANDLE h) {
+  FILE_BASIC_INFO basic{};
+  return GetFileInformationByHandleEx(h, FileBasicInfo, &basic, sizeof basic)
+             ? basic.FileAttributes
+             : INVALID_FILE_ATTRIBUTES;
+}
+
+}  // namespace
+
+int FileSystem::OpenDirectoryAt(int dirfd, const char* name) {
+  HANDLE h = nullptr;
+  if (OpenAt(dirfd, name, FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | FILE_TRAVERSE,
+             FILE_DIRECTORY_FILE, FILE_OPEN, &h) < 0) {
+    return -1;
+  }
+  // A directory symbolic link or junction opens as itself: like O_NOFOLLOW, refuse it.
+  const DWORD attributes = Attributes(h);
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+    const int err = attributes == INVALID_FILE_ATTRIBUTES ? EIO : ELOOP;
+    CloseHandle(h);
+    return Fail(err);
+  }
+  return Handles().Add(h);
+}
+
+DirStream* FileSystem::OpenDirStream(int fd) {
+  auto* dir = new (std::nothrow) DirStream;
+  if (!dir) {
+    Close(fd);
+    errno = ENOMEM;
+    return nullptr;
+  }
+  dir->fd = fd;
+  return dir;
+}
+
+const DirEntry* FileSystem::ReadDir(DirStream* dir) {
+  if (!dir->more) {
+    HANDLE h = Handles().Get(dir->fd);
+    if (!h) {
+      errno = EBADF;
+      return nullptr;
+    }
+    IO_STATUS_BLOCK io{};
+    const NTSTATUS status =
+        NtQueryDirectoryFile(h, nullptr, nullptr, nullptr, &io, dir->buf, sizeof dir->buf,
+                             kFileIdBothDirectoryInformation, FALSE, nullptr, !dir->started);
+    dir->started = true;
+    if (status == kNoMoreFiles || (status >= 0 && io.Information == 0)) {
+      errno = 0;
+      return nullptr;
+    }
+    if (status < 0) {
+      errno = ErrnoFromNt(status);
+      return nullptr;
+    }
+    dir->pos = 0;
+    dir->more = true;
+  }
+  const auto* info = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(dir->buf + dir->pos);
+  if (info->NextEntryOffset == 0) {
+    dir->more = false;
+  } else {
+    dir->pos += info->NextEntryOffset;
+  }
+  const int n = WideCharToMultiByte(CP_UTF8, 0, info->FileName,
+                                    static_cast<int>(info->FileNameLength / sizeof(wchar_t)),
+                                    dir->entry.d_name, sizeof dir->entry.d_name - 1, nullptr,
+                                    nullptr);
+  dir->entry.d_name[n > 0 ? n : 0] = '\0';
+  if (info->FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+    dir->entry.d_type = DT_LNK;
+  } else if (info->FileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+    dir->entry.d_type = DT_DIR;
+  } else {
+    dir->entry.d_type = DT_REG;
+  }
+  return &dir->entry;
+}
+
+int FileSystem::CloseDir(DirStream* dir) {
+  const int result = Close(dir->fd);
+  delete dir;
+  return result;
+}
+
+int FileSystem::Close(int fd) {
+  HANDLE h = Handles().Take(fd);
+  if (!h) return Fail(EBADF);
+  return CloseHandle(h) ? 0 : Fail(EIO);
+}
+
+int FileSystem::Duplicate(int fd) {
+  HANDLE h = Handles().Get(fd);
+  HANDLE copy = nullptr;
+  if (!h || !DuplicateHandle(GetCurrentProcess(), h, GetCurrentProcess(), &copy, 0, FALSE,
+                             DUPLICATE_SAME_ACCESS)) {
+    return Fail(h ? ErrnoFromWindows(GetLastError()) : EBADF);
+  }
+  return Handles().Add(copy);
+}
+
+int FileSystem::StatAt(int dirfd, const char* name, FileStat* st) {
+  if (name[0] == '\0') {
+    HANDLE h = Handles().Get(dirfd);
+    return h ? StatHandle(h, st) : Fail(EBADF);
+  }
+  HANDLE h = nullptr;
+  if (OpenAt(dirfd, name, FILE_READ_ATTRIBUTES, 0, FILE_OPEN, &h) < 0) return -1;
+  const int result = StatHandle(h, st);
+  const int err = errno;
+  CloseHandle(h);
+  errno = err;
+  return result;
+}
+
+int FileSystem::UnlinkAt(int dirfd, const char* name, int flags) {
+  const bool directory = (flags & AT_REMOVEDIR) != 0;
+  HANDLE h = nullptr;
+  if (OpenAt(dirfd, name, DELETE | FILE_READ_ATTRIBUTES, directory ? FILE_DIRECTORY_FILE : 0,
+             FILE_OPEN, &h) < 0) {
+    return -1;
+  }
+  const DWORD attributes = Attributes(h);
+  int err = 0;
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    err = EIO;
+  } else if (dirfd != AT_FDCWD && !IsEntryItself(Handles().Get(dirfd), name, h)) {
+    // Opened through a link rather than the link itself: its target is not ours to delete.
+    err = ELOOP;
+  } else if (directory && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+    // rmdir of a link: it is no directory of its own.
+    err = ENOTDIR;
+  } else if (!directory && (attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+             !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+    err = EISDIR;
+  } else {
+    FILE_DISPOSITION_INFORMATION disposition{TRUE};
+    IO_STATUS_BLOCK io{};
+    const NTSTATUS status =
+        NtSetInformationFile(h, &io, &disposition, sizeof disposition, kFileDispositionInformation);
+    if (status < 0) err = ErrnoFromNt(status);
+  }
+  CloseHandle(h);
+  return err == 0 ? 0 : Fail(err);
+}
+
+int FileSystem::OpenFileAt(int dirfd, const char* name, int flags, mode_t /*mode*/) {
+  ACCESS_MASK access = FILE_READ_ATTRIBUTES;
+  if ((flags & O_ACCMODE) != O_WRONLY) access |= FILE_GENERIC_READ;
+  if ((flags & O_ACCMODE) != O_RDONLY) access |= FILE_GENERIC_WRITE;
+  ULONG disposition = FILE_OPEN;
+  if (flags & O_CREAT) {
+    disposition = (flags & O_EXCL) ? FILE_CREATE : (flags & O_TRUNC) ? FILE_OVERWRITE_IF
+                                                                      : FILE_OPEN_IF;
+  } else if (flags & O_TRUNC) {
+    disposition = FILE_OVERWRITE;
+  }
+  HANDLE h = nullptr;
+  if (OpenAt(dirfd, name, access, FILE_NON_DIRECTORY_FILE, disposition, &h) < 0) return -1;
+  return Handles().Add(h);
+}
+
+ssize_t FileSystem::Write(int fd, const void* data, std::size_t size) {
+  HANDLE h = Handles().Get(fd);
+  DWORD written = 0;
+  const DWORD ask = size > 0x40000000u ? 0x40000000u : static_cast<DWORD>(size);
+  if (!h) return Fail(EBADF);
+  if (!WriteFile(h, data, ask, &written, nullptr)) return Fail(ErrnoFromWindows(GetLastError()));
+  return static_cast<ssize_t>(written);
+}
+
+int FileSystem::RenameAt(int olddirfd, const char* oldname, int newdirfd, const char* newname,
+                         unsigned flags) {
+  HANDLE target = Handles().Get(newdirfd);
+  if (!target) return Fail(EBADF);
+  HANDLE h = nullptr;
+  if (OpenAt(olddirfd, oldname, DELETE | FILE_READ_ATTRIBUTES, 0, FILE_OPEN, &h) < 0) return -1;
+  std::wstring wide = WidePath(newname);
+  std::vector<char> buf(sizeof(FILE_RENAME_INFORMATION) + wide.size() * sizeof(wchar_t));
+  auto* info = reinterpret_cast<FILE_RENAME_INFORMATION*>(buf.data());
+  info->ReplaceIfExists = (flags & RENAME_NOREPLACE) ? FALSE : TRUE;
+  info->RootDirectory = target;
+  info->FileNameLength = static_cast<ULONG>(wide.size() * sizeof(wchar_t));
+  std::memcpy(info->FileName, wide.data(), info->FileNameLength);
+  IO_STATUS_BLOCK io{};
+  const NTSTATUS status = NtSetInformationFile(h, &io, info, static_cast<ULONG>(buf.size()),
+                                               kFileRenameInformation);
+  CloseHandle(h);
+  return status < 0 ? Fail(ErrnoFromNt(status)) : 0;
+}
+
+int FileSystem::MakeDirAt(int dirfd, const char* name, mode_t /*mode*/) {
+  HANDLE h = nullptr;
+  if (OpenAt(dirfd, name, FILE_LIST_DIRECTORY, FILE_DIRECTORY_FILE, FILE_CREATE, &h) < 0) {
+    return -1;
+  }
+  CloseHandle(h);
+  return 0;
+}
+
+std::string DirectoryPath(int fd) {
+  HANDLE h = Handles().Get(fd);
+  return h ? DosPathText(HandleDosPath(h)) : std::string();
+}
+
+bool NamesItself(int dirfd, const char* name) {
+  HANDLE h = nullptr;
+  if (OpenAt(dirfd, name, FILE_READ_ATTRIBUTES, 0, FILE_OPEN, &h) < 0) return false;
+  const bool itself = IsEntryItself(Handles().Get(dirfd), name, h);
+  CloseHandle(h);
+  return itself;
+}
+
+std::string RealPath(const std::string& path) {
+  HANDLE h = CreateFileW(WidePath(path).c_str(), FILE_READ_ATTRIBUTES,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return {};
+  std::string real = DosPathText(HandleDosPath(h));
+  CloseHandle(h);
+  return real;
+}
+
+}  // namespace tamsor

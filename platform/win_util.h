@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Tamsor developers
+// What the Windows side of the platform layer shares: text and error conversions.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "platform/status.h"
+
+namespace tamsor {
+
+// UTF-8 (the core's paths) to and from Windows' UTF-16.
+std::wstring WidePath(const std::string& utf8);
+std::string NarrowPath(const wchar_t* wide, std::size_t length);
+
+// The errno closest to a Windows error.
+int ErrnoFromWindows(DWORD code);
+// The same as a Status, with the Windows code in the message.
+Status FromWindows(DWORD code);
+
+// The absolute path of `path` as the NT object manager takes it (\??\C:\..., \??\UNC\...):
+// no 260-character limit, '/' read as '\'.
+std::wstring NtAbsolutePath(const std::string& path);
+
+}  // namespace tamsor
