@@ -31,6 +31,7 @@ namespace {
 constexpr NTSTATUS kNoMoreFiles = static_cast<NTSTATUS>(0x80000006L);
 constexpr auto kFileIdBothDirectoryInformation = static_cast<FILE_INFORMATION_CLASS>(37);
 constexpr auto kFileRenameInformation = static_cast<FILE_INFORMATION_CLASS>(10);
+constexpr auto kFileNameInformation = static_cast<FILE_INFORMATION_CLASS>(9);
 constexpr auto kFileDispositionInformation = static_cast<FILE_INFORMATION_CLASS>(13);
 constexpr int kFirstFd = 3;
 
@@ -117,6 +118,40 @@ std::wstring HandleDosPath(HANDLE h) {
   }
 }
 
+// The NT name of an open handle (\\Device\\HarddiskVolume1\\proj), at any length.
+std::wstring NtObjectName(HANDLE h) {
+  std::vector<char> buf(sizeof(OBJECT_NAME_INFORMATION) + 1024);
+  for (;;) {
+    ULONG need = 0;
+    const NTSTATUS status = NtQueryObject(h, ObjectNameInformation, buf.data(),
+                                          static_cast<ULONG>(buf.size()), &need);
+    if (status < 0 && need > buf.size() && need < (1u << 20)) {
+      buf.resize(need);
+      continue;
+    }
+    if (status < 0) return {};
+    const auto* info = reinterpret_cast<const OBJECT_NAME_INFORMATION*>(buf.data());
+    return std::wstring(info->Name.Buffer, info->Name.Length / sizeof(wchar_t));
+  }
+}
+
+// The path of an open handle within its volume (\\proj\\Debug), at any length.
+std::wstring VolumePath(HANDLE h) {
+  std::vector<char> buf(sizeof(FILE_NAME_INFO) + 1024);
+  for (;;) {
+    IO_STATUS_BLOCK io{};
+    const NTSTATUS status = NtQueryInformationFile(
+        h, &io, buf.data(), static_cast<ULONG>(buf.size()), kFileNameInformation);
+    const auto* info = reinterpret_cast<const FILE_NAME_INFO*>(buf.data());
+    if (status == static_cast<NTSTATUS>(0x80000005L) && buf.size() < (1u << 20)) {  // overflow
+      buf.resize(buf.size() * 4);
+      continue;
+    }
+    if (status < 0) return {};
+    return std::wstring(info->FileName, info->FileNameLength / sizeof(wchar_t));
+  }
+}
+
 // Opens `name` relative to the directory `dirfd` (AT_FDCWD: `name` is a path), never
 // following a reparse point. "." is the directory itself, ".." its parent (found through the
 // directory's own path, as NT names have no ".."). 0 or the NTSTATUS; errno is set too.
@@ -125,21 +160,17 @@ NTSTATUS OpenAt(int dirfd, const char* name, ACCESS_MASK access, ULONG options, 
   *out = nullptr;
   HANDLE root = nullptr;
   std::wstring wide;
-  if (dirfd == AT_FDCWD || std::strcmp(name, "..") == 0) {
-    std::string path = name;
-    if (dirfd != AT_FDCWD) {
-      HANDLE dir = Handles().Get(dirfd);
-      if (!dir) return errno = EBADF, static_cast<NTSTATUS>(0xC0000008L);
-      const std::wstring own = HandleDosPath(dir);
-      const std::size_t cut = own.find_last_of(L'\\');
-      if (own.empty() || cut == std::wstring::npos) return errno = ENOENT, 0xC0000034L;
-      // "\\?\C:\a" -> "\\?\C:\"; the root's parent is the root.
-      std::wstring parent = own.substr(0, cut);
-      if (!parent.empty() && parent.back() == L':') parent += L'\\';
-      path = NarrowPath(parent.data(), parent.size());
-    }
-    wide = NtAbsolutePath(path);
+  if (dirfd == AT_FDCWD) {
+    wide = NtAbsolutePath(name);
     if (wide.empty()) return errno = ENOENT, 0xC0000034L;
+  } else if (std::strcmp(name, "..") == 0) {
+    HANDLE dir = Handles().Get(dirfd);
+    if (!dir) return errno = EBADF, static_cast<NTSTATUS>(0xC0000008L);
+    // \Device\HarddiskVolume1\a\b -> \Device\HarddiskVolume1\a, at any length.
+    wide = NtObjectName(dir);
+    const std::size_t cut = wide.find_last_of(L'\\');
+    if (cut == std::wstring::npos || cut == 0) return errno = ENOENT, 0xC0000034L;
+    wide.resize(cut);
   } else {
     root = Handles().Get(dirfd);
     if (!root) return errno = EBADF, static_cast<NTSTATUS>(0xC0000008L);
@@ -215,8 +246,8 @@ std::string DosPathText(const std::wstring& path) {
 // a link as itself under FILE_OPEN_REPARSE_POINT; Wine 8 follows a Unix symbolic link even
 // then, lists it as what it names, and only the path of the opened handle gives it away.
 bool IsEntryItself(HANDLE dir, const char* name, HANDLE h) {
-  std::wstring expected = HandleDosPath(dir);
-  const std::wstring actual = HandleDosPath(h);
+  std::wstring expected = VolumePath(dir);
+  const std::wstring actual = VolumePath(h);
   if (expected.empty() || actual.empty()) return false;
   if (expected.back() != L'\\') expected += L'\\';
   expected += WidePath(name);

@@ -1,0 +1,271 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Tamsor developers
+// The run on Windows: the seam's calls on NT handles, and whole runs over real folders.
+#include <windows.h>
+#include <shellapi.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/clean_run.h"
+#include "engine/file_ops.h"
+#include "engine/whole_folder.h"
+#include "platform/dir_walk.h"
+#include "platform/file_system.h"
+
+namespace tamsor {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Utf8(const fs::path& p) {
+  const std::u8string s = p.u8string();
+  return std::string(s.begin(), s.end());
+}
+
+fs::path FromUtf8(const std::string& s) {
+  return fs::path(std::u8string(s.begin(), s.end()));
+}
+
+class Rows : public ICleanSink {
+ public:
+  void AddLogRow(const LogRow& row) override {
+    if (row.nKind != kLogSummary) rows.push_back(row);
+  }
+  void OnWarning(const std::string& text) override { warnings.push_back(text); }
+  // "path<TAB>outcome" of every row, sorted.
+  std::set<std::string> Lines() const {
+    std::set<std::string> out;
+    for (const LogRow& r : rows) {
+      out.insert(r.path + (r.nKind == kLogFolder ? "\\" : "") + "\t" +
+                 std::to_string(static_cast<int>(r.nOutcome)));
+    }
+    return out;
+  }
+  std::vector<LogRow> rows;
+  std::vector<std::string> warnings;
+};
+
+class WinRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / fs::path(u8"tamsor run 测试");
+    root = Utf8(dir);
+    Remove();
+    fs::create_directories(dir);
+  }
+  void TearDown() override { Remove(); }
+
+  // Through handles: the deep tree is beyond what std::filesystem can reach on Windows.
+  void Remove() {
+    FileSystem& f = CurrentFileSystem();
+    const int parent = f.OpenDirectoryAt(AT_FDCWD, Utf8(dir.parent_path()).c_str());
+    ASSERT_GE(parent, 0);
+    const Status s = RemoveFolderTree(f, parent, Utf8(dir.parent_path()), Utf8(dir.filename()).c_str());
+    f.Close(parent);
+    ASSERT_TRUE(s.ok() || s.errnum() == ENOENT) << s.message();
+  }
+
+  void Make(const std::vector<std::string>& entries) {
+    for (const std::string& e : entries) {
+      const fs::path p = dir / FromUtf8(e);
+      if (e.back() == '/') {
+        fs::create_directories(p);
+      } else {
+        fs::create_directories(p.parent_path());
+        std::FILE* f = _wfopen(p.wstring().c_str(), L"wb");
+        ASSERT_NE(f, nullptr) << e;
+        std::fputs("data", f);
+        std::fclose(f);
+      }
+    }
+  }
+  bool Exists(const std::string& rel) const { return fs::exists(dir / FromUtf8(rel)); }
+
+  CleanRequest Request(int recycle) const {
+    CleanRequest r;
+    r.dirs = {root};
+    r.recycle = recycle;
+    return r;
+  }
+
+  fs::path dir;
+  std::string root;
+};
+
+TEST_F(WinRun, seamCallsWorkRelativeToHandlesWithPosixErrors) {
+  FileSystem& f = CurrentFileSystem();
+  const int top = f.OpenDirectoryAt(AT_FDCWD, root.c_str());
+  ASSERT_GE(top, 0);
+  ASSERT_EQ(f.MakeDirAt(top, "子 folder", 0777), 0);
+  EXPECT_EQ(f.MakeDirAt(top, "子 folder", 0777), -1);
+  EXPECT_EQ(errno, EEXIST);
+  const int file = f.OpenFileAt(top, "a.obj", O_WRONLY | O_CREAT | O_EXCL, 0600);
+  ASSERT_GE(file, 0);
+  EXPECT_EQ(f.Write(file, "12345", 5), 5);
+  EXPECT_EQ(f.Close(file), 0);
+  EXPECT_EQ(f.OpenFileAt(top, "a.obj", O_WRONLY | O_CREAT | O_EXCL, 0600), -1);
+  EXPECT_EQ(errno, EEXIST);
+
+  FileStat st{};
+  ASSERT_EQ(f.StatAt(top, "a.obj", &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(st.st_size, 5);
+  EXPECT_EQ(st.st_nlink, 1u);
+  const int sub = f.OpenDirectoryAt(top, "子 folder");
+  ASSERT_GE(sub, 0);
+  // Into another directory, by handles; never over what is there.
+  ASSERT_EQ(f.RenameAt(top, "a.obj", sub, "b.obj", RENAME_NOREPLACE), 0);
+  Make({"子 folder/c.obj"});
+  EXPECT_EQ(f.RenameAt(sub, "b.obj", sub, "c.obj", RENAME_NOREPLACE), -1);
+  EXPECT_EQ(errno, EEXIST);
+  FileStat moved{};
+  ASSERT_EQ(f.StatAt(sub, "b.obj", &moved), 0);
+  EXPECT_EQ(moved.st_ino, st.st_ino);
+
+  std::set<std::string> names;
+  DirStream* stream = f.OpenDirStream(f.Duplicate(sub));
+  ASSERT_NE(stream, nullptr);
+  while (const DirEntry* d = f.ReadDir(stream)) {
+    if (IsDotOrDotDot(d->d_name)) continue;
+    names.insert(d->d_name);
+    EXPECT_EQ(d->d_type, DT_REG) << d->d_name;
+  }
+  EXPECT_EQ(errno, 0);
+  f.CloseDir(stream);
+  EXPECT_EQ(names, (std::set<std::string>{"b.obj", "c.obj"}));
+
+  // ".." leads back to the very parent.
+  const int up = f.OpenDirectoryAt(sub, "..");
+  ASSERT_GE(up, 0);
+  FileStat a{}, b{};
+  ASSERT_EQ(f.StatAt(up, "", &a), 0);
+  ASSERT_EQ(f.StatAt(top, "", &b), 0);
+  EXPECT_EQ(a.st_ino, b.st_ino);
+  EXPECT_EQ(a.st_dev, b.st_dev);
+  f.Close(up);
+
+  EXPECT_EQ(f.UnlinkAt(top, "子 folder", 0), -1);
+  EXPECT_EQ(errno, EISDIR);
+  EXPECT_EQ(f.UnlinkAt(top, "子 folder", AT_REMOVEDIR), -1);
+  EXPECT_EQ(errno, ENOTEMPTY);
+  EXPECT_EQ(f.UnlinkAt(sub, "b.obj", AT_REMOVEDIR), -1);
+  EXPECT_EQ(errno, ENOTDIR);
+  EXPECT_EQ(f.UnlinkAt(sub, "missing.obj", 0), -1);
+  EXPECT_EQ(errno, ENOENT);
+  EXPECT_EQ(f.UnlinkAt(sub, "b.obj", 0), 0);
+  EXPECT_FALSE(Exists("子 folder/b.obj"));
+  f.Close(sub);
+  f.Close(top);
+}
+
+TEST_F(WinRun, classicSchemeCleansNamesWithSpacesAndChinese) {
+  Make({"My App/Debug/main.obj", "My App/Debug/App.pch", "My App/main.cpp",
+        "中文 项目/Release/模块.obj", "中文 项目/Release/readme.txt", "中文 项目/x.ncb"});
+  CCleanRun run;
+  Rows rows;
+  run.ScanAndDelete(Request(0), rows);
+  const std::string r = root + "\\";
+  EXPECT_EQ(rows.Lines(),
+            (std::set<std::string>{r + "My App\\Debug\\main.obj\t1", r + "My App\\Debug\\App.pch\t1",
+                                   r + "My App\\Debug\\\t1", r + "中文 项目\\Release\\模块.obj\t1",
+                                   r + "中文 项目\\x.ncb\t1"}));
+  EXPECT_FALSE(Exists("My App/Debug"));
+  EXPECT_TRUE(Exists("My App/main.cpp"));
+  EXPECT_TRUE(Exists("中文 项目/Release/readme.txt"));
+  EXPECT_EQ(run.Stats().nFailed, 0);
+}
+
+TEST_F(WinRun, treesDeeperThanThePathLimitAreCleanedThroughHandles) {
+  // 100 levels: over 1,000 characters of path, and more open levels than the walk keeps.
+  FileSystem& f = CurrentFileSystem();
+  int fd = f.OpenDirectoryAt(AT_FDCWD, root.c_str());
+  ASSERT_GE(fd, 0);
+  for (int i = 0; i < 100; ++i) {
+    const int file = f.OpenFileAt(fd, "in.obj", O_WRONLY | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(file, 0);
+    f.Close(file);
+    ASSERT_EQ(f.MakeDirAt(fd, "level_folder", 0777), 0);
+    const int next = f.OpenDirectoryAt(fd, "level_folder");
+    f.Close(fd);
+    ASSERT_GE(next, 0);
+    fd = next;
+  }
+  f.Close(fd);
+  CCleanRun run;
+  Rows rows;
+  run.ScanAndDelete(Request(0), rows);
+  EXPECT_EQ(run.Stats().nSucceeded, 100);
+  EXPECT_EQ(run.Stats().nFailed, 0);
+  for (const LogRow& r : rows.rows) {
+    EXPECT_EQ(r.nOutcome, kOutcomeSucceeded) << r.path.size() << " " << r.error;
+  }
+  const auto deepest = std::max_element(
+      rows.rows.begin(), rows.rows.end(),
+      [](const LogRow& a, const LogRow& b) { return a.path.size() < b.path.size(); });
+  ASSERT_NE(deepest, rows.rows.end());
+  EXPECT_GT(deepest->path.size(), 1300u);
+  EXPECT_EQ(CountEntries(root, nullptr, nullptr), 100);  // only the folders stay
+}
+
+TEST_F(WinRun, aPlanDeletesOnlyWhatThePreviewSawUnchanged) {
+  Make({"p/Debug/a.obj", "p/Debug/b.obj", "p/c.pch"});
+  CCleanRun run;
+  Rows preview;
+  CleanPlan plan;
+  run.Preview(Request(0), preview, &plan);
+  ASSERT_EQ(plan.entries.size(), 4u);
+  EXPECT_TRUE(Exists("p/Debug/a.obj"));
+  // After the preview: one file replaced, one new file beside the others.
+  fs::remove(dir / "p/Debug/b.obj");
+  Make({"p/Debug/b.obj", "p/Debug/new.obj"});
+  Rows rows;
+  run.RunPlan(plan, Request(0), rows);
+  EXPECT_FALSE(Exists("p/Debug/a.obj"));
+  EXPECT_FALSE(Exists("p/c.pch"));
+  EXPECT_TRUE(Exists("p/Debug/b.obj"));
+  EXPECT_TRUE(Exists("p/Debug/new.obj"));
+  EXPECT_TRUE(Exists("p/Debug"));
+  EXPECT_EQ(run.Stats().nSkipped, 2);  // the replaced file, and the folder no longer empty
+}
+
+TEST_F(WinRun, wholeFolderRulesRemoveTheFolderWithAllItHolds) {
+  Make({"crate/Cargo.toml", "crate/target/debug/deps/x.rlib", "crate/target/debug/app.exe",
+        "other/target/keep.txt"});
+  CleanRequest request = Request(0);
+  request.preset = "rust";
+  CCleanRun run;
+  Rows rows;
+  run.ScanAndDelete(request, rows);
+  EXPECT_FALSE(Exists("crate/target"));
+  EXPECT_TRUE(Exists("crate/Cargo.toml"));
+  EXPECT_TRUE(Exists("other/target/keep.txt"));  // no Cargo.toml beside it
+  ASSERT_EQ(rows.rows.size(), 1u);
+  EXPECT_EQ(rows.rows[0].nContained, 2);
+}
+
+TEST_F(WinRun, theTrashIsTheRecycleBinAndTheRunSaysItCannotBeUndoneHere) {
+  Make({"p/Debug/a.obj", "p/main.cpp"});
+  SHQUERYRBINFO before{sizeof(SHQUERYRBINFO), 0, 0};
+  ASSERT_EQ(SHQueryRecycleBinW(nullptr, &before), S_OK);
+  CCleanRun run;
+  Rows rows;
+  run.ScanAndDelete(Request(1), rows);
+  EXPECT_EQ(run.Stats().nSucceeded, 2);
+  EXPECT_FALSE(Exists("p/Debug"));
+  EXPECT_TRUE(Exists("p/main.cpp"));
+  SHQUERYRBINFO after{sizeof(SHQUERYRBINFO), 0, 0};
+  ASSERT_EQ(SHQueryRecycleBinW(nullptr, &after), S_OK);
+  EXPECT_EQ(after.i64NumItems, before.i64NumItems + 1);  // the file; its emptied folder is removed
+  ASSERT_EQ(rows.warnings.size(), 1u);
+  EXPECT_NE(rows.warnings[0].find("Recycle Bin"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tamsor

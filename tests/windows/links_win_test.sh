@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The Tamsor developers
+# tamsor-cli.exe under Wine on a tree holding symbolic links to an outside folder and file, in
+# both ways of deleting: what the links lead to must not change. The links are made here, on
+# the Linux side, since Wine cannot make them; Wine shows them to the program as what they name.
+# Usage: links_win_test.sh WINE TAMSOR_CLI_EXE
+set -u
+wine=$1
+exe=$2
+work=$(mktemp -d "${TMPDIR:-/tmp}/tamsor-links.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+status=0
+
+for mode in --permanent --trash; do
+  rm -rf "$work/tree" "$work/outside"
+  mkdir -p "$work/tree/App/Debug" "$work/outside/Debug"
+  touch "$work/tree/App/Debug/a.obj" "$work/tree/App/main.cpp" \
+        "$work/outside/keep.obj" "$work/outside/Debug/inner.obj"
+  ln -s "$work/outside" "$work/tree/App/Debug/linked"
+  ln -s "$work/outside" "$work/tree/Debug"
+  ln -s "$work/outside/keep.obj" "$work/tree/App/link.obj"
+  out=$(XDG_DATA_HOME="$work/data" "$wine" "$exe" clean "$mode" "Z:${work//\//\\}\\tree" 2>&1)
+  if [ ! -f "$work/outside/keep.obj" ] || [ ! -f "$work/outside/Debug/inner.obj" ]; then
+    echo "$mode: a file outside the tree was deleted"; status=1
+  fi
+  if [ -e "$work/tree/App/Debug/a.obj" ] || [ ! -f "$work/tree/App/main.cpp" ]; then
+    echo "$mode: the tree was not cleaned as the scheme says"; status=1
+  fi
+  if [ ! -L "$work/tree/App/link.obj" ] && [ -e "$work/tree/App/link.obj" ]; then
+    echo "$mode: a link became something else"; status=1
+  fi
+  if [ $status -ne 0 ]; then printf '%s\n' "$out"; fi
+done
+exit $status
