@@ -4,6 +4,30 @@
 
 #include "app/cli/cli.h"
 
+#ifdef _WIN32
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/text.h"
+
+// The arguments as UTF-8, whatever the console's code page: main's own are in the ANSI code
+// page, which cannot hold every file name. The output is UTF-8 too.
+int wmain(int argc, wchar_t** wargv) {
+  SetConsoleOutputCP(CP_UTF8);
+  std::vector<std::string> args;
+  for (int i = 0; i < argc; ++i) {
+    const std::wstring w(wargv[i]);
+    args.push_back(tamsor::Utf16ToUtf8(std::u16string(w.begin(), w.end())));
+  }
+  std::vector<const char*> argv;
+  for (const std::string& a : args) argv.push_back(a.c_str());
+  argv.push_back(nullptr);
+  return tamsor::RunCli(argc, argv.data(), std::cout, std::cerr);
+}
+#else
 int main(int argc, char** argv) {
   return tamsor::RunCli(argc, argv, std::cout, std::cerr);
 }
+#endif
