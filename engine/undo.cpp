@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/dir_walk.h"
 #include "platform/file_system.h"
 #include "platform/text.h"
 
@@ -24,14 +25,22 @@ Status CountRestorable(TrashHistory& history, const HistoryRun& run, long long* 
   *count = 0;
   std::vector<HistoryEntry> entries;
   if (Status s = history.Entries(run.id, &entries); !s.ok()) return s;
+#ifdef _WIN32
+  RecycleBin bin;
+  if (!bin.status().ok()) return bin.status();
+  for (const HistoryEntry& e : entries) {
+    if (!e.restored && bin.Holds(e.entry.originalPath)) ++*count;
+  }
+#else
   for (const HistoryEntry& e : entries) {
     if (e.restored) continue;
-    FileStat st {};
+    struct stat st {};
     const std::string base = e.entry.trashDir + "/";
     if (::lstat((base + "files/" + e.entry.name).c_str(), &st) == 0 &&
         ::lstat((base + "info/" + e.entry.name + ".trashinfo").c_str(), &st) == 0)
       ++*count;
   }
+#endif
   return Status::Ok();
 }
 
@@ -59,6 +68,12 @@ Status UndoRun(TrashHistory& history, long long runId, ICleanSink& sink, UndoSta
   std::vector<HistoryEntry> entries;
   if (Status s = history.Entries(runId, &entries); !s.ok()) return s;
 
+#ifdef _WIN32
+  // The shell records no run tag: a killed run's entries are those it recorded.
+  (void)fs;
+  RecycleBin bin;
+  if (!bin.status().ok()) return bin.status();
+#else
   if (!run.finished) {
     std::set<std::pair<std::string, std::string>> known;
     for (const HistoryEntry& e : entries) known.insert({e.entry.trashDir, e.entry.name});
@@ -77,13 +92,18 @@ Status UndoRun(TrashHistory& history, long long runId, ICleanSink& sink, UndoSta
       if (Status s = history.Entries(runId, &entries); !s.ok()) return s;
     }
   }
+#endif
 
   std::vector<long long> done;
   for (const HistoryEntry& e : entries) {
     if (e.restored) continue;
     Status why;
     bool isDirectory = false;
+#ifdef _WIN32
+    const RestoreOutcome outcome = bin.Restore(e.entry, &why, &isDirectory);
+#else
     const RestoreOutcome outcome = RestoreEntry(fs, e.entry, run.tag, &why, &isDirectory);
+#endif
     if (outcome == RestoreOutcome::kNotInTrash) {
       ++stats->gone;
       done.push_back(e.id);  // nothing left to put back
@@ -92,7 +112,8 @@ Status UndoRun(TrashHistory& history, long long runId, ICleanSink& sink, UndoSta
     LogRow row;
     row.nKind = isDirectory ? kLogFolder : kLogFile;
     row.path = e.entry.originalPath;
-    row.text = Utf8ToUtf16(row.path) + (isDirectory ? u"/" : u"");
+    row.text = Utf8ToUtf16(row.path);
+    if (isDirectory) row.text += static_cast<char16_t>(kPathSeparator);
     if (outcome == RestoreOutcome::kRestored) {
       ++stats->restored;
       row.nOutcome = kOutcomeSucceeded;

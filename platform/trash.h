@@ -97,6 +97,33 @@ class TrashCan {
 // A random tag for a run (32 hex digits).
 std::string NewRunTag();
 
+enum class RestoreOutcome { kRestored, kNotInTrash, kFailed };
+
+#ifdef _WIN32
+// The Recycle Bin as the shell shows it, read once, so that what runs moved there can be found
+// again and put back: an entry is known by its original path (the one deleted last, where the
+// bin holds several and tells when each went).
+class RecycleBin {
+ public:
+  RecycleBin();
+  ~RecycleBin();
+  RecycleBin(const RecycleBin&) = delete;
+  RecycleBin& operator=(const RecycleBin&) = delete;
+
+  // Not ok when the bin could not be read.
+  const Status& status() const { return m_status; }
+  bool Holds(const std::string& originalPath) const;
+  // Puts the entry back to its original path through the shell's own Restore, making missing
+  // folders first. Never replaces anything: an occupied path fails and the entry stays.
+  RestoreOutcome Restore(const TrashedEntry& entry, Status* why, bool* isDirectory);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> m_impl;
+  Status m_status;
+};
+#endif
+
 #ifndef _WIN32
 
 // The home trash: $XDG_DATA_HOME/Trash, or ~/.local/share/Trash.
@@ -106,8 +133,6 @@ std::string HomeTrashPath();
 std::string EncodeTrashPath(const std::string& path);
 // Undoes EncodeTrashPath; false on a malformed escape.
 bool DecodeTrashPath(const std::string& encoded, std::string* out);
-
-enum class RestoreOutcome { kRestored, kNotInTrash, kFailed };
 
 // Puts one trashed entry back to its original path, creating missing parent folders. Never
 // replaces anything: an occupied original path fails and the entry stays in the trash. The

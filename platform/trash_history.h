@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,7 +35,9 @@ struct HistoryEntry {
 };
 
 // What runs moved into the trash, so that they can be undone: an SQLite file (data, not
-// settings) at $XDG_DATA_HOME/tamsor/history.sqlite3. Every call is its own transaction, so a
+// settings) at $XDG_DATA_HOME/tamsor/history.sqlite3; on Windows, where the build has no
+// SQLite, a journal of lines at %LOCALAPPDATA%\Tamsor\history.txt, each call's lines written
+// at once. Every call is its own transaction, so a
 // process killed at any point leaves the record of everything written before. Paths are kept
 // as the file system's bytes. Not thread-safe; separate objects (and processes) may share a file.
 class TrashHistory {
@@ -66,6 +69,15 @@ class TrashHistory {
   Status TrashDirs(long long runId, std::vector<std::string>* dirs);
 
  private:
+#ifdef _WIN32
+  // A journal of lines, appended to and read back whole (trash_history_win.cpp).
+  struct Journal;
+  explicit TrashHistory(std::string path) : m_path(std::move(path)) {}
+  Status Append(const std::string& lines);
+  Status Load(Journal* journal);
+  std::string m_path;
+  std::map<long long, long long> m_nextEntry;  // per run this object began: its next entry
+#else
   explicit TrashHistory(sqlite3* db) : m_db(db) {}
   Status Exec(const char* sql);
   // Runs `sql` once for each of `count` items, bound by `bind`, in one transaction: all or
@@ -75,6 +87,7 @@ class TrashHistory {
                            const char* what);
   Status Fail(const char* what);
   sqlite3* m_db;
+#endif
 };
 
 }  // namespace tamsor

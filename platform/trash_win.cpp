@@ -3,10 +3,14 @@
 // The Recycle Bin. The shell takes paths, not handles: the entry's path is made from its
 // directory's handle, checked to lead to the very entry the walk found, and handed over at once.
 #include <windows.h>
+#include <oleauto.h>
 #include <shellapi.h>
+#include <shlobj.h>
+#include <shlwapi.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <map>
 #include <random>
 #include <string>
 
@@ -101,6 +105,187 @@ bool TrashCan::PathInTrash(const std::string& realPath) {
 
 bool TrashCan::IsTrashFolderAt(FileSystem& /*fs*/, int /*dirfd*/, const char* name) {
   return IsRecycleBinName(name);
+}
+
+namespace {
+
+// The columns the Recycle Bin has always had: where an item was deleted from, and when.
+constexpr GUID kDisplacedProperties = {
+    0x9B174B33, 0x40FF, 0x11d2, {0xA2, 0x7E, 0x00, 0xC0, 0x4F, 0xC3, 0x08, 0x71}};
+constexpr UINT kOriginalLocationColumn = 1;
+constexpr UINT kFirstCommand = 1;
+
+std::wstring Key(std::wstring path) {
+  for (wchar_t& c : path) {
+    if (c == L'/') c = L'\\';
+  }
+  if (!path.empty()) CharLowerBuffW(path.data(), static_cast<DWORD>(path.size()));
+  return path;
+}
+
+std::wstring Text(STRRET& value, LPCITEMIDLIST item) {
+  wchar_t buf[32768] = L"";
+  return SUCCEEDED(StrRetToBufW(&value, item, buf, 32768)) ? std::wstring(buf) : std::wstring();
+}
+
+bool Exists(const std::wstring& path, bool* isDirectory) {
+  const DWORD attributes = GetFileAttributesW((L"\\\\?\\" + path).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+  if (isDirectory) *isDirectory = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  return true;
+}
+
+}  // namespace
+
+struct RecycleBin::Impl {
+  struct Item {
+    LPITEMIDLIST pidl = nullptr;  // relative to the bin; freed with the Impl
+    double deleted = 0;           // as a VARIANT date; 0: the bin does not say
+  };
+  ~Impl() {
+    for (auto& [key, item] : items) CoTaskMemFree(item.pidl);
+    if (bin) bin->Release();
+    if (comStarted) CoUninitialize();
+  }
+  bool comStarted = false;
+  IShellFolder2* bin = nullptr;
+  std::multimap<std::wstring, Item> items;  // by Key(original path)
+};
+
+RecycleBin::RecycleBin() : m_impl(std::make_unique<Impl>()) {
+  Impl& d = *m_impl;
+  d.comStarted = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+  IShellFolder* desktop = nullptr;
+  LPITEMIDLIST binPidl = nullptr;
+  HRESULT hr = SHGetDesktopFolder(&desktop);
+  if (SUCCEEDED(hr)) hr = SHGetSpecialFolderLocation(nullptr, CSIDL_BITBUCKET, &binPidl);
+  if (SUCCEEDED(hr)) {
+    hr = desktop->BindToObject(binPidl, nullptr, IID_IShellFolder2, reinterpret_cast<void**>(&d.bin));
+  }
+  CoTaskMemFree(binPidl);
+  if (desktop) desktop->Release();
+  IEnumIDList* list = nullptr;
+  if (SUCCEEDED(hr)) {
+    hr = d.bin->EnumObjects(nullptr, SHCONTF_FOLDERS | SHCONTF_NONFOLDERS | SHCONTF_INCLUDEHIDDEN,
+                            &list);
+  }
+  if (FAILED(hr) || !list) {
+    char code[16];
+    std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(hr));
+    m_status = Status::Error(EIO, std::string("the Recycle Bin cannot be read (") + code + ")");
+    return;
+  }
+  LPITEMIDLIST item = nullptr;
+  while (list->Next(1, &item, nullptr) == S_OK) {
+    STRRET value{};
+    std::wstring name;
+    if (SUCCEEDED(d.bin->GetDisplayNameOf(item, SHGDN_INFOLDER | SHGDN_FOREDITING, &value))) {
+      name = Text(value, item);
+    }
+    std::wstring from;
+    SHCOLUMNID fromColumn{kDisplacedProperties, 2};
+    SHCOLUMNID dateColumn{kDisplacedProperties, 3};
+    VARIANT v;
+    VariantInit(&v);
+    if (SUCCEEDED(d.bin->GetDetailsEx(item, &fromColumn, &v)) && v.vt == VT_BSTR) {
+      from = v.bstrVal;
+    } else {
+      SHELLDETAILS details{};
+      if (SUCCEEDED(d.bin->GetDetailsOf(item, kOriginalLocationColumn, &details))) {
+        from = Text(details.str, item);
+      }
+    }
+    VariantClear(&v);
+    Impl::Item entry{item, 0};
+    if (SUCCEEDED(d.bin->GetDetailsEx(item, &dateColumn, &v)) && v.vt == VT_DATE) {
+      entry.deleted = v.date;
+    }
+    VariantClear(&v);
+    if (name.empty() || from.empty()) {
+      CoTaskMemFree(item);
+      continue;
+    }
+    if (from.back() != L'\\') from += L'\\';
+    d.items.emplace(Key(from + name), entry);
+  }
+  list->Release();
+}
+
+RecycleBin::~RecycleBin() = default;
+
+bool RecycleBin::Holds(const std::string& originalPath) const {
+  return m_impl->items.count(Key(WidePath(originalPath))) != 0;
+}
+
+RestoreOutcome RecycleBin::Restore(const TrashedEntry& entry, Status* why, bool* isDirectory) {
+  *why = Status::Ok();
+  Impl& d = *m_impl;
+  const auto [first, last] = d.items.equal_range(Key(WidePath(entry.originalPath)));
+  if (first == last) return RestoreOutcome::kNotInTrash;
+  auto chosen = first;
+  for (auto it = first; it != last; ++it) {
+    if (it->second.deleted >= chosen->second.deleted) chosen = it;
+  }
+  std::wstring target = WidePath(entry.originalPath);
+  for (wchar_t& c : target) {
+    if (c == L'/') c = L'\\';
+  }
+  if (Exists(target, nullptr)) {
+    *why = Status::Error(EEXIST, "something else is in its place now: left in the Recycle Bin");
+    return RestoreOutcome::kFailed;
+  }
+  for (std::size_t i = target.find(L'\\'); i != std::wstring::npos;
+       i = target.find(L'\\', i + 1)) {
+    if (i > 2) CreateDirectoryW((L"\\\\?\\" + target.substr(0, i)).c_str(), nullptr);
+  }
+  // The shell's Restore: "undelete" where its menu names its verbs; Wine's names none and
+  // shows it as "Restore".
+  IContextMenu* menu = nullptr;
+  LPCITEMIDLIST items[1] = {chosen->second.pidl};
+  HRESULT hr = d.bin->GetUIObjectOf(nullptr, 1, items, IID_IContextMenu, nullptr,
+                                    reinterpret_cast<void**>(&menu));
+  HMENU popup = CreatePopupMenu();
+  int command = -1;
+  if (SUCCEEDED(hr) && popup && SUCCEEDED(menu->QueryContextMenu(popup, 0, kFirstCommand, 0x7FFF,
+                                                                 CMF_NORMAL))) {
+    for (int i = 0; i < GetMenuItemCount(popup) && command < 0; ++i) {
+      const UINT id = GetMenuItemID(popup, i);
+      if (id == static_cast<UINT>(-1) || id < kFirstCommand) continue;
+      wchar_t verb[64] = L"";
+      menu->GetCommandString(id - kFirstCommand, GCS_VERBW, nullptr, reinterpret_cast<char*>(verb),
+                             64);
+      wchar_t text[128] = L"";
+      GetMenuStringW(popup, static_cast<UINT>(i), text, 128, MF_BYPOSITION);
+      std::wstring plain;
+      for (const wchar_t* p = text; *p; ++p) {
+        if (*p != L'&') plain += *p;
+      }
+      if (lstrcmpiW(verb, L"undelete") == 0 || (verb[0] == L'\0' && plain == L"Restore")) {
+        command = static_cast<int>(id - kFirstCommand);
+      }
+    }
+  }
+  if (command >= 0) {
+    CMINVOKECOMMANDINFO invoke{};
+    invoke.cbSize = sizeof invoke;
+    invoke.fMask = CMIC_MASK_FLAG_NO_UI;
+    invoke.lpVerb = MAKEINTRESOURCEA(command);
+    invoke.nShow = SW_HIDE;
+    hr = menu->InvokeCommand(&invoke);
+  }
+  if (popup) DestroyMenu(popup);
+  if (menu) menu->Release();
+  if (command < 0) {
+    *why = Status::Error(ENOTSUP, "the Recycle Bin offers no Restore here");
+    return RestoreOutcome::kFailed;
+  }
+  if (!Exists(target, isDirectory)) {
+    *why = Status::Error(EIO, "the Recycle Bin did not put it back");
+    return RestoreOutcome::kFailed;
+  }
+  CoTaskMemFree(chosen->second.pidl);
+  d.items.erase(chosen);
+  return RestoreOutcome::kRestored;
 }
 
 std::string NewRunTag() {

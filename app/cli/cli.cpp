@@ -16,20 +16,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   AddSchemeCommands(app, ctx);
   AddSettingsCommands(app, ctx);
   AddCleanCommand(app, ctx);
-#ifdef _WIN32
-  // Runs are not recorded there yet: the commands say so rather than being unknown words.
-  for (const char* name : {"history", "undo"}) {
-    CLI::App* command = app.add_subcommand(name, "Not on Windows yet: use the Recycle Bin");
-    command->allow_extras();
-    command->callback([&ctx] {
-      ctx.err << "tamsor-cli: runs are not recorded for undo on Windows yet; restore what a run "
-                 "moved from the Recycle Bin\n";
-      ctx.exitCode = kExitFailed;
-    });
-  }
-#else
   AddHistoryCommands(app, ctx);
-#endif
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {

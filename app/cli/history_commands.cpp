@@ -32,7 +32,12 @@ std::string LocalTime(long long seconds) {
   const std::time_t t = seconds;
   std::tm local{};
   char buf[32] = "?";
-  if (::localtime_r(&t, &local)) std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &local);
+#ifdef _WIN32
+  const bool ok = localtime_s(&local, &t) == 0;
+#else
+  const bool ok = ::localtime_r(&t, &local) != nullptr;
+#endif
+  if (ok) std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &local);
   return buf;
 }
 

@@ -15,6 +15,7 @@
 
 #include "engine/clean_run.h"
 #include "engine/file_ops.h"
+#include "engine/undo.h"
 #include "engine/whole_folder.h"
 #include "platform/dir_walk.h"
 #include "platform/file_system.h"
@@ -250,21 +251,57 @@ TEST_F(WinRun, wholeFolderRulesRemoveTheFolderWithAllItHolds) {
   EXPECT_EQ(rows.rows[0].nContained, 2);
 }
 
-TEST_F(WinRun, theTrashIsTheRecycleBinAndTheRunSaysItCannotBeUndoneHere) {
-  Make({"p/Debug/a.obj", "p/main.cpp"});
+TEST_F(WinRun, theTrashIsTheRecycleBinAndARunIsUndoneFromIt) {
+  Make({"p/Debug/a.obj", "p/Debug/b.obj", "p/main.cpp"});
   SHQUERYRBINFO before{sizeof(SHQUERYRBINFO), 0, 0};
   ASSERT_EQ(SHQueryRecycleBinW(nullptr, &before), S_OK);
+  CleanRequest request = Request(1);
+  request.historyPath = Utf8(dir.parent_path() / "tamsor-history-test.txt");
+  fs::remove(FromUtf8(request.historyPath));
   CCleanRun run;
   Rows rows;
-  run.ScanAndDelete(Request(1), rows);
-  EXPECT_EQ(run.Stats().nSucceeded, 2);
+  run.ScanAndDelete(request, rows);
+  EXPECT_TRUE(rows.warnings.empty());
+  EXPECT_EQ(run.Stats().nSucceeded, 3);  // two files, and their emptied folder for good
   EXPECT_FALSE(Exists("p/Debug"));
-  EXPECT_TRUE(Exists("p/main.cpp"));
   SHQUERYRBINFO after{sizeof(SHQUERYRBINFO), 0, 0};
   ASSERT_EQ(SHQueryRecycleBinW(nullptr, &after), S_OK);
-  EXPECT_EQ(after.i64NumItems, before.i64NumItems + 1);  // the file; its emptied folder is removed
-  ASSERT_EQ(rows.warnings.size(), 1u);
-  EXPECT_NE(rows.warnings[0].find("Recycle Bin"), std::string::npos);
+  EXPECT_EQ(after.i64NumItems, before.i64NumItems + 2);
+  ASSERT_NE(run.HistoryRunId(), 0);
+
+  // Something new in the place of one: it stays in the bin, the other comes back.
+  Make({"p/Debug/b.obj"});
+  Status s;
+  auto history = TrashHistory::Open(request.historyPath, &s);
+  ASSERT_TRUE(history) << s.message();
+  long long restorable = 0;
+  HistoryRun recorded;
+  bool found = false;
+  ASSERT_TRUE(history->Run(run.HistoryRunId(), &recorded, &found).ok());
+  ASSERT_TRUE(found);
+  EXPECT_EQ(recorded.entries, 2);
+  ASSERT_TRUE(CountRestorable(*history, recorded, &restorable).ok());
+  EXPECT_EQ(restorable, 2);
+  Rows undone;
+  UndoStats stats;
+  ASSERT_TRUE(UndoRun(*history, run.HistoryRunId(), undone, &stats).ok());
+  EXPECT_EQ(stats.restored, 1);
+  EXPECT_EQ(stats.failed, 1);
+  EXPECT_TRUE(Exists("p/Debug/a.obj"));
+  ASSERT_EQ(undone.rows.size(), 2u);
+  for (const LogRow& r : undone.rows) {
+    const bool isA = r.path.ends_with("a.obj");
+    EXPECT_EQ(r.nOutcome, isA ? kOutcomeSucceeded : kOutcomeFailed) << r.path << " " << r.error;
+  }
+  // What stayed can be put back once its place is free again.
+  fs::remove(dir / "p/Debug/b.obj");
+  ASSERT_TRUE(UndoRun(*history, run.HistoryRunId(), undone, &stats).ok());
+  EXPECT_EQ(stats.restored, 1);
+  EXPECT_TRUE(Exists("p/Debug/b.obj"));
+  long long last = 0;
+  ASSERT_TRUE(LastUndoableRun(*history, &last).ok());
+  EXPECT_EQ(last, 0);
+  fs::remove(FromUtf8(request.historyPath));
 }
 
 }  // namespace

@@ -37,4 +37,15 @@ for mode in --permanent --trash; do
   esac
   if [ $status -ne 0 ]; then printf '%s\n' "$out"; fi
 done
+
+# The trash run is the last one: undo puts its file back from the Recycle Bin.
+out=$(XDG_DATA_HOME="$work/data" "$wine" "$exe" history 2>&1)
+case "$out" in
+  *"项目 tree"*) ;;
+  *) echo "history does not list the trash run"; printf '%s\n' "$out"; status=1 ;;
+esac
+out=$(XDG_DATA_HOME="$work/data" "$wine" "$exe" undo 2>&1)
+if [ ! -f "$work/项目 tree/App/Debug/a.obj" ]; then
+  echo "undo did not put the file back"; printf '%s\n' "$out"; status=1
+fi
 exit $status
