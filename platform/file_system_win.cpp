@@ -33,6 +33,7 @@ constexpr auto kFileIdBothDirectoryInformation = static_cast<FILE_INFORMATION_CL
 constexpr auto kFileRenameInformation = static_cast<FILE_INFORMATION_CLASS>(10);
 constexpr auto kFileNameInformation = static_cast<FILE_INFORMATION_CLASS>(9);
 constexpr auto kFileDispositionInformation = static_cast<FILE_INFORMATION_CLASS>(13);
+constexpr NTSTATUS kCannotDelete = static_cast<NTSTATUS>(0xC0000121L);
 constexpr int kFirstFd = 3;
 
 int ErrnoFromNt(NTSTATUS status) {
@@ -255,6 +256,26 @@ bool IsEntryItself(HANDLE dir, const char* name, HANDLE h) {
                               static_cast<int>(actual.size()), TRUE) == CSTR_EQUAL;
 }
 
+NTSTATUS MarkForDeletion(HANDLE h) {
+  FILE_DISPOSITION_INFORMATION disposition{TRUE};
+  IO_STATUS_BLOCK io{};
+  return NtSetInformationFile(h, &io, &disposition, sizeof disposition,
+                              kFileDispositionInformation);
+}
+
+// Through a second handle with the right to change attributes, which the first did not ask for.
+bool SetAttributes(HANDLE h, DWORD attributes) {
+  HANDLE w = ReOpenFile(h, FILE_WRITE_ATTRIBUTES,
+                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                        FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS);
+  if (w == INVALID_HANDLE_VALUE) return false;
+  FILE_BASIC_INFO basic{};  // zero times: left as they are
+  basic.FileAttributes = attributes ? attributes : FILE_ATTRIBUTE_NORMAL;
+  const bool ok = SetFileInformationByHandle(w, FileBasicInfo, &basic, sizeof basic);
+  CloseHandle(w);
+  return ok;
+}
+
 DWORD Attributes(HANDLE h) {
   FILE_BASIC_INFO basic{};
   return GetFileInformationByHandleEx(h, FileBasicInfo, &basic, sizeof basic)
@@ -392,10 +413,14 @@ int FileSystem::UnlinkAt(int dirfd, const char* name, int flags) {
              !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
     err = EISDIR;
   } else {
-    FILE_DISPOSITION_INFORMATION disposition{TRUE};
-    IO_STATUS_BLOCK io{};
-    const NTSTATUS status =
-        NtSetInformationFile(h, &io, &disposition, sizeof disposition, kFileDispositionInformation);
+    NTSTATUS status = MarkForDeletion(h);
+    // Read-only only says "do not write": what the scheme names goes all the same, as it does
+    // on Linux and as the shell deletes it. The attribute comes back if it still cannot go.
+    if (status == kCannotDelete && (attributes & FILE_ATTRIBUTE_READONLY) &&
+        SetAttributes(h, attributes & ~FILE_ATTRIBUTE_READONLY)) {
+      status = MarkForDeletion(h);
+      if (status < 0) SetAttributes(h, attributes);
+    }
     if (status < 0) err = ErrnoFromNt(status);
   }
   CloseHandle(h);

@@ -169,6 +169,8 @@ TEST_F(WinRun, seamCallsWorkRelativeToHandlesWithPosixErrors) {
 TEST_F(WinRun, classicSchemeCleansNamesWithSpacesAndChinese) {
   Make({"My App/Debug/main.obj", "My App/Debug/App.pch", "My App/main.cpp",
         "中文 项目/Release/模块.obj", "中文 项目/Release/readme.txt", "中文 项目/x.ncb"});
+  ASSERT_TRUE(SetFileAttributesW((dir / "My App/Debug/App.pch").wstring().c_str(),
+                                 FILE_ATTRIBUTE_READONLY));
   CCleanRun run;
   Rows rows;
   run.ScanAndDelete(Request(0), rows);
@@ -177,7 +179,7 @@ TEST_F(WinRun, classicSchemeCleansNamesWithSpacesAndChinese) {
             (std::set<std::string>{r + "My App\\Debug\\main.obj\t1", r + "My App\\Debug\\App.pch\t1",
                                    r + "My App\\Debug\\\t1", r + "中文 项目\\Release\\模块.obj\t1",
                                    r + "中文 项目\\x.ncb\t1"}));
-  EXPECT_FALSE(Exists("My App/Debug"));
+  EXPECT_FALSE(Exists("My App/Debug"));  // App.pch was read-only
   EXPECT_TRUE(Exists("My App/main.cpp"));
   EXPECT_TRUE(Exists("中文 项目/Release/readme.txt"));
   EXPECT_EQ(run.Stats().nFailed, 0);
