@@ -119,7 +119,7 @@ std::wstring HandleDosPath(HANDLE h) {
   }
 }
 
-// The NT name of an open handle (\\Device\\HarddiskVolume1\\proj), at any length.
+// The NT name of an open handle (\Device\HarddiskVolume1\proj), at any length.
 std::wstring NtObjectName(HANDLE h) {
   std::vector<char> buf(sizeof(OBJECT_NAME_INFORMATION) + 1024);
   for (;;) {
@@ -136,7 +136,7 @@ std::wstring NtObjectName(HANDLE h) {
   }
 }
 
-// The path of an open handle within its volume (\\proj\\Debug), at any length.
+// The path of an open handle within its volume (\proj\Debug), at any length.
 std::wstring VolumePath(HANDLE h) {
   std::vector<char> buf(sizeof(FILE_NAME_INFO) + 1024);
   for (;;) {
@@ -153,9 +153,15 @@ std::wstring VolumePath(HANDLE h) {
   }
 }
 
+// A failure found before asking the system: errno set, and a failing status.
+NTSTATUS Refuse(int errnum) {
+  errno = errnum;
+  return static_cast<NTSTATUS>(0xC0000001L);  // STATUS_UNSUCCESSFUL
+}
+
 // Opens `name` relative to the directory `dirfd` (AT_FDCWD: `name` is a path), never
 // following a reparse point. "." is the directory itself, ".." its parent (found through the
-// directory's own path, as NT names have no ".."). 0 or the NTSTATUS; errno is set too.
+// directory's NT name, as NT names have no ".."). 0 or the NTSTATUS; errno is set too.
 NTSTATUS OpenAt(int dirfd, const char* name, ACCESS_MASK access, ULONG options, ULONG disposition,
                 HANDLE* out) {
   *out = nullptr;
@@ -163,18 +169,18 @@ NTSTATUS OpenAt(int dirfd, const char* name, ACCESS_MASK access, ULONG options, 
   std::wstring wide;
   if (dirfd == AT_FDCWD) {
     wide = NtAbsolutePath(name);
-    if (wide.empty()) return errno = ENOENT, 0xC0000034L;
+    if (wide.empty()) return Refuse(ENOENT);
   } else if (std::strcmp(name, "..") == 0) {
     HANDLE dir = Handles().Get(dirfd);
-    if (!dir) return errno = EBADF, static_cast<NTSTATUS>(0xC0000008L);
+    if (!dir) return Refuse(EBADF);
     // \Device\HarddiskVolume1\a\b -> \Device\HarddiskVolume1\a, at any length.
     wide = NtObjectName(dir);
     const std::size_t cut = wide.find_last_of(L'\\');
-    if (cut == std::wstring::npos || cut == 0) return errno = ENOENT, 0xC0000034L;
+    if (cut == std::wstring::npos || cut == 0) return Refuse(ENOENT);
     wide.resize(cut);
   } else {
     root = Handles().Get(dirfd);
-    if (!root) return errno = EBADF, static_cast<NTSTATUS>(0xC0000008L);
+    if (!root) return Refuse(EBADF);
     if (std::strcmp(name, ".") != 0) wide = WidePath(name);
     for (wchar_t& c : wide) {
       if (c == L'/') c = L'\\';

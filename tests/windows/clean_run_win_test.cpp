@@ -19,20 +19,14 @@
 #include "engine/whole_folder.h"
 #include "platform/dir_walk.h"
 #include "platform/file_system.h"
+#include "tests/windows/win_test_support.h"
 
 namespace tamsor {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Utf8(const fs::path& p) {
-  const std::u8string s = p.u8string();
-  return std::string(s.begin(), s.end());
-}
-
-fs::path FromUtf8(const std::string& s) {
-  return fs::path(std::u8string(s.begin(), s.end()));
-}
+using test::FromUtf8;
+using test::Utf8;
 
 class Rows : public ICleanSink {
  public:

@@ -10,16 +10,14 @@
 #include "scheme/builtin_schemes.h"
 #include "scheme/scheme.h"
 #include "scheme/scheme_check.h"
+#include "tests/windows/win_test_support.h"
 
 namespace tamsor {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Utf8(const fs::path& p) {
-  const std::u8string s = p.u8string();
-  return std::string(s.begin(), s.end());
-}
+using test::FromUtf8;
+using test::Utf8;
 
 class WinFiles : public ::testing::Test {
  protected:

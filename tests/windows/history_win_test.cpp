@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/trash_history.h"
+#include "tests/windows/win_test_support.h"
 
 namespace tamsor {
 namespace {
@@ -20,8 +21,7 @@ class WinHistory : public ::testing::Test {
   void SetUp() override {
     dir = fs::temp_directory_path() / fs::path(u8"tamsor history 测试");
     fs::remove_all(dir);
-    const std::u8string p = (dir / "sub" / "history.txt").u8string();
-    path.assign(p.begin(), p.end());
+    path = test::Utf8(dir / "sub" / "history.txt");
   }
   void TearDown() override { fs::remove_all(dir); }
 
@@ -86,7 +86,7 @@ TEST_F(WinHistory, aLineCutShortByACrashIsNotRead) {
   ASSERT_TRUE(h->BeginRun({"C:\\p"}, 1, "t", &id).ok());
   ASSERT_TRUE(h->AddEntries(id, {{"C:\\p\\a.obj", "", ""}}).ok());
   {
-    std::ofstream out(fs::path(std::u8string(path.begin(), path.end())), std::ios::app);
+    std::ofstream out(test::FromUtf8(path), std::ios::app);
     out << "entry\t" << id << "\t99\tC:\\p\\half";  // no newline: the write never ended
   }
   std::vector<HistoryEntry> entries;
