@@ -13,9 +13,15 @@
 #include "platform/text.h"
 
 // The arguments as UTF-8, whatever the console's code page: main's own are in the ANSI code
-// page, which cannot hold every file name. The output is UTF-8 too.
+// page, which cannot hold every file name. The output is UTF-8 too, and the progress line's
+// terminal sequences are understood.
 int wmain(int argc, wchar_t** wargv) {
   SetConsoleOutputCP(CP_UTF8);
+  HANDLE console = GetStdHandle(STD_ERROR_HANDLE);
+  DWORD mode = 0;
+  if (GetConsoleMode(console, &mode)) {
+    SetConsoleMode(console, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+  }
   std::vector<std::string> args;
   for (int i = 0; i < argc; ++i) {
     const std::wstring w(wargv[i]);
