@@ -55,9 +55,11 @@ Status TrashCan::MoveAt(int dirfd, const std::string& /*dirPath*/, const char* n
   const std::string dir = DirectoryPath(dirfd);
   if (dir.empty()) return Status::Error(ENOENT, "cannot tell where its folder is now");
   const std::string path = JoinPath(dir, name);
+  if (!NamesItself(dirfd, name)) {
+    return Status::Error(ELOOP, "it opens as what a link leads to: left alone");
+  }
   FileStat there{};
-  if (!NamesItself(dirfd, name) || m_fs.StatAt(AT_FDCWD, path.c_str(), &there) != 0 ||
-      !SameEntry(found, there)) {
+  if (m_fs.StatAt(AT_FDCWD, path.c_str(), &there) != 0 || !SameEntry(found, there)) {
     return Status::Error(ESTALE, "its path no longer leads to it: left alone");
   }
   std::wstring from = WidePath(path);
