@@ -181,10 +181,7 @@ NTSTATUS OpenAt(int dirfd, const char* name, ACCESS_MASK access, ULONG options, 
   } else {
     root = Handles().Get(dirfd);
     if (!root) return Refuse(EBADF);
-    if (std::strcmp(name, ".") != 0) wide = WidePath(name);
-    for (wchar_t& c : wide) {
-      if (c == L'/') c = L'\\';
-    }
+    if (std::strcmp(name, ".") != 0) wide = WithBackslashes(WidePath(name));
   }
   UNICODE_STRING us;
   us.Buffer = wide.data();

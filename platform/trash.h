@@ -26,7 +26,7 @@ struct TrashedEntry {
 // On Windows: the Recycle Bin, through the shell (trash_win.cpp); an entry is handed to it by
 // path only after that path is checked to name the very entry found through the handle.
 //
-// Elsewhere, the user's trash as the freedesktop.org Trash specification 1.0 lays it out: the home trash
+// Elsewhere, the user's trash in the freedesktop.org layout (version 1.0): the home trash
 // ($XDG_DATA_HOME/Trash) for entries on its file system, $topdir/.Trash/$uid (only below a real,
 // sticky .Trash) or else $topdir/.Trash-$uid for entries on other mounts. An entry is never
 // copied: where no trash on its own file system can be used, moving it fails.

@@ -6,6 +6,7 @@
 // crash and is not read. Entry ids are the run's id in the high half and a count in the low.
 #include <windows.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <set>

@@ -24,15 +24,9 @@ namespace tamsor {
 namespace {
 
 // The folders Windows keeps its Recycle Bins in, one per drive.
-bool IsRecycleBinName(std::string_view name) {
-  for (std::string_view bin : {"$recycle.bin", "recycler", "recycled"}) {
-    if (name.size() != bin.size()) continue;
-    bool same = true;
-    for (std::size_t i = 0; i < name.size() && same; ++i) {
-      const char c = name[i] >= 'A' && name[i] <= 'Z' ? static_cast<char>(name[i] + 32) : name[i];
-      same = c == bin[i];
-    }
-    if (same) return true;
+bool IsRecycleBinName(const std::string& name) {
+  for (const char* bin : {"$Recycle.Bin", "RECYCLER", "RECYCLED"}) {
+    if (_stricmp(name.c_str(), bin) == 0) return true;
   }
   return false;
 }
@@ -99,7 +93,7 @@ bool TrashCan::PathInTrash(const std::string& realPath) {
   while (start <= realPath.size()) {
     std::size_t end = realPath.find_first_of("\\/", start);
     if (end == std::string::npos) end = realPath.size();
-    if (IsRecycleBinName(std::string_view(realPath).substr(start, end - start))) return true;
+    if (IsRecycleBinName(realPath.substr(start, end - start))) return true;
     start = end + 1;
   }
   return false;
@@ -117,10 +111,8 @@ constexpr GUID kDisplacedProperties = {
 constexpr UINT kOriginalLocationColumn = 1;
 constexpr UINT kFirstCommand = 1;
 
-std::wstring Key(std::wstring path) {
-  for (wchar_t& c : path) {
-    if (c == L'/') c = L'\\';
-  }
+std::wstring Key(const std::wstring& wide) {
+  std::wstring path = WithBackslashes(wide);
   if (!path.empty()) CharLowerBuffW(path.data(), static_cast<DWORD>(path.size()));
   return path;
 }
@@ -228,10 +220,7 @@ RestoreOutcome RecycleBin::Restore(const TrashedEntry& entry, Status* why, bool*
   for (auto it = first; it != last; ++it) {
     if (it->second.deleted >= chosen->second.deleted) chosen = it;
   }
-  std::wstring target = WidePath(entry.originalPath);
-  for (wchar_t& c : target) {
-    if (c == L'/') c = L'\\';
-  }
+  const std::wstring target = WithBackslashes(WidePath(entry.originalPath));
   if (Exists(target, nullptr)) {
     *why = Status::Error(EEXIST, "something else is in its place now: left in the Recycle Bin");
     return RestoreOutcome::kFailed;

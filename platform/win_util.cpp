@@ -18,6 +18,13 @@ std::string NarrowPath(const wchar_t* wide, std::size_t length) {
   return Utf16ToUtf8(std::u16string(wide, wide + length));
 }
 
+std::wstring WithBackslashes(std::wstring path) {
+  for (wchar_t& c : path) {
+    if (c == L'/') c = L'\\';
+  }
+  return path;
+}
+
 int ErrnoFromWindows(DWORD code) {
   switch (code) {
     case ERROR_FILE_NOT_FOUND:
@@ -60,10 +67,7 @@ Status FromWindows(DWORD code) {
 }
 
 std::wstring NtAbsolutePath(const std::string& path) {
-  std::wstring wide = WidePath(path);
-  for (wchar_t& c : wide) {
-    if (c == L'/') c = L'\\';
-  }
+  const std::wstring wide = WithBackslashes(WidePath(path));
   // Already in the long form: only the prefix changes.
   if (wide.rfind(L"\\\\?\\", 0) == 0) return L"\\??\\" + wide.substr(4);
   const DWORD need = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);

@@ -15,6 +15,9 @@ namespace tamsor {
 std::wstring WidePath(const std::string& utf8);
 std::string NarrowPath(const wchar_t* wide, std::size_t length);
 
+// '/' (which Windows takes from the user too) as the '\' the NT layer and the shell need.
+std::wstring WithBackslashes(std::wstring path);
+
 // The errno closest to a Windows error.
 int ErrnoFromWindows(DWORD code);
 // The same as a Status, with the Windows code in the message.
