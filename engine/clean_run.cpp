@@ -9,10 +9,12 @@
 #include <ctime>
 #include <vector>
 
+#include "engine/build_evidence.h"
 #include "engine/file_ops.h"
 #include "engine/whole_folder.h"
 #include "platform/dir_walk.h"
 #include "platform/file_system.h"
+#include "platform/git_index.h"
 #include "platform/text.h"
 #include "scheme/builtin_schemes.h"
 #include "scheme/default_scheme.h"
@@ -45,9 +47,11 @@ class Cleaner : public DirWalkVisitor {
         m_sink(sink) {
     m_left.push_back(0);
     const std::size_t slash = LastSeparator(m_root);
+    m_names.push_back(Utf8ToUtf16(slash == std::string::npos ? m_root : m_root.substr(slash + 1)));
     m_scopes.emplace_back();
-    m_rules.Enter({}, Utf8ToUtf16(slash == std::string::npos ? m_root : m_root.substr(slash + 1)),
-                  &m_scopes.back());
+    m_rules.Enter({}, m_names.back(), &m_scopes.back());
+    m_guardCache.emplace_back();
+    m_repos.emplace_back();
     if (request.olderThanDays > 0) {
       m_cutoffNs = (static_cast<long long>(std::time(nullptr)) -
                     static_cast<long long>(request.olderThanDays) * 86400) *
@@ -59,6 +63,7 @@ class Cleaner : public DirWalkVisitor {
     m_progress.fetch_add(1, std::memory_order_relaxed);
     Utf8ToUtf16(e.name, m_name);
     const CompiledRule* rule = m_rules.MatchFile(m_scopes.back(), m_name);
+    while (rule && !FileGuardHolds(e, *rule)) rule = m_rules.MatchFile(m_scopes.back(), m_name, rule);
     if (!rule) {
       ++m_left.back();
       return;
@@ -66,6 +71,11 @@ class Cleaner : public DirWalkVisitor {
     if (const CompiledRule* keep = Kept(e, false)) {
       ++m_left.back();
       Skip(JoinPath(e.dirPath, e.name), kLogFile, KeptReason(*keep));
+      return;
+    }
+    if (Tracked(e.name, false)) {
+      ++m_left.back();
+      Skip(JoinPath(e.dirPath, e.name), kLogFile, kTrackedReason);
       return;
     }
     LogRow row = EntryRow(JoinPath(e.dirPath, e.name), kLogFile, kOutcomeSucceeded);
@@ -106,6 +116,12 @@ class Cleaner : public DirWalkVisitor {
                                 "a trash folder: not cleaned"));
       return false;
     }
+    // Version control's own folders hold history, not build output.
+    if (IsVersionControlFolder(e.name)) {
+      m_progress.fetch_add(1, std::memory_order_relaxed);
+      ++m_left.back();
+      return false;
+    }
     Utf8ToUtf16(e.name, m_name);
     const std::string path = JoinPath(e.dirPath, e.name);
     if (HoldsKeepMarker(m_run.m_fs, e.dirfd, e.name)) return LeaveAlone(path, KeepMarkerReason());
@@ -121,15 +137,35 @@ class Cleaner : public DirWalkVisitor {
                                                     m.status.message() + "): left alone");
       }
     }
+    Repo repo;
+    if (!EnterRepo(e, path, &repo)) return false;
+    RuleSet::Scope inner;
+    m_rules.Enter(m_scopes.back(), m_name, &inner);
     for (const CompiledRule* whole : m_rules.MatchWholeFolder(m_scopes.back(), m_name)) {
-      if (!GuardHolds(m_run.m_fs, e.dirfd, e.name, whole->guards)) continue;
-      if (RemoveWhole(e, path, *whole)) return false;
+      const GuardSite site{e.dirfd, &e.dirPath, e.name, &m_names};
+      const int held = GuardHolds(m_run.m_fs, site, whole->guards);
+      if (held < 0) continue;
+      // Evidence of a person's work outweighs any guard: such a folder is walked instead.
+      std::string evidence = ProjectEvidence(m_run.m_fs, e.dirfd, e.name);
+      if (evidence.empty() && repo.index && repo.index->TracksBelow(repo.rel)) {
+        evidence = "holds files tracked by git";
+      }
+      if (!evidence.empty()) {
+        Skip(path, kLogFolder, evidence + ": walked, not removed whole");
+        break;
+      }
+      std::string why = Utf16ToUtf8(whole->name);
+      if (!whole->guards.empty()) {
+        why += ", " + Utf16ToUtf8(whole->guards[static_cast<std::size_t>(held)].text);
+      }
+      if (RemoveWhole(e, path, *whole, inner, why)) return false;
       break;
     }
     m_left.push_back(0);
-    RuleSet::Scope inner;
-    m_rules.Enter(m_scopes.back(), m_name, &inner);
     m_scopes.push_back(std::move(inner));
+    m_names.push_back(m_name);
+    m_guardCache.emplace_back();
+    m_repos.push_back(std::move(repo));
     return true;
   }
 
@@ -142,6 +178,9 @@ class Cleaner : public DirWalkVisitor {
     } else {
       m_left.pop_back();
       m_scopes.pop_back();
+      m_names.pop_back();
+      m_guardCache.pop_back();
+      m_repos.pop_back();
     }
     // The listed directory is logged as it was listed, not through its parent.
     const std::string path = isRoot ? m_root : JoinPath(e.dirPath, e.name);
@@ -200,8 +239,28 @@ class Cleaner : public DirWalkVisitor {
     return ok;
   }
 
+  // Opens the git repository of the listed directory, when tracked files are to stay.
+  void OpenRootRepo() {
+    if (m_request.includeTracked || !GitIndex::Available()) return;
+    Status s;
+    std::shared_ptr<const GitIndex> index = GitIndex::Discover(m_root, &s);
+    const std::string real = RealPath(m_root);
+    if (!s.ok()) {
+      rootRepoError = s.message();
+      return;
+    }
+    if (!index || real.size() < index->workdir().size() ||
+        !real.starts_with(index->workdir())) {
+      return;
+    }
+    std::string rel = real.substr(index->workdir().size());
+    while (!rel.empty() && rel.front() == '/') rel.erase(0, 1);
+    m_repos.back() = {std::move(index), std::move(rel)};
+  }
+
   bool rootLeft = false;
   bool rootReported = false;
+  std::string rootRepoError;  // the listed directory's repository cannot be read
 
  private:
   // A folder not entered on purpose: a 跳过 row, and it stays.
@@ -217,17 +276,75 @@ class Cleaner : public DirWalkVisitor {
     m_sink.AddLogRow(EntryRow(path, kind, kOutcomeSkipped, std::move(reason)));
   }
 
+  static constexpr char kTrackedReason[] = "tracked by git: left alone";
+
+  // The git repository a folder is in, and the folder's path inside its work tree.
+  struct Repo {
+    std::shared_ptr<const GitIndex> index;  // null: not in a repository, or tracked files go too
+    std::string rel;
+  };
+
+  // The repository of the folder e is entering: its own when it holds a `.git`, else its
+  // parent's. False, with a 跳过 row, when it holds one that cannot be read.
+  bool EnterRepo(const WalkEntry& e, const std::string& path, Repo* repo) {
+    const Repo& outer = m_repos.back();
+    if (outer.index) {
+      repo->index = outer.index;
+      repo->rel = outer.rel.empty() ? std::string(e.name) : outer.rel + '/' + e.name;
+    }
+    if (m_request.includeTracked || !GitIndex::Available()) return true;
+    FileStat st {};
+    if (m_run.m_fs.StatAt(e.dirfd, (std::string(e.name) + "/.git").c_str(), &st) != 0) return true;
+    Status s;
+    std::shared_ptr<const GitIndex> own = GitIndex::OpenAt(path, &s);
+    if (!s.ok()) {
+      LeaveAlone(path, s.message() + ": left alone (--include-tracked cleans it anyway)");
+      return false;
+    }
+    if (own) *repo = {std::move(own), std::string()};
+    return true;
+  }
+
+  // Whether git tracks the entry `name` of the folder being walked.
+  bool Tracked(const char* name, bool below) const {
+    const Repo& repo = m_repos.back();
+    if (!repo.index) return false;
+    const std::string rel = repo.rel.empty() ? std::string(name) : repo.rel + '/' + name;
+    return below ? repo.index->TracksBelow(rel) : repo.index->Tracks(rel);
+  }
+
+  // Whether a file-type rule's guard lets it delete the file e; answers that hold for the whole
+  // folder are kept for its other files.
+  bool FileGuardHolds(const WalkEntry& e, const CompiledRule& rule) {
+    if (rule.guards.empty()) return true;
+    const bool sameForFolder = GuardSameForFolder(rule.guards, m_name);
+    auto& cache = m_guardCache.back();
+    if (sameForFolder) {
+      for (const auto& [r, held] : cache) {
+        if (r == &rule) return held;
+      }
+    }
+    const GuardSite site{e.dirfd, &e.dirPath, e.name, &m_names};
+    const bool held = GuardHolds(m_run.m_fs, site, rule.guards) >= 0;
+    if (sameForFolder) cache.emplace_back(&rule, held);
+    return held;
+  }
+
   // The keep rule naming the entry (m_name), if any.
   const CompiledRule* Kept(const WalkEntry& e, bool isFolder) {
     if (!m_rules.hasKeepRules()) return nullptr;
     std::u16string rel;
-    if (m_rules.hasPathKeepRules()) {
-      const std::string full = JoinPath(e.dirPath, e.name);
-      rel = Utf8ToUtf16(std::string_view(full).substr(std::min(full.size(), m_root.size() + 1)));
-      // Path globs are written with '/' on every system.
-      if (kPathSeparator != '/') std::replace(rel.begin(), rel.end(), char16_t(kPathSeparator), u'/');
-    }
+    if (m_rules.hasPathKeepRules()) rel = RelativePath(e);
     return m_rules.MatchKeep(m_scopes.back(), m_name, rel, isFolder);
+  }
+
+  // The entry's path relative to the listed directory, '/'-separated as path globs are.
+  std::u16string RelativePath(const WalkEntry& e) const {
+    const std::string full = JoinPath(e.dirPath, e.name);
+    std::u16string rel =
+        Utf8ToUtf16(std::string_view(full).substr(std::min(full.size(), m_root.size() + 1)));
+    if (kPathSeparator != '/') std::replace(rel.begin(), rel.end(), char16_t(kPathSeparator), u'/');
+    return rel;
   }
 
   static std::string KeptReason(const CompiledRule& keep) {
@@ -236,17 +353,34 @@ class Cleaner : public DirWalkVisitor {
 
   // Removes a folder a whole-folder rule names, with one row for it all. False when it is to
   // be walked instead (a kKeepMarker inside), or has gone meanwhile.
-  bool RemoveWhole(const WalkEntry& e, const std::string& path, const CompiledRule& rule) {
+  bool RemoveWhole(const WalkEntry& e, const std::string& path, const CompiledRule& rule,
+                   const RuleSet::Scope& inner, const std::string& why) {
     FileStat st {};
     if (m_run.m_fs.StatAt(e.dirfd, e.name, &st) != 0 || !S_ISDIR(st.st_mode)) return false;
-    const FolderMeasure m = MeasureFolder(m_run.m_fs, e.dirfd, e.dirPath, e.name, &m_stop);
+    // What is to stay inside keeps the folder from going whole.
+    KeepTest keep;
+    std::u16string name, rel;
+    if (m_rules.hasKeepRules()) {
+      keep = [&](const WalkEntry& w, bool isFolder) {
+        Utf8ToUtf16(w.name, name);
+        if (m_rules.hasPathKeepRules()) rel = RelativePath(w);
+        return m_rules.MatchKeep(inner, name, rel, isFolder) != nullptr;
+      };
+    }
+    const FolderMeasure m = MeasureFolder(m_run.m_fs, e.dirfd, e.dirPath, e.name, &m_stop,
+                                          keep ? &keep : nullptr);
     // A run asked to stop touches nothing more: what was not measured in full is not removed.
     if (m_stop.load(std::memory_order_relaxed)) return true;
     if (m.keepMarker) return false;
+    if (!m.kept.empty()) {
+      Skip(path, kLogFolder, "holds " + m.kept + ", which is to stay: walked, not removed whole");
+      return false;
+    }
     m_progress.fetch_add(1 + m.files + m.folders, std::memory_order_relaxed);
     LogRow row = EntryRow(path, kLogFolder, kOutcomeSucceeded);
     row.nBytes = m.bytes;
     row.nContained = m.files;
+    row.why = why;
     bool ok = true;
     if (!m.status.ok()) {
       // What cannot be looked at all is not deleted blind.
@@ -254,7 +388,10 @@ class Cleaner : public DirWalkVisitor {
       row.error = "cannot read all of it: " + m.status.message();
     } else if (m_dryRun) {
       row.nOutcome = kOutcomePreview;
-      if (m_run.m_plan) m_run.AddToPlan(path, kLogFolder, rule.name, m.bytes, st, m.files);
+      if (m_run.m_plan) {
+        m_run.AddToPlan(path, kLogFolder, rule.guards.empty() ? rule.name : Utf8ToUtf16(why),
+                        m.bytes, st, m.files);
+      }
     } else {
       FileStat now {};
       // Still the folder just measured, never a link put in its place.
@@ -309,6 +446,10 @@ class Cleaner : public DirWalkVisitor {
   ICleanSink& m_sink;
   std::vector<long long> m_left;  // per open level: entries that stay
   std::vector<RuleSet::Scope> m_scopes;  // per open level: the folder rules holding it
+  std::vector<std::u16string> m_names;   // per open level: its name
+  // per open level: file rules' guard answers that hold for the whole folder
+  std::vector<std::vector<std::pair<const CompiledRule*, bool>>> m_guardCache;
+  std::vector<Repo> m_repos;             // per open level: its git repository
   long long m_cutoffNs = 0;  // a project changed after this is left alone; 0: no age filter
   std::u16string m_name;          // the file name being matched, reused for every file
 };
@@ -383,7 +524,7 @@ const RuleNode* CCleanRun::LoadRuleSnapshot(const CleanRequest& request, Status*
     scheme = ReadScheme(bytes);
   }
   m_pRules.reset(BuildRuleTree(scheme));
-  m_ruleSet = RuleSet(scheme);
+  m_ruleSet = RuleSet(scheme, request.scopeRules);
   for (const std::string& glob : request.excludes) m_ruleSet.AddKeepGlob(Utf8ToUtf16(glob));
   return m_pRules.get();
 }
@@ -414,6 +555,13 @@ void CCleanRun::CleanDirectory(const RuleSet& rules, const std::string& dir, int
     m_nProgress.fetch_add(1, std::memory_order_relaxed);
     ++m_stats.nSkipped;
     sink.AddLogRow(EntryRow(path, kLogFolder, kOutcomeSkipped, KeepMarkerReason()));
+    return;
+  }
+  cleaner.OpenRootRepo();
+  if (!cleaner.rootRepoError.empty()) {
+    m_nProgress.fetch_add(1, std::memory_order_relaxed);
+    cleaner.FailFolder(path, cleaner.rootRepoError +
+                                 ": not cleaned (--include-tracked cleans it anyway)");
     return;
   }
   if (m_plan) m_plan->roots.push_back({path, IdentityOf(st), {}});

@@ -48,7 +48,9 @@ struct LogRow {
   long long nBytes = 0;  // what the deletion freed: a file's size when it was its last link
   std::string path;      // the path as the file system spells it (empty for summary rows)
   long long nContained = -1;  // a folder removed whole: the files it held; else -1
-  std::string error;     // why a deletion failed
+  std::string error;     // why a deletion failed, or why an entry was skipped
+  // A folder removed whole: the rule and the guard that let it go ("target, beside:Cargo.toml").
+  std::string why;
 };
 
 // The row of one file or folder (a folder's text ends in '/').
@@ -87,6 +89,10 @@ struct CleanRequest {
   // Paths to leave alone, as globs relative to each listed directory (see PathGlobMatch).
   std::vector<std::string> excludes;
   int olderThanDays = 0;  // > 0: a listed directory's child changed since is left alone
+  // Rules below a folder rule apply only inside that folder, whatever the scheme says.
+  bool scopeRules = false;
+  // Whether files that git tracks may be deleted too; by default they stay.
+  bool includeTracked = false;
   int recycle = 1;                // 0 permanently, else into the trash
   bool endClose = false;          // passed to OnFinished: the program is to close then
   bool dryRun = false;

@@ -21,11 +21,12 @@ long long Nanoseconds(const struct timespec& t) {
 
 class Measurer : public DirWalkVisitor {
  public:
-  Measurer(FileSystem& fs, FolderMeasure& m, const std::atomic<bool>* stop)
-      : m_fs(fs), m_m(m), m_stop(stop) {}
+  Measurer(FileSystem& fs, FolderMeasure& m, const std::atomic<bool>* stop, const KeepTest* keep)
+      : m_fs(fs), m_m(m), m_stop(stop), m_keep(keep) {}
   void OnFile(const WalkEntry& e) override {
     ++m_m.files;
     if (std::strcmp(e.name, kKeepMarker) == 0) m_m.keepMarker = true;
+    if (m_keep && m_m.kept.empty() && (*m_keep)(e, false)) m_m.kept = JoinPath(e.dirPath, e.name);
     FileStat st {};
     if (m_fs.StatAt(e.dirfd, e.name, &st) != 0) return;
     Newest(st);
@@ -33,6 +34,7 @@ class Measurer : public DirWalkVisitor {
   }
   bool OnEnter(const WalkEntry& e) override {
     ++m_m.folders;
+    if (m_keep && m_m.kept.empty() && (*m_keep)(e, true)) m_m.kept = JoinPath(e.dirPath, e.name);
     FileStat st {};
     if (m_fs.StatAt(e.dirfd, e.name, &st) == 0) Newest(st);
     return true;
@@ -50,6 +52,7 @@ class Measurer : public DirWalkVisitor {
   FileSystem& m_fs;
   FolderMeasure& m_m;
   const std::atomic<bool>* m_stop;
+  const KeepTest* m_keep;
 };
 
 class Remover : public DirWalkVisitor {
@@ -73,31 +76,6 @@ class Remover : public DirWalkVisitor {
   FileSystem& m_fs;
 };
 
-// Whether the open directory holds an entry named by the glob, other than `except`.
-bool HasEntry(FileSystem& fs, int dirfd, const std::u16string& glob, const char* except) {
-  if (!HasGlobChars(glob)) {
-    const std::string name = Utf16ToUtf8(glob);
-    FileStat st {};
-    return name != except && fs.StatAt(dirfd, name.c_str(), &st) == 0;
-  }
-  const int fd = fs.OpenDirectoryAt(dirfd, ".");
-  if (fd < 0) return false;
-  DirStream* dir = fs.OpenDirStream(fd);
-  if (!dir) return false;
-  bool found = false;
-  std::u16string name;
-  while (const DirEntry* d = fs.ReadDir(dir)) {
-    if (IsDotOrDotDot(d->d_name) || std::strcmp(d->d_name, except) == 0) continue;
-    Utf8ToUtf16(d->d_name, name);
-    if (GlobMatch(glob, name)) {
-      found = true;
-      break;
-    }
-  }
-  fs.CloseDir(dir);
-  return found;
-}
-
 }  // namespace
 
 bool HoldsKeepMarker(FileSystem& fs, int dirfd, const char* name) {
@@ -115,11 +93,12 @@ long long FreedBytes(const FileStat& st) {
 }
 
 FolderMeasure MeasureFolder(FileSystem& fs, int parentFd, const std::string& parentPath,
-                            const char* name, const std::atomic<bool>* stop) {
+                            const char* name, const std::atomic<bool>* stop,
+                            const KeepTest* keep) {
   FolderMeasure m;
   FileStat st {};
   if (fs.StatAt(parentFd, name, &st) == 0) m.newestNs = Nanoseconds(st.st_mtim);
-  Measurer measurer(fs, m, stop);
+  Measurer measurer(fs, m, stop, keep);
   const Status s = WalkDirectoryAt(parentFd, parentPath, name, measurer, false, fs);
   if (!s.ok() && m.status.ok()) m.status = s;
   return m;
@@ -132,24 +111,6 @@ Status RemoveFolderTree(FileSystem& fs, int parentFd, const std::string& parentP
   if (remover.rootGone) return Status::Ok();
   if (!remover.first.ok()) return remover.first;
   return walked.ok() ? Status::Error(EIO) : walked;
-}
-
-bool GuardHolds(FileSystem& fs, int parentFd, const char* name, const std::vector<Guard>& guards) {
-  if (guards.empty()) return true;
-  int inside = -2;  // opened on first need
-  bool holds = false;
-  for (const Guard& g : guards) {
-    if (g.inside) {
-      if (inside == -2) inside = fs.OpenDirectoryAt(parentFd, name);
-      holds = inside >= 0 && HasEntry(fs, inside, g.glob, "");
-    } else {
-      // The folder itself is no marker of its own.
-      holds = HasEntry(fs, parentFd, g.glob, name);
-    }
-    if (holds) break;
-  }
-  if (inside >= 0) fs.Close(inside);
-  return holds;
 }
 
 }  // namespace tamsor

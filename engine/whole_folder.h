@@ -6,9 +6,11 @@
 
 #include <atomic>
 #include <climits>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/dir_walk.h"
 #include "platform/file_system.h"
 #include "platform/status.h"
 #include "scheme/rule_set.h"
@@ -32,19 +34,19 @@ struct FolderMeasure {
   long long bytes = 0;    // what deleting it all frees
   long long newestNs = LLONG_MIN;  // the latest modification time of it or anything in it
   bool keepMarker = false;         // a kKeepMarker somewhere inside
+  std::string kept;                // the path of the first entry inside that `keep` named
   Status status;                   // not ok: some of it could not be read
 };
+// Whether an entry inside a measured folder is to stay (an exclusion, a keep rule).
+using KeepTest = std::function<bool(const WalkEntry& entry, bool isFolder)>;
 FolderMeasure MeasureFolder(FileSystem& fs, int parentFd, const std::string& parentPath,
-                            const char* name, const std::atomic<bool>* stop = nullptr);
+                            const char* name, const std::atomic<bool>* stop = nullptr,
+                            const KeepTest* keep = nullptr);
 
 // Deletes the folder `name` of the open directory `parentFd` with all it holds, permanently,
 // deepest first, every entry reached through handles; a link is removed as a link. Ok when the
 // folder itself went; else the first failure (what could be removed is gone).
 Status RemoveFolderTree(FileSystem& fs, int parentFd, const std::string& parentPath,
                         const char* name);
-
-// Whether any of the guards holds for the folder `name` of the open directory `parentFd`; true
-// when there are none.
-bool GuardHolds(FileSystem& fs, int parentFd, const char* name, const std::vector<Guard>& guards);
 
 }  // namespace tamsor

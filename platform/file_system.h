@@ -61,6 +61,8 @@ class FileSystem {
   virtual int OpenFileAt(int dirfd, const char* name, int flags, mode_t mode);
   // write(2): may write less than asked.
   virtual ssize_t Write(int fd, const void* data, std::size_t size);
+  // read(2): may read less than asked; 0 at the end.
+  virtual ssize_t Read(int fd, void* data, std::size_t size);
   // renameat2; RENAME_NOREPLACE in `flags` fails with EEXIST instead of replacing.
   virtual int RenameAt(int olddirfd, const char* oldname, int newdirfd, const char* newname,
                        unsigned flags);

@@ -72,6 +72,10 @@ ssize_t FileSystem::Write(int fd, const void* data, std::size_t size) {
   return ::write(fd, data, size);
 }
 
+ssize_t FileSystem::Read(int fd, void* data, std::size_t size) {
+  return ::read(fd, data, size);
+}
+
 int FileSystem::RenameAt(int olddirfd, const char* oldname, int newdirfd, const char* newname,
                          unsigned flags) {
   return ::renameat2(olddirfd, oldname, newdirfd, newname, flags);

@@ -455,6 +455,15 @@ ssize_t FileSystem::Write(int fd, const void* data, std::size_t size) {
   return static_cast<ssize_t>(written);
 }
 
+ssize_t FileSystem::Read(int fd, void* data, std::size_t size) {
+  HANDLE h = Handles().Get(fd);
+  DWORD read = 0;
+  const DWORD ask = size > 0x40000000u ? 0x40000000u : static_cast<DWORD>(size);
+  if (!h) return Fail(EBADF);
+  if (!ReadFile(h, data, ask, &read, nullptr)) return Fail(ErrnoFromWindows(GetLastError()));
+  return static_cast<ssize_t>(read);
+}
+
 int FileSystem::RenameAt(int olddirfd, const char* oldname, int newdirfd, const char* newname,
                          unsigned flags) {
   HANDLE target = Handles().Get(newdirfd);

@@ -22,6 +22,16 @@ struct RuleRow {
   const char16_t* guard = u"";
 };
 
+// Where a build puts its objects: a folder of one of these names between the listed directory
+// and the file.
+#define TAMSOR_BUILD_FOLDERS u"CMakeFiles|build|build-*|_build|cmake-build-*|obj|Debug|Release"
+// Objects and coverage data go only beside a Makefile or build.ninja, or inside a build folder:
+// an ELF reader's committed test objects stay.
+const char16_t* const kObjectGuard =
+    u"beside:Makefile|makefile|GNUmakefile|build.ninja;under:" TAMSOR_BUILD_FOLDERS;
+// A solution's own state goes only beside the solution.
+const char16_t* const kBesideSolution = u"beside:*.sln";
+
 // Intermediates of Visual C++ builds, found in Debug and Release folders (at any depth, in
 // either case) and nowhere else: a 3D model "*.obj" or a protein "*.pdb" elsewhere stays.
 const std::initializer_list<RuleRow> kBuildFolderFiles = {
@@ -31,6 +41,7 @@ const std::initializer_list<RuleRow> kBuildFolderFiles = {
     {2, 'f', u"*.iobj", 1},     {2, 'f', u"*.ipdb", 1},      {2, 'f', u"*.tlog", 1},
     {2, 'f', u"*.lastbuildstate", 1}, {2, 'f', u"*.recipe", 1}, {2, 'f', u"*.dep", 1},
     {2, 'f', u"*.manifest", 1}, {2, 'f', u"*.log", 1},       {2, 'f', u"*.cache", 1},
+    {2, 'f', u"*.obj.enc", 1, kPattern},
     {2, 'f', u"BuildLog.htm", 1, kPattern},
     {2, 'f', u"*.FileListAbsolute.txt", 1, kPattern},
     {2, 'w', u"*.tlog", 1, kPattern},
@@ -40,19 +51,24 @@ std::vector<RuleRow> VisualStudio() {
   std::vector<RuleRow> s = {
       {1, 'f', u"*.aps", 1},
       {1, 'f', u"*.ncb", 1},
-      {1, 'f', u"*.sdf", 1},
-      {1, 'f', u"*.opensdf", 1},
+      // A game may ship its data as an .sdf: only a solution's browse database goes.
+      {1, 'f', u"*.sdf", 1, kNone, kBesideSolution},
+      {1, 'f', u"*.opensdf", 1, kNone, kBesideSolution},
       {1, 'f', u"*.VC.db", 1, kPattern},
       {1, 'f', u"*.VC.opendb", 1, kPattern},
       {1, 'f', u"UpgradeLog*.htm", 1, kPattern},
+      {1, 'f', u"*.vcxproj.user", 1, kPattern},
       {1, 'w', u"ipch", 1},
+      // The IDE's state, unless it holds the launch and task settings a person wrote.
+      {1, 'w', u".vs", 1, kNone,
+       u"beside:*.sln|*.vcxproj|*.csproj|CMakeLists.txt&"
+       u"not-inside:launch.vs.json|tasks.vs.json|CMakeSettings.json|CppProperties.json"},
       // What can hold a user's work or settings stays unless ticked.
       {1, 'f', u"*.exe", 0},
       {1, 'f', u"*.dll", 0},
       {1, 'f', u"*.lib", 0},
       {1, 'f', u"*.suo", 0},
       {1, 'f', u"*.user", 0},
-      {1, 'w', u".vs", 0},
   };
   for (const char16_t* folder : {u"Debug", u"Release"}) {
     s.push_back({1, 'd', folder, 1, kNocase});
@@ -62,17 +78,29 @@ std::vector<RuleRow> VisualStudio() {
 }
 
 std::vector<RuleRow> CMake() {
+  const char16_t* written = u"written-by:cmake";
   return {
-      {1, 'w', u"*", 1, kPattern, u"inside:CMakeCache.txt"},
-      {1, 'w', u"CMakeFiles", 1, kNone, u"beside:CMakeCache.txt;beside:cmake_install.cmake"},
+      // An out-of-source build folder goes whole; an in-source one keeps the sources beside
+      // what CMake wrote, and only that goes.
+      {1, 'w', u"*", 1, kPattern, u"cache-elsewhere"},
+      {1, 'w', u"CMakeFiles", 1, kNone, u"beside:CMakeCache.txt|cmake_install.cmake"},
+      {1, 'f', u"CMakeCache.txt", 1, kPattern, written},
+      {1, 'f', u"cmake_install.cmake", 1, kPattern, written},
+      {1, 'f', u"CTestTestfile.cmake", 1, kPattern, written},
+      {1, 'f', u"Makefile", 1, kPattern, written},
+      {1, 'f', u"build.ninja", 1, kPattern, written},
+      {1, 'f', u".ninja_deps", 1, kPattern, u"beside:build.ninja"},
+      {1, 'f', u".ninja_log", 1, kPattern, u"beside:build.ninja"},
       {1, 'w', u".deps", 1, kNone, u"beside:Makefile"},
       {1, 'w', u".libs", 1, kNone, u"beside:Makefile"},
-      {1, 'f', u"*.o", 1},
-      {1, 'f', u"*.lo", 1},
-      {1, 'f', u"*.gch", 1},
-      {1, 'f', u"*.gcno", 1},
-      {1, 'f', u"*.gcda", 1},
-      {1, 'f', u"*.dwo", 1},
+      {1, 'f', u"*.o", 1, kNone, kObjectGuard},
+      {1, 'f', u"*.lo", 1, kNone, kObjectGuard},
+      {1, 'f', u"*.gch", 1, kNone, kObjectGuard},
+      {1, 'f', u"*.gcno", 1, kNone, kObjectGuard},
+      {1, 'f', u"*.gcda", 1, kNone, kObjectGuard},
+      {1, 'f', u"*.dwo", 1, kNone, kObjectGuard},
+      // A D language source is a ".d" too: dependency files only inside build folders.
+      {1, 'f', u"*.d", 1, kNone, u"under:" TAMSOR_BUILD_FOLDERS},
   };
 }
 
@@ -95,11 +123,15 @@ std::vector<RuleRow> Python() {
       {1, 'w', u".pytest_cache", 1},
       {1, 'w', u".mypy_cache", 1},
       {1, 'w', u".ruff_cache", 1},
-      {1, 'w', u".tox", 1, kNone, u"beside:tox.ini;beside:setup.py;beside:pyproject.toml"},
-      {1, 'w', u"*.egg-info", 1, kPattern,
-       u"beside:setup.py;beside:setup.cfg;beside:pyproject.toml"},
-      {1, 'f', u"*.pyc", 1},
-      {1, 'f', u"*.pyo", 1},
+      {1, 'w', u".tox", 1, kNone, u"beside:tox.ini|setup.py|pyproject.toml"},
+      {1, 'w', u"*.egg-info", 1, kPattern, u"beside:setup.py|setup.cfg|pyproject.toml"},
+      // setuptools' build folder holds nothing but what it made.
+      {1, 'w', u"build", 1, kNone,
+       u"beside:setup.py|setup.cfg|pyproject.toml&"
+       u"only:lib|lib.*|bdist.*|temp.*|scripts-*|src.*"},
+      // Byte code of an old interpreter with no source beside it cannot be made again.
+      {1, 'f', u"*.pyc", 1, kNone, u"beside:{stem}.py"},
+      {1, 'f', u"*.pyo", 1, kNone, u"beside:{stem}.py"},
       // A virtual environment can hold hand-installed packages: never entered.
       {1, 'k', u".venv", 1},
       {1, 'k', u"venv", 1},
@@ -107,15 +139,22 @@ std::vector<RuleRow> Python() {
 }
 
 std::vector<RuleRow> DotNet() {
-  const char16_t* projects = u"beside:*.csproj;beside:*.vbproj;beside:*.fsproj";
-  return {{1, 'w', u"bin", 1, kNone, projects}, {1, 'w', u"obj", 1, kNone, projects}};
+  const char16_t* projects = u"beside:*.csproj|*.vbproj|*.fsproj";
+  return {
+      {1, 'w', u"bin", 1, kNone, projects},
+      {1, 'w', u"obj", 1, kNone, projects},
+      // Packages restored by the NuGet of old, beside the solution.
+      {1, 'w', u"packages", 1, kNone, u"beside:*.sln&inside:repositories.config"},
+  };
 }
 
 std::vector<RuleRow> Jvm() {
   return {
       {1, 'w', u"build", 1, kNone, u"beside:build.gradle*"},
-      {1, 'w', u".gradle", 1, kNone, u"beside:build.gradle*;beside:settings.gradle*"},
+      {1, 'w', u".gradle", 1, kNone, u"beside:build.gradle*|settings.gradle*"},
       {1, 'w', u"target", 1, kNone, u"beside:pom.xml"},
+      // IntelliJ IDEA's output: nothing but its compiled classes and artifacts.
+      {1, 'w', u"out", 1, kNone, u"beside:*.iml|.idea&only:production|test|artifacts"},
   };
 }
 

@@ -26,30 +26,72 @@ std::u16string_view Trim(std::u16string_view s) {
   return s;
 }
 
+// The parts between the separators (an empty text gives one empty part).
+std::vector<std::u16string_view> Split(std::u16string_view text, char16_t separator) {
+  std::vector<std::u16string_view> parts;
+  std::size_t pos = 0;
+  for (;;) {
+    const std::size_t end = text.find(separator, pos);
+    parts.push_back(text.substr(pos, end == std::u16string_view::npos ? end : end - pos));
+    if (end == std::u16string_view::npos) return parts;
+    pos = end + 1;
+  }
+}
+
 }  // namespace
 
 std::optional<std::vector<Guard>> ParseGuard(std::u16string_view text) {
+  struct Name {
+    std::u16string_view word;
+    GuardTestKind kind;
+    bool takesGlobs;
+  };
+  static constexpr Name kNames[] = {
+      {u"beside", GuardTestKind::kBeside, true},
+      {u"inside", GuardTestKind::kInside, true},
+      {u"not-beside", GuardTestKind::kNotBeside, true},
+      {u"not-inside", GuardTestKind::kNotInside, true},
+      {u"only", GuardTestKind::kOnly, true},
+      {u"under", GuardTestKind::kUnder, true},
+      {u"cache-elsewhere", GuardTestKind::kCacheElsewhere, false},
+      {u"written-by:cmake", GuardTestKind::kWrittenByCMake, false},
+  };
   std::vector<Guard> guards;
-  std::size_t pos = 0;
-  while (pos <= text.size()) {
-    std::size_t end = text.find(u';', pos);
-    if (end == std::u16string_view::npos) end = text.size();
-    const std::u16string_view part = Trim(text.substr(pos, end - pos));
-    pos = end + 1;
-    if (part.empty()) continue;
+  for (const std::u16string_view alternative : Split(text, u';')) {
+    if (Trim(alternative).empty()) continue;
     Guard g;
-    if (part.starts_with(u"beside:")) {
-      g.glob = Trim(part.substr(7));
-    } else if (part.starts_with(u"inside:")) {
-      g.inside = true;
-      g.glob = Trim(part.substr(7));
-    } else {
-      return std::nullopt;
-    }
-    // A marker is an entry of one folder, never a path nor the folder itself or its parent.
-    if (g.glob.empty() || g.glob.find(u'/') != std::u16string::npos || g.glob == u"." ||
-        g.glob == u"..") {
-      return std::nullopt;
+    g.text = Trim(alternative);
+    for (const std::u16string_view part : Split(alternative, u'&')) {
+      const std::u16string_view test = Trim(part);
+      GuardTest t;
+      bool known = false;
+      for (const Name& n : kNames) {
+        if (!n.takesGlobs) {
+          if (test != n.word) continue;
+          t.kind = n.kind;
+          known = true;
+          break;
+        }
+        if (test.size() <= n.word.size() || !test.starts_with(n.word) ||
+            test[n.word.size()] != u':') {
+          continue;
+        }
+        t.kind = n.kind;
+        known = true;
+        for (const std::u16string_view glob : Split(test.substr(n.word.size() + 1), u'|')) {
+          const std::u16string_view trimmed = Trim(glob);
+          // A marker is an entry of one folder, never a path nor the folder itself or its
+          // parent.
+          if (trimmed.empty() || trimmed.find(u'/') != std::u16string_view::npos ||
+              trimmed == u"." || trimmed == u"..") {
+            return std::nullopt;
+          }
+          t.globs.emplace_back(trimmed);
+        }
+        break;
+      }
+      if (!known) return std::nullopt;
+      g.tests.push_back(std::move(t));
     }
     guards.push_back(std::move(g));
   }
@@ -68,10 +110,10 @@ bool RuleNamesEntry(const CompiledRule& r, std::u16string_view name) {
   return SameText(std::u16string_view(r.name).substr(2), name.substr(dot + 1), r.nocase);
 }
 
-RuleSet::RuleSet(const Scheme& scheme) {
+RuleSet::RuleSet(const Scheme& scheme, bool scopeAlways) {
   const std::vector<SchemeNode>& nodes = scheme.nodes;
   if (nodes.empty()) return;
-  m_scoped = nodes[0].extras.scoped;
+  m_scoped = nodes[0].extras.scoped || scopeAlways;
   const std::size_t end = 1 + static_cast<std::size_t>(nodes[0].descendants);
   std::vector<int> ruleOf(end, -1);
   for (std::size_t i = 0; i < end && i < nodes.size(); ++i) {
@@ -95,11 +137,13 @@ RuleSet::RuleSet(const Scheme& scheme) {
       r.kind = RuleKind::kFileType;
     } else if (n.extras.whole) {
       r.kind = RuleKind::kWholeFolder;
+    } else {
+      r.kind = RuleKind::kFolder;
+    }
+    if (r.kind == RuleKind::kFileType || r.kind == RuleKind::kWholeFolder) {
       const auto guards = ParseGuard(n.extras.guard);
       r.guardValid = guards.has_value();
       if (guards) r.guards = *guards;
-    } else {
-      r.kind = RuleKind::kFolder;
     }
     if (m_scoped && i > 0) {
       // The nearest folder rule above, the first node not counting.
@@ -162,10 +206,15 @@ void RuleSet::Enter(const Scope& outer, std::u16string_view name, Scope* inner) 
   }
 }
 
-const CompiledRule* RuleSet::MatchFile(const Scope& s, std::u16string_view name) const {
+const CompiledRule* RuleSet::MatchFile(const Scope& s, std::u16string_view name,
+                                       const CompiledRule* after) const {
   for (const int i : m_files) {
     const CompiledRule& r = m_rules[static_cast<std::size_t>(i)];
-    if (Applies(r, s) && RuleNamesEntry(r, name)) return &r;
+    if (after) {
+      if (&r == after) after = nullptr;
+      continue;
+    }
+    if (r.guardValid && Applies(r, s) && RuleNamesEntry(r, name)) return &r;
   }
   return nullptr;
 }

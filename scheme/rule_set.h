@@ -11,14 +11,38 @@
 
 namespace tamsor {
 
-// A condition for a whole-folder rule: an entry named by `glob` beside the folder (in the same
-// parent) or inside it. A guard text is one or more of "beside:GLOB" and "inside:GLOB",
-// separated by ';'; any one that holds is enough. An empty text needs none.
-struct Guard {
-  bool inside = false;
-  std::u16string glob;
+// When a whole-folder or file-type rule may act. A guard text is alternatives separated by
+// ';', any one of which is enough; an alternative is tests joined by '&', all of which must
+// hold; a test is a kind, ':' and one or more globs separated by '|':
+//   beside:GLOB      some other entry of the same parent is named so
+//   inside:GLOB      (a folder) some entry at its top is named so
+//   not-beside:GLOB, not-inside:GLOB   no such entry
+//   only:GLOB        (a folder) every entry at its top is named so; an empty folder too
+//   under:GLOB       some folder between the listed directory and the entry is named so
+//   cache-elsewhere  (a folder) its CMakeCache.txt names a source folder outside it
+//   written-by:cmake (a file) its first line says CMake wrote it
+// In a glob of beside:, "{stem}" stands for the entry's name without its last extension
+// ("beside:{stem}.py" for "m.pyc"). An empty text needs nothing.
+enum class GuardTestKind {
+  kBeside,
+  kInside,
+  kNotBeside,
+  kNotInside,
+  kOnly,
+  kUnder,
+  kCacheElsewhere,
+  kWrittenByCMake,
 };
-// Nothing when the text is not a guard (a whole-folder rule with such a guard never acts).
+struct GuardTest {
+  GuardTestKind kind = GuardTestKind::kBeside;
+  std::vector<std::u16string> globs;
+};
+// One alternative: every test holds.
+struct Guard {
+  std::vector<GuardTest> tests;
+  std::u16string text;  // as written, for telling which alternative held
+};
+// Nothing when the text is not a guard (a rule with such a guard never acts).
 std::optional<std::vector<Guard>> ParseGuard(std::u16string_view text);
 
 enum class RuleKind {
@@ -38,8 +62,8 @@ struct CompiledRule {
   bool pathGlob = false;    // a keep rule whose glob holds '/': matched on the relative path
   bool anyKind = false;     // a keep rule for files and folders alike
   int scope = -1;           // index of the folder rule it is nested in; -1: everywhere
-  std::vector<Guard> guards;
-  bool guardValid = true;
+  std::vector<Guard> guards;  // alternatives; none: no condition
+  bool guardValid = true;     // false: the guard text is none, and the rule never acts
   int node = -1;  // the scheme node it was built from
 };
 
@@ -49,7 +73,9 @@ struct CompiledRule {
 class RuleSet {
  public:
   RuleSet() = default;
-  explicit RuleSet(const Scheme& scheme);
+  // scopeAlways: rules below a folder rule apply only inside that folder even when the scheme
+  // does not say "scoped" (its first node is then a title, as in a scoped scheme).
+  explicit RuleSet(const Scheme& scheme, bool scopeAlways = false);
 
   // The folder rules whose folders hold a directory (sorted). Always empty for an unscoped
   // scheme, where every rule applies everywhere.
@@ -57,8 +83,10 @@ class RuleSet {
   // The scope inside the directory `name` whose parent has the scope `outer`.
   void Enter(const Scope& outer, std::u16string_view name, Scope* inner) const;
 
-  // The first checked file-type rule that deletes the file `name` in a directory of scope `s`.
-  const CompiledRule* MatchFile(const Scope& s, std::u16string_view name) const;
+  // The first checked file-type rule after `after` (nullptr: from the start) naming the file
+  // `name` in a directory of scope `s`; its guard, if any, is for the caller to test.
+  const CompiledRule* MatchFile(const Scope& s, std::u16string_view name,
+                                const CompiledRule* after = nullptr) const;
   // The first checked folder rule that removes the emptied folder `name` found in a directory
   // of scope `outer`.
   const CompiledRule* MatchFolder(const Scope& outer, std::u16string_view name) const;

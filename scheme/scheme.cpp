@@ -157,7 +157,8 @@ std::vector<bool> NodesWithOwnCheck(const Scheme& scheme) {
   for (std::size_t i = 0; i < nodes.size(); ++i) {
     const SchemeNode& n = nodes[i];
     if (n.separator) continue;
-    own[i] = keeps || n.extras.pattern || n.extras.whole || (scoped && n.parent > 0);
+    own[i] = keeps || n.extras.pattern || n.extras.whole || !n.extras.guard.empty() ||
+             (scoped && n.parent > 0);
   }
   return own;
 }

@@ -8,7 +8,7 @@ TAMSOR_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 TAMSOR_PACKAGES=(
   g++ clang-14 cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libcli11-dev libsqlite3-dev
+  libcli11-dev libsqlite3-dev libgit2-dev
   qt6-base-dev qt6-translations-l10n fonts-wqy-microhei
   # The tests check that other trash programs list and restore what we trash.
   trash-cli libglib2.0-bin gvfs dbus

@@ -98,8 +98,8 @@ TEST(CliScheme, builtinSchemesByName) {
   const CliResult show = Cli({"scheme", "show", "--preset", "rust"});
   EXPECT_EQ(show.out, "[x] rust (scoped)\n  [x] target (whole folder; guard beside:Cargo.toml)\n");
   EXPECT_EQ(Cli({"scheme", "stats", "--preset", "dotnet"}).out,
-            "items 3\ndepth 1\nfolder-rules 0\nfile-type-rules 0\nscoped 1\n"
-            "whole-folder-rules 2\n");
+            "items 4\ndepth 1\nfolder-rules 0\nfile-type-rules 0\nscoped 1\n"
+            "whole-folder-rules 3\n");
   // An exported scheme reads back as the same scheme.
   test::TempDir dir;
   ASSERT_EQ(Cli({"scheme", "export", "--preset", "python", dir / "p.xml"}).status, kExitOk);

@@ -48,7 +48,7 @@ class Sink : public ICleanSink {
 
 // Projects with the intermediates of each toolchain and the look-alikes that must stay.
 const std::vector<std::string> kProjects = {
-    "vs/App.vcxproj", "vs/Properties/app.manifest", "vs/Debug/a.obj",
+    "vs/App.sln", "vs/App.vcxproj", "vs/Properties/app.manifest", "vs/Debug/a.obj",
     "vs/Debug/App.tlog/CL.read.1.tlog", "vs/Debug/App.exe", "vs/x64/Release/b.obj",
     "vs/x64/Release/App.iobj", "vs/models/cube.obj", "vs/tools/nasm.exe", "vs/data/1abc.pdb",
     "vs/.vs/App/v16/Browse.VC.db", "vs/ipch/x.ipch", "vs/setup.exe", "vs/App.vcxproj.user",
@@ -57,8 +57,8 @@ const std::vector<std::string> kProjects = {
     "nd/package.json", "nd/package-lock.json", "nd/node_modules/x/i.js", "nd/dist/b.js",
     "py/pyproject.toml", "py/pkg/__pycache__/m.pyc", "py/pkg/m.py", "py/.venv/lib/x.pyc",
     "py/app.egg-info/PKG-INFO",
-    "cm/build/CMakeCache.txt", "cm/build/CMakeFiles/x.o", "cm/src/a.c", "cm/src/b.o",
-    "cm/out/notes.txt",
+    "cm/CMakeLists.txt", "cm/build/CMakeCache.txt", "cm/build/CMakeFiles/x.o", "cm/src/a.c",
+    "cm/src/b.o", "cm/out/notes.txt", "cm/make/Makefile", "cm/make/m.o",
     "dn/App.csproj", "dn/bin/App.dll", "dn/obj/x.cache", "dn2/bin/tool.sh",
     "jv/build.gradle.kts", "jv/build/classes/A.class", "jv/gradle/wrapper/gradle-wrapper.jar",
     "jv/.gradle/x", "mv/pom.xml", "mv/target/x.jar",
@@ -67,8 +67,8 @@ const std::vector<std::string> kProjects = {
 const std::map<std::string, std::set<std::string>> kDeletedBy = {
     {"visual-studio",
      {"vs/Debug/a.obj", "vs/Debug/App.tlog/", "vs/x64/Release/b.obj", "vs/x64/Release/App.iobj",
-      "vs/x64/Release/", "vs/.vs/App/v16/Browse.VC.db", "vs/ipch/", "vs/App.sdf"}},
-    {"cmake", {"cm/build/", "cm/src/b.o"}},
+      "vs/x64/Release/", "vs/.vs/", "vs/ipch/", "vs/App.sdf", "vs/App.vcxproj.user"}},
+    {"cmake", {"cm/build/", "cm/make/m.o"}},
     {"rust", {"rs/target/"}},
     {"node", {"nd/node_modules/"}},
     {"python", {"py/pkg/__pycache__/", "py/app.egg-info/"}},
@@ -78,7 +78,13 @@ const std::map<std::string, std::set<std::string>> kDeletedBy = {
 
 class RulesRun : public ::testing::Test {
  protected:
-  void SetUp() override { test::MakeTree(dir.path(), kProjects); }
+  void SetUp() override {
+    test::MakeTree(dir.path(), kProjects);
+    // An out-of-source build: its cache names the sources' folder.
+    test::WriteFile(dir / "cm/build/CMakeCache.txt",
+                    "# This is the CMakeCache file.\nCMAKE_HOME_DIRECTORY:INTERNAL=" + (dir / "cm") +
+                        "\nCMAKE_CACHEFILE_DIR:INTERNAL=" + (dir / "cm/build") + "\n");
+  }
   CleanRequest Request(const std::string& preset, int recycle = 0) {
     CleanRequest r;
     r.dirs = {dir.path()};
@@ -111,7 +117,7 @@ TEST_F(RulesRun, eachBuiltinSchemeDeletesItsIntermediatesAndNothingElse) {
   // What must stay did.
   for (const char* kept : {"vs/Properties/app.manifest", "vs/models/cube.obj", "vs/tools/nasm.exe",
                            "vs/setup.exe", "vs/data/1abc.pdb", "vs/Debug/App.exe",
-                           "vs/App.vcxproj.user", "rs/Cargo.lock", "rs/sub/target/notes.txt",
+                           "cm/src/b.o", "rs/Cargo.lock", "rs/sub/target/notes.txt",
                            "nd/dist/b.js", "nd/package-lock.json", "py/.venv/lib/x.pyc",
                            "cm/src/a.c", "dn2/bin/tool.sh", "jv/gradle/wrapper/gradle-wrapper.jar"}) {
     EXPECT_TRUE(fs::exists(dir / kept)) << kept;
@@ -251,16 +257,16 @@ TEST_F(RulesRun, keepMarkersAndExcludesLeaveThingsAlone) {
   EXPECT_TRUE(sink.skipped.count("nd/node_modules/y/"));
   EXPECT_TRUE(fs::exists(dir / "cm/third_party/lib.o"));
   // A listed directory holding a marker is left alone as a whole.
-  test::MakeTree(dir.path(), {"cm/.tamsorkeep", "cm/src/d.o"});
+  test::MakeTree(dir.path(), {"cm/.tamsorkeep", "cm/make/d.o"});
   Sink again(dir.path());
   CCleanRun second;
   CleanRequest listed = Request("all");
   listed.dirs = {dir / "cm"};
   second.ScanAndDelete(listed, again);
   EXPECT_EQ(again.skipped, std::set<std::string>{"cm/"});
-  EXPECT_TRUE(fs::exists(dir / "cm/src/d.o"));
+  EXPECT_TRUE(fs::exists(dir / "cm/make/d.o"));
   EXPECT_TRUE(fs::exists(dir / "cm/src/gen/c.o"));
-  EXPECT_FALSE(fs::exists(dir / "cm/src/b.o"));
+  EXPECT_FALSE(fs::exists(dir / "cm/make/m.o"));
 }
 
 TEST_F(RulesRun, projectsChangedLatelyAreLeftAlone) {

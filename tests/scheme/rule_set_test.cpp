@@ -104,15 +104,25 @@ TEST(Glob, agreesWithAPlainRecursiveMatcher) {
 }
 
 TEST(Guard, parses) {
-  const auto g = ParseGuard(u" beside:*.csproj ; inside:CMakeCache.txt;");
+  const auto g = ParseGuard(
+      u" beside:*.csproj|*.vbproj ; inside:CMakeCache.txt;beside:setup.py & only:lib|bdist.*;"
+      u"cache-elsewhere&not-inside:CMakeLists.txt;written-by:cmake");
   ASSERT_TRUE(g);
-  ASSERT_EQ(g->size(), 2U);
-  EXPECT_FALSE((*g)[0].inside);
-  EXPECT_EQ((*g)[0].glob, u"*.csproj");
-  EXPECT_TRUE((*g)[1].inside);
+  ASSERT_EQ(g->size(), 5U);
+  ASSERT_EQ((*g)[0].tests.size(), 1U);
+  EXPECT_EQ((*g)[0].tests[0].kind, GuardTestKind::kBeside);
+  EXPECT_EQ((*g)[0].tests[0].globs, (std::vector<std::u16string>{u"*.csproj", u"*.vbproj"}));
+  EXPECT_EQ((*g)[1].tests[0].kind, GuardTestKind::kInside);
+  ASSERT_EQ((*g)[2].tests.size(), 2U);
+  EXPECT_EQ((*g)[2].tests[1].kind, GuardTestKind::kOnly);
+  EXPECT_EQ((*g)[2].tests[1].globs, (std::vector<std::u16string>{u"lib", u"bdist.*"}));
+  EXPECT_EQ((*g)[3].tests[0].kind, GuardTestKind::kCacheElsewhere);
+  EXPECT_EQ((*g)[3].tests[1].kind, GuardTestKind::kNotInside);
+  EXPECT_EQ((*g)[4].tests[0].kind, GuardTestKind::kWrittenByCMake);
   EXPECT_TRUE(ParseGuard(u"")->empty());
   for (const char16_t* bad :
-       {u"near:x", u"beside:", u"inside:a/b", u"Cargo.toml", u"inside:..", u"beside:."}) {
+       {u"near:x", u"beside:", u"inside:a/b", u"Cargo.toml", u"inside:..", u"beside:.",
+        u"beside:a||b", u"beside:a&", u"cache-elsewhere:x", u"written-by:make", u"only:"}) {
     EXPECT_FALSE(ParseGuard(bad)) << Utf16ToUtf8(bad);
   }
 }

@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Tamsor developers
+// Where libgit2 is missing: no repository is ever found.
+#include "platform/git_index.h"
+
+namespace tamsor {
+
+bool GitIndex::Available() { return false; }
+
+std::unique_ptr<GitIndex> GitIndex::Discover(const std::string&, Status* status) {
+  *status = Status::Ok();
+  return nullptr;
+}
+
+std::unique_ptr<GitIndex> GitIndex::OpenAt(const std::string&, Status* status) {
+  *status = Status::Ok();
+  return nullptr;
+}
+
+}  // namespace tamsor
