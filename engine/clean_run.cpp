@@ -27,7 +27,100 @@ namespace {
 
 constexpr std::size_t kHistoryBatch = 512;
 
+// The exclusion without its leading "./" parts.
+std::string_view WithoutDotSlash(std::string_view glob) {
+  while (glob.starts_with("./") || (kPathSeparator != '/' && glob.size() >= 2 &&
+                                    glob[0] == '.' && glob[1] == kPathSeparator)) {
+    glob.remove_prefix(2);
+    while (!glob.empty() && (glob.front() == '/' || glob.front() == kPathSeparator)) {
+      glob.remove_prefix(1);
+    }
+  }
+  return glob;
+}
+
+std::string Slashed(std::string path) {
+  if (kPathSeparator != '/') std::replace(path.begin(), path.end(), kPathSeparator, '/');
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+// The listed directory as an absolute path, "." parts taken out.
+std::string AbsoluteDirectory(const std::string& dir) {
+  std::string path = dir;
+  if (!IsAbsolutePath(path)) {
+    const std::string here = RealPath(".");
+    if (here.empty()) return {};
+    path = here + "/" + path;
+  }
+  path = Slashed(path);
+  std::string out;
+  std::size_t pos = 0;
+  while (pos <= path.size()) {
+    std::size_t end = path.find('/', pos);
+    if (end == std::string::npos) end = path.size();
+    const std::string_view part(path.data() + pos, end - pos);
+    if (part != "." && !(part.empty() && pos > 0)) {
+      if (pos > 0) out += '/';
+      out += part;
+    }
+    pos = end + 1;
+  }
+  return out;
+}
+
+// The absolute exclusion as a path glob from the listed directory `dir`, or "" when it is not
+// inside it (by the directory's path as given, or with its links resolved).
+std::string ExcludeInside(const std::string& dir, const std::string& glob) {
+  const std::string wanted = Slashed(glob);
+  for (const std::string& base : {AbsoluteDirectory(dir), Slashed(RealPath(dir))}) {
+    if (base.empty()) continue;
+    const std::string prefix = base == "/" ? base : base + "/";
+    if (wanted.size() > prefix.size() && wanted.starts_with(prefix)) {
+      return std::string(WithoutDotSlash(wanted.substr(prefix.size())));
+    }
+  }
+  return {};
+}
+
+bool HasDotDotPart(std::string_view glob) {
+  const std::string path = Slashed(std::string(glob));
+  std::size_t pos = 0;
+  while (pos <= path.size()) {
+    std::size_t end = path.find('/', pos);
+    if (end == std::string::npos) end = path.size();
+    if (std::string_view(path.data() + pos, end - pos) == "..") return true;
+    pos = end + 1;
+  }
+  return false;
+}
+
 }  // namespace
+
+Status CheckExcludes(const std::vector<std::string>& dirs, const std::vector<std::string>& excludes) {
+  for (const std::string& glob : excludes) {
+    if (WithoutDotSlash(glob).empty()) {
+      return Status::Error(EINVAL, "the exclusion '" + glob + "' names nothing");
+    }
+    if (HasDotDotPart(glob)) {
+      return Status::Error(EINVAL, "the exclusion '" + glob +
+                                       "' has a '..' part: it can never match anything below "
+                                       "a listed directory");
+    }
+    if (!IsAbsolutePath(glob)) continue;
+    const bool inside = std::any_of(dirs.begin(), dirs.end(), [&glob](const std::string& d) {
+      std::string dir = d;
+      StripTrailingSeparators(dir);
+      return !ExcludeInside(dir, glob).empty();
+    });
+    if (!inside) {
+      return Status::Error(EINVAL, "the exclusion '" + glob +
+                                       "' is inside none of the directories to clean: it would "
+                                       "leave nothing alone");
+    }
+  }
+  return Status::Ok();
+}
 
 class Cleaner : public DirWalkVisitor {
  public:
@@ -525,14 +618,35 @@ const RuleNode* CCleanRun::LoadRuleSnapshot(const CleanRequest& request, Status*
   }
   m_pRules.reset(BuildRuleTree(scheme));
   m_ruleSet = RuleSet(scheme, request.scopeRules);
-  for (const std::string& glob : request.excludes) m_ruleSet.AddKeepGlob(Utf8ToUtf16(glob));
+  m_absoluteExcludes.clear();
+  for (const std::string& glob : request.excludes) {
+    if (IsAbsolutePath(glob)) {
+      m_absoluteExcludes.push_back(glob);
+      continue;
+    }
+    const std::string_view relative = WithoutDotSlash(glob);
+    m_ruleSet.AddKeepGlob(Utf8ToUtf16(relative), relative.size() != glob.size());
+  }
   return m_pRules.get();
 }
 
-void CCleanRun::CleanDirectory(const RuleSet& rules, const std::string& dir, int nRecycle,
+void CCleanRun::CleanDirectory(const RuleSet& ruleSet, const std::string& dir, int nRecycle,
                                const CleanRequest& request, ICleanSink& sink) {
   std::string path = dir;
   StripTrailingSeparators(path);
+  // Absolute exclusions hold in the listed directory they are inside, as paths from it.
+  RuleSet withAbsolute;
+  const RuleSet* chosen = &ruleSet;
+  for (const std::string& glob : m_absoluteExcludes) {
+    const std::string relative = ExcludeInside(path, glob);
+    if (relative.empty()) continue;
+    if (chosen == &ruleSet) {
+      withAbsolute = ruleSet;
+      chosen = &withAbsolute;
+    }
+    withAbsolute.AddKeepGlob(Utf8ToUtf16(relative), true);
+  }
+  const RuleSet& rules = *chosen;
   Cleaner cleaner(*this, path, rules, nRecycle, request, m_stats, m_nProgress, m_bStop, sink);
   // A listed path that is no directory of its own is a failure, never silently passed over.
   std::string reason;

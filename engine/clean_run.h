@@ -102,6 +102,12 @@ struct CleanRequest {
   std::string historyPath;
 };
 
+// Why one of the exclusions can never match anything below any of the listed directories: an
+// empty one, one with a ".." part, or an absolute path inside none of them; ok when each can.
+// An exclusion is a glob relative to each listed directory, may start with "./", or is an
+// absolute path (a glob after the directory's part) inside one of them.
+Status CheckExcludes(const std::vector<std::string>& dirs, const std::vector<std::string>& excludes);
+
 // One cleaning run. ScanAndDelete runs on one thread; Progress, Counted, Busy and RequestStop
 // may be called from any other thread meanwhile.
 class CCleanRun {
@@ -172,6 +178,7 @@ class CCleanRun {
   bool m_historyFailed = false;
   RuleTreePtr m_pRules;
   RuleSet m_ruleSet;
+  std::vector<std::string> m_absoluteExcludes;  // applied in the listed directory they are in
   CleanPlan* m_plan = nullptr;  // set while a preview records
   bool m_endClose = false;
   std::unordered_map<std::u16string, std::uint32_t> m_ruleIndex;  // into m_plan->rules

@@ -177,13 +177,13 @@ RuleSet::RuleSet(const Scheme& scheme, bool scopeAlways) {
   }
 }
 
-void RuleSet::AddKeepGlob(std::u16string glob) {
+void RuleSet::AddKeepGlob(std::u16string glob, bool asPath) {
   CompiledRule r;
   r.kind = RuleKind::kKeep;
   r.glob = true;
   r.checked = true;
   r.anyKind = true;
-  r.pathGlob = glob.find(u'/') != std::u16string::npos;
+  r.pathGlob = asPath || glob.find(u'/') != std::u16string::npos;
   if (r.pathGlob) m_pathKeeps = true;
   r.name = std::move(glob);
   m_keep.push_back(static_cast<int>(m_rules.size()));

@@ -99,8 +99,9 @@ class RuleSet {
                                 std::u16string_view relPath, bool isFolder) const;
 
   // Adds a checked keep rule that applies everywhere, to files and folders: a glob with a '/'
-  // on the path relative to the listed directory, else on the name at any depth.
-  void AddKeepGlob(std::u16string glob);
+  // (or any, with asPath) on the path relative to the listed directory, else on the name at
+  // any depth.
+  void AddKeepGlob(std::u16string glob, bool asPath = false);
 
   bool scoped() const { return m_scoped; }
   bool empty() const { return m_rules.empty(); }

@@ -220,6 +220,8 @@ RunSettings ReadRunSettings() {
   run.olderThanDays = std::max(0, ReadDword(kOlderThanDays).value_or(0));
   run.recycle = ReadDword(kDeleteToRecycle).value_or(1) == 0 ? 0 : 1;
   run.endClose = ReadDword(kEndClose).value_or(0) == 1;
+  run.scopeRules = ReadDword(kScopeRules).value_or(1) != 0;
+  run.includeTracked = ReadDword(kIncludeTracked).value_or(0) == 1;
   return run;
 }
 

@@ -26,6 +26,11 @@ inline constexpr std::u16string_view kLogShown = u"LogShown";
 // A listed directory's folder in which anything changed within this many days is left alone;
 // 0 or none: no such limit.
 inline constexpr std::u16string_view kOlderThanDays = u"OlderThanDays";
+// Rules below a folder rule apply only inside folders of that name, even in a scheme of the
+// classic format, unless this is 0.
+inline constexpr std::u16string_view kScopeRules = u"ScopeRules";
+// Files that git tracks are deleted too when this is 1; by default they stay.
+inline constexpr std::u16string_view kIncludeTracked = u"IncludeTracked";
 
 // The stored "CurrentTreeFile" that means the built-in scheme (as does an empty one).
 inline constexpr std::u16string_view kBuiltinSchemeMarker = u"默认目录树结构 ...";
@@ -105,6 +110,8 @@ struct RunSettings {
   int recycle = 1;     // 0 permanently; any other value, or none stored, into the trash
   bool endClose = false;
   int olderThanDays = 0;
+  bool scopeRules = true;       // none stored: on
+  bool includeTracked = false;  // none stored: off
 };
 RunSettings ReadRunSettings();
 

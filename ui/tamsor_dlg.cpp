@@ -330,6 +330,8 @@ void CTamsorDlg::OnScanAndDelete() {
   request.scheme = scheme;
   request.preset = settings.preset;
   request.olderThanDays = settings.olderThanDays;
+  request.scopeRules = settings.scopeRules;
+  request.includeTracked = settings.includeTracked;
   request.recycle = settings.recycle;
   request.endClose = settings.endClose;
   request.measureBytes = true;  // the status bar says what was freed

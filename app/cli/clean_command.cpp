@@ -19,6 +19,7 @@
 #include "engine/clean_run.h"
 #include "platform/dir_walk.h"
 #include "platform/file_io.h"
+#include "platform/git_index.h"
 #include "platform/text.h"
 #include "scheme/builtin_schemes.h"
 #include "scheme/scheme_check.h"
@@ -39,6 +40,7 @@ struct CleanOptionsCli {
   std::string preset;
   std::vector<std::string> excludes;
   int olderThan = -1;  // -1: as the settings say
+  bool includeTracked = false;
 };
 
 // One line on the terminal, redrawn in place.
@@ -102,6 +104,8 @@ void Clean(CommandContext& ctx, const CleanOptionsCli& o) {
   request.preset = preset;
   request.excludes = o.excludes;
   request.olderThanDays = o.olderThan >= 0 ? o.olderThan : settings.olderThanDays;
+  request.scopeRules = settings.scopeRules;
+  request.includeTracked = o.includeTracked || settings.includeTracked;
   request.recycle = o.permanent ? 0 : o.trash ? 1 : settings.recycle;
   request.dryRun = o.dryRun;
   request.measureBytes = o.json;
@@ -122,6 +126,11 @@ void Clean(CommandContext& ctx, const CleanOptionsCli& o) {
   }
   if (request.dirs.empty()) {
     ctx.err << "tamsor-cli: no directory to clean: name one, or save a list in the program\n";
+    ctx.exitCode = kExitUsage;
+    return;
+  }
+  if (Status s = CheckExcludes(request.dirs, request.excludes); !s.ok()) {
+    ctx.err << "tamsor-cli: " << Printable(s.message()) << '\n';
     ctx.exitCode = kExitUsage;
     return;
   }
@@ -170,9 +179,13 @@ void AddCleanCommand(CLI::App& app, CommandContext& ctx) {
   CLI::Option* preset = clean->add_option("--preset", o->preset,
                                           "Use the built-in scheme NAME (see: scheme list)");
   preset->excludes(scheme)->excludes(builtin);
-  clean->add_option("--exclude", o->excludes,
-                    "Leave alone what this glob names: with a '/', a path relative to each DIR "
-                    "('**' for any folders); else a name at any depth (repeatable)");
+  // One value a use: a DIR after it is never taken for a second glob.
+  clean
+      ->add_option("--exclude", o->excludes,
+                   "Leave alone what this glob names: with a '/' (or starting './'), a path "
+                   "relative to each DIR ('**' for any folders); an absolute path inside a DIR; "
+                   "else a name at any depth (repeat the option for more)")
+      ->allow_extra_args(false);
   clean->add_option("--older-than", o->olderThan,
                     "Leave alone each folder of a DIR in which anything changed within DAYS days")
       ->check(CLI::NonNegativeNumber);
@@ -181,6 +194,11 @@ void AddCleanCommand(CLI::App& app, CommandContext& ctx) {
   permanent->excludes(trash);
   clean->add_flag("--json", o->json, "One JSON object per row, then a summary object");
   clean->add_flag("--dry-run", o->dryRun, "Delete nothing; show what would go");
+  clean->add_flag("--include-tracked", o->includeTracked,
+                  GitIndex::Available()
+                      ? "Delete files that git tracks too (by default they stay)"
+                      : "Without effect in this build: it cannot read git repositories, so "
+                        "files that git tracks are not told apart");
   clean->callback([&ctx, o] { Clean(ctx, *o); });
 }
 

@@ -31,6 +31,7 @@ constexpr Known kKnown[] = {
     {kLastPathList, Kind::kList},      {kTreesList, Kind::kList},
     {kPreviewFirst, Kind::kDword},     {kLogShown, Kind::kDword},
     {kWindowPos, Kind::kString},       {kOlderThanDays, Kind::kDword},
+    {kScopeRules, Kind::kDword},       {kIncludeTracked, Kind::kDword},
 };
 
 // The setting named on the command line, or nullptr (a usage error) when it is not one of ours

@@ -35,6 +35,7 @@ std::vector<std::string> Lines(const std::string& text) {
 class CliClean : public ::testing::Test {
  protected:
   void SetUp() override {
+    WriteDword(kScopeRules, 0);  // rules match anywhere: a stored choice
     test::MakeTree(dir.path(), {"P/a.obj", "P/b.cpp", "P/Debug/x.obj"});
     p = dir / "P";
   }

@@ -15,6 +15,7 @@
 
 #include "app/cli/cli.h"
 #include "platform/trash.h"
+#include "settings/settings.h"
 #include "tests/app/cli_support.h"
 #include "tests/support/fs_support.h"
 #include "tests/support/test_support.h"
@@ -46,6 +47,7 @@ std::string Quoted(const std::string& s) {
 class CliUndo : public ::testing::Test {
  protected:
   void SetUp() override {
+    WriteDword(kScopeRules, 0);  // rules match anywhere: a stored choice
     // Each test starts with an empty trash and history of its own.
     ::setenv("XDG_DATA_HOME", (m_data.path() + "/data").c_str(), 1);
   }

@@ -202,6 +202,7 @@ class TamsorDlgTest : public test::FreshSettingsTest {
   }
 
   void wholeRun_throughTheDialog() {
+    WriteDword(kScopeRules, 0);  // rules match anywhere: a stored choice
     test::FakePrompts prompts;
     SettingDword(kDeleteToRecycle, 0, 0);
     test::MakeTree(m_dir->path(), {"P/a.obj", "P/b.cpp", "P/Debug/x.obj", "Q/debug/y.pdb"});
@@ -265,6 +266,7 @@ class TamsorDlgTest : public test::FreshSettingsTest {
   }
 
   void runButton_stopsARunThatGoesOn() {
+    WriteDword(kScopeRules, 0);  // rules match anywhere: a stored choice
     std::vector<std::string> files;
     for (int i = 0; i < 4000; ++i)
       files.push_back("P/d" + std::to_string(i % 40) + "/f" + std::to_string(i) + ".obj");
@@ -297,6 +299,7 @@ class TamsorDlgTest : public test::FreshSettingsTest {
   }
 
   void enterKey_neverDeletesWithoutThePreview() {
+    WriteDword(kScopeRules, 0);  // rules match anywhere: a stored choice
     test::MakeTree(m_dir->path(), {"P/a.obj"});
     SettingDword(kDeleteToRecycle, 0, 0);
     CTamsorDlg dlg(*m_prompts);
@@ -326,6 +329,7 @@ class TamsorDlgTest : public test::FreshSettingsTest {
 
   // What changed between the preview and the answer stays, with a row that says why.
   void preview_deletesWhatItShowedAndNoMore() {
+    WriteDword(kScopeRules, 0);  // rules match anywhere: a stored choice
     test::MakeTree(m_dir->path(), {"P/a.obj", "P/b.obj", "P/Debug/x.obj"});
     SettingDword(kDeleteToRecycle, 0, 0);
     CTamsorDlg dlg(*m_prompts);
@@ -358,6 +362,7 @@ class TamsorDlgTest : public test::FreshSettingsTest {
 
 
   void endClose_closesAndStoresTheList() {
+    WriteDword(kScopeRules, 0);  // rules match anywhere: a stored choice
     SettingDword(kEndClose, 0, 1);
     test::MakeTree(m_dir->path(), {"P/a.obj"});
     CTamsorDlg dlg(*m_prompts);
@@ -369,6 +374,7 @@ class TamsorDlgTest : public test::FreshSettingsTest {
   }
 
   void closingDuringARun_stopsItFirst() {
+    WriteDword(kScopeRules, 0);  // rules match anywhere: a stored choice
     std::vector<std::string> files;
     for (int i = 0; i < 3000; ++i)
       files.push_back("P/d" + std::to_string(i % 50) + "/f" + std::to_string(i) + ".obj");
@@ -414,6 +420,7 @@ class TamsorDlgTest : public test::FreshSettingsTest {
   }
 
   void undo_putsBackTheLastTrashRunAfterAsking() {
+    WriteDword(kScopeRules, 0);  // rules match anywhere: a stored choice
     // A trash and history of this test's own.
     test::TempDir data;
     struct DataHome {
