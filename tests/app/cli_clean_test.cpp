@@ -125,6 +125,52 @@ TEST_F(CliClean, withoutDirectoriesTheSavedListIsCleaned) {
   EXPECT_EQ(test::ListTree(dir.path()), (std::vector<std::string>{"P/", "P/b.cpp"}));
 }
 
+// Whatever order the arguments come in, a DIR is never taken for an option's value, and once
+// a DIR is named the saved list is not cleaned.
+TEST_F(CliClean, aDirectoryArgumentIsNeverAGlobAndTheSavedListStaysOut) {
+  test::MakeTree(dir.path(), {"A/x.obj", "C/x.obj", "C/y.obj"});
+  std::vector<std::u16string> list = {Utf8ToUtf16(dir / "A")};
+  SettingList(kLastPathList, list, 0);
+  const std::string c = dir / "C";
+  const std::vector<std::vector<std::string>> orders = {
+      {"--exclude", "x.obj", c},
+      {"--exclude=x.obj", c},
+      {c, "--exclude", "x.obj"},
+      {"--exclude", "x.obj", "--exclude", "*.pdb", c},
+      {"--exclude=x.obj", "--", c},
+  };
+  for (const std::vector<std::string>& order : orders) {
+    SCOPED_TRACE(::testing::PrintToString(order));
+    std::vector<std::string> args = {"clean", "--builtin", "--dry-run"};
+    args.insert(args.end(), order.begin(), order.end());
+    const test::CliResult r = Cli(args);
+    EXPECT_EQ(r.status, kExitOk) << r.err;
+    EXPECT_NE(r.out.find(c + "/y.obj\t文件\t预览"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(c + "/x.obj\t文件\t跳过"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find(dir / "A"), std::string::npos) << r.out;
+  }
+  // An exclusion that can never match is refused before anything is looked at.
+  for (const std::string& never : {std::string("/elsewhere/x.obj"), std::string("../x.obj")}) {
+    const test::CliResult r = Cli({"clean", "--builtin", "--permanent", "--exclude", never, c});
+    EXPECT_EQ(r.status, kExitUsage) << never;
+    EXPECT_NE(r.err.find("exclusion"), std::string::npos) << r.err;
+  }
+  EXPECT_TRUE(fs::exists(c + "/y.obj"));
+}
+
+// On a fresh configuration rules apply inside the folder they are under: Release's unticked
+// *.exe and a 3D model outside Debug stay.
+TEST(CliCleanFresh, theDefaultRunDeletesWhatTheTreeShows) {
+  test::ScopedConfigHome config;
+  test::TempDir dir;
+  test::MakeTree(dir.path(), {"Debug/a.obj", "Debug/App.exe", "Release/App.exe", "Release/b.obj",
+                              "assets/cube.obj", "App.ncb"});
+  const test::CliResult r = Cli({"clean", "--permanent", dir.path()});
+  ASSERT_EQ(r.status, kExitOk) << r.err;
+  EXPECT_EQ(test::ListTree(dir.path()),
+            (std::vector<std::string>{"Release/", "Release/App.exe", "assets/", "assets/cube.obj"}));
+}
+
 TEST_F(CliClean, badInputDeletesNothing) {
   test::WriteFile(dir / "empty.xml", "");
   test::WriteFile(dir / "random.xml", std::string("\x13\x37<root>\xff\xfe", 10));
