@@ -59,6 +59,14 @@ struct DirStream {
 #ifndef RENAME_NOREPLACE
 #define RENAME_NOREPLACE 1
 #endif
+// Every open is relative to a handle and never follows a reparse point, and nothing blocks on
+// a pipe there: these ask for nothing more.
+#ifndef O_NOFOLLOW
+#define O_NOFOLLOW 0
+#endif
+#ifndef O_NONBLOCK
+#define O_NONBLOCK 0
+#endif
 #ifndef DT_UNKNOWN
 #define DT_UNKNOWN 0
 #define DT_DIR 4

@@ -104,6 +104,7 @@ void CConfigDlg::BuildControls() {
   connect(m_checkScoped, &QCheckBox::toggled, this, [this](bool on) {
     const HTREEITEM root = m_tree.GetRootItem();
     const SCHEMETREEDATA* d = root == kNoItem ? nullptr : m_tree.GetNodeData(root);
+    m_scopeChosen = true;
     if (!d || d->extras.scoped == on) return;
     RuleExtras extras = d->extras;
     extras.scoped = on;
@@ -191,7 +192,10 @@ void CConfigDlg::ShowScheme(const QString& path) {
   const SCHEMETREEDATA* root =
       m_tree.GetRootItem() == kNoItem ? nullptr : m_tree.GetNodeData(m_tree.GetRootItem());
   const QSignalBlocker quiet(m_checkScoped);
-  m_checkScoped->setChecked(root && root->extras.scoped);
+  // Runs scope the rules of any scheme while the setting says so (on where none is stored).
+  m_checkScoped->setChecked((root && root->extras.scoped) ||
+                            (!m_scopeChosen && ReadDword(kScopeRules).value_or(1) != 0) ||
+                            (m_scopeChosen && m_checkScoped->isChecked()));
   MarkSaved(path);
 }
 
@@ -238,6 +242,8 @@ void CConfigDlg::OnOK() {
   WriteDword(kEndClose, m_checkEndClose->isChecked() ? 1 : 0);
   WriteDword(kMiniTray, m_checkMiniTray->isChecked() ? 1 : 0);
   WriteDword(kPreviewFirst, m_checkPreview->isChecked() ? 1 : 0);
+  // Stored only once chosen: a configuration that never chose scopes rules.
+  if (m_scopeChosen) WriteDword(kScopeRules, m_checkScoped->isChecked() ? 1 : 0);
   // Runs change scheme only when one was chosen here, never by merely opening the dialog.
   if (m_chosen) {
     WriteString(kCurrentTreeFile, ToU16(m_chooser->currentText()));

@@ -67,6 +67,7 @@ class CConfigDlg : public QDialog {
   QCheckBox* m_checkMiniTray = nullptr;
   QCheckBox* m_checkPreview = nullptr;
   QCheckBox* m_checkScoped = nullptr;  // the shown scheme's rules apply inside their folders
+  bool m_scopeChosen = false;  // the user ticked or unticked the scope switch
   QPushButton* m_btnApply = nullptr;
   QString m_shownPath;      // the file the tree was loaded from or saved to; empty: built-in
   std::string m_savedText;  // the tree as that file holds it

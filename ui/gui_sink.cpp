@@ -16,6 +16,11 @@ void GuiSink::AddLogRow(const LogRow& row) {
   if (m_previewOnly && (row.nOutcome == kOutcomePreview || row.nKind == kLogSummary)) return;
   LogModel::Row r{QString::fromUtf16(row.text.data(), static_cast<qsizetype>(row.text.size())),
                   row.nKind, row.nOutcome, row.nContained};
+  if (!row.why.empty()) {
+    r.reason = QStringLiteral("整个删除，依据规则 ") + QString::fromStdString(row.why);
+  } else if (!row.error.empty()) {
+    r.reason = QString::fromStdString(row.error);
+  }
   // A name that is not plain UTF-8 is shown by its bytes: two names never look alike.
   if (!row.path.empty() && row.nKind != kLogSummary) {
     const std::string shown = EscapeForDisplay(row.path);

@@ -43,7 +43,12 @@ QString LogModel::Cell(int i, int column) const {
 
 QVariant LogModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rowCount()) return {};
-  if (role == Qt::DisplayRole || role == Qt::ToolTipRole) return Cell(index.row(), index.column());
+  if (role == Qt::DisplayRole) return Cell(index.row(), index.column());
+  if (role == Qt::ToolTipRole) {
+    const QString& reason = At(index.row()).reason;
+    const QString cell = Cell(index.row(), index.column());
+    return reason.isEmpty() ? cell : cell + QStringLiteral("\n") + reason;
+  }
   return {};
 }
 

@@ -23,6 +23,9 @@ class LogModel : public QAbstractTableModel {
     RowKind nKind;
     Outcome nOutcome;
     long long nContained = -1;  // a folder removed whole: the files it held
+    // Why it was skipped or failed; for a folder removed whole, the rule and guard that let
+    // it go. Shown in the row's tooltip.
+    QString reason{};
   };
 
   explicit LogModel(QObject* parent = nullptr);

@@ -238,10 +238,33 @@ int SchemeTreeModel::columnCount(const QModelIndex&) const {
   return 1;
 }
 
+QString RuleKindTip(const RuleExtras& e, bool folderRule) {
+  QStringList parts;
+  if (e.whole) parts << QStringLiteral("整个删除文件夹（红点）");
+  if (e.keep) parts << QStringLiteral("保留：不删除，也不进入（绿点）");
+  if (e.pattern) parts << QStringLiteral("通配符，匹配整个名称（蓝点）");
+  if (e.nocase) parts << QStringLiteral("不区分大小写");
+  if (!e.guard.empty()) {
+    parts << QStringLiteral("条件：") + QString::fromStdU16String(e.guard) +
+                 (folderRule && !e.whole ? QStringLiteral("（只在整个删除时生效）") : QString());
+  } else if (e.whole) {
+    parts << QStringLiteral("无条件");
+  }
+  return parts.join(QStringLiteral("\n"));
+}
+
 QVariant SchemeTreeModel::data(const QModelIndex& index, int role) const {
   if (role == Qt::DisplayRole || role == Qt::EditRole) {
     const std::u16string& text = m_tree.ItemTextRef(ItemOf(index));
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+  }
+  if (role == Qt::ToolTipRole) {
+    const SCHEMETREEDATA* d = m_tree.GetNodeData(ItemOf(index));
+    if (!d) return {};
+    int image = 0, selected = 0;
+    m_tree.GetItemImage(ItemOf(index), image, selected);
+    const QString tip = RuleKindTip(d->extras, image != kImageFileType);
+    return tip.isEmpty() ? QVariant() : QVariant(tip);
   }
   return {};
 }
@@ -764,10 +787,8 @@ void CSchemeTreeView::ToggleWhole() {
   const SCHEMETREEDATA* d = item == kNoItem ? nullptr : m_tree.GetNodeData(item);
   if (!d) return;
   if (d->extras.whole) {
-    ChangeExtras(m_tree, [](RuleExtras& e) {
-      e.whole = false;
-      e.guard.clear();
-    });
+    // The guard stays with the rule, to come back when the kind does.
+    ChangeExtras(m_tree, [](RuleExtras& e) { e.whole = false; });
     return;
   }
   const std::u16string oldGuard = d->extras.guard;

@@ -19,6 +19,9 @@ namespace tamsor {
 
 // A Qt model over one CSchemeTree: one column, an index per item, kept in step through the
 // tree's observer calls.
+// What a rule's kind marks and guard mean, for its tooltip; empty for a classic rule.
+QString RuleKindTip(const RuleExtras& extras, bool folderRule);
+
 class SchemeTreeModel : public QAbstractItemModel, public ISchemeTreeObserver {
   Q_OBJECT
  public:

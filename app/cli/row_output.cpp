@@ -19,6 +19,7 @@ void CliSink::AddLogRow(const LogRow& row) {
                                                                               : "false")
           << ",\"bytes\":" << row.nBytes;
     if (row.nContained >= 0) m_out << ",\"files\":" << row.nContained;
+    if (!row.why.empty()) m_out << ",\"rule\":" << JsonString(row.why);
     if (row.nOutcome == kOutcomeSkipped) m_out << ",\"skipped\":true";
     if (row.nOutcome == kOutcomeFailed || row.nOutcome == kOutcomeSkipped)
       m_out << ",\"error\":" << JsonString(row.error);
@@ -37,6 +38,8 @@ void CliSink::AddLogRow(const LogRow& row) {
           << Utf16ToUtf8(OutcomeText(row.nOutcome));
     if ((row.nOutcome == kOutcomeFailed || row.nOutcome == kOutcomeSkipped) && !row.error.empty())
       m_out << '\t' << Printable(row.error);
+    else if (!row.why.empty())
+      m_out << '\t' << Printable(row.why);
   }
   m_out << '\n';
 }

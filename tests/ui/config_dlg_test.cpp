@@ -197,7 +197,8 @@ class ConfigDlgTest : public test::FreshSettingsTest {
       QCOMPARE(chooser->itemText(1), a);
       QCOMPARE(chooser->itemText(2), QStringLiteral("builtin:visual-studio"));
       QCOMPARE(chooser->itemText(chooser->count() - 2), QStringLiteral("builtin:all"));
-      QVERIFY(!dlg.findChild<QCheckBox*>("checkScoped")->isChecked());
+      // A fresh configuration scopes the rules of every scheme, the classic one included.
+      QVERIFY(dlg.findChild<QCheckBox*>("checkScoped")->isChecked());
       const int rust = chooser->FindExact(QStringLiteral("builtin:rust"));
       QVERIFY(rust > 0);
       chooser->UserSelected(rust);
@@ -215,8 +216,10 @@ class ConfigDlgTest : public test::FreshSettingsTest {
     QCOMPARE(LoadTrees(), QStringList({a}));
   }
 
-  // The switch edits the shown scheme's first node, an edit like any other.
+  // The switch edits the shown scheme's first node, an edit like any other, and once chosen
+  // is stored for every run.
   void scopedSwitch_editsTheShownScheme() {
+    WriteDword(kScopeRules, 0);  // a stored choice: rules match anywhere
     test::FakePrompts prompts;
     CConfigDlg dlg(prompts);
     QCheckBox* scoped = dlg.findChild<QCheckBox*>("checkScoped");
@@ -227,9 +230,11 @@ class ConfigDlgTest : public test::FreshSettingsTest {
     prompts.choices = {0};  // 保存, to a new file: the classic scheme has none
     prompts.files = {saved};
     dlg.OnRestoreDefault();
-    QVERIFY(!scoped->isChecked());
+    QVERIFY(scoped->isChecked());
     const std::string bytes = test::ReadFile(saved.toStdString());
     QVERIFY(ReadScheme(bytes).nodes[0].extras.scoped);
+    dlg.OnOK();
+    QCOMPARE(ReadDword(kScopeRules).value_or(-1), 1);
   }
 
   void buttons_restoreDeleteSaveAndStartScheme() {

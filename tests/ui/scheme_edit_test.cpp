@@ -102,12 +102,25 @@ class SchemeEditTest : public test::FreshSettingsTest {
     QVERIFY(d->extras.whole);
     QCOMPARE(d->extras.guard, u"beside:*.vcxproj");
     QCOMPARE(tree.GetNodeNote(debug), u"beside:*.vcxproj");
+    // The tooltip says the kind and the guard.
+    const QString tip = view->model()->data(view->Model()->IndexOf(debug), Qt::ToolTipRole).toString();
+    QVERIFY2(tip.contains(QStringLiteral("整个删除")) && tip.contains(QStringLiteral("beside:*.vcxproj")),
+             qPrintable(tip));
+    // Switched off and on again, the rule keeps its guard and offers it.
+    view->ToggleWhole();
+    QVERIFY(!tree.GetNodeData(debug)->extras.whole);
+    QCOMPARE(tree.GetNodeData(debug)->extras.guard, u"beside:*.vcxproj");
+    prompts.texts = {QStringLiteral("beside:*.vcxproj")};
+    view->ToggleWhole();
+    QCOMPARE(prompts.offered.back(), QStringLiteral("beside:*.vcxproj"));
+    QVERIFY(tree.GetNodeData(debug)->extras.whole);
+    QCOMPARE(tree.GetNodeData(debug)->extras.guard, u"beside:*.vcxproj");
     // Cancelled: nothing changes.
     const HTREEITEM release = FindItem(tree, u"Release");
     tree.SelectNode(release);
     view->ToggleWhole();
     QVERIFY(!tree.GetNodeData(release)->extras.whole);
-    // Keeping a folder ends its whole removal; the whole switch takes the guard away.
+    // Keeping a folder ends its whole removal.
     tree.SelectNode(debug);
     view->ToggleKeep();
     QVERIFY(tree.GetNodeData(debug)->extras.keep);

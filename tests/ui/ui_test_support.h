@@ -44,8 +44,9 @@ class FakePrompts : public IPrompts {
   QString ChooseOpenFile(QWidget*, const QString&, const QString&) override { return Next(files); }
   QString ChooseSaveFile(QWidget*, const QString&, const QString&) override { return Next(files); }
   // Answers from `texts`; when it is empty, as if cancelled.
-  std::optional<QString> AskText(QWidget*, const QString& label, const QString&) override {
+  std::optional<QString> AskText(QWidget*, const QString& label, const QString& text) override {
     messages << label;
+    offered << text;
     if (texts.empty()) return std::nullopt;
     QString answer = texts.front();
     texts.pop_front();
@@ -54,6 +55,7 @@ class FakePrompts : public IPrompts {
   void OpenFolder(const QString& path) override { opened << path; }
 
   QStringList messages, folderTitles, opened;
+  QStringList offered;  // the text each AskText started with
   std::vector<Icon> icons;
   std::deque<QString> folders, files, texts;
   std::deque<bool> okAnswers;
