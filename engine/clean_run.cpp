@@ -693,7 +693,13 @@ TrashCan& CCleanRun::Trash(const CleanRequest& request, ICleanSink& sink) {
   m_history = TrashHistory::Open(
       request.historyPath.empty() ? TrashHistory::DefaultPath() : request.historyPath, &s);
   if (m_history) {
-    s = m_history->BeginRun(request.dirs, static_cast<long long>(std::time(nullptr)),
+    // Absolute and with links resolved: undo puts back only what lies below these.
+    std::vector<std::string> dirs;
+    for (const std::string& dir : request.dirs) {
+      std::string real = RealPath(dir);
+      dirs.push_back(real.empty() ? AbsoluteDirectory(dir) : std::move(real));
+    }
+    s = m_history->BeginRun(dirs, static_cast<long long>(std::time(nullptr)),
                             m_trash->runTag(), &m_historyRunId);
   }
   if (!s.ok()) {

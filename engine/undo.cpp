@@ -44,19 +44,57 @@ Status CountRestorable(TrashHistory& history, const HistoryRun& run, long long* 
   return Status::Ok();
 }
 
-Status LastUndoableRun(TrashHistory& history, long long* runId) {
+bool RunUndone(const HistoryRun& run) {
+  // A killed run may have moved more than it recorded: it is not undone until undo looked.
+  return run.finished && run.restored >= run.entries;
+}
+
+Status LastUndoableRun(TrashHistory& history, long long* runId, long long* lastUndone) {
   *runId = 0;
+  if (lastUndone) *lastUndone = 0;
   std::vector<HistoryRun> runs;
   if (Status s = history.Runs(&runs); !s.ok()) return s;
-  for (const HistoryRun& r : runs) {
-    // A killed run may have moved more than it recorded: it stays a candidate.
-    if (r.restored < r.entries || !r.finished) {
-      *runId = r.id;
-      break;
-    }
+  if (runs.empty()) return Status::Ok();
+  if (!RunUndone(runs.front())) {
+    *runId = runs.front().id;
+  } else if (lastUndone) {
+    *lastUndone = runs.front().id;
   }
   return Status::Ok();
 }
+
+namespace {
+
+// Whether the absolute path lies below one of the directories, by their spelling: no "." or
+// ".." part, nothing but '/' between.
+bool InsideListed(const std::string& path, const std::vector<std::string>& dirs) {
+  if (path.find("/../") != std::string::npos || path.find("/./") != std::string::npos ||
+      path.ends_with("/..") || path.ends_with("/.")) {
+    return false;
+  }
+  for (std::string dir : dirs) {
+    while (dir.size() > 1 && (dir.back() == '/' || dir.back() == kPathSeparator)) dir.pop_back();
+    if (dir.empty() || !IsAbsolutePath(dir)) continue;
+    if (path.size() > dir.size() + 1 && path.starts_with(dir) &&
+        (path[dir.size()] == '/' || path[dir.size()] == kPathSeparator || dir == "/")) {
+      return true;
+    }
+  }
+  return false;
+}
+
+LogRow UndoRow(const std::string& path, bool isDirectory, Outcome outcome, std::string error) {
+  LogRow row;
+  row.nKind = isDirectory ? kLogFolder : kLogFile;
+  row.path = path;
+  row.text = Utf8ToUtf16(row.path);
+  if (isDirectory) row.text += static_cast<char16_t>(kPathSeparator);
+  row.nOutcome = outcome;
+  row.error = std::move(error);
+  return row;
+}
+
+}  // namespace
 
 Status UndoRun(TrashHistory& history, long long runId, ICleanSink& sink, UndoStats* stats,
                FileSystem& fs) {
@@ -67,6 +105,8 @@ Status UndoRun(TrashHistory& history, long long runId, ICleanSink& sink, UndoSta
   if (!found) return Status::Error(ENOENT, "no run " + std::to_string(runId) + " in the history");
   std::vector<HistoryEntry> entries;
   if (Status s = history.Entries(runId, &entries); !s.ok()) return s;
+  // Found after a killed run: an info file may be all there is, the entry never having moved.
+  std::set<std::pair<std::string, std::string>> foundByTag;
 
 #ifdef _WIN32
   // The shell records no run tag: a killed run's entries are those it recorded.
@@ -82,11 +122,23 @@ Status UndoRun(TrashHistory& history, long long runId, ICleanSink& sink, UndoSta
     std::vector<TrashedEntry> unrecorded;
     for (const std::string& dir : trashDirs) {
       FindTaggedEntries(dir, run.tag, [&](const TrashedEntry& e) {
-        if (!known.count({e.trashDir, e.name})) unrecorded.push_back(e);
+        if (known.count({e.trashDir, e.name})) return;
+        // What the history never recorded goes back only inside what the run was cleaning:
+        // the info file's word alone could send it anywhere.
+        if (!InsideListed(e.originalPath, run.dirs)) {
+          ++stats->failed;
+          sink.AddLogRow(UndoRow(e.originalPath, false, kOutcomeFailed,
+                                 "its trash record names a place outside the directories this "
+                                 "run cleaned: left in the trash (" + e.trashDir + "/files/" +
+                                     e.name + ")"));
+          return;
+        }
+        unrecorded.push_back(e);
       });
       // Killed between creating an info file and writing it: nothing to put back, only litter.
       RemoveEmptyInfoFiles(dir, run.started);
     }
+    for (const TrashedEntry& e : unrecorded) foundByTag.insert({e.trashDir, e.name});
     if (!unrecorded.empty()) {
       if (Status s = history.AddEntries(runId, unrecorded); !s.ok()) return s;
       if (Status s = history.Entries(runId, &entries); !s.ok()) return s;
@@ -105,15 +157,14 @@ Status UndoRun(TrashHistory& history, long long runId, ICleanSink& sink, UndoSta
     const RestoreOutcome outcome = RestoreEntry(fs, e.entry, run.tag, &why, &isDirectory);
 #endif
     if (outcome == RestoreOutcome::kNotInTrash) {
-      ++stats->gone;
       done.push_back(e.id);  // nothing left to put back
+      if (foundByTag.count({e.entry.trashDir, e.entry.name})) continue;
+      ++stats->gone;
+      sink.AddLogRow(UndoRow(e.entry.originalPath, false, kOutcomeFailed,
+                             "no longer in the trash (emptied, or put back by another program)"));
       continue;
     }
-    LogRow row;
-    row.nKind = isDirectory ? kLogFolder : kLogFile;
-    row.path = e.entry.originalPath;
-    row.text = Utf8ToUtf16(row.path);
-    if (isDirectory) row.text += static_cast<char16_t>(kPathSeparator);
+    LogRow row = UndoRow(e.entry.originalPath, isDirectory, kOutcomeSucceeded, {});
     if (outcome == RestoreOutcome::kRestored) {
       ++stats->restored;
       row.nOutcome = kOutcomeSucceeded;

@@ -22,14 +22,19 @@ std::u16string FormatUndoSummary(const UndoStats& stats);
 // How many of the run's recorded entries are still in the trash.
 Status CountRestorable(TrashHistory& history, const HistoryRun& run, long long* count);
 
-// The newest run that still has entries not put back; 0 when there is none.
-Status LastUndoableRun(TrashHistory& history, long long* runId);
+// Whether every entry of the run has been put back (or found gone) by an undo.
+bool RunUndone(const HistoryRun& run);
+
+// The newest run when it still has entries to put back, else 0; an earlier run is never
+// chosen for it. *lastUndone (when given): the newest run when it is undone, else 0.
+Status LastUndoableRun(TrashHistory& history, long long* runId, long long* lastUndone = nullptr);
 
 // Puts back every entry of the run that is still in the trash, to its original path (missing
 // folders are made again), never replacing anything: an occupied path is a failed row and the
-// entry stays in the trash. One row per entry put back or not (entries no longer in the trash
-// are only counted). A run that was killed before it could finish also gets back what it moved
-// after its last recorded batch: those are found by the run's tag in its trash folders.
+// entry stays in the trash. One row per entry: put back, or 失败 with why (an entry no longer
+// in the trash counts in `gone` too). A run that was killed before it could finish also gets
+// back what it moved after its last recorded batch: those are found by the run's tag in its
+// trash folders, and put back only to a path inside one of the run's listed directories.
 // Fails (nothing done) when the run is unknown or the history cannot be read.
 // Every file-system call goes through `fs`.
 Status UndoRun(TrashHistory& history, long long runId, ICleanSink& sink, UndoStats* stats,

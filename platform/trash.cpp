@@ -592,7 +592,13 @@ RestoreOutcome RestoreEntry(FileSystem& fs, const TrashedEntry& entry, const std
 
   const std::string& path = entry.originalPath;
   if (path.empty() || path[0] != '/' || path.back() == '/') {
-    *why = Status::Error(EINVAL, "the original path is not absolute");
+    *why = Status::Error(EINVAL, "the original path is not absolute: left in the trash");
+    return finish(RestoreOutcome::kFailed);
+  }
+  // A path that climbs out with ".." could lead anywhere: what it names is not where it was.
+  if (path.find("/../") != std::string::npos || path.find("/./") != std::string::npos ||
+      path.ends_with("/..") || path.ends_with("/.")) {
+    *why = Status::Error(EINVAL, "the original path has a '.' or '..' part: left in the trash");
     return finish(RestoreOutcome::kFailed);
   }
   int dirfd = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);

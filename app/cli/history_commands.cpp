@@ -65,7 +65,9 @@ void ListHistory(CommandContext& ctx) {
     std::string dirs;
     for (const std::string& d : r.dirs) dirs += (dirs.empty() ? "" : ", ") + Printable(d);
     ctx.out << r.id << '\t' << LocalTime(r.started) << '\t' << r.entries
-            << (r.finished ? "" : " (interrupted)") << '\t' << restorable << '\t' << dirs << '\n';
+            << (r.finished ? "" : " (interrupted)")
+            << (RunUndone(r) ? " (undone)" : r.restored > 0 ? " (partly undone)" : "") << '\t'
+            << restorable << '\t' << dirs << '\n';
   }
 }
 
@@ -73,13 +75,20 @@ void Undo(CommandContext& ctx, long long runId, bool json) {
   auto history = OpenHistory(ctx);
   if (!history) return;
   if (runId == 0) {
-    if (Status s = LastUndoableRun(*history, &runId); !s.ok()) {
+    long long lastUndone = 0;
+    if (Status s = LastUndoableRun(*history, &runId, &lastUndone); !s.ok()) {
       ctx.err << "tamsor-cli: " << s.message() << '\n';
       ctx.exitCode = kExitFailed;
       return;
     }
     if (runId == 0) {
-      ctx.err << "tamsor-cli: no run left to undo\n";
+      if (lastUndone != 0) {
+        ctx.err << "tamsor-cli: the last run (" << lastUndone
+                << ") is undone already; nothing was done (to undo an earlier run, name it: "
+                   "see tamsor-cli history)\n";
+      } else {
+        ctx.err << "tamsor-cli: no run left to undo\n";
+      }
       ctx.exitCode = kExitFailed;
       return;
     }
@@ -97,7 +106,7 @@ void Undo(CommandContext& ctx, long long runId, bool json) {
   } else {
     ctx.out << '\n' << Utf16ToUtf8(FormatUndoSummary(stats)) << '\n';
   }
-  ctx.exitCode = stats.failed > 0 ? kExitFailed : kExitOk;
+  ctx.exitCode = stats.failed > 0 || stats.gone > 0 ? kExitFailed : kExitOk;
 }
 
 }  // namespace

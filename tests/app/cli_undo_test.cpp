@@ -5,7 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +18,7 @@
 
 #include "app/cli/cli.h"
 #include "platform/trash.h"
+#include "platform/trash_history.h"
 #include "settings/settings.h"
 #include "tests/app/cli_support.h"
 #include "tests/support/fs_support.h"
@@ -84,9 +88,80 @@ TEST_F(CliUndo, undoPutsBackTheLastRunAndNeverReplaces) {
   EXPECT_EQ(test::ReadFile(p + "/a.obj"), "rebuilt");
   EXPECT_TRUE(fs::exists(p + "/Debug/x.obj"));
   h = Cli({"history"});
-  EXPECT_NE(h.out.find("\t3\t1\t" + p + "\n"), std::string::npos) << "one still restorable\n"
-                                                                   << h.out;
+  EXPECT_NE(h.out.find("\t3 (partly undone)\t1\t" + p + "\n"), std::string::npos)
+      << "one still restorable\n"
+      << h.out;
   EXPECT_EQ(Cli({"undo", "999"}).status, kExitUsage);
+}
+
+// Once the last run is undone, a plain undo says so and leaves the run before it alone.
+TEST_F(CliUndo, undoNeverGoesOnToAnEarlierRun) {
+  test::MakeTree(dir.path(), {"P/Debug/a.obj", "Q/Debug/b.obj"});
+  ASSERT_EQ(Cli({"clean", "--trash", "--builtin", dir / "P"}).status, kExitOk);
+  ASSERT_EQ(Cli({"clean", "--trash", "--builtin", dir / "Q"}).status, kExitOk);
+  ASSERT_EQ(Cli({"undo"}).status, kExitOk);
+  EXPECT_TRUE(fs::exists(dir / "Q/Debug/b.obj"));
+  const test::CliResult again = Cli({"undo"});
+  EXPECT_EQ(again.status, kExitFailed);
+  EXPECT_NE(again.err.find("is undone already"), std::string::npos) << again.err;
+  EXPECT_FALSE(fs::exists(dir / "P/Debug/a.obj"));
+  EXPECT_NE(Cli({"history"}).out.find(" (undone)\t0\t" + (dir / "Q")), std::string::npos);
+  // Named, the earlier run is undone; what the user removed from the trash is said.
+  fs::remove_all(HomeTrashPath() + "/files");
+  fs::create_directory(HomeTrashPath() + "/files");
+  const test::CliResult named = Cli({"undo", "1"});
+  EXPECT_EQ(named.status, kExitFailed);
+  EXPECT_NE(named.out.find(dir / "P/Debug/a.obj\t文件\t失败\tno longer in the trash"),
+            std::string::npos)
+      << named.out;
+}
+
+// A run killed before it recorded its entries: undo finds them by the run's tag, and puts one
+// back only inside the directories the run cleaned, whatever its info file says.
+TEST_F(CliUndo, aTamperedTrashRecordNeverSendsARestoreElsewhere) {
+  test::TempDir elsewhere;
+  test::MakeTree(dir.path(), {"P/Debug/a.obj", "P/Debug/b.obj", "P/Debug/c.obj"});
+  const std::string p = dir / "P";
+  const std::string history = m_data.path() + "/data/tamsor/history.sqlite3";
+  Status s;
+  auto record = TrashHistory::Open(history, &s);
+  ASSERT_TRUE(record) << s.message();
+  TrashCan trash(CurrentFileSystem(), NewRunTag());
+  long long runId = 0;
+  ASSERT_TRUE(record->BeginRun({p}, std::time(nullptr), trash.runTag(), &runId).ok());
+  ASSERT_TRUE(record->AddTrashDir(runId, HomeTrashPath()).ok());
+  const int debug = ::open((p + "/Debug").c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(debug, 0);
+  std::vector<TrashedEntry> moved(3);
+  for (int i = 0; i < 3; ++i) {
+    const std::string name = std::string(1, static_cast<char>('a' + i)) + ".obj";
+    ASSERT_TRUE(trash.MoveAt(debug, p + "/Debug", name.c_str(), &moved[static_cast<std::size_t>(i)]).ok());
+  }
+  ::close(debug);
+  record.reset();  // killed: nothing recorded, the run never finished
+  // One record points outside the cleaned tree, one climbs out of it.
+  const auto tamper = [](const TrashedEntry& e, const std::string& path) {
+    const std::string info = e.trashDir + "/info/" + e.name + ".trashinfo";
+    std::string text = test::ReadFile(info);
+    const std::size_t at = text.find("Path=");
+    text.replace(at, text.find('\n', at) - at, "Path=" + path);
+    test::WriteFile(info, text);
+  };
+  tamper(moved[0], elsewhere / "a.obj");
+  tamper(moved[1], p + "/../escaped.obj");
+  for (int round = 0; round < 2; ++round) {
+    const test::CliResult u = Cli({"undo"});
+    EXPECT_EQ(u.status, kExitFailed) << u.out;
+    if (round == 0) {
+      EXPECT_NE(u.out.find(elsewhere / "a.obj\t文件\t失败"), std::string::npos) << u.out;
+      EXPECT_NE(u.out.find("/../escaped.obj\t文件\t失败"), std::string::npos) << u.out;
+    }
+  }
+  EXPECT_TRUE(test::ListTree(elsewhere.path()).empty());
+  EXPECT_FALSE(fs::exists(dir / "escaped.obj"));
+  EXPECT_TRUE(fs::exists(p + "/Debug/c.obj"));
+  EXPECT_TRUE(fs::exists(moved[0].trashDir + "/files/" + moved[0].name));
+  EXPECT_TRUE(fs::exists(moved[1].trashDir + "/files/" + moved[1].name));
 }
 
 TEST_F(CliUndo, killedRunIsUndoneCompletely) {
@@ -172,9 +247,11 @@ TEST_F(CliUndo, otherTrashProgramsSeeOurEntries) {
   Output("dbus-run-session -- gio trash --restore 'trash:///100%25.obj'", &status);
   EXPECT_TRUE(fs::exists(dir / "P/100%.obj"));
 
-  // Ours puts back the rest, and counts those others took as no longer in the trash.
+  // Ours puts back the rest, and says which others took: no longer in the trash.
   const test::CliResult u = Cli({"undo"});
-  EXPECT_EQ(u.status, kExitOk) << u.err;
+  EXPECT_EQ(u.status, kExitFailed) << u.err;
+  EXPECT_NE(u.out.find(dir / "P/100%.obj\t文件\t失败\tno longer in the trash"), std::string::npos)
+      << u.out;
   EXPECT_NE(u.out.find("共恢复文件和目录：2 个；失败：0 个；已不在回收站：3 个；"), std::string::npos)
       << u.out;
   EXPECT_EQ(test::ListTree(dir.path()).size(), names.size() + 1);
