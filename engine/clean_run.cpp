@@ -493,7 +493,7 @@ class Cleaner : public DirWalkVisitor {
         ok = false;
         row.error = "replaced while it was being measured: left alone";
       } else if (m_recycle != 0) {
-        ok = TrashEntry(e, &row.error);
+        ok = TrashEntry(e, &row.error, &st);
       } else {
         const Status s = RemoveFolderTree(m_run.m_fs, e.dirfd, e.dirPath, e.name);
         ok = s.ok();
@@ -509,11 +509,15 @@ class Cleaner : public DirWalkVisitor {
     return true;
   }
 
-  bool TrashEntry(const WalkEntry& e, std::string* error) {
+  // `expected`: what is moved must be that very entry (see TrashCan::MoveAt).
+  bool TrashEntry(const WalkEntry& e, std::string* error, const FileStat* expected = nullptr) {
     TrashedEntry moved;
-    const Status s = m_run.Trash(m_request, m_sink).MoveAt(e.dirfd, e.dirPath, e.name, &moved);
+    const Status s =
+        m_run.Trash(m_request, m_sink).MoveAt(e.dirfd, e.dirPath, e.name, &moved, expected);
     if (!s.ok()) {
       *error = s.message();
+      // Something else went into the trash in its place and could not go back: undo can.
+      if (!moved.name.empty()) m_run.Record(moved, m_sink);
       return false;
     }
     m_run.Record(moved, m_sink);

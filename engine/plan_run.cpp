@@ -148,8 +148,9 @@ class PlanRunner {
       Status s;
       if (m_plan.recycle != 0) {
         TrashedEntry moved;
-        s = m_run.Trash(m_request, m_sink).MoveAt(parentFd, std::string(parentPath), name, &moved);
-        if (s.ok()) m_run.Record(moved, m_sink);
+        s = m_run.Trash(m_request, m_sink)
+                .MoveAt(parentFd, std::string(parentPath), name, &moved, &st);
+        if (!moved.name.empty()) m_run.Record(moved, m_sink);
       } else {
         s = RemoveFolderTree(fs, parentFd, std::string(parentPath), name);
       }
@@ -166,8 +167,8 @@ class PlanRunner {
     } else if (m_plan.recycle != 0) {
       TrashedEntry moved;
       const Status s = m_run.Trash(m_request, m_sink)
-                           .MoveAt(parentFd, std::string(parentPath), name, &moved);
-      if (s.ok()) m_run.Record(moved, m_sink);
+                           .MoveAt(parentFd, std::string(parentPath), name, &moved, &st);
+      if (!moved.name.empty()) m_run.Record(moved, m_sink);
       Done(e, s.ok(), s.ok() ? std::string() : s.message());
     } else if (fs.UnlinkAt(parentFd, name, 0) == 0) {
       Done(e, true, {});

@@ -460,7 +460,7 @@ TrashCan::Folder* TrashCan::FolderFor(const std::string& realDir, std::uint64_t 
 }
 
 Status TrashCan::MoveAt(int dirfd, const std::string& dirPath, const char* name,
-                        TrashedEntry* out) {
+                        TrashedEntry* out, const FileStat* expected) {
   if (dirfd != m_lastFd || dirPath != m_lastDirPath) {
     m_lastFd = dirfd;
     m_lastDirPath = dirPath;
@@ -487,11 +487,12 @@ Status TrashCan::MoveAt(int dirfd, const std::string& dirPath, const char* name,
     if (onFirstUse) onFirstUse(folder.path);
   }
   const std::string realPath = (m_lastRealDir == "/" ? "" : m_lastRealDir) + "/" + name;
-  return MoveInto(folder, dirfd, name, realPath, out);
+  return MoveInto(folder, dirfd, name, realPath, out, expected);
 }
 
 Status TrashCan::MoveInto(Folder& folder, int dirfd, const char* name,
-                          const std::string& realPath, TrashedEntry* out) {
+                          const std::string& realPath, TrashedEntry* out,
+                          const FileStat* expected) {
   std::string shown = realPath;
   if (!folder.topdir.empty()) {
     const std::string prefix = folder.topdir == "/" ? "/" : folder.topdir + "/";
@@ -547,7 +548,22 @@ Status TrashCan::MoveInto(Folder& folder, int dirfd, const char* name,
       out->originalPath = realPath;
       out->trashDir = folder.path;
       out->name = candidate;
-      return Status::Ok();
+      struct stat went {};
+      if (!expected || (m_fs.StatAt(folder.filesFd, candidate.c_str(), &went) == 0 &&
+                        S_ISDIR(went.st_mode) == S_ISDIR(expected->st_mode) &&
+                        went.st_dev == expected->st_dev && went.st_ino == expected->st_ino)) {
+        return Status::Ok();
+      }
+      // Something took the entry's place between the caller's look and the move.
+      if (m_fs.RenameAt(folder.filesFd, candidate.c_str(), dirfd, name, RENAME_NOREPLACE) == 0) {
+        m_fs.UnlinkAt(folder.infoFd, infoName.c_str(), 0);
+        *out = TrashedEntry();
+        return Status::Error(ESTALE, "replaced by something else while it was being moved: "
+                                     "that was put back where it was; nothing was deleted");
+      }
+      return Status::Error(ESTALE, "replaced by something else while it was being moved: what "
+                                   "took its place is in the trash as " +
+                                       folder.path + "/files/" + candidate);
     }
     const int err = errno;
     m_fs.UnlinkAt(folder.infoFd, infoName.c_str(), 0);

@@ -49,8 +49,12 @@ class TrashCan {
   // `dirfd` into files/, never looked up again by path. `dirPath` is the directory's path as
   // the caller knows it; together with dirfd it tells when the directory changes (its real
   // place is asked of the kernel once per directory). On success fills *out; on failure
-  // nothing moved and no info file is left behind.
-  Status MoveAt(int dirfd, const std::string& dirPath, const char* name, TrashedEntry* out);
+  // nothing moved and no info file is left behind. With `expected`, what moved must be that
+  // very entry (device, inode, folder or not): anything else is moved back where it was
+  // (never replacing) and the call fails with ESTALE; should it not go back, it stays in the
+  // trash and *out says where.
+  Status MoveAt(int dirfd, const std::string& dirPath, const char* name, TrashedEntry* out,
+                const FileStat* expected = nullptr);
 
   // Called with the path of each trash folder before the first entry moves into it.
   std::function<void(const std::string& trashDir)> onFirstUse;
@@ -75,7 +79,7 @@ class TrashCan {
   Status SetUpHome();
   std::unique_ptr<Folder> SetUpTopdir(std::uint64_t mnt, dev_t dev, const std::string& realDir);
   Status MoveInto(Folder& folder, int dirfd, const char* name, const std::string& realPath,
-                  TrashedEntry* out);
+                  TrashedEntry* out, const FileStat* expected);
 
   FileSystem& m_fs;
   std::string m_tag;

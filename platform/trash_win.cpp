@@ -42,7 +42,8 @@ TrashCan::TrashCan(FileSystem& fs, std::string runTag) : m_fs(fs), m_tag(std::mo
 TrashCan::~TrashCan() = default;
 
 Status TrashCan::MoveAt(int dirfd, const std::string& /*dirPath*/, const char* name,
-                        TrashedEntry* out) {
+                        TrashedEntry* out, const FileStat* /*expected*/) {
+  // The path is checked to name the very entry found before the bin is given it.
   FileStat found{};
   if (m_fs.StatAt(dirfd, name, &found) != 0) return Status::Error(errno);
   // Where the directory is now, from its handle: not the path the walk was told.

@@ -225,6 +225,33 @@ TEST_F(RulesRun, wholeFolderGoesIntoTheTrashInOneMove) {
   EXPECT_TRUE(fs::exists(trash + "/info/target.trashinfo"));
 }
 
+// Swapped for a link between the last look and the move: the link goes back where it was and
+// the row says the folder was not moved.
+TEST_F(RulesRun, aFolderSwappedForALinkAsItMovesIsPutBackAndSaid) {
+  test::TempDir outside;
+  test::MakeTree(outside.path(), {"keep.obj"});
+  test::FaultyFileSystem faulty;
+  faulty.BeforeRename("target", [&] {
+    fs::rename(dir / "rs/target", dir / "rs/target.real");
+    fs::create_directory_symlink(outside.path(), dir / "rs/target");
+  });
+  CCleanRun run(faulty);
+  CleanRequest r = Request("rust", 1);
+  r.historyPath = dir / "history.sqlite3";
+  run.ScanAndDelete(r, sink);
+  EXPECT_EQ(sink.failed, std::set<std::string>{"rs/target/"});
+  EXPECT_TRUE(sink.done.empty());
+  ASSERT_EQ(sink.rows.size(), 1U);
+  EXPECT_NE(sink.rows[0].error.find("put back where it was"), std::string::npos)
+      << sink.rows[0].error;
+  EXPECT_TRUE(fs::is_symlink(dir / "rs/target"));
+  EXPECT_TRUE(fs::exists(dir / "rs/target.real/debug/app"));
+  EXPECT_EQ(test::ListTree(outside.path()), std::vector<std::string>{"keep.obj"});
+  const std::string trash = std::string(std::getenv("XDG_DATA_HOME")) + "/Trash";
+  EXPECT_TRUE(test::ListTree(trash + "/files").empty());
+  EXPECT_TRUE(test::ListTree(trash + "/info").empty());
+}
+
 TEST_F(RulesRun, aFolderSwappedForALinkAfterThePreviewIsLeftAlone) {
   test::TempDir outside;
   test::MakeTree(outside.path(), {"debug/app", "keep.obj"});

@@ -180,8 +180,18 @@ ssize_t FaultyFileSystem::Write(int fd, const void* data, std::size_t size) {
   return FileSystem::Write(fd, data, size);
 }
 
+void FaultyFileSystem::BeforeRename(const std::string& name, std::function<void()> action) {
+  m_beforeRenameName = name;
+  m_beforeRename = std::move(action);
+}
+
 int FaultyFileSystem::RenameAt(int olddirfd, const char* oldname, int newdirfd,
                                const char* newname, unsigned flags) {
+  if (m_beforeRename && m_beforeRenameName == BaseName(oldname)) {
+    auto action = std::move(m_beforeRename);
+    m_beforeRename = nullptr;
+    action();
+  }
   if (const Fault* f = Find(m_rename, BaseName(oldname))) {
     errno = f->err;
     return -1;

@@ -51,6 +51,8 @@ class FaultyFileSystem : public FileSystem {
   void BeforeOpen(const std::string& name, std::function<void()> action);
   // Runs `action` just before `name` is unlinked or removed (once).
   void BeforeUnlink(const std::string& name, std::function<void()> action);
+  // Runs `action` just before `name` is renamed (once).
+  void BeforeRename(const std::string& name, std::function<void()> action);
 
   int OpenDirectoryAt(int dirfd, const char* name) override;
   DirStream* OpenDirStream(int fd) override;
@@ -81,6 +83,8 @@ class FaultyFileSystem : public FileSystem {
   std::function<void()> m_before;
   std::string m_beforeUnlinkName;
   std::function<void()> m_beforeUnlink;
+  std::string m_beforeRenameName;
+  std::function<void()> m_beforeRename;
 };
 
 }  // namespace tamsor::test
