@@ -235,6 +235,8 @@ TEST_F(RulesRun, aFolderSwappedForALinkAsItMovesIsPutBackAndSaid) {
     fs::rename(dir / "rs/target", dir / "rs/target.real");
     fs::create_directory_symlink(outside.path(), dir / "rs/target");
   });
+  const std::string trash = std::string(std::getenv("XDG_DATA_HOME")) + "/Trash";
+  const std::vector<std::string> trashBefore = test::ListTree(trash);
   CCleanRun run(faulty);
   CleanRequest r = Request("rust", 1);
   r.historyPath = dir / "history.sqlite3";
@@ -247,9 +249,7 @@ TEST_F(RulesRun, aFolderSwappedForALinkAsItMovesIsPutBackAndSaid) {
   EXPECT_TRUE(fs::is_symlink(dir / "rs/target"));
   EXPECT_TRUE(fs::exists(dir / "rs/target.real/debug/app"));
   EXPECT_EQ(test::ListTree(outside.path()), std::vector<std::string>{"keep.obj"});
-  const std::string trash = std::string(std::getenv("XDG_DATA_HOME")) + "/Trash";
-  EXPECT_TRUE(test::ListTree(trash + "/files").empty());
-  EXPECT_TRUE(test::ListTree(trash + "/info").empty());
+  EXPECT_EQ(test::ListTree(trash), trashBefore);
 }
 
 TEST_F(RulesRun, aFolderSwappedForALinkAfterThePreviewIsLeftAlone) {
