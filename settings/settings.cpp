@@ -3,7 +3,10 @@
 #include "settings/settings.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <ctime>
+#include <filesystem>
 
 #include "platform/registry.h"
 #include "platform/text.h"
@@ -106,7 +109,13 @@ bool WriteString(std::u16string_view name, std::u16string_view value) {
 std::optional<std::vector<std::u16string>> ReadList(std::u16string_view name) {
   Registry reg;
   Registry::KeyId key = 0;
-  if (!OpenKey(reg, name, key)) return std::nullopt;
+  // One transaction: a writer replacing the list meanwhile is seen whole or not at all.
+  if (reg.Open() != ERROR_SUCCESS || reg.Begin() != ERROR_SUCCESS) return std::nullopt;
+  struct EndRead {
+    Registry& reg;
+    ~EndRead() { reg.Rollback(); }
+  } endRead{reg};
+  if (reg.CreateKey(SettingsSubKey(name), &key) != ERROR_SUCCESS) return std::nullopt;
   DWORD count = 0;
   if (reg.QueryInfoKey(key, &count) != ERROR_SUCCESS) return std::nullopt;
   std::vector<std::u16string> values;
@@ -163,6 +172,58 @@ int SettingList(std::u16string_view name, std::vector<std::u16string>& values, i
 }
 
 std::string SettingsStorePath() { return RegistryPath(); }
+
+const std::vector<KnownSetting>& KnownSettings() {
+  using Kind = KnownSetting::Kind;
+  static const std::vector<KnownSetting> known = {
+      {kDeleteToRecycle, Kind::kDword, u"1"},  {kEndClose, Kind::kDword, u"0"},
+      {kMiniTray, Kind::kDword, u"0"},         {kSavePathList, Kind::kDword, u"0"},
+      {kCurrentTreeFile, Kind::kString, u""},  {kInitStartTree, Kind::kString, u""},
+      {kLastPathList, Kind::kList, u""},       {kTreesList, Kind::kList, u""},
+      {kPreviewFirst, Kind::kDword, u"1"},     {kLogShown, Kind::kDword, u"0"},
+      {kWindowPos, Kind::kString, u""},        {kOlderThanDays, Kind::kDword, u"0"},
+      {kScopeRules, Kind::kDword, u"1"},       {kIncludeTracked, Kind::kDword, u"0"},
+  };
+  return known;
+}
+
+Status CheckSettingsStore() {
+  Registry reg;
+  Registry::KeyId key = 0;
+  DWORD count = 0;
+  std::vector<std::u16string> keys;
+  if (reg.Open() == ERROR_SUCCESS && reg.CreateKey(std::u16string(kSettingsKey), &key) == ERROR_SUCCESS &&
+      reg.QueryInfoKey(key, &count) == ERROR_SUCCESS &&
+      reg.EnumSubKeys(std::u16string(kSettingsKey), &keys) == ERROR_SUCCESS) {
+    return Status::Ok();
+  }
+  return Status::Error(EIO, "the settings store " + SettingsStorePath() +
+                                " cannot be read (damaged, not a settings store, or not "
+                                "readable)");
+}
+
+Status MoveSettingsStoreAside(std::string* movedTo) {
+  const std::string path = SettingsStorePath();
+  const std::time_t now = std::time(nullptr);
+  char stamp[32] = "";
+  std::tm local {};
+#ifdef _WIN32
+  const bool ok = localtime_s(&local, &now) == 0;
+#else
+  const bool ok = ::localtime_r(&now, &local) != nullptr;
+#endif
+  if (ok) std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  for (int n = 0; n < 100; ++n) {
+    std::string aside = path + ".damaged-" + stamp + (n ? "-" + std::to_string(n) : "");
+    std::error_code ec;
+    if (std::filesystem::exists(aside, ec)) continue;
+    std::filesystem::rename(path, aside, ec);
+    if (ec) return Status::Error(ec.value(), "cannot move " + path + " aside: " + ec.message());
+    *movedTo = std::move(aside);
+    return Status::Ok();
+  }
+  return Status::Error(EEXIST, "cannot move " + path + " aside: no free name");
+}
 
 std::optional<std::vector<StoredSetting>> ReadAllSettings() {
   Registry reg;

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <optional>
+
+#include "platform/status.h"
 #include <string>
 #include <vector>
 
@@ -75,6 +77,23 @@ int SettingList(std::u16string_view name, std::vector<std::u16string>& values, i
 
 // Where the settings are stored, for messages.
 std::string SettingsStorePath();
+
+// Ok when the store can be opened and read (a missing one is made, empty); else why, naming
+// the file. Every read of a store that fails this gives nothing, as for an absent value.
+Status CheckSettingsStore();
+// Moves a damaged store aside (to PATH.damaged-YYYYmmdd-HHMMSS), so that the next use starts
+// from the defaults; *movedTo says where it went.
+Status MoveSettingsStoreAside(std::string* movedTo);
+
+// A known setting's kind and what a run takes when none is stored.
+struct KnownSetting {
+  enum class Kind { kDword, kString, kList };
+  std::u16string_view name;
+  Kind kind;
+  std::u16string_view defaultText;  // as `settings get` prints it; "" for none
+};
+// Every setting the programs read, in a fixed order.
+const std::vector<KnownSetting>& KnownSettings();
 
 // One stored value as it is, whatever its name: `name` is relative to the settings key (a list
 // entry's is "TreesList\\1"), `data` the stored bytes (a DWORD's four, little-endian; a

@@ -13,6 +13,8 @@
 #include <QTranslator>
 
 #include "ui/artwork.h"
+#include "settings/settings.h"
+#include "ui/prompts.h"
 #include "ui/tamsor_dlg.h"
 
 namespace tamsor {
@@ -77,7 +79,29 @@ CTamsorApp::CTamsorApp(int& argc, char** argv) : QApplication(argc, argv) {
   setWindowIcon(AppIcon());
 }
 
+bool EnsureReadableSettings(IPrompts& prompts) {
+  const Status store = CheckSettingsStore();
+  if (store.ok()) return true;
+  const int answer = prompts.Choose(
+      nullptr,
+      QStringLiteral("无法读取设置文件：\n%1\n\n可以把它移到一旁（不删除），以默认设置启动。")
+          .arg(QString::fromStdString(SettingsStorePath())),
+      {QStringLiteral("移开并使用默认设置"), QStringLiteral("退出")});
+  if (answer != 0) return false;
+  std::string movedTo;
+  if (const Status s = MoveSettingsStoreAside(&movedTo); !s.ok()) {
+    prompts.Message(nullptr, QStringLiteral("无法移开设置文件：\n%1").arg(QString::fromStdString(s.message())),
+                    IPrompts::kError, false);
+    return false;
+  }
+  prompts.Message(nullptr,
+                  QStringLiteral("原设置文件已移到：\n%1").arg(QString::fromStdString(movedTo)),
+                  IPrompts::kInformation, false);
+  return CheckSettingsStore().ok();
+}
+
 int CTamsorApp::InitInstance(bool quitWhenShown) {
+  if (!EnsureReadableSettings(DefaultPrompts())) return 2;
   // Hiding the window into the tray must not end the program: only closing the window does.
   setQuitOnLastWindowClosed(false);
   CTamsorDlg dlg(DefaultPrompts());

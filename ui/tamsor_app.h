@@ -15,6 +15,13 @@ bool InstallChineseTranslations(QApplication& app);
 // System colours in schemes ("window", "highlight", ...) from this palette from now on.
 void InstallPaletteColors(const QPalette& palette);
 
+class IPrompts;
+
+// When the settings store cannot be read: says so, naming it, and offers to move it aside and
+// start from the defaults. True when the store can be used (now); false when the program is to
+// end (the offer declined, or the file could not be moved), with nothing written.
+bool EnsureReadableSettings(IPrompts& prompts);
+
 // The application: runs the main window; the program ends when it closes.
 class CTamsorApp : public QApplication {
   Q_OBJECT

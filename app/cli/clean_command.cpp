@@ -70,6 +70,21 @@ void DrawProgress(const CCleanRun& run, std::chrono::steady_clock::time_point st
 
 void Clean(CommandContext& ctx, const CleanOptionsCli& o) {
   CleanRequest request;
+  // A run that takes its scheme, its way of deleting or its directories from the store never
+  // goes on with defaults in their place.
+  if (const Status store = CheckSettingsStore(); !store.ok()) {
+    const bool needsStore = (o.scheme.empty() && !o.builtin && o.preset.empty()) ||
+                            (!o.permanent && !o.trash) || o.dirs.empty();
+    if (needsStore) {
+      ctx.err << "tamsor-cli: " << Printable(store.message())
+              << "; nothing was deleted (move it aside to start from the defaults, or name the "
+                 "scheme, --permanent or --trash, and the directories)\n";
+      ctx.exitCode = kExitUsage;
+      return;
+    }
+    ctx.err << "tamsor-cli: warning: " << Printable(store.message())
+            << "; the other settings take their defaults\n";
+  }
   // The scheme is settled before anything is deleted: one that cannot be used stops the run.
   const RunSettings settings = ReadRunSettings();
   std::string scheme;

@@ -3,6 +3,7 @@
 // tamsor-cli settings show|get|set|set-list|get-list
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <memory>
@@ -10,6 +11,7 @@
 
 #include "app/cli/cli.h"
 #include "app/cli/commands.h"
+#include "app/cli/printable.h"
 #include "platform/text.h"
 #include "settings/settings.h"
 
@@ -17,35 +19,21 @@ namespace tamsor {
 
 namespace {
 
-enum class Kind { kDword, kString, kList };
-
-struct Known {
-  std::u16string_view name;
-  Kind kind;
-};
-
-constexpr Known kKnown[] = {
-    {kDeleteToRecycle, Kind::kDword},  {kEndClose, Kind::kDword},
-    {kMiniTray, Kind::kDword},         {kSavePathList, Kind::kDword},
-    {kCurrentTreeFile, Kind::kString}, {kInitStartTree, Kind::kString},
-    {kLastPathList, Kind::kList},      {kTreesList, Kind::kList},
-    {kPreviewFirst, Kind::kDword},     {kLogShown, Kind::kDword},
-    {kWindowPos, Kind::kString},       {kOlderThanDays, Kind::kDword},
-    {kScopeRules, Kind::kDword},       {kIncludeTracked, Kind::kDword},
-};
+using Kind = KnownSetting::Kind;
+using Known = KnownSetting;
 
 // The setting named on the command line, or nullptr (a usage error) when it is not one of ours
 // or not of one of the wanted kinds.
 const Known* Lookup(CommandContext& ctx, const std::string& name,
                     std::initializer_list<Kind> kinds) {
-  for (const Known& k : kKnown) {
+  for (const Known& k : KnownSettings()) {
     if (Utf16ToUtf8(k.name) != name) continue;
     for (const Kind wanted : kinds) {
       if (k.kind == wanted) return &k;
     }
   }
   std::string expected;
-  for (const Known& k : kKnown) {
+  for (const Known& k : KnownSettings()) {
     for (const Kind wanted : kinds) {
       if (k.kind == wanted) expected += (expected.empty() ? "" : ", ") + Utf16ToUtf8(k.name);
     }
@@ -79,8 +67,25 @@ std::string FormatValue(const StoredSetting& value) {
   return "binary\t" + hex;
 }
 
-// Prints every stored value as NAME<TAB>KIND<TAB>VALUE.
+// A store that cannot be read is said, naming it, and nothing is done: a usage error, since
+// the answer is to move it aside.
+bool StoreReadable(CommandContext& ctx) {
+  const Status s = CheckSettingsStore();
+  if (s.ok()) return true;
+  ctx.err << "tamsor-cli: " << Printable(s.message())
+          << "; move it aside to start from the defaults\n";
+  ctx.exitCode = kExitUsage;
+  return false;
+}
+
+const char* KindWord(Kind kind) {
+  return kind == Kind::kDword ? "dword" : kind == Kind::kString ? "string" : "list";
+}
+
+// Prints every stored value as NAME<TAB>KIND<TAB>VALUE, then each known setting that is not
+// stored with its default: NAME<TAB>KIND<TAB>DEFAULT<TAB>default.
 void Show(CommandContext& ctx) {
+  if (!StoreReadable(ctx)) return;
   const std::optional<std::vector<StoredSetting>> all = ReadAllSettings();
   if (!all) {
     ctx.err << "tamsor-cli: cannot read the settings in " << SettingsStorePath() << '\n';
@@ -90,26 +95,42 @@ void Show(CommandContext& ctx) {
   for (const StoredSetting& value : *all) {
     ctx.out << Utf16ToUtf8(value.name) << '\t' << FormatValue(value) << '\n';
   }
+  for (const Known& k : KnownSettings()) {
+    const bool stored = std::any_of(all->begin(), all->end(), [&k](const StoredSetting& v) {
+      return v.name == k.name || (k.kind == Kind::kList && v.name.starts_with(std::u16string(k.name) + u"\\"));
+    });
+    if (stored) continue;
+    ctx.out << Utf16ToUtf8(k.name) << '\t' << KindWord(k.kind) << '\t'
+            << Utf16ToUtf8(k.defaultText) << "\tdefault\n";
+  }
 }
 
 void Get(CommandContext& ctx, const std::string& name) {
   const Known* k = Lookup(ctx, name, {Kind::kDword, Kind::kString});
-  if (!k) return;
+  if (!k || !StoreReadable(ctx)) return;
   if (k->kind == Kind::kDword) {
-    ctx.out << ReadDword(k->name).value_or(-1) << '\n';
+    if (const std::optional<int> v = ReadDword(k->name)) {
+      ctx.out << *v << '\n';
+      return;
+    }
+  } else if (const std::optional<std::u16string> v = ReadString(k->name)) {
+    ctx.out << Utf16ToUtf8(*v) << '\n';
     return;
   }
-  const std::optional<std::u16string> value = ReadString(k->name);
-  if (!value) {
-    ctx.exitCode = kExitFailed;
-    return;
-  }
-  ctx.out << Utf16ToUtf8(*value) << '\n';
+  ctx.out << Utf16ToUtf8(k->defaultText) << '\n';
+  ctx.err << "tamsor-cli: " << name << " is not stored; that is its default\n";
 }
 
 void Set(CommandContext& ctx, const std::string& name, const std::string& value) {
   const Known* k = Lookup(ctx, name, {Kind::kDword, Kind::kString});
   if (!k) return;
+  if (k->kind == Kind::kString && Utf8ToUtf16(value).size() > kMaxSettingChars) {
+    ctx.err << "tamsor-cli: " << name << " takes at most " << kMaxSettingChars
+            << " characters (UTF-16 code units)\n";
+    ctx.exitCode = kExitUsage;
+    return;
+  }
+  if (!StoreReadable(ctx)) return;
   bool ok = false;
   if (k->kind == Kind::kDword) {
     int n = 0;
@@ -134,6 +155,15 @@ void SetList(CommandContext& ctx, const std::string& name, const std::vector<std
   if (!k) return;
   std::vector<std::u16string> list;
   for (const std::string& v : values) list.push_back(Utf8ToUtf16(v));
+  for (const std::u16string& v : list) {
+    if (v.size() > kMaxSettingChars) {
+      ctx.err << "tamsor-cli: an entry of " << name << " takes at most " << kMaxSettingChars
+              << " characters (UTF-16 code units)\n";
+      ctx.exitCode = kExitUsage;
+      return;
+    }
+  }
+  if (!StoreReadable(ctx)) return;
   if (!WriteList(k->name, list)) {
     ctx.err << "tamsor-cli: cannot store " << name << " in " << SettingsStorePath() << '\n';
     ctx.exitCode = kExitFailed;
@@ -142,7 +172,7 @@ void SetList(CommandContext& ctx, const std::string& name, const std::vector<std
 
 void GetList(CommandContext& ctx, const std::string& name) {
   const Known* k = Lookup(ctx, name, {Kind::kList});
-  if (!k) return;
+  if (!k || !StoreReadable(ctx)) return;
   const std::optional<std::vector<std::u16string>> list = ReadList(k->name);
   if (!list) {
     ctx.err << "tamsor-cli: cannot read " << name << " from " << SettingsStorePath() << '\n';
@@ -161,10 +191,13 @@ void AddSettingsCommands(CLI::App& app, CommandContext& ctx) {
   auto value = std::make_shared<std::string>();
   auto values = std::make_shared<std::vector<std::string>>();
 
-  settings->add_subcommand("show", "Print every stored value: NAME<TAB>KIND<TAB>VALUE")
+  settings
+      ->add_subcommand("show",
+                       "Print every stored value, NAME<TAB>KIND<TAB>VALUE, then each setting not "
+                       "stored with its default, NAME<TAB>KIND<TAB>DEFAULT<TAB>default")
       ->callback([&ctx] { Show(ctx); });
 
-  CLI::App* get = settings->add_subcommand("get", "Print one value (-1 for an absent option)");
+  CLI::App* get = settings->add_subcommand("get", "Print one value (its default, said on stderr, when none is stored)");
   get->add_option("NAME", *name, "Setting name")->required();
   get->callback([&ctx, name] { Get(ctx, *name); });
 

@@ -1,16 +1,25 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The Tamsor developers
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/cli/cli.h"
 #include "settings/settings.h"
 #include "tests/app/cli_support.h"
+#include "tests/support/fs_support.h"
 #include "tests/support/test_support.h"
 
 namespace tamsor {
 namespace {
+
+namespace fs = std::filesystem;
 
 using test::Cli;
 
@@ -20,8 +29,17 @@ class CliSettings : public ::testing::Test {
 };
 
 TEST_F(CliSettings, setGetAndShowInEnumerationOrder) {
-  EXPECT_EQ(Cli({"settings", "get", "EndClose"}).out, "-1\n");
-  EXPECT_EQ(Cli({"settings", "get", "InitStartTree"}).status, kExitFailed);
+  // Nothing stored: the default, said to be one.
+  for (const auto& [name, shown] : {std::pair{"EndClose", "0\n"}, std::pair{"DeleteToRecycle", "1\n"},
+                                    std::pair{"InitStartTree", "\n"}, std::pair{"ScopeRules", "1\n"}}) {
+    const test::CliResult r = Cli({"settings", "get", name});
+    EXPECT_EQ(r.status, kExitOk) << name;
+    EXPECT_EQ(r.out, shown) << name;
+    EXPECT_NE(r.err.find("is not stored; that is its default"), std::string::npos) << r.err;
+  }
+  const test::CliResult fresh = Cli({"settings", "show"});
+  EXPECT_NE(fresh.out.find("DeleteToRecycle\tdword\t1\tdefault\n"), std::string::npos) << fresh.out;
+  EXPECT_NE(fresh.out.find("LastPathList\tlist\t\tdefault\n"), std::string::npos) << fresh.out;
 
   EXPECT_EQ(Cli({"settings", "set", "EndClose", "1"}).status, kExitOk);
   EXPECT_EQ(Cli({"settings", "set", "CurrentTreeFile", "/s/方案.xml"}).status, kExitOk);
@@ -42,7 +60,16 @@ TEST_F(CliSettings, setGetAndShowInEnumerationOrder) {
             "DeleteToRecycle\tdword\t0\n"
             "PreviewBeforeDelete\tdword\t0\n"
             "LastPathList\\1\tstring\t/p/one\n"
-            "LastPathList\\2\tstring\t/p/two\n");
+            "LastPathList\\2\tstring\t/p/two\n"
+            "MiniTray\tdword\t0\tdefault\n"
+            "SavePathList\tdword\t0\tdefault\n"
+            "InitStartTree\tstring\t\tdefault\n"
+            "TreesList\tlist\t\tdefault\n"
+            "LogShown\tdword\t0\tdefault\n"
+            "WindowPos\tstring\t\tdefault\n"
+            "OlderThanDays\tdword\t0\tdefault\n"
+            "ScopeRules\tdword\t1\tdefault\n"
+            "IncludeTracked\tdword\t0\tdefault\n");
   EXPECT_EQ(Cli({"settings", "set-list", "LastPathList"}).status, kExitOk);
   EXPECT_EQ(Cli({"settings", "get-list", "LastPathList"}).out, "");
 }
@@ -66,10 +93,80 @@ TEST_F(CliSettings, unknownNamesAndBadValuesAreUsageErrors) {
   EXPECT_EQ(SettingDword(kEndClose, 1), -1);
 }
 
-TEST_F(CliSettings, tooLongAStringIsRefused) {
-  const test::CliResult r = Cli({"settings", "set", "InitStartTree", std::string(5000, 'x')});
-  EXPECT_EQ(r.status, kExitFailed);
-  EXPECT_NE(r.err.find("cannot store"), std::string::npos);
+// A store that cannot be read is named, and nothing goes on with defaults in its place.
+TEST_F(CliSettings, aDamagedStoreIsSaidAndNothingIsCleaned) {
+  test::TempDir dir;
+  test::MakeTree(dir.path(), {"P/Debug/a.obj"});
+  const std::string store = SettingsStorePath();
+  ASSERT_EQ(Cli({"settings", "set", "DeleteToRecycle", "0"}).status, kExitOk);
+  const std::string good = test::ReadFile(store);
+  const std::vector<std::pair<const char*, std::function<void()>>> damages = {
+      {"truncated", [&] { test::WriteFile(store, good.substr(0, good.size() / 3)); }},
+      {"random", [&] { test::WriteFile(store, std::string(4096, '\x5a')); }},
+      {"not a database", [&] { test::WriteFile(store, "DeleteToRecycle=0\n"); }},
+      {"a directory", [&] { fs::create_directory(store); }},
+  };
+  for (const auto& [what, damage] : damages) {
+    SCOPED_TRACE(what);
+    fs::remove_all(store);
+    damage();
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"settings", "get", "DeleteToRecycle"},
+          std::vector<std::string>{"settings", "show"},
+          std::vector<std::string>{"settings", "set", "EndClose", "1"},
+          std::vector<std::string>{"settings", "get-list", "LastPathList"},
+          std::vector<std::string>{"clean", dir / "P"}}) {
+      const test::CliResult r = Cli(args);
+      EXPECT_EQ(r.status, kExitUsage) << args[1];
+      EXPECT_NE(r.err.find(store), std::string::npos) << r.err;
+      EXPECT_TRUE(r.out.empty()) << r.out;
+    }
+    EXPECT_TRUE(fs::exists(dir / "P/Debug/a.obj"));
+    // Told everything a run needs, it runs, and says the store was not read.
+    const test::CliResult told = Cli({"clean", "--builtin", "--permanent", dir / "P"});
+    EXPECT_EQ(told.status, kExitOk) << told.err;
+    EXPECT_NE(told.err.find("warning"), std::string::npos);
+    EXPECT_FALSE(fs::exists(dir / "P/Debug/a.obj"));
+    test::MakeTree(dir.path(), {"P/Debug/a.obj"});
+  }
+  fs::remove_all(store);
+}
+
+// A list read while other processes replace it is one of the lists written, never a mix.
+TEST_F(CliSettings, listReadsAreNeverTorn) {
+  const std::vector<std::u16string> a(40, u"/a/aaaaaaaaaaaaaaaa"), b(25, u"/b/bb");
+  ASSERT_TRUE(WriteList(kLastPathList, a));
+  std::vector<pid_t> writers;
+  for (int w = 0; w < 3; ++w) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      for (int i = 0; i < 150; ++i) WriteList(kLastPathList, (i + w) % 2 ? a : b);
+      ::_exit(0);
+    }
+    writers.push_back(pid);
+  }
+  int torn = 0, reads = 0;
+  for (bool running = true; running;) {
+    const std::optional<std::vector<std::u16string>> list = ReadList(kLastPathList);
+    ++reads;
+    if (list && *list != a && *list != b) ++torn;
+    running = false;
+    for (const pid_t pid : writers) running = running || ::waitpid(pid, nullptr, WNOHANG) == 0;
+  }
+  for (const pid_t pid : writers) ::waitpid(pid, nullptr, 0);
+  EXPECT_EQ(torn, 0) << "of " << reads << " reads";
+}
+
+TEST_F(CliSettings, tooLongAStringIsAUsageErrorThatSaysTheLimit) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"settings", "set", "InitStartTree", std::string(5000, 'x')},
+        std::vector<std::string>{"settings", "set-list", "TreesList", "a", std::string(5000, 'x')}}) {
+    const test::CliResult r = Cli(args);
+    EXPECT_EQ(r.status, kExitUsage);
+    EXPECT_NE(r.err.find("at most 4095 characters"), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(Cli({"settings", "get-list", "TreesList"}).out, "");
 }
 
 }  // namespace

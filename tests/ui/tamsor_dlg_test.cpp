@@ -19,6 +19,7 @@
 #include "platform/file_system.h"
 #include "platform/text.h"
 #include "settings/settings.h"
+#include "ui/tamsor_app.h"
 #include "tests/support/fs_support.h"
 #include "tests/support/test_support.h"
 #include "tests/ui/ui_test_support.h"
@@ -59,6 +60,28 @@ class TamsorDlgTest : public test::FreshSettingsTest {
   }
 
  private slots:
+  // A damaged settings store is said, and moved aside only when the user agrees.
+  void damagedSettings_areSaidAndMovedAsideOnlyOnAYes() {
+    const std::string store = SettingsStorePath();
+    std::filesystem::create_directories(std::filesystem::path(store).parent_path());
+    test::WriteFile(store, std::string(2048, '\x5a'));
+    test::FakePrompts no;
+    no.choices = {1};
+    QVERIFY(!EnsureReadableSettings(no));
+    QVERIFY(no.messages.front().contains(QString::fromStdString(store)));
+    QCOMPARE(test::ReadFile(store), std::string(2048, '\x5a'));
+    test::FakePrompts yes;
+    yes.choices = {0};
+    QVERIFY(EnsureReadableSettings(yes));
+    QVERIFY(CheckSettingsStore().ok());
+    const QString movedTo = yes.messages.back().section(QLatin1Char('\n'), 1);
+    QVERIFY2(movedTo.contains(QStringLiteral(".damaged-")), qPrintable(movedTo));
+    QCOMPARE(test::ReadFile(movedTo.toStdString()), std::string(2048, '\x5a'));
+    test::FakePrompts fine;
+    QVERIFY(EnsureReadableSettings(fine));
+    QVERIFY(fine.messages.isEmpty());
+  }
+
   void firstStart_hasNothingAndTheLogCollapsed() {
     test::FakePrompts prompts;
     CTamsorDlg dlg(prompts);
