@@ -171,6 +171,18 @@ class Cleaner : public DirWalkVisitor {
       Skip(JoinPath(e.dirPath, e.name), kLogFile, kTrackedReason);
       return;
     }
+    // A loose file of a listed directory is judged by its own time, as a project folder is.
+    if (m_cutoffNs != 0 && m_left.size() == 1) {
+      FileStat own {};
+      if (m_run.m_fs.StatAt(e.dirfd, e.name, &own) != 0 ||
+          static_cast<long long>(own.st_mtim.tv_sec) * 1000000000LL + own.st_mtim.tv_nsec >
+              m_cutoffNs) {
+        ++m_left.back();
+        Skip(JoinPath(e.dirPath, e.name), kLogFile,
+             "changed within " + std::to_string(m_request.olderThanDays) + " days: left alone");
+        return;
+      }
+    }
     LogRow row = EntryRow(JoinPath(e.dirPath, e.name), kLogFile, kOutcomeSucceeded);
     bool ok = true;
     FileStat st {};
@@ -709,6 +721,7 @@ TrashCan& CCleanRun::Trash(const CleanRequest& request, ICleanSink& sink) {
   if (!s.ok()) {
     m_history.reset();
     m_historyRunId = 0;
+    m_historyFailed = true;
     sink.OnWarning("the history of this run cannot be written, so it cannot be undone here (the "
                    "files can still be restored from the trash): " +
                    s.message());

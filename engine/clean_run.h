@@ -144,6 +144,9 @@ class CCleanRun {
   const CleanStats& Stats() const { return m_stats; }
   // The history's id of the last run, when it moved anything into the trash; else 0.
   long long HistoryRunId() const { return m_historyRunId; }
+  // Whether the last run used the trash and could not record all it moved there, so that
+  // undo cannot put all of it back (a warning said so).
+  bool HistoryIncomplete() const { return m_historyFailed; }
 
   // A fresh snapshot of the request's scheme, replacing the previous one. nullptr with *status
   // set when that file is missing, unreadable or not a scheme.

@@ -67,7 +67,8 @@ namespace {
 
 // Whether the absolute path lies below one of the directories, by their spelling: no "." or
 // ".." part, nothing but '/' between.
-bool InsideListed(const std::string& path, const std::vector<std::string>& dirs) {
+[[maybe_unused]] bool InsideListed(const std::string& path,
+                                   const std::vector<std::string>& dirs) {
   if (path.find("/../") != std::string::npos || path.find("/./") != std::string::npos ||
       path.ends_with("/..") || path.ends_with("/.")) {
     return false;

@@ -88,8 +88,9 @@ std::string KeepMarkerReason() {
 }
 
 long long FreedBytes(const FileStat& st) {
+  // A file with other names keeps its data; a sparse one frees only what it holds.
   if (!(S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) || st.st_nlink > 1) return 0;
-  return st.st_size;
+  return static_cast<long long>(st.st_blocks) * 512;
 }
 
 FolderMeasure MeasureFolder(FileSystem& fs, int parentFd, const std::string& parentPath,

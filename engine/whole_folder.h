@@ -24,7 +24,8 @@ inline constexpr char kKeepMarker[] = ".tamsorkeep";
 bool HoldsKeepMarker(FileSystem& fs, int dirfd, const char* name);
 std::string KeepMarkerReason();
 
-// What deleting an entry frees: a regular file's or a link's size when this is its last link.
+// What deleting an entry frees: the space a regular file or a link has allocated, when this is
+// its last name; nothing when it has others.
 long long FreedBytes(const FileStat& st);
 
 // What a folder holds, at every depth, found through handles without following links.

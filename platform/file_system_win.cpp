@@ -214,8 +214,10 @@ timespec FromFileTime(LARGE_INTEGER t) {
 int StatHandle(HANDLE h, FileStat* st) {
   BY_HANDLE_FILE_INFORMATION info{};
   FILE_BASIC_INFO basic{};
+  FILE_STANDARD_INFO standard{};
   if (!GetFileInformationByHandle(h, &info) ||
-      !GetFileInformationByHandleEx(h, FileBasicInfo, &basic, sizeof basic)) {
+      !GetFileInformationByHandleEx(h, FileBasicInfo, &basic, sizeof basic) ||
+      !GetFileInformationByHandleEx(h, FileStandardInfo, &standard, sizeof standard)) {
     return Fail(ErrnoFromWindows(GetLastError()));
   }
   *st = FileStat();
@@ -230,6 +232,7 @@ int StatHandle(HANDLE h, FileStat* st) {
   st->st_ino = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
   st->st_size = (static_cast<long long>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
   st->st_nlink = info.nNumberOfLinks;
+  st->st_blocks = standard.AllocationSize.QuadPart / 512;
   st->st_mtim = FromFileTime(basic.LastWriteTime);
   st->st_ctim = FromFileTime(basic.ChangeTime);
   return 0;

@@ -18,6 +18,7 @@ struct FileStat {
   std::uint64_t st_dev = 0;   // the volume's serial number
   std::uint64_t st_ino = 0;   // the file id within the volume
   long long st_size = 0;
+  long long st_blocks = 0;  // allocated, in 512-byte units
   std::uint32_t st_nlink = 0;
   struct timespec st_mtim {};  // last written
   struct timespec st_ctim {};  // last changed (written, renamed, attributes)

@@ -178,7 +178,13 @@ void Clean(CommandContext& ctx, const CleanOptionsCli& o) {
     ctx.exitCode = kExitUsage;
     return;
   }
-  ctx.exitCode = run.Stats().nFailed > 0 || refused ? kExitFailed : kExitOk;
+  // What undo was promised cannot be had: the run is not what was asked.
+  const bool undoLost = run.HistoryIncomplete() && run.Stats().nSucceeded > 0 && !request.dryRun;
+  if (undoLost) {
+    ctx.err << "tamsor-cli: undo is not available for this run: what it moved is in the trash, "
+               "to be restored from there\n";
+  }
+  ctx.exitCode = run.Stats().nFailed > 0 || refused || undoLost ? kExitFailed : kExitOk;
 }
 
 }  // namespace

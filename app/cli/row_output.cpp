@@ -12,17 +12,20 @@ namespace tamsor {
 void CliSink::AddLogRow(const LogRow& row) {
   if (m_json) {
     if (row.nKind == kLogSummary) return;
-    m_out << "{\"path\":" << JsonString(Utf16ToUtf8(row.text))
+    // Names as the text rows show them: bytes that are no UTF-8 as \xHH, a '\' doubled.
+    std::string path = Printable(row.path);
+    if (row.nKind == kLogFolder) path += kPathSeparator;
+    m_out << "{\"path\":" << JsonString(path)
           << ",\"kind\":" << (row.nKind == kLogFolder ? "\"folder\"" : "\"file\"") << ",\"ok\":"
           << (row.nOutcome == kOutcomePreview || row.nOutcome == kOutcomeSkipped ? "null"
               : row.nOutcome == kOutcomeSucceeded                             ? "true"
                                                                               : "false")
           << ",\"bytes\":" << row.nBytes;
     if (row.nContained >= 0) m_out << ",\"files\":" << row.nContained;
-    if (!row.why.empty()) m_out << ",\"rule\":" << JsonString(row.why);
+    if (!row.why.empty()) m_out << ",\"rule\":" << JsonString(Printable(row.why));
     if (row.nOutcome == kOutcomeSkipped) m_out << ",\"skipped\":true";
     if (row.nOutcome == kOutcomeFailed || row.nOutcome == kOutcomeSkipped)
-      m_out << ",\"error\":" << JsonString(row.error);
+      m_out << ",\"error\":" << JsonString(Printable(row.error));
     m_out << "}\n";
     return;
   }

@@ -66,12 +66,15 @@ TEST_F(CliClean, jsonRowsSayWhyADeletionFailed) {
   test::FaultyFileSystem faulty;
   faulty.FailUnlink("locked.obj", EPERM);
   ScopedFileSystem scope(&faulty);
+  const long long a = test::AllocatedBytes(dir / "P/a.obj");
+  const long long x = test::AllocatedBytes(dir / "P/Debug/x.obj");
   const test::CliResult r = Cli({"clean", "--json", "--permanent", p});
   EXPECT_EQ(r.status, kExitFailed);
   const std::vector<std::string> lines = Lines(r.out);
   ASSERT_EQ(lines.size(), 5u);
   EXPECT_NE(std::find(lines.begin(), lines.end(),
-                      "{\"path\":\"" + p + "/a.obj\",\"kind\":\"file\",\"ok\":true,\"bytes\":5}"),
+                      "{\"path\":\"" + p + "/a.obj\",\"kind\":\"file\",\"ok\":true,\"bytes\":" +
+                          std::to_string(a) + "}"),
             lines.end());
   EXPECT_NE(std::find(lines.begin(), lines.end(),
                       "{\"path\":\"" + p +
@@ -80,11 +83,13 @@ TEST_F(CliClean, jsonRowsSayWhyADeletionFailed) {
             lines.end());
   EXPECT_EQ(lines.back(),
             "{\"summary\":{\"total\":4,\"folders\":1,\"files\":3,\"succeeded\":3,\"failed\":1,"
-            "\"bytes\":29}}");  // 5 and the 24 of "content of P/Debug/x.obj"
+            "\"bytes\":" + std::to_string(a + x) + "}}");  // the space a.obj and Debug/x.obj held
 }
 
 TEST_F(CliClean, dryRunDeletesNothing) {
   test::WriteFile(dir / "P/Debug/x.obj", "123");
+  const long long bytes =
+      test::AllocatedBytes(dir / "P/Debug/x.obj") + test::AllocatedBytes(dir / "P/a.obj");
   const auto before = test::ListTree(dir.path());
   const test::CliResult r = Cli({"clean", "--dry-run", "--json", p});
   EXPECT_EQ(r.status, kExitOk);
@@ -95,7 +100,7 @@ TEST_F(CliClean, dryRunDeletesNothing) {
             "{\"path\":\"" + p + "/Debug/\",\"kind\":\"folder\",\"ok\":null,\"bytes\":0}");
   EXPECT_EQ(lines[3],
             "{\"summary\":{\"total\":3,\"folders\":1,\"files\":2,\"succeeded\":3,\"failed\":0,"
-            "\"bytes\":21}}");  // 3 and the 18 of "content of P/a.obj"
+            "\"bytes\":" + std::to_string(bytes) + "}}");
   EXPECT_EQ(Lines(Cli({"clean", "--dry-run", p}).out)[2], p + "/Debug/\t文件夹\t预览");
 }
 
@@ -223,6 +228,13 @@ TEST_F(CliClean, namesPrintSafelyAndUnambiguously) {
                                                                                    << r.out;
   }
   EXPECT_EQ(r.out.find('\x1B'), std::string::npos);
+  // JSON strings carry the same escapes, so two names never read alike there either.
+  test::MakeTree(dir.path(), {"J/\xFF\xFE.obj", "J/\xFE\xFF.obj", "J/x\\xFF.obj"});
+  const test::CliResult j = Cli({"clean", "--dry-run", "--json", "--builtin", dir / "J"});
+  ASSERT_EQ(j.status, kExitOk) << j.err;
+  for (const char* shown : {"\\\\xFF\\\\xFE.obj\"", "\\\\xFE\\\\xFF.obj\"", "x\\\\\\\\xFF.obj\""}) {
+    EXPECT_NE(j.out.find(std::string("/J/") + shown), std::string::npos) << shown << "\n" << j.out;
+  }
 }
 
 TEST(Cli, versionIsPrinted) {

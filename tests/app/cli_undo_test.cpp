@@ -94,6 +94,19 @@ TEST_F(CliUndo, undoPutsBackTheLastRunAndNeverReplaces) {
   EXPECT_EQ(Cli({"undo", "999"}).status, kExitUsage);
 }
 
+// A trash run that cannot write its history still moves, each entry with its info file, and
+// says that undo is not there for it.
+TEST_F(CliUndo, aRunWithoutItsHistorySaysUndoIsNotThere) {
+  test::MakeTree(dir.path(), {"P/Debug/a.obj"});
+  fs::create_directories(m_data.path() + "/data/tamsor/history.sqlite3");  // cannot be opened
+  const test::CliResult r = Cli({"clean", "--trash", "--builtin", dir / "P"});
+  EXPECT_EQ(r.status, kExitFailed);
+  EXPECT_NE(r.err.find("undo is not available for this run"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(dir / "P/Debug/a.obj"));
+  EXPECT_TRUE(fs::exists(HomeTrashPath() + "/files/a.obj"));
+  EXPECT_TRUE(fs::exists(HomeTrashPath() + "/info/a.obj.trashinfo"));
+}
+
 // Once the last run is undone, a plain undo says so and leaves the run before it alone.
 TEST_F(CliUndo, undoNeverGoesOnToAnEarlierRun) {
   test::MakeTree(dir.path(), {"P/Debug/a.obj", "Q/Debug/b.obj"});

@@ -126,6 +126,47 @@ TEST_F(CleanRun, firstExample) {
   EXPECT_EQ(s.nTotal, s.nSucceeded + s.nFailed);
 }
 
+// What a deletion frees is the space the file held: nothing for a file with another name, what
+// a sparse file has allocated rather than its length.
+TEST_F(CleanRun, bytesFreedAreTheSpaceReallyGiven) {
+  test::MakeTree(dir.path(), {"Debug/"});
+  test::WriteFile(dir / "Debug/whole.obj", std::string(20000, 'x'));
+  test::WriteFile(dir / "Debug/linked.obj", std::string(20000, 'y'));
+  fs::create_hard_link(dir / "Debug/linked.obj", dir / "kept-name");
+  test::WriteFile(dir / "Debug/sparse.obj", "");
+  fs::resize_file(dir / "Debug/sparse.obj", 1LL << 30);
+  const long long whole = test::AllocatedBytes(dir / "Debug/whole.obj");
+  ASSERT_GE(whole, 20000);
+  CleanRequest request = Permanent();
+  request.measureBytes = true;
+  Run({dir.path()}, request);
+  std::map<std::string, long long> freed;
+  for (const LogRow& row : sink.full) {
+    if (row.nKind == kLogFile) freed[row.path.substr(row.path.rfind('/') + 1)] = row.nBytes;
+  }
+  EXPECT_EQ(freed["whole.obj"], whole);
+  EXPECT_EQ(freed["linked.obj"], 0);
+  EXPECT_LT(freed["sparse.obj"], 1LL << 20);
+  EXPECT_EQ(run.Stats().nBytes, whole + freed["sparse.obj"]);
+}
+
+// Under an age limit a loose file of a listed directory is judged by its own time.
+TEST_F(CleanRun, looseFilesAtTheTopAreJudgedByTheirOwnAge) {
+  test::MakeTree(dir.path(), {"new.ncb", "old.ncb", "sub/old2.ncb"});
+  const std::time_t old = std::time(nullptr) - 40 * 86400;
+  const struct timespec times[2] = {{old, 0}, {old, 0}};
+  for (const char* f : {"old.ncb", "sub/old2.ncb", "sub"}) {
+    ASSERT_EQ(::utimensat(AT_FDCWD, (dir / f).c_str(), times, 0), 0);
+  }
+  CleanRequest request = Permanent();
+  request.olderThanDays = 30;
+  Run({dir.path()}, request);
+  EXPECT_TRUE(fs::exists(dir / "new.ncb"));
+  EXPECT_FALSE(fs::exists(dir / "old.ncb"));
+  EXPECT_FALSE(fs::exists(dir / "sub/old2.ncb"));
+  EXPECT_NE(std::find(sink.rows.begin(), sink.rows.end(), "new.ncb|文件|跳过"), sink.rows.end());
+}
+
 TEST_F(CleanRun, folderHoldingAnUnnamedFileStays) {
   test::MakeTree(dir.path(), {"P/a.obj", "P/b.cpp", "P/Debug/x.obj", "P/Debug/keep.txt"});
   Run({dir / "P"});
@@ -443,7 +484,7 @@ TEST_F(CleanRun, previewTotalsAreWhatThePlanDeletes) {
   const std::vector<std::string> before = test::ListTree(dir.path());
   long long bytes = 0;
   for (const char* f : {"P/a.obj", "P/Debug/x.obj", "P/Debug/y.pdb", "Q/debug/z.obj"})
-    bytes += static_cast<long long>(fs::file_size(dir / f));
+    bytes += test::AllocatedBytes(dir / f);
   CleanRequest request = Permanent();
   request.dirs = {dir / "P", dir / "Q", dir / "missing"};
   CleanPlan plan;

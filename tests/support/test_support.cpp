@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/file_system.h"
 #include "platform/text.h"
 
 namespace tamsor::test {
@@ -36,6 +37,12 @@ ScopedConfigHome::~ScopedConfigHome() {
   } else {
     ::setenv("XDG_CONFIG_HOME", m_old.c_str(), 1);
   }
+}
+
+long long AllocatedBytes(const std::string& path) {
+  FileStat st {};
+  if (CurrentFileSystem().StatAt(AT_FDCWD, path.c_str(), &st) != 0) return -1;
+  return static_cast<long long>(st.st_blocks) * 512;
 }
 
 std::string ReadFile(const std::string& path) {

@@ -39,6 +39,8 @@ class ScopedConfigHome {
 };
 
 std::string ReadFile(const std::string& path);
+// The space the file has allocated (what deleting it frees when it has no other name).
+long long AllocatedBytes(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);
 
 // UTF-16LE bytes of a UTF-8 text, with or without the byte-order mark.

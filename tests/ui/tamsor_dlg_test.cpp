@@ -237,7 +237,7 @@ class TamsorDlgTest : public test::FreshSettingsTest {
     const std::vector<std::string> before = test::ListTree(m_dir->path());
     qint64 bytes = 0;
     for (const char* f : {"P/a.obj", "P/Debug/x.obj", "Q/debug/y.pdb"})
-      bytes += static_cast<qint64>(std::filesystem::file_size(*m_dir / f));
+      bytes += test::AllocatedBytes(*m_dir / f);
     QStringList shown;
     dlg.answerPreview = [&](CPreviewDlg& preview) {
       // Nothing has gone yet; the preview lists all that will.
