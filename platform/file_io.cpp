@@ -82,7 +82,10 @@ Status ReadWholeFile(const std::string& path, std::string& out) {
 
 Status WriteFileReplacing(const std::string& path, std::string_view data) {
   if (path.empty()) return Fail(ENOENT);
-  std::string tmp = path + ".tamsor-XXXXXX";
+  // A short name beside the file: any name the file system takes for the file itself works.
+  const std::size_t slash = path.rfind('/');
+  std::string tmp = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) +
+                    ".tamsor-XXXXXX";
   const int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
   if (fd < 0) return Fail(errno);
 

@@ -49,11 +49,14 @@ Status ReadWholeFile(const std::string& path, std::string& out) {
 Status WriteFileReplacing(const std::string& path, std::string_view data) {
   if (path.empty()) return Status::Error(ENOENT);
   const std::wstring target = WidePath(path);
-  // Beside the target, so that the final move stays on one volume.
+  // Beside the target, so that the final move stays on one volume; short, so that any name the
+  // file system takes for the target works.
+  const std::size_t slash = target.find_last_of(L"\\/");
+  const std::wstring folder = slash == std::wstring::npos ? std::wstring() : target.substr(0, slash + 1);
   std::wstring tmp;
   HANDLE h = INVALID_HANDLE_VALUE;
   for (unsigned n = GetTickCount(); h == INVALID_HANDLE_VALUE; ++n) {
-    tmp = target + L".tamsor-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(n);
+    tmp = folder + L".tamsor-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(n);
     h = CreateFileW(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
                     nullptr);
     if (h == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) {

@@ -19,6 +19,7 @@
 #include "scheme/rule_set.h"
 #include "platform/file_io.h"
 #include "scheme/scheme.h"
+#include "scheme/scheme_check.h"
 
 namespace tamsor {
 
@@ -44,9 +45,11 @@ bool LoadScheme(CommandContext& ctx, const std::string& path, const std::string&
   std::string bytes;
   if (path.empty()) {
     bytes = DefaultSchemeBytes();
-  } else if (const Status s = ReadWholeFile(path, bytes); !s.ok() || bytes.empty()) {
-    ReportFileError(ctx, "cannot read", path, s.errnum());
-    ctx.exitCode = kExitFailed;
+  } else if (const Status s = ReadSchemeFile(path, &bytes); !s.ok()) {
+    // What a run would refuse is refused here too.
+    ctx.err << "tamsor-cli: cannot use the scheme " << Printable(path) << ": "
+            << Printable(s.message()) << '\n';
+    ctx.exitCode = kExitUsage;
     return false;
   }
   *scheme = ReadScheme(bytes);
@@ -86,13 +89,17 @@ std::string ExtrasText(const SchemeNode& node) {
   return s.empty() ? s : " (" + s + ")";
 }
 
+constexpr int kMaxIndent = 32;
+
 void Show(CommandContext& ctx, const std::string& path, const std::string& preset) {
   Scheme scheme;
   if (!LoadScheme(ctx, path, preset, &scheme)) return;
   const std::vector<int> depth = Depths(scheme);
   std::string line;
   for (std::size_t i = 0; i < scheme.nodes.size(); ++i) {
-    line.assign(static_cast<std::size_t>(depth[i]) * 2, ' ');
+    // Deep schemes say their depth instead of indenting ever further: the output stays linear.
+    line.assign(static_cast<std::size_t>(std::min(depth[i], kMaxIndent)) * 2, ' ');
+    if (depth[i] > kMaxIndent) line += "(depth " + std::to_string(depth[i]) + ") ";
     line += CheckMarkText(scheme.nodes[i]);
     line += ' ';
     line += Printable(scheme.nodes[i].name);

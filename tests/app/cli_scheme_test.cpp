@@ -61,9 +61,12 @@ TEST(CliScheme, errorsAndUsage) {
     const char* errPart;
   };
   const Case cases[] = {
-      {{"scheme", "show", dir / "missing.xml"}, kExitFailed, "missing.xml: No such file"},
-      {{"scheme", "stats", dir / "empty.xml"}, kExitFailed, "empty.xml: the file is empty"},
-      {{"scheme", "show", dir.path()}, kExitFailed, "Is a directory"},
+      // What a run refuses, show and stats refuse alike.
+      {{"scheme", "show", dir / "missing.xml"}, kExitUsage, "missing.xml: No such file"},
+      {{"scheme", "stats", dir / "empty.xml"}, kExitUsage, "empty.xml: not a scheme"},
+      {{"scheme", "show", dir.path()}, kExitUsage, "Is a directory"},
+      {{"scheme", "stats", "/bin/ls"}, kExitUsage, "not a scheme"},
+      {{"clean", "--scheme", "/bin/ls", dir.path()}, kExitUsage, "not a scheme"},
       {{"scheme", "export", dir / "no/dir.xml"}, kExitFailed, "cannot write"},
       {{"scheme", "export"}, kExitUsage, "FILE"},
       {{"scheme", "frobnicate"}, kExitUsage, ""},
@@ -100,8 +103,11 @@ TEST(CliScheme, builtinSchemesByName) {
   EXPECT_EQ(Cli({"scheme", "stats", "--preset", "dotnet"}).out,
             "items 4\ndepth 1\nfolder-rules 0\nfile-type-rules 0\nscoped 1\n"
             "whole-folder-rules 3\n");
-  // An exported scheme reads back as the same scheme.
+  // An exported scheme reads back as the same scheme, under any name the file system takes.
   test::TempDir dir;
+  const std::string longName = dir / (std::string(240, 'n') + ".xml");
+  ASSERT_EQ(Cli({"scheme", "export", longName}).status, kExitOk);
+  EXPECT_EQ(Cli({"scheme", "show", longName}).out, Cli({"scheme", "show"}).out);
   ASSERT_EQ(Cli({"scheme", "export", "--preset", "python", dir / "p.xml"}).status, kExitOk);
   EXPECT_EQ(Cli({"scheme", "show", dir / "p.xml"}).out,
             Cli({"scheme", "show", "--preset", "python"}).out);
@@ -120,6 +126,11 @@ TEST(CliScheme, statsOfADeepFileRunWithASmallStack) {
   while (std::fgets(buf, sizeof buf, pipe)) out += buf;
   EXPECT_EQ(::pclose(pipe), 0);
   EXPECT_EQ(out, "items 20001\ndepth 20000\nfolder-rules 10001\nfile-type-rules 10000\n");
+  // Shown, it takes room in proportion to its items: past some depth the depth is a number.
+  const CliResult shown = Cli({"scheme", "show", dir / "deep.xml"});
+  ASSERT_EQ(shown.status, kExitOk) << shown.err;
+  EXPECT_LT(shown.out.size(), 20001U * 120);
+  EXPECT_NE(shown.out.find("(depth 20000) "), std::string::npos);
 }
 
 }  // namespace
