@@ -725,10 +725,15 @@ TrashCan& CCleanRun::Trash(const CleanRequest& request, ICleanSink& sink) {
     sink.OnWarning("the history of this run cannot be written, so it cannot be undone here (the "
                    "files can still be restored from the trash): " +
                    s.message());
-    return *m_trash;
   }
-  // Recorded before anything moves there: where to look if the run never gets to say more.
-  m_trash->onFirstUse = [this, &sink](const std::string& trashDir) {
+  m_trash->onFirstUse = [this, &sink](const std::string& trashDir, bool home) {
+    // A trash the user may not know of, made at the top of another file system: said once.
+    if (!home) {
+      m_otherTrashes.push_back(trashDir);
+      sink.OnWarning("files on another file system than the home trash go to the trash " +
+                     trashDir);
+    }
+    // Recorded before anything moves there: where to look if the run never gets to say more.
     if (!m_history) return;
     if (Status st = m_history->AddTrashDir(m_historyRunId, trashDir); !st.ok()) {
       sink.OnWarning("the history of this run is incomplete: " + st.message());
@@ -760,6 +765,7 @@ void CCleanRun::BeginRun(const CleanRequest& request, ICleanSink& sink) {
   m_pending.clear();
   m_historyRunId = 0;
   m_historyFailed = false;
+  m_otherTrashes.clear();
   m_schemeStatus = Status::Ok();
   m_nProgress.store(0);
   m_nCounted.store(0);

@@ -147,6 +147,8 @@ class CCleanRun {
   // Whether the last run used the trash and could not record all it moved there, so that
   // undo cannot put all of it back (a warning said so).
   bool HistoryIncomplete() const { return m_historyFailed; }
+  // The trash folders other than the home trash that the last run moved entries into.
+  const std::vector<std::string>& OtherTrashes() const { return m_otherTrashes; }
 
   // A fresh snapshot of the request's scheme, replacing the previous one. nullptr with *status
   // set when that file is missing, unreadable or not a scheme.
@@ -179,6 +181,7 @@ class CCleanRun {
   std::vector<TrashedEntry> m_pending;  // moved, not yet in the history
   long long m_historyRunId = 0;
   bool m_historyFailed = false;
+  std::vector<std::string> m_otherTrashes;
   RuleTreePtr m_pRules;
   RuleSet m_ruleSet;
   std::vector<std::string> m_absoluteExcludes;  // applied in the listed directory they are in

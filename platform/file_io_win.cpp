@@ -52,7 +52,8 @@ Status WriteFileReplacing(const std::string& path, std::string_view data) {
   // Beside the target, so that the final move stays on one volume; short, so that any name the
   // file system takes for the target works.
   const std::size_t slash = target.find_last_of(L"\\/");
-  const std::wstring folder = slash == std::wstring::npos ? std::wstring() : target.substr(0, slash + 1);
+  const std::wstring folder =
+      slash == std::wstring::npos ? std::wstring() : target.substr(0, slash + 1);
   std::wstring tmp;
   HANDLE h = INVALID_HANDLE_VALUE;
   for (unsigned n = GetTickCount(); h == INVALID_HANDLE_VALUE; ++n) {

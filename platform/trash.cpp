@@ -269,6 +269,31 @@ struct TrashCan::Folder {
   }
 };
 
+std::string OtherTrashFor(const std::string& dir) {
+  struct stat st {};
+  if (::stat(dir.c_str(), &st) != 0) return {};
+  // The home trash, or the nearest folder above it that is there.
+  std::string home = HomeTrashPath();
+  struct stat hs {};
+  while (::stat(home.c_str(), &hs) != 0) {
+    if (home.empty() || home == "/") return {};
+    home = Parent(home);
+  }
+  if (hs.st_dev == st.st_dev) return {};
+  char* real = ::realpath(dir.c_str(), nullptr);
+  if (!real) return {};
+  const std::string top = TopdirByDevice(real, st.st_dev);
+  std::free(real);
+  const std::string base = top == "/" ? "" : top;
+  const std::string uid = std::to_string(::geteuid());
+  struct stat shared {};
+  if (::lstat((base + "/.Trash").c_str(), &shared) == 0 && S_ISDIR(shared.st_mode) &&
+      (shared.st_mode & S_ISVTX)) {
+    return base + "/.Trash/" + uid;
+  }
+  return base + "/.Trash-" + uid;
+}
+
 std::string HomeTrashPath() {
   const char* data = std::getenv("XDG_DATA_HOME");
   if (data && data[0] == '/') return std::string(data) + "/Trash";
@@ -484,7 +509,7 @@ Status TrashCan::MoveAt(int dirfd, const std::string& dirPath, const char* name,
   if (!folder.unusable.ok()) return folder.unusable;
   if (!folder.announced) {
     folder.announced = true;
-    if (onFirstUse) onFirstUse(folder.path);
+    if (onFirstUse) onFirstUse(folder.path, folder.topdir.empty());
   }
   const std::string realPath = (m_lastRealDir == "/" ? "" : m_lastRealDir) + "/" + name;
   return MoveInto(folder, dirfd, name, realPath, out, expected);

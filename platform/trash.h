@@ -56,8 +56,9 @@ class TrashCan {
   Status MoveAt(int dirfd, const std::string& dirPath, const char* name, TrashedEntry* out,
                 const FileStat* expected = nullptr);
 
-  // Called with the path of each trash folder before the first entry moves into it.
-  std::function<void(const std::string& trashDir)> onFirstUse;
+  // Called with the path of each trash folder before the first entry moves into it, and
+  // whether it is the home trash.
+  std::function<void(const std::string& trashDir, bool home)> onFirstUse;
 
   const std::string& runTag() const { return m_tag; }
 
@@ -100,6 +101,11 @@ class TrashCan {
 
 // A random tag for a run (32 hex digits).
 std::string NewRunTag();
+
+// The trash that entries below the directory `dir` would go to when it is not the home trash
+// (a trash at the top of the file system they are on, made there on first use); empty when
+// it is the home trash (or the Recycle Bin), or cannot be told. Creates nothing.
+std::string OtherTrashFor(const std::string& dir);
 
 enum class RestoreOutcome { kRestored, kNotInTrash, kFailed };
 

@@ -280,6 +280,8 @@ RestoreOutcome RecycleBin::Restore(const TrashedEntry& entry, Status* why, bool*
   return RestoreOutcome::kRestored;
 }
 
+std::string OtherTrashFor(const std::string&) { return {}; }
+
 std::string NewRunTag() {
   std::random_device random;
   std::string tag;

@@ -16,6 +16,7 @@
 
 #include "engine/clean_run.h"
 #include "platform/text.h"
+#include "platform/trash.h"
 
 namespace tamsor {
 
@@ -207,9 +208,20 @@ CPreviewDlg::CPreviewDlg(const CleanPlan& plan, QWidget* parent) : QDialog(paren
 
 QString CPreviewDlg::WhereText() const {
   if (m_plan.entries.empty()) return QStringLiteral("没有要删除的文件和文件夹。");
-  return m_plan.recycle != 0
-             ? QStringLiteral("以下文件和文件夹将移到回收站，之后可以用“撤销上次清理”放回原处。")
-             : QStringLiteral("注意：以下文件和文件夹将被永久删除，不经过回收站，无法恢复！");
+  if (m_plan.recycle == 0) {
+    return QStringLiteral("注意：以下文件和文件夹将被永久删除，不经过回收站，无法恢复！");
+  }
+  QString text =
+      QStringLiteral("以下文件和文件夹将移到回收站，之后可以用“撤销上次清理”放回原处。");
+  // A trash other than the home one is made at the top of another file system: said first.
+  for (const PlanRoot& root : m_plan.roots) {
+    if (root.totals.nFiles + root.totals.nFolders == 0) continue;
+    const std::string other = OtherTrashFor(root.path);
+    if (other.empty()) continue;
+    text += QStringLiteral("\n%1 中的文件将移到该文件系统的回收站 %2")
+                .arg(QString::fromStdString(root.path), QString::fromStdString(other));
+  }
+  return text;
 }
 
 QString CPreviewDlg::TotalsText() const {

@@ -152,6 +152,7 @@ void Clean(CommandContext& ctx, const CleanOptionsCli& o) {
 
   CCleanRun run;
   CliSink sink(ctx.out, ctx.err, o.json);
+  sink.otherTrashes = &run.OtherTrashes();
   const bool showProgress = ::isatty(STDERR_FILENO) == 1;
   std::mutex mutex;
   std::condition_variable finished;

@@ -48,10 +48,21 @@ void CliSink::AddLogRow(const LogRow& row) {
 }
 
 void CliSink::OnFinished(const CleanStats& s, bool) {
+  const bool others = otherTrashes && !otherTrashes->empty();
   if (m_json) {
     m_out << "{\"summary\":{\"total\":" << s.nTotal << ",\"folders\":" << s.nFolders
           << ",\"files\":" << s.nFiles << ",\"succeeded\":" << s.nSucceeded
-          << ",\"failed\":" << s.nFailed << ",\"bytes\":" << s.nBytes << "}}\n";
+          << ",\"failed\":" << s.nFailed << ",\"bytes\":" << s.nBytes;
+    if (others) {
+      m_out << ",\"trashes\":[";
+      for (std::size_t i = 0; i < otherTrashes->size(); ++i) {
+        m_out << (i ? "," : "") << JsonString(Printable((*otherTrashes)[i]));
+      }
+      m_out << ']';
+    }
+    m_out << "}}\n";
+  } else if (others) {
+    for (const std::string& trash : *otherTrashes) m_out << "另用回收站：" << Printable(trash) << '\n';
   }
   m_out.flush();
 }

@@ -4,6 +4,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "app/cli/printable.h"
 #include "engine/clean_run.h"
@@ -18,6 +19,9 @@ class CliSink : public ICleanSink {
   void AddLogRow(const LogRow& row) override;
   void OnFinished(const CleanStats& s, bool) override;
   void OnWarning(const std::string& text) override;
+
+  // The run's trash folders other than the home trash, named after the summary when set.
+  const std::vector<std::string>* otherTrashes = nullptr;
 
  private:
   std::ostream& m_out;

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Tamsor developers
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -92,6 +93,31 @@ TEST_F(CliUndo, undoPutsBackTheLastRunAndNeverReplaces) {
       << "one still restorable\n"
       << h.out;
   EXPECT_EQ(Cli({"undo", "999"}).status, kExitUsage);
+}
+
+// A trash at the top of another file system is made there on first use: the run says where,
+// once in the log and again with the summary.
+TEST_F(CliUndo, aTrashOtherThanTheHomeOneIsSaid) {
+  struct stat shm {}, home {};
+  if (::stat("/dev/shm", &shm) != 0 || ::stat(m_data.path().c_str(), &home) != 0 ||
+      shm.st_dev == home.st_dev || ::access("/dev/shm", W_OK) != 0) {
+    GTEST_SKIP() << "no writable file system other than the home trash's";
+  }
+  const std::string trash = "/dev/shm/.Trash-" + std::to_string(::geteuid());
+  const bool trashWasThere = fs::exists(trash);
+  char pattern[] = "/dev/shm/tamsor-test-XXXXXX";
+  ASSERT_NE(::mkdtemp(pattern), nullptr);
+  const std::string p = pattern;
+  test::MakeTree(p, {"Debug/a.obj"});
+  EXPECT_EQ(OtherTrashFor(p), trash);
+  const test::CliResult r = Cli({"clean", "--trash", "--builtin", p});
+  EXPECT_EQ(r.status, kExitOk) << r.err;
+  EXPECT_NE(r.err.find("go to the trash " + trash), std::string::npos) << r.err;
+  EXPECT_NE(r.out.find("另用回收站：" + trash + "\n"), std::string::npos) << r.out;
+  EXPECT_EQ(Cli({"undo"}).status, kExitOk);
+  EXPECT_TRUE(fs::exists(p + "/Debug/a.obj"));
+  fs::remove_all(p);
+  if (!trashWasThere) fs::remove_all(trash);
 }
 
 // A trash run that cannot write its history still moves, each entry with its info file, and
