@@ -3,6 +3,7 @@
 #include "platform/text.h"
 
 #include <cstdio>
+#include <ctime>
 
 #include <cstdint>
 #include <limits>
@@ -197,6 +198,19 @@ std::string EscapeForDisplay(std::string_view bytes) {
     i += len;
   }
   return out;
+}
+
+std::string LocalTimeText(long long seconds, const char* format) {
+  const std::time_t t = static_cast<std::time_t>(seconds);
+  std::tm local {};
+#ifdef _WIN32
+  const bool ok = localtime_s(&local, &t) == 0;
+#else
+  const bool ok = ::localtime_r(&t, &local) != nullptr;
+#endif
+  char buf[64];
+  if (!ok || std::strftime(buf, sizeof buf, format, &local) == 0) return "?";
+  return buf;
 }
 
 }  // namespace tamsor

@@ -32,4 +32,8 @@ std::u16string_view TrimWhite(std::u16string_view text);
 // inputs never give the same text, and no escape sequence survives.
 std::string EscapeForDisplay(std::string_view bytes);
 
+// The moment `seconds` after the epoch in local time, by strftime's `format`; "?" when it
+// cannot be had.
+std::string LocalTimeText(long long seconds, const char* format);
+
 }  // namespace tamsor

@@ -204,15 +204,8 @@ Status CheckSettingsStore() {
 
 Status MoveSettingsStoreAside(std::string* movedTo) {
   const std::string path = SettingsStorePath();
-  const std::time_t now = std::time(nullptr);
-  char stamp[32] = "";
-  std::tm local {};
-#ifdef _WIN32
-  const bool ok = localtime_s(&local, &now) == 0;
-#else
-  const bool ok = ::localtime_r(&now, &local) != nullptr;
-#endif
-  if (ok) std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  const std::string stamp =
+      LocalTimeText(static_cast<long long>(std::time(nullptr)), "%Y%m%d-%H%M%S");
   for (int n = 0; n < 100; ++n) {
     std::string aside = path + ".damaged-" + stamp + (n ? "-" + std::to_string(n) : "");
     std::error_code ec;

@@ -28,18 +28,7 @@ std::unique_ptr<TrashHistory> OpenHistory(CommandContext& ctx) {
   return history;
 }
 
-std::string LocalTime(long long seconds) {
-  const std::time_t t = seconds;
-  std::tm local{};
-  char buf[32] = "?";
-#ifdef _WIN32
-  const bool ok = localtime_s(&local, &t) == 0;
-#else
-  const bool ok = ::localtime_r(&t, &local) != nullptr;
-#endif
-  if (ok) std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &local);
-  return buf;
-}
+std::string LocalTime(long long seconds) { return LocalTimeText(seconds, "%Y-%m-%d %H:%M:%S"); }
 
 void ListHistory(CommandContext& ctx) {
   auto history = OpenHistory(ctx);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/clean_run.h"
+#include "tests/engine/row_sets.h"
 #include "tests/support/fs_support.h"
 #include "tests/support/test_support.h"
 
@@ -22,24 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class Rows : public ICleanSink {
- public:
-  explicit Rows(std::string root) : m_root(std::move(root)) {}
-  void AddLogRow(const LogRow& row) override {
-    if (row.nKind == kLogSummary) return;
-    std::string path = row.path.substr(std::min(row.path.size(), m_root.size() + 1));
-    if (row.nKind == kLogFolder) path += '/';
-    (row.nOutcome == kOutcomeSkipped ? skipped : row.nOutcome == kOutcomeFailed ? failed : done)
-        .insert(path);
-    if (row.nOutcome == kOutcomeSkipped) reasons.push_back(path + ": " + row.error);
-    if (!row.why.empty()) why.push_back(path + ": " + row.why);
-  }
-  std::set<std::string> done, skipped, failed;
-  std::vector<std::string> reasons, why;
-
- private:
-  std::string m_root;
-};
+using Rows = test::RowSets;
 
 // A file's text; "@DIR@" stands for the fixture's folder.
 struct Content {

@@ -19,6 +19,7 @@
 #include "platform/text.h"
 #include "scheme/builtin_schemes.h"
 #include "scheme/scheme.h"
+#include "tests/engine/row_sets.h"
 #include "tests/support/classic_view.h"
 #include "tests/support/fs_support.h"
 #include "tests/support/test_support.h"
@@ -28,23 +29,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class Sink : public ICleanSink {
- public:
-  explicit Sink(std::string root) : m_root(std::move(root)) {}
-  void AddLogRow(const LogRow& row) override {
-    if (row.nKind == kLogSummary) return;
-    std::string path = row.path.substr(std::min(row.path.size(), m_root.size() + 1));
-    if (row.nKind == kLogFolder) path += '/';
-    (row.nOutcome == kOutcomeSkipped ? skipped : row.nOutcome == kOutcomeFailed ? failed : done)
-        .insert(path);
-    rows.push_back(row);
-  }
-  std::set<std::string> done, skipped, failed;
-  std::vector<LogRow> rows;
-
- private:
-  std::string m_root;
-};
+using Sink = test::RowSets;
 
 // Projects with the intermediates of each toolchain and the look-alikes that must stay.
 const std::vector<std::string> kProjects = {

@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Tamsor developers
+#pragma once
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/clean_run.h"
+
+namespace tamsor::test {
+
+// A run's rows as sets of paths relative to `root` (a folder's ending in '/'), by outcome: done
+// (deleted, or previewed), skipped and failed; every row kept as it came.
+class RowSets : public ICleanSink {
+ public:
+  explicit RowSets(std::string root) : m_root(std::move(root)) {}
+  void AddLogRow(const LogRow& row) override {
+    if (row.nKind == kLogSummary) return;
+    std::string path = row.path.substr(std::min(row.path.size(), m_root.size() + 1));
+    if (row.nKind == kLogFolder) path += '/';
+    (row.nOutcome == kOutcomeSkipped ? skipped : row.nOutcome == kOutcomeFailed ? failed : done)
+        .insert(path);
+    if (row.nOutcome == kOutcomeSkipped) reasons.push_back(path + ": " + row.error);
+    if (!row.why.empty()) why.push_back(path + ": " + row.why);
+    rows.push_back(row);
+  }
+  std::set<std::string> done, skipped, failed;
+  std::vector<LogRow> rows;
+  std::vector<std::string> reasons;  // "path: why it was skipped"
+  std::vector<std::string> why;      // "path: rule, guard" of each folder removed whole
+
+ private:
+  std::string m_root;
+};
+
+}  // namespace tamsor::test
