@@ -136,7 +136,15 @@ void CConfigDlg::InitDialog() {
 
   // The tree is prepared before anything is loaded: smart check keeps the counts as it loads.
   PrepareSchemeTree(m_tree);
-  const QString start = FromU16(options.strInitStartTree);
+  // The scheme runs use, when one is stored; else the one to start with.
+  const QString current = FromU16(options.strCurrentTreeFile);
+  const QString start = current == kDefaultSchemeEntry ? QString()
+                        : current.isEmpty()             ? FromU16(options.strInitStartTree)
+                                                        : current;
+  setWindowTitle(QStringLiteral("清理设置选项 — 运行使用的方案：") +
+                 (current.isEmpty() || current == kDefaultSchemeEntry
+                      ? QStringLiteral("内置的默认方案")
+                      : current));
   const bool fileShown =
       !start.isEmpty() &&
       (IsBuiltinEntry(start) ? BuiltinSchemeByName(BuiltinName(start)).has_value()

@@ -100,6 +100,27 @@ class ConfigDlgTest : public test::FreshSettingsTest {
     QCOMPARE(LoadTrees(), QStringList({path}));
   }
 
+  // The dialog shows the scheme runs use, a file or a built-in one, and says which it is.
+  void opensOnTheSchemeRunsUse() {
+    const QString start = Q(WriteScheme("start.xml"));
+    const QString saved = Q(WriteScheme("myall.xml"));
+    std::u16string text = start.toStdU16String();
+    SettingString(kInitStartTree, text, 0);
+    for (const QString& current : {saved, QStringLiteral("builtin:rust")}) {
+      text = current.toStdU16String();
+      SettingString(kCurrentTreeFile, text, 0);
+      CConfigDlg dlg(*m_prompts);
+      QCOMPARE(dlg.Chooser()->currentText(), current);
+      QVERIFY2(dlg.windowTitle().endsWith(current), qPrintable(dlg.windowTitle()));
+      if (IsBuiltinEntry(current)) {
+        QCOMPARE(dlg.Tree().ItemTextRef(dlg.Tree().GetRootItem()), u"rust");
+      } else {
+        QCOMPARE(dlg.Tree().ItemTextRef(dlg.Tree().GetRootItem()), u"Mine");
+      }
+      dlg.reject();
+    }
+  }
+
   void chosenPathAndOk_isWhatTheNextRunUses() {
     const QString scheme = Q(WriteScheme("cpp.xml"));
     std::vector<std::u16string> trees = {scheme.toStdU16String()};
@@ -293,6 +314,7 @@ class ConfigDlgTest : public test::FreshSettingsTest {
       QVERIFY(!dlg.isVisible());
       QCOMPARE(dlg.Chooser()->currentText(), mine);
     }
+    const QString mine = Q(*m_dir / "mine.xml");
     std::u16string current;
     SettingString(kCurrentTreeFile, current, 1);
     QCOMPARE(QString::fromStdU16String(current), Q(*m_dir / "mine.xml"));
@@ -301,14 +323,15 @@ class ConfigDlgTest : public test::FreshSettingsTest {
     saved.LoadSchemeFile((*m_dir / "mine.xml"));
     QCOMPARE(saved.GetNodeCheck(FindItem(saved, u"Debug")), 0);
 
-    // Edits of a file are saved to that file.
+    // Edits of a file are saved to that file: the one runs use, which the dialog opens on.
     CConfigDlg dlg(prompts);
+    QCOMPARE(dlg.Chooser()->currentText(), mine);
     dlg.Tree().SetNodeCheck(dlg.Tree().GetRootItem(), 1);
     prompts.choices = {0};
     dlg.reject();
     CSchemeTree again;
     PrepareSchemeTree(again);
-    again.LoadSchemeFile(a.toStdString());
+    again.LoadSchemeFile(mine.toStdString());
     QCOMPARE(again.GetNodeCheck(again.GetRootItem()), 1);
   }
 
