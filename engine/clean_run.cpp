@@ -217,8 +217,7 @@ class Cleaner : public DirWalkVisitor {
     if (TrashCan::IsTrashFolderAt(m_run.m_fs, e.dirfd, e.name)) {
       m_progress.fetch_add(1, std::memory_order_relaxed);
       ++m_left.back();
-      m_sink.AddLogRow(EntryRow(JoinPath(e.dirPath, e.name), kLogFolder, kOutcomeSkipped,
-                                "a trash folder: not cleaned"));
+      Skip(JoinPath(e.dirPath, e.name), kLogFolder, "a trash folder: not cleaned");
       return false;
     }
     // Version control's own folders hold history, not build output.
@@ -601,8 +600,12 @@ std::u16string_view OutcomeText(Outcome nOutcome) {
 
 std::u16string FormatSummary(const CleanStats& s) {
   auto n = [](long long v) { return AsciiToUtf16(std::to_string(v)); };
-  return u"共删除文件和目录：" + n(s.nTotal) + u" 个， 文件夹：" + n(s.nFolders) + u" 个、文件：" +
-         n(s.nFiles) + u" 个；成功：" + n(s.nSucceeded) + u" 个、失败：" + n(s.nFailed) + u" 个；";
+  std::u16string text = u"共删除文件和目录：" + n(s.nTotal) + u" 个， 文件夹：" + n(s.nFolders) +
+                       u" 个、文件：" + n(s.nFiles) + u" 个；成功：" + n(s.nSucceeded) +
+                       u" 个、失败：" + n(s.nFailed) + u" 个；";
+  // What was left alone on purpose is said too, when there was any.
+  if (s.nSkipped > 0) text += u"跳过：" + n(s.nSkipped) + u" 个；";
+  return text;
 }
 
 CCleanRun::~CCleanRun() = default;

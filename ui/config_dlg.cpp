@@ -22,7 +22,7 @@ namespace tamsor {
 
 namespace {
 
-const QString kXmlFilter = QStringLiteral("Xml_Files (*.xml);;All_Files (*)");
+const QString kXmlFilter = QStringLiteral("XML 文件 (*.xml);;所有文件 (*)");
 
 QString FromU16(const std::u16string& s) {
   return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size()));

@@ -150,22 +150,22 @@ QByteArray CResultLog::ToCsv() const {
     }
     return s.toUtf8();
   };
+  // The columns as shown, then why a row was skipped or failed (or which guard let a folder go).
   for (int c = 0; c < 3; ++c) {
     out += field(m_model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
-    out += c < 2 ? "," : "\r\n";
+    out += ",";
   }
+  out += field(QStringLiteral("原 因")) + "\r\n";
   for (int i = 0; i < m_model->rowCount(); ++i) {
-    for (int c = 0; c < 3; ++c) {
-      out += field(m_model->Cell(i, c));
-      out += c < 2 ? "," : "\r\n";
-    }
+    for (int c = 0; c < 3; ++c) out += field(m_model->Cell(i, c)) + ",";
+    out += field(m_model->At(i).reason) + "\r\n";
   }
   return out;
 }
 
 void CResultLog::SaveToFile() {
   const QString path = m_prompts.ChooseSaveFile(
-      this, QStringLiteral("CSV_Files (*.csv);;All_Files (*)"), QStringLiteral("csv"));
+      this, QStringLiteral("CSV 文件 (*.csv);;所有文件 (*)"), QStringLiteral("csv"));
   if (path.isEmpty()) return;
   QFile file(path);
   const QByteArray csv = ToCsv();

@@ -140,7 +140,7 @@ void CSchemeChooser::UserSelected(int index) {
   if (index != currentIndex()) setCurrentIndex(index);
   if (itemText(index) == kCustomSchemeEntry) {
     const QString path = m_prompts.ChooseOpenFile(
-        this, QStringLiteral("Xml_Files (*.xml);;All_Files (*)"), QStringLiteral("xml"));
+        this, QStringLiteral("XML 文件 (*.xml);;所有文件 (*)"), QStringLiteral("xml"));
     if (path.isEmpty()) {
       setCurrentIndex(m_dropDownIndex);
       return;

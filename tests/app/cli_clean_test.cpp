@@ -152,6 +152,7 @@ TEST_F(CliClean, aDirectoryArgumentIsNeverAGlobAndTheSavedListStaysOut) {
     EXPECT_EQ(r.status, kExitOk) << r.err;
     EXPECT_NE(r.out.find(c + "/y.obj\t文件\t预览"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find(c + "/x.obj\t文件\t跳过"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("失败：0 个；跳过：1 个；\n"), std::string::npos) << "the summary counts it";
     EXPECT_EQ(r.out.find(dir / "A"), std::string::npos) << r.out;
   }
   // An exclusion that can never match is refused before anything is looked at.

@@ -502,7 +502,7 @@ class TamsorDlgTest : public test::FreshSettingsTest {
                           "-保存记录到文件"}));
     const QString p = Q(*m_dir / "P");
     log.Model()->Append({{p + "/Debug/a.obj", kLogFile, kOutcomeSucceeded},
-                         {p + "/x.obj", kLogFile, kOutcomeFailed},
+                         {p + "/x.obj", kLogFile, kOutcomeFailed, -1, QStringLiteral("Permission denied")},
                          {p + "/y.obj", kLogFile, kOutcomeFailed},
                          {p + "/z.obj", kLogFile, kOutcomeFailed},
                          {p + "/Debug/", kLogFolder, kOutcomeSucceeded},
@@ -525,9 +525,10 @@ class TamsorDlgTest : public test::FreshSettingsTest {
     prompts.files = {Q(*m_dir / "log.csv")};
     log.SaveToFile();
     const std::string csv = test::ReadFile(*m_dir / "log.csv");
-    QVERIFY(csv.rfind("\xEF\xBB\xBF名 称,类 型,状 态\r\n", 0) == 0);
-    QVERIFY(csv.find(p.toStdString() + "/x.obj,文件,失败\r\n") != std::string::npos);
-    QVERIFY(csv.find("\r\n,,\r\n共删除…,,\r\n") != std::string::npos);
+    QVERIFY(csv.rfind("\xEF\xBB\xBF名 称,类 型,状 态,原 因\r\n", 0) == 0);
+    QVERIFY(csv.find(p.toStdString() + "/x.obj,文件,失败,Permission denied\r\n") != std::string::npos);
+    QVERIFY(csv.find(p.toStdString() + "/y.obj,文件,失败,\r\n") != std::string::npos);
+    QVERIFY(csv.find("\r\n,,,\r\n共删除…,,,\r\n") != std::string::npos);
 
     log.ClearFailed();
     QCOMPARE(log.Model()->rowCount(), 4);
