@@ -3,6 +3,7 @@
 #include "ui/config_dlg.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QPushButton>
@@ -92,6 +93,13 @@ void CConfigDlg::BuildControls() {
   QPushButton* duty =
       button("btnDisclaimer", QStringLiteral("免责声明"), du.Rect(277, 155, 59, 15));
 
+  // What unticking the trash or the preview means, said beside them.
+  m_deleteNote = new QLabel(this);
+  m_deleteNote->setObjectName(QStringLiteral("labelDeleteNote"));
+  m_deleteNote->setGeometry(du.Rect(201, 179, 161, 11));
+  m_deleteNote->setStyleSheet(QStringLiteral("color: #c00000"));
+  connect(m_checkRecycle, &QCheckBox::toggled, this, &CConfigDlg::UpdateDeleteNote);
+  connect(m_checkPreview, &QCheckBox::toggled, this, &CConfigDlg::UpdateDeleteNote);
   connect(restore, &QPushButton::clicked, this, &CConfigDlg::OnRestoreDefault);
   connect(deleteAll, &QPushButton::clicked, this, &CConfigDlg::OnDeleteAll);
   connect(save, &QPushButton::clicked, this, &CConfigDlg::OnSaveList);
@@ -133,6 +141,7 @@ void CConfigDlg::InitDialog() {
   m_checkEndClose->setChecked(options.nEndClose == 1);
   m_checkMiniTray->setChecked(options.nMiniTray == 1);
   m_checkPreview->setChecked(ReadDword(kPreviewFirst).value_or(1) != 0);
+  UpdateDeleteNote();
 
   // The tree is prepared before anything is loaded: smart check keeps the counts as it loads.
   PrepareSchemeTree(m_tree);
@@ -180,6 +189,14 @@ void CConfigDlg::InitDialog() {
     m_chosen = true;
   };
   m_btnApply->setEnabled(false);
+}
+
+void CConfigDlg::UpdateDeleteNote() {
+  QStringList notes;
+  if (!m_checkRecycle->isChecked()) notes << QStringLiteral("删除后无法恢复");
+  if (!m_checkPreview->isChecked()) notes << QStringLiteral("不预览，点击即删除");
+  m_deleteNote->setText(notes.join(QStringLiteral("；")));
+  m_deleteNote->setToolTip(m_deleteNote->text());
 }
 
 void CConfigDlg::ShowScheme(const QString& path) {

@@ -9,6 +9,7 @@
 #include "ui/prompts.h"
 
 class QCheckBox;
+class QLabel;
 class QPushButton;
 
 namespace tamsor {
@@ -67,6 +68,9 @@ class CConfigDlg : public QDialog {
   QCheckBox* m_checkMiniTray = nullptr;
   QCheckBox* m_checkPreview = nullptr;
   QCheckBox* m_checkScoped = nullptr;  // the shown scheme's rules apply inside their folders
+  // Says beside the boxes what an unticked trash or preview means.
+  void UpdateDeleteNote();
+  QLabel* m_deleteNote = nullptr;  // what unticking the trash or the preview means
   bool m_scopeChosen = false;  // the user ticked or unticked the scope switch
   QPushButton* m_btnApply = nullptr;
   QString m_shownPath;      // the file the tree was loaded from or saved to; empty: built-in

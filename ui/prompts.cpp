@@ -55,6 +55,21 @@ class QtPrompts : public IPrompts {
     return box.exec() == QMessageBox::Ok;
   }
 
+  bool ConfirmIrreversible(QWidget* parent, const QString& text, const QString& act) override {
+    QMessageBox box(parent);
+    box.setWindowTitle(kPromptCaption);
+    box.setTextFormat(Qt::RichText);
+    box.setText(QStringLiteral("<p style=\"color:#c00000\">") + text.toHtmlEscaped() +
+                QStringLiteral("</p>"));
+    box.setIcon(QMessageBox::Warning);
+    QAbstractButton* yes = box.addButton(act, QMessageBox::DestructiveRole);
+    QPushButton* no = box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
+    box.setDefaultButton(no);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes;
+  }
+
   int Choose(QWidget* parent, const QString& text, const QStringList& buttons) override {
     QMessageBox box(parent);
     box.setWindowTitle(kPromptCaption);

@@ -21,6 +21,9 @@ class IPrompts {
   // A question with buttons of its own: the index of the one pressed; closing the box (Esc)
   // means the last one.
   virtual int Choose(QWidget* parent, const QString& text, const QStringList& buttons) = 0;
+  // A question whose yes cannot be undone: its text in red, 取消 the default and what Esc
+  // means. True only when `act` is pressed.
+  virtual bool ConfirmIrreversible(QWidget* parent, const QString& text, const QString& act) = 0;
   // The chosen folder, empty when cancelled.
   virtual QString ChooseFolder(QWidget* parent, const QString& title) = 0;
   // A file to open or to save (asking before overwriting), empty when cancelled.

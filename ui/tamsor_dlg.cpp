@@ -352,6 +352,16 @@ void CTamsorDlg::OnScanAndDelete() {
         true);
     return;
   }
+  // Without a preview and without the trash, one click would delete for good: that is asked.
+  if (request.recycle == 0 &&
+      !m_prompts.ConfirmIrreversible(
+          this,
+          QStringLiteral("不先预览，也不经过回收站：方案选中的文件和文件夹将被立即永久删除，无法恢复。"
+                         "确定要删除吗？"),
+          QStringLiteral("永久删除"))) {
+    m_statusText->setText(QStringLiteral("已取消：没有删除任何文件"));
+    return;
+  }
   StartWorker([request = std::move(request)](CCleanRun& run, GuiSink& sink) {
     run.ScanAndDelete(request, sink);
   });

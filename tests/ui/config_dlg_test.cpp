@@ -82,6 +82,17 @@ class ConfigDlgTest : public test::FreshSettingsTest {
     dlg.resize(dlg.size());
     dlg.show();
     QVERIFY(dlg.grab().save(QCoreApplication::applicationDirPath() + "/settings-dialog.png"));
+    // Unticking the trash or the preview says beside them what it means.
+    auto* note = dlg.findChild<QLabel*>("labelDeleteNote");
+    QVERIFY(note->text().isEmpty());
+    dlg.findChild<QCheckBox*>("checkRecycle")->setChecked(false);
+    QVERIFY(note->text().contains(QStringLiteral("无法恢复")));
+    dlg.findChild<QCheckBox*>("checkPreview")->setChecked(false);
+    QVERIFY(note->text().contains(QStringLiteral("不预览")));
+    QVERIFY(dlg.grab().save(QCoreApplication::applicationDirPath() + "/settings-permanent.png"));
+    dlg.findChild<QCheckBox*>("checkRecycle")->setChecked(true);
+    dlg.findChild<QCheckBox*>("checkPreview")->setChecked(true);
+    QVERIFY(note->text().isEmpty());
     // OK without a change keeps the runs on the trash.
     dlg.findChild<QPushButton*>("btnOK")->click();
     QCOMPARE(SettingDword(kDeleteToRecycle, 1), 1);

@@ -346,6 +346,14 @@ class TamsorDlgTest : public test::FreshSettingsTest {
     QTest::keyClick(&oneClick, Qt::Key_Return);
     QVERIFY(!oneClick.Busy());
     QCOMPARE(test::ListTree(m_dir->path()), std::vector<std::string>({"P/", "P/a.obj"}));
+    // Nor does a click delete for good without a question: 取消 keeps everything.
+    m_prompts->messages.clear();
+    oneClick.findChild<QPushButton*>("btnScan")->click();
+    QVERIFY(!oneClick.Busy());
+    QCOMPARE(m_prompts->messages.size(), 1);
+    QVERIFY(m_prompts->messages.front().contains(QStringLiteral("永久删除")));
+    QCOMPARE(test::ListTree(m_dir->path()), std::vector<std::string>({"P/", "P/a.obj"}));
+    m_prompts->confirms = {true};
     RunAndWait(oneClick);
     QCOMPARE(test::ListTree(m_dir->path()), std::vector<std::string>({"P/"}));
   }

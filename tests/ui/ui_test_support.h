@@ -28,6 +28,16 @@ class FakePrompts : public IPrompts {
     if (!okAnswers.empty()) okAnswers.pop_front();
     return answer;
   }
+  // Answers from `confirms`; when it is empty, 取消.
+  bool ConfirmIrreversible(QWidget*, const QString& text, const QString&) override {
+    messages << text;
+    icons.push_back(kWarning);
+    if (confirms.empty()) return false;
+    const bool answer = confirms.front();
+    confirms.pop_front();
+    return answer;
+  }
+  std::deque<bool> confirms;
   // Answers from `choices`; when it is empty, the second button (for the edit prompt: discard).
   int Choose(QWidget*, const QString& text, const QStringList&) override {
     messages << text;
