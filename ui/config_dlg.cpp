@@ -324,6 +324,11 @@ void CConfigDlg::OnRestoreDefault() {
 }
 
 void CConfigDlg::OnDeleteAll() {
+  if (m_tree.GetCount() > 0 &&
+      !m_prompts.Message(this, QStringLiteral("确定要删除方案树中的全部项目吗？"),
+                         IPrompts::kQuestion, true)) {
+    return;
+  }
   m_view->Model()->BeginBulk();
   m_tree.DeleteAllNodes();
   m_view->Model()->EndBulk();

@@ -542,6 +542,11 @@ void CSchemeTreeView::mouseDoubleClickEvent(QMouseEvent* event) {
     mousePressEvent(event);  // a quick second click toggles again
     return;
   }
+  // The name is edited where it is double-clicked; elsewhere a folder opens or closes.
+  if (part == Part::kLabel) {
+    EditLabel(item);
+    return;
+  }
   if (m_tree.ItemHasChildren(item)) m_tree.ExpandNode(item, d->fOpen ? TVE_COLLAPSE : TVE_EXPAND);
 }
 
@@ -579,6 +584,9 @@ void CSchemeTreeView::keyPressEvent(QKeyEvent* event) {
   SCHEMETREEDATA* d = m_tree.GetNodeData(sel);
   const bool keypad = event->modifiers() & Qt::KeypadModifier;
   switch (event->key()) {
+    case Qt::Key_F2:
+      if (d && d->fEnabled) EditLabel(sel);
+      return;
     case Qt::Key_Space:
       if (m_tree.CheckBoxesEnabled() && !m_tree.ReadOnly() && d && !d->fSeparator) {
         ToggleCheck(sel);

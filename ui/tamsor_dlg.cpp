@@ -549,7 +549,10 @@ bool CTamsorDlg::ShowTrayIcon(bool bAdd) {
     m_tray->setContextMenu(menu);
     connect(m_tray, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {
-              if (reason == QSystemTrayIcon::DoubleClick) OnTrayShow();
+              // A single click restores too, as on desktops where a double one never comes.
+              if (reason == QSystemTrayIcon::DoubleClick || reason == QSystemTrayIcon::Trigger) {
+                OnTrayShow();
+              }
             });
   }
   if (bAdd) {

@@ -272,8 +272,15 @@ class ConfigDlgTest : public test::FreshSettingsTest {
   void buttons_restoreDeleteSaveAndStartScheme() {
     test::FakePrompts prompts;
     CConfigDlg dlg(prompts);
+    // 删除全部 asks first; 取消 keeps the tree.
+    prompts.okAnswers = {false};
+    dlg.OnDeleteAll();
+    QCOMPARE(dlg.Tree().GetCount(), 51);
     dlg.OnDeleteAll();
     QCOMPARE(dlg.Tree().GetCount(), 0);
+    QCOMPARE(prompts.messages.size(), 2);
+    QVERIFY(prompts.messages.front().contains(QStringLiteral("全部")));
+    prompts.messages.clear();
     dlg.OnSaveList();  // nothing to save: no dialog
     QVERIFY(prompts.messages.isEmpty());
     // Emptying the tree was an edit: restoring asks first (the fake answers 不保存).

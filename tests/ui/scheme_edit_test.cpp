@@ -196,9 +196,22 @@ class SchemeEditTest : public test::FreshSettingsTest {
     const HTREEITEM aps = FindItem(tree, u"*.aps");
     view->EndLabelEdit(aps, QStringLiteral("*.obj"));
     QCOMPARE(tree.ItemTextRef(aps), u"*.obj");
-    // Rename opens the editor on the selected item.
+    // Rename opens the editor on the selected item; so do F2 and a double click on the name.
     tree.SelectNode(debug);
     view->Rename();
+    QVERIFY(Editor(view));
+    QCOMPARE(Editor(view)->text(), QStringLiteral("Debug"));
+    QTest::keyClick(Editor(view), Qt::Key_Escape);
+    QTRY_VERIFY(!Editor(view));
+    QCOMPARE(tree.ItemTextRef(debug), u"Debug");
+    tree.SelectNode(aps);
+    QTest::keyClick(view, Qt::Key_F2);
+    QVERIFY(Editor(view));
+    QCOMPARE(Editor(view)->text(), QStringLiteral("*.obj"));
+    QTest::keyClick(Editor(view), Qt::Key_Escape);
+    QTRY_VERIFY(!Editor(view));
+    const QRect label = view->GetNodeRect(debug, true);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, label.center());
     QVERIFY(Editor(view));
     QCOMPARE(Editor(view)->text(), QStringLiteral("Debug"));
   }
