@@ -17,6 +17,11 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   AddSettingsCommands(app, ctx);
   AddCleanCommand(app, ctx);
   AddHistoryCommands(app, ctx);
+  // Nothing asked: the whole help, so that a first try shows every command.
+  if (argc <= 1) {
+    err << app.help();
+    return kExitUsage;
+  }
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {

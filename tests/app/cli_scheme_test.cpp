@@ -83,6 +83,12 @@ TEST(CliScheme, errorsAndUsage) {
     EXPECT_EQ(r.status, c.status) << r.err;
     EXPECT_NE(r.err.find(c.errPart), std::string::npos) << r.err;
   }
+  // With no arguments at all, the whole help, as a usage error.
+  const CliResult none = Cli({});
+  EXPECT_EQ(none.status, kExitUsage);
+  for (const char* command : {"clean", "scheme", "settings", "history", "undo"}) {
+    EXPECT_NE(none.err.find(command), std::string::npos) << command << "\n" << none.err;
+  }
   for (const auto& args : {std::vector<std::string>{"--help"}, {"scheme", "stats", "--help"}}) {
     const CliResult r = Cli(args);
     EXPECT_EQ(r.status, kExitOk);
