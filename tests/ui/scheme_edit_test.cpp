@@ -304,7 +304,19 @@ class SchemeEditTest : public test::FreshSettingsTest {
                disclaimer ? QStringLiteral("免责声明") : QStringLiteral("使用说明"));
       QVERIFY(viewer.TextBox()->isReadOnly());
       QVERIFY(viewer.TextBox()->toPlainText().contains(disclaimer ? "1. " : "■ 功能简介："));
+      if (!disclaimer) {
+        for (const char* topic : {"方案", "预览", "回收站", "撤销上次清理", "tamsor-cli"}) {
+          QVERIFY2(viewer.TextBox()->toPlainText().contains(QString::fromUtf8(topic)), topic);
+        }
+      }
       viewer.show();
+      // The signature lines fit the box: none breaks inside a word.
+      const QFontMetrics metrics(viewer.TextBox()->font());
+      for (const QString& line : viewer.TextBox()->toPlainText().split(QLatin1Char('\n'))) {
+        if (!line.contains(QStringLiteral("开发者")) && !line.contains(QStringLiteral("example"))) continue;
+        QVERIFY2(metrics.horizontalAdvance(line) < viewer.TextBox()->viewport()->width(),
+                 qPrintable(line));
+      }
       QTest::keyClick(&viewer, Qt::Key_Escape);
       QVERIFY(!viewer.isVisible());
     }
