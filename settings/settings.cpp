@@ -181,7 +181,8 @@ const std::vector<KnownSetting>& KnownSettings() {
       {kCurrentTreeFile, Kind::kString, u""},  {kInitStartTree, Kind::kString, u""},
       {kLastPathList, Kind::kList, u""},       {kTreesList, Kind::kList, u""},
       {kPreviewFirst, Kind::kDword, u"1"},     {kLogShown, Kind::kDword, u"0"},
-      {kWindowPos, Kind::kString, u""},        {kOlderThanDays, Kind::kDword, u"0"},
+      {kWindowPos, Kind::kString, u""},        {kWindowSize, Kind::kString, u""},
+      {kOlderThanDays, Kind::kDword, u"0"},
       {kScopeRules, Kind::kDword, u"1"},       {kIncludeTracked, Kind::kDword, u"0"},
   };
   return known;

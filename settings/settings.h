@@ -25,6 +25,8 @@ inline constexpr std::u16string_view kPreviewFirst = u"PreviewBeforeDelete";
 // The main window as it was closed: "X,Y" of its top-left corner, and 1 when the log showed.
 inline constexpr std::u16string_view kWindowPos = u"WindowPos";
 inline constexpr std::u16string_view kLogShown = u"LogShown";
+// Its width and, with the log shown, its height: "W,H".
+inline constexpr std::u16string_view kWindowSize = u"WindowSize";
 // A listed directory's folder in which anything changed within this many days is left alone;
 // 0 or none: no such limit.
 inline constexpr std::u16string_view kOlderThanDays = u"OlderThanDays";

@@ -96,7 +96,10 @@ CResultLog::CResultLog(IPrompts& prompts, QWidget* parent) : QTableView(parent),
   verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
   horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  horizontalHeader()->resizeSection(1, 70);
+  // Long texts lose their middle, never their end; the tooltip has them whole.
+  setTextElideMode(Qt::ElideMiddle);
+  horizontalHeader()->resizeSection(
+      1, fontMetrics().horizontalAdvance(QStringLiteral("文件夹（整个，含 10000 个文件）")) + 12);
   horizontalHeader()->resizeSection(2, 80);
   // The name column takes whatever width the other two leave.
   horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);

@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Tamsor developers
 #include "ui/tamsor_dlg.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QFileInfo>
@@ -67,7 +69,8 @@ class Banner : public QLabel {
 CTamsorDlg::CTamsorDlg(IPrompts& prompts, QWidget* parent) : QDialog(parent), m_prompts(prompts) {
   setObjectName(QStringLiteral("CTamsorDlg"));
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+                 Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                 Qt::WindowCloseButtonHint);
   setWindowTitle(QStringLiteral("Tamsor - Kelmaro ") + kSponsorAddress + QStringLiteral(" 专版"));
   setWindowIcon(AppIcon());
   BuildControls();
@@ -146,7 +149,24 @@ void CTamsorDlg::BuildControls() {
   m_timer->setInterval(kTimerMs);
   connect(m_timer, &QTimer::timeout, this, &CTamsorDlg::OnTimer);
 
-  setFixedSize(du.X(466), du.Y(366));
+  // The template's size is the smallest; what is more goes to the lists, the log first.
+  setMinimumSize(du.X(466), du.Y(366));
+  resize(du.X(466), du.Y(366));
+}
+
+void CTamsorDlg::Relayout() {
+  const DialogUnits du(font());
+  const int wider = std::max(0, width() - du.X(466));
+  const int taller = m_bLogShown ? std::max(0, height() - du.Y(366)) : 0;
+  m_progress->setGeometry(du.Rect(7, 102, 452, 8).adjusted(0, 0, wider, 0));
+  m_groupOptions->setGeometry(du.Rect(7, 115, 452, 88).adjusted(0, 0, wider, 0));
+  m_listDirs->setGeometry(du.Rect(14, 144, 437, 52).adjusted(0, 0, wider, 0));
+  m_groupStatus->setGeometry(du.Rect(7, 209, 452, 138).adjusted(0, 0, wider, taller));
+  m_listLog->setGeometry(du.Rect(15, 219, 435, 121).adjusted(0, 0, wider, taller));
+  // Hidden with the log, so that nothing of it shows under the status bar.
+  m_groupStatus->setVisible(m_bLogShown);
+  m_listLog->setVisible(m_bLogShown);
+  PlaceStatusBar();
 }
 
 void CTamsorDlg::InitDialog() {
@@ -180,6 +200,18 @@ void CTamsorDlg::InitDialog() {
   m_listLog->undoAvailable = [this] { return !m_bBusy && UndoAvailable(); };
 
   m_listDirs->SetImageList({FolderIcon(false), FolderIcon(true)});
+  // The size it had, never below the smallest.
+  if (const std::optional<std::u16string> size = ReadString(kWindowSize)) {
+    const QStringList wh = QString::fromStdU16String(*size).split(QLatin1Char(','));
+    bool okW = false;
+    bool okH = false;
+    const int w = wh.value(0).toInt(&okW);
+    const int h = wh.value(1).toInt(&okH);
+    if (okW && okH && wh.size() == 2 && w > 0 && h > 0) {
+      resize(std::max(w, minimumWidth()), height());
+      m_shownHeight = h;
+    }
+  }
   SetLogVisible(false);
   if (ReadDword(kLogShown) == 1) OnToggleLog();
   UpdateDefaultButton();
@@ -207,7 +239,8 @@ void CTamsorDlg::InitDialog() {
 
 void CTamsorDlg::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
-  PlaceStatusBar();
+  if (m_bLogShown && !isMaximized()) m_shownHeight = height();
+  Relayout();
 }
 
 // Along the bottom edge, whatever the height.
@@ -218,14 +251,23 @@ void CTamsorDlg::PlaceStatusBar() {
 }
 
 void CTamsorDlg::SetLogVisible(bool bShow) {
-  if (m_fullRect.isNull()) {
-    m_fullRect = QRect(pos(), size());
-    m_collapsedRect = m_fullRect.adjusted(0, 0, 0, -DialogUnits(font()).Y(kLogAreaDlu));
-  }
+  const DialogUnits du(font());
+  const QSize full(du.X(466), du.Y(366));
+  const int collapsed = full.height() - du.Y(kLogAreaDlu);
   m_bLogShown = bShow;
-  const QRect& r = bShow ? m_fullRect : m_collapsedRect;
-  setFixedSize(r.size());
-  PlaceStatusBar();
+  if (bShow) {
+    // The log takes any height; the window comes back to the height it had with it.
+    setMinimumSize(full);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    resize(width(), std::max(m_shownHeight, full.height()));
+  } else {
+    // Without the log there is nothing to give more height to: only the width changes.
+    if (isMaximized()) showNormal();
+    setMinimumSize(full.width(), collapsed);
+    setMaximumSize(QWIDGETSIZE_MAX, collapsed);
+    resize(width(), collapsed);
+  }
+  Relayout();
 }
 
 void CTamsorDlg::OnToggleLog() {
@@ -598,6 +640,9 @@ void CTamsorDlg::CloseRoutine() {
   WriteDword(kLogShown, m_bLogShown ? 1 : 0);
   if (!m_bInTray) {
     WriteString(kWindowPos, QStringLiteral("%1,%2").arg(pos().x()).arg(pos().y()).toStdU16String());
+    if (!isMaximized()) {
+      WriteString(kWindowSize, QStringLiteral("%1,%2").arg(width()).arg(m_shownHeight).toStdU16String());
+    }
   }
   if (m_bInTray && m_tray) m_tray->hide();
   m_bInTray = false;

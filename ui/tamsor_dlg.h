@@ -115,8 +115,9 @@ class CTamsorDlg : public QDialog {
   bool m_bClosing = false;
   bool m_bInTray = false;
   QSystemTrayIcon* m_tray = nullptr;
-  QRect m_fullRect;
-  QRect m_collapsedRect;
+  int m_shownHeight = 0;  // the window's height with the log, as last set
+  // Places the lists and their frames for the window's size.
+  void Relayout();
 
   QPushButton* m_btnScan = nullptr;
   QPushButton* m_btnSettings = nullptr;

@@ -67,6 +67,7 @@ TEST_F(CliSettings, setGetAndShowInEnumerationOrder) {
             "TreesList\tlist\t\tdefault\n"
             "LogShown\tdword\t0\tdefault\n"
             "WindowPos\tstring\t\tdefault\n"
+            "WindowSize\tstring\t\tdefault\n"
             "OlderThanDays\tdword\t0\tdefault\n"
             "ScopeRules\tdword\t1\tdefault\n"
             "IncludeTracked\tdword\t0\tdefault\n");

@@ -82,6 +82,44 @@ class TamsorDlgTest : public test::FreshSettingsTest {
     QVERIFY(fine.messages.isEmpty());
   }
 
+  // The window grows past its smallest size, the log taking the room; nothing overlaps at any
+  // size, and the size is there again next time.
+  void window_resizesWithoutOverlapAndRemembersItsSize() {
+    test::FakePrompts prompts;
+    QSize smallest;
+    {
+      CTamsorDlg dlg(prompts);
+      dlg.show();
+      auto* log = dlg.findChild<QWidget*>("listLog");
+      auto* status = dlg.findChild<QStatusBar*>("statusBar");
+      auto* group = dlg.findChild<QGroupBox*>("groupStatus");
+      QVERIFY(!group->isVisible());  // no frame of a hidden log under the status bar
+      QVERIFY(dlg.maximumHeight() == dlg.height());
+      dlg.findChild<QPushButton*>("btnToggleLog")->click();
+      smallest = dlg.minimumSize();
+      QCOMPARE(dlg.size(), smallest);
+      const QRect small = log->geometry();
+      for (const QSize size : {smallest, smallest + QSize(300, 200)}) {
+        dlg.resize(size);
+        QCOMPARE(dlg.size(), size);
+        QVERIFY(log->geometry().bottom() < status->geometry().top());
+        QVERIFY(group->geometry().bottom() < status->geometry().top());
+        QVERIFY(log->geometry().right() < dlg.width());
+      }
+      QCOMPARE(log->width(), small.width() + 300);
+      QCOMPARE(log->height(), small.height() + 200);
+      QVERIFY(dlg.grab().save(QCoreApplication::applicationDirPath() + "/main-dialog-large.png"));
+      dlg.showMaximized();
+      QVERIFY(log->geometry().bottom() < status->geometry().top());
+      dlg.showNormal();
+      dlg.resize(smallest + QSize(120, 80));
+      dlg.CloseRoutine();
+    }
+    CTamsorDlg again(prompts);
+    again.show();
+    QCOMPARE(again.size(), smallest + QSize(120, 80));
+  }
+
   void firstStart_hasNothingAndTheLogCollapsed() {
     test::FakePrompts prompts;
     CTamsorDlg dlg(prompts);
