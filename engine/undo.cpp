@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <set>
 #include <utility>
@@ -98,7 +99,7 @@ LogRow UndoRow(const std::string& path, bool isDirectory, Outcome outcome, std::
 }  // namespace
 
 Status UndoRun(TrashHistory& history, long long runId, ICleanSink& sink, UndoStats* stats,
-               FileSystem& fs) {
+               FileSystem& fs, UndoControl* control) {
   *stats = UndoStats();
   HistoryRun run;
   bool found = false;
@@ -148,8 +149,19 @@ Status UndoRun(TrashHistory& history, long long runId, ICleanSink& sink, UndoSta
 #endif
 
   std::vector<long long> done;
+  if (control) {
+    control->total.store(static_cast<long long>(
+        std::count_if(entries.begin(), entries.end(), [](const HistoryEntry& e) { return !e.restored; })));
+  }
   for (const HistoryEntry& e : entries) {
     if (e.restored) continue;
+    if (control) {
+      if (control->stop.load()) {
+        stats->stopped = true;
+        break;
+      }
+      control->done.fetch_add(1, std::memory_order_relaxed);
+    }
     Status why;
     bool isDirectory = false;
 #ifdef _WIN32

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Tamsor developers
 #pragma once
 
+#include <atomic>
 #include <string>
 
 #include "engine/clean_run.h"
@@ -14,6 +15,14 @@ struct UndoStats {
   long long restored = 0;
   long long failed = 0;
   long long gone = 0;  // no longer in the trash (emptied, or restored by another program)
+  bool stopped = false;  // asked to stop: what was not reached stays in the trash
+};
+
+// How far an undo has got, and a way to stop it between entries; read and set from any thread.
+struct UndoControl {
+  std::atomic<long long> done{0};
+  std::atomic<long long> total{0};  // the entries to look at, once known
+  std::atomic<bool> stop{false};
 };
 
 // "共恢复文件和目录：N 个；失败：N 个；已不在回收站：N 个；"
@@ -37,7 +46,9 @@ Status LastUndoableRun(TrashHistory& history, long long* runId, long long* lastU
 // trash folders, and put back only to a path inside one of the run's listed directories.
 // Fails (nothing done) when the run is unknown or the history cannot be read.
 // Every file-system call goes through `fs`.
+// With `control`, its counts follow the work and a stop asked for ends it before the next entry
+// (what was put back stays put back; the rest can be undone later).
 Status UndoRun(TrashHistory& history, long long runId, ICleanSink& sink, UndoStats* stats,
-               FileSystem& fs = CurrentFileSystem());
+               FileSystem& fs = CurrentFileSystem(), UndoControl* control = nullptr);
 
 }  // namespace tamsor

@@ -342,7 +342,10 @@ void CTamsorDlg::SetRunButtonsEnabled(bool enabled) {
 void CTamsorDlg::OnScanAndDelete() {
   if (m_bBusy) {
     // During a run the button stops it: the entry at hand is finished, then the summary.
-    if (m_run && !m_bUndoing) {
+    if (m_bUndoing && m_undo) {
+      m_undo->stop.store(true);
+      m_btnScan->setEnabled(false);
+    } else if (m_run) {
       m_run->RequestStop();
       m_btnScan->setEnabled(false);
     }
@@ -434,7 +437,7 @@ void CTamsorDlg::StartWorker(std::function<void(CCleanRun&, GuiSink&)> work, boo
   m_bBusy = true;
   SetRunButtonsEnabled(false);
   m_btnScan->setText(QStringLiteral("停止"));
-  m_btnScan->setEnabled(!m_bUndoing);
+  m_btnScan->setEnabled(true);
   m_statusText->clear();
   m_runClock.start();
   m_btnUndo->setVisible(false);
@@ -477,16 +480,20 @@ void CTamsorDlg::OnUndoLastRun() {
   if (!m_prompts.Message(this, question, IPrompts::kQuestion, true)) return;
   m_listLog->ClearAll();
   m_bUndoing = true;
-  StartWorker([runId](CCleanRun&, GuiSink& sink) {
+  m_undo = std::make_unique<UndoControl>();
+  StartWorker([runId, control = m_undo.get()](CCleanRun&, GuiSink& sink) {
     Status status;
     UndoStats stats;
     if (auto h = TrashHistory::Open(TrashHistory::DefaultPath(), &status)) {
-      status = UndoRun(*h, runId, sink, &stats);
+      status = UndoRun(*h, runId, sink, &stats, CurrentFileSystem(), control);
     }
     LogRow empty;
     sink.AddLogRow(empty);
     LogRow summary;
-    summary.text = status.ok() ? FormatUndoSummary(stats) : Utf8ToUtf16(status.message());
+    summary.text = !status.ok()   ? Utf8ToUtf16(status.message())
+                   : stats.stopped ? u"已停止：" + FormatUndoSummary(stats) +
+                                         u"其余的仍在回收站，可以再次撤销；"
+                                   : FormatUndoSummary(stats);
     sink.AddLogRow(summary);
     sink.OnFinished(CleanStats(), false);
   });
@@ -503,8 +510,20 @@ void CTamsorDlg::OnTimer() {
     m_progress->setValue(
         static_cast<int>(std::min<long long>(m_run->Progress(), m_progress->maximum())));
   }
-  if (!m_bUndoing) {
-    const double secs = std::max(0.001, static_cast<double>(m_runClock.elapsed()) / 1000.0);
+  const double secs = std::max(0.001, static_cast<double>(m_runClock.elapsed()) / 1000.0);
+  if (m_bUndoing && m_undo) {
+    // Undo shows its progress as a run does: done of total, and the rate.
+    const long long total = m_undo->total.load();
+    const long long done = std::min(m_undo->done.load(), total);
+    if (total > 0) {
+      m_progress->setRange(0, static_cast<int>(std::min<long long>(total, INT_MAX)));
+      m_progress->setValue(static_cast<int>(std::min<long long>(done, INT_MAX)));
+    }
+    m_statusText->setText(QStringLiteral("已放回 %1 / %2 项，每秒 %3 项")
+                              .arg(done)
+                              .arg(total)
+                              .arg(static_cast<long long>(static_cast<double>(done) / secs)));
+  } else if (!m_bUndoing) {
     const long long total = m_run->Total();
     const long long done = total > 0 ? std::min(m_run->Progress(), total) : m_run->Counted();
     m_statusText->setText(
@@ -552,10 +571,14 @@ void CTamsorDlg::FinishRun(bool endClose) {
             .arg(QLocale().formattedDataSize(st.nBytes))
             .arg(static_cast<double>(m_runClock.elapsed()) / 1000.0, 0, 'f', 1));
   } else if (m_bUndoing) {
-    m_statusText->setText(QStringLiteral("撤销完成，详见日志"));
+    const bool stopped = m_undo && m_undo->stop.load();
+    m_statusText->setText(stopped ? QStringLiteral("撤销已停止：其余的仍在回收站，可以再次撤销")
+                                  : QStringLiteral("撤销完成，详见日志"));
   }
-  // After a run that moved anything into the trash, the way back is one click away.
-  m_btnUndo->setVisible(!m_bUndoing && m_run && m_run->HistoryRunId() != 0);
+  // After a run that moved anything into the trash, the way back is one click away; so it is
+  // after an undo that was stopped.
+  m_btnUndo->setVisible((!m_bUndoing && m_run && m_run->HistoryRunId() != 0) ||
+                        (m_bUndoing && m_undo && m_undo->stop.load()));
   m_bUndoing = false;
   m_plan.reset();
   emit runFinished();

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "engine/clean_run.h"
+#include "engine/undo.h"
 #include "ui/dialog_units.h"
 #include "ui/gui_sink.h"
 #include "ui/prompts.h"
@@ -103,6 +104,7 @@ class CTamsorDlg : public QDialog {
 
   bool m_bBusy = false;
   bool m_bUndoing = false;
+  std::unique_ptr<UndoControl> m_undo;  // the undo under way: its progress and stop
   bool m_bPreviewing = false;
   bool m_undoWasShown = false;  // the undo button, before a preview that may come to nothing
   std::unique_ptr<CleanPlan> m_plan;  // the last preview's, kept while its run goes on

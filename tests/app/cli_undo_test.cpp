@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/cli/cli.h"
+#include "engine/undo.h"
 #include "platform/trash.h"
 #include "platform/trash_history.h"
 #include "settings/settings.h"
@@ -118,6 +119,34 @@ TEST_F(CliUndo, aTrashOtherThanTheHomeOneIsSaid) {
   EXPECT_TRUE(fs::exists(p + "/Debug/a.obj"));
   fs::remove_all(p);
   if (!trashWasThere) fs::remove_all(trash);
+}
+
+// Stopped between entries, undo keeps what it put back and leaves the rest for later.
+TEST_F(CliUndo, undoStopsBetweenEntries) {
+  test::MakeTree(dir.path(), {"P/Debug/a.obj", "P/Debug/b.obj", "P/Debug/c.obj"});
+  ASSERT_EQ(Cli({"clean", "--trash", "--builtin", dir / "P"}).status, kExitOk);
+  Status s;
+  auto history = TrashHistory::Open(m_data.path() + "/data/tamsor/history.sqlite3", &s);
+  ASSERT_TRUE(history) << s.message();
+  long long runId = 0;
+  ASSERT_TRUE(LastUndoableRun(*history, &runId).ok());
+  struct StopAfterFirst : ICleanSink {
+    UndoControl* control = nullptr;
+    void AddLogRow(const LogRow&) override { control->stop.store(true); }
+  } sink;
+  UndoControl control;
+  sink.control = &control;
+  UndoStats stats;
+  ASSERT_TRUE(UndoRun(*history, runId, sink, &stats, CurrentFileSystem(), &control).ok());
+  EXPECT_TRUE(stats.stopped);
+  EXPECT_EQ(stats.restored, 1);
+  EXPECT_EQ(control.total.load(), 3);
+  EXPECT_EQ(control.done.load(), 1);
+  EXPECT_EQ(test::ListTree(dir / "P/Debug").size(), 1U);
+  // The rest comes back with the next undo.
+  const test::CliResult rest = Cli({"undo"});
+  EXPECT_EQ(rest.status, kExitOk) << rest.err;
+  EXPECT_EQ(test::ListTree(dir / "P/Debug").size(), 3U);
 }
 
 // A trash run that cannot write its history still moves, each entry with its info file, and

@@ -488,6 +488,45 @@ class TamsorDlgTest : public test::FreshSettingsTest {
     QCOMPARE(test::ListTree(m_dir->path()), std::vector<std::string>({"P/", "P/a.obj"}));
   }
 
+  // Undo shows how far it is and can be stopped; what it did not reach can be undone later.
+  void undo_showsProgressAndStops() {
+    WriteDword(kScopeRules, 0);  // rules match anywhere: a stored choice
+    test::TempDir data;
+    struct DataHome {
+      std::string old = std::getenv("XDG_DATA_HOME");
+      ~DataHome() { ::setenv("XDG_DATA_HOME", old.c_str(), 1); }
+    } restore;
+    ::setenv("XDG_DATA_HOME", data.path().c_str(), 1);
+    std::vector<std::string> files;
+    for (int i = 0; i < 3000; ++i) files.push_back("P/f" + std::to_string(i) + ".obj");
+    test::MakeTree(m_dir->path(), files);
+    const std::vector<std::string> before = test::ListTree(m_dir->path());
+    SettingDword(kDeleteToRecycle, 0, 1);
+    test::FakePrompts prompts;
+    CTamsorDlg dlg(prompts);
+    dlg.show();
+    dlg.DirList()->InsertIconItem(0, Q(*m_dir / "P"), 0);
+    RunAndWait(dlg);
+    QCOMPARE(test::ListTree(m_dir->path()), std::vector<std::string>({"P/"}));
+    auto* undo = dlg.findChild<QPushButton*>("btnUndo");
+    auto* stop = dlg.findChild<QPushButton*>("btnScan");
+    undo->click();
+    QVERIFY(dlg.Busy());
+    QVERIFY(stop->isEnabled());  // the run button stops an undo too
+    stop->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!dlg.Busy(), 20000);
+    const QString status = dlg.findChild<QLabel*>("statusPart0")->text();
+    const std::size_t back = test::ListTree(m_dir->path()).size() - 1;
+    if (back < files.size()) {
+      // Stopped part-way: said so, and the rest is one more undo away.
+      QVERIFY2(status.startsWith(QStringLiteral("撤销已停止")), qPrintable(status));
+      QVERIFY(undo->isVisible());
+      undo->click();
+      QTRY_VERIFY_WITH_TIMEOUT(!dlg.Busy(), 20000);
+    }
+    QCOMPARE(test::ListTree(m_dir->path()), before);
+  }
+
   void undo_putsBackTheLastTrashRunAfterAsking() {
     WriteDword(kScopeRules, 0);  // rules match anywhere: a stored choice
     // A trash and history of this test's own.
