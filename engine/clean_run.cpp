@@ -614,7 +614,9 @@ const RuleNode* CCleanRun::LoadRuleSnapshot(const CleanRequest& request, Status*
   *status = Status::Ok();
   const std::string& path = request.scheme;
   Scheme scheme;
-  if (!request.preset.empty()) {
+  if (!request.schemeText.empty()) {
+    scheme = ReadScheme(request.schemeText);
+  } else if (!request.preset.empty()) {
     std::optional<Scheme> builtin = BuiltinSchemeByName(request.preset);
     if (!builtin) {
       *status = Status::Error(EINVAL, "there is no built-in scheme " + request.preset);

@@ -86,6 +86,9 @@ struct CleanRequest {
   std::vector<std::string> dirs;  // the listed directories, in list order
   std::string scheme;             // a scheme file; empty: the built-in scheme
   std::string preset;             // a built-in scheme by name; when set, `scheme` is not used
+  // A scheme as its file would hold it (a scheme being edited); when set, neither `scheme` nor
+  // `preset` is used.
+  std::string schemeText;
   // Paths to leave alone, as globs relative to each listed directory (see PathGlobMatch).
   std::vector<std::string> excludes;
   int olderThanDays = 0;  // > 0: a listed directory's child changed since is left alone

@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QTimer>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QPushButton>
@@ -12,6 +13,7 @@
 #include "scheme/builtin_schemes.h"
 #include "scheme/default_scheme.h"
 #include "ui/scheme_tree_view.h"
+#include "ui/live_preview.h"
 #include "ui/scheme_chooser.h"
 #include "settings/settings.h"
 #include "ui/artwork.h"
@@ -92,6 +94,17 @@ void CConfigDlg::BuildControls() {
       button("btnDescription", QStringLiteral("程序说明"), du.Rect(213, 155, 59, 15));
   QPushButton* duty =
       button("btnDisclaimer", QStringLiteral("免责声明"), du.Rect(277, 155, 59, 15));
+  QPushButton* live =
+      button("btnLivePreview", QStringLiteral("实时预览"), du.Rect(201, 193, 40, 16));
+  live->setCheckable(true);
+  // Beside the tree, what the scheme being edited would delete in the listed directories.
+  m_live = new CLivePreview(this);
+  m_live->setGeometry(du.Rect(372, 7, 190, 202));
+  m_live->hide();
+  m_liveFeed = new QTimer(this);
+  m_liveFeed->setInterval(250);
+  connect(m_liveFeed, &QTimer::timeout, this, &CConfigDlg::FeedLivePreview);
+  connect(live, &QPushButton::clicked, this, &CConfigDlg::ToggleLivePreview);
 
   // What unticking the trash or the preview means, said beside them.
   m_deleteNote = new QLabel(this);
@@ -130,7 +143,34 @@ void CConfigDlg::BuildControls() {
   };
   connect(about, &QPushButton::clicked, this, [viewText] { viewText(false); });
   connect(duty, &QPushButton::clicked, this, [viewText] { viewText(true); });
-  setFixedSize(du.X(369), du.Y(216));
+  m_baseSize = QSize(du.X(369), du.Y(216));
+  setFixedSize(m_baseSize);
+}
+
+void CConfigDlg::FeedLivePreview() {
+  const HTREEITEM root = m_tree.GetRootItem();
+  m_live->SchemeChanged(root == kNoItem ? std::string() : m_tree.FormatSchemeFile(root),
+                        m_checkScoped->isChecked());
+}
+
+void CConfigDlg::SetPreviewDirectories(std::vector<std::string> dirs) {
+  m_live->SetDirectories(std::move(dirs));
+}
+
+void CConfigDlg::ToggleLivePreview() {
+  const bool show = m_live->isHidden();
+  const DialogUnits du(font());
+  setFixedSize(show ? QSize(m_baseSize.width() + du.X(197), m_baseSize.height()) : m_baseSize);
+  m_live->setVisible(show);
+  if (auto* button = findChild<QPushButton*>(QStringLiteral("btnLivePreview"))) {
+    button->setChecked(show);
+  }
+  if (show) {
+    m_liveFeed->start();
+    FeedLivePreview();
+  } else {
+    m_liveFeed->stop();
+  }
 }
 
 void CConfigDlg::InitDialog() {

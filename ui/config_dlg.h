@@ -4,11 +4,14 @@
 
 #include <QDialog>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "ui/scheme_tree.h"
 #include "ui/prompts.h"
 
 class QCheckBox;
+class QTimer;
 class QLabel;
 class QPushButton;
 
@@ -16,6 +19,7 @@ namespace tamsor {
 
 class CSchemeTreeView;
 class CSchemeChooser;
+class CLivePreview;
 
 // The settings dialog: the scheme tree, the scheme chooser, and the run options.
 class CConfigDlg : public QDialog {
@@ -43,6 +47,12 @@ class CConfigDlg : public QDialog {
 
   // Whether the tree differs from the scheme last loaded or saved.
   bool HasUnsavedEdits() const;
+
+  // The directories the live preview looks at (the main window's list).
+  void SetPreviewDirectories(std::vector<std::string> dirs);
+  // Shows or hides the live preview beside the tree.
+  void ToggleLivePreview();
+  CLivePreview* LivePreview() const { return m_live; }
 
   // Replaces how the description (1026) and the disclaimer (1027) are shown, for tests.
   std::function<void(QWidget* parent, bool disclaimer)> showText;
@@ -76,6 +86,11 @@ class CConfigDlg : public QDialog {
   QString m_shownPath;      // the file the tree was loaded from or saved to; empty: built-in
   std::string m_savedText;  // the tree as that file holds it
   bool m_chosen = false;    // a scheme was chosen here, so 应用设置 makes runs use it
+  // Hands the tree as it is now to the live preview (which ignores what did not change).
+  void FeedLivePreview();
+  CLivePreview* m_live = nullptr;
+  QTimer* m_liveFeed = nullptr;  // hands the tree to the live preview while it shows
+  QSize m_baseSize;
 };
 
 }  // namespace tamsor

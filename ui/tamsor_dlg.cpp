@@ -292,6 +292,9 @@ void CTamsorDlg::OnSettings() {
     openSettings(this);
   } else {
     CConfigDlg settings(m_prompts, this);
+    std::vector<std::string> dirs;
+    for (const QString& dir : m_listDirs->Entries()) dirs.push_back(dir.toStdString());
+    settings.SetPreviewDirectories(std::move(dirs));
     settings.exec();
   }
   UpdateDefaultButton();

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QTreeWidget>
 #include <QTest>
 #include <memory>
 
@@ -16,6 +17,7 @@
 #include "ui/scheme_chooser.h"
 #include "scheme/scheme.h"
 #include "settings/settings.h"
+#include "ui/live_preview.h"
 #include "tests/support/fs_support.h"
 #include "tests/support/test_support.h"
 #include "tests/ui/ui_test_support.h"
@@ -130,6 +132,39 @@ class ConfigDlgTest : public test::FreshSettingsTest {
       }
       dlg.reject();
     }
+  }
+
+  // The live preview follows the edits: a tick changes the counts; an edit while it computes
+  // cancels that computation; nothing is deleted.
+  void livePreview_followsTheEditsAndDeletesNothing() {
+    std::vector<std::string> files;
+    for (int i = 0; i < 20; ++i) files.push_back("P/Debug/f" + std::to_string(i) + ".obj");
+    files.push_back("P/Release/r.obj");
+    test::MakeTree(m_dir->path(), files);
+    const std::vector<std::string> before = test::ListTree(m_dir->path());
+    WriteDword(kScopeRules, 1);
+    CConfigDlg dlg(*m_prompts);
+    dlg.SetPreviewDirectories({*m_dir / "P"});
+    dlg.show();
+    const int narrow = dlg.width();
+    dlg.findChild<QPushButton*>("btnLivePreview")->click();
+    QVERIFY(dlg.width() > narrow);
+    CLivePreview* live = dlg.LivePreview();
+    auto* summary = live->findChild<QLabel*>("livePreviewSummary");
+    // Debug's 20 objects, Release's one (its *.obj is ticked) and the emptied Debug folder.
+    QTRY_VERIFY_WITH_TIMEOUT(!live->Busy() && summary->text().startsWith(QStringLiteral("21 个文件、1 个文件夹")), 5000);
+    QVERIFY(dlg.grab().save(QCoreApplication::applicationDirPath() + "/settings-live-preview.png"));
+    // Two quick edits: the first computation, if it began, gives way to the second.
+    CSchemeTree& tree = dlg.Tree();
+    const int started = live->Started();
+    live->SchemeChanged("", true);
+    tree.SetNodeCheck(FindItem(tree, u"Debug"), 0);
+    // Release's object stays named; Debug's are not, and their folder stays.
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        !live->Busy() && summary->text().startsWith(QStringLiteral("1 个文件、0 个文件夹")),
+        qPrintable(summary->text()), 5000);
+    QVERIFY(live->Started() > started);
+    QCOMPARE(test::ListTree(m_dir->path()), before);
   }
 
   void chosenPathAndOk_isWhatTheNextRunUses() {
