@@ -48,6 +48,22 @@ QStringList LoadList() {
 
 }  // namespace
 
+// A trash and history of the test's own for as long as it lives.
+class OwnDataHome {
+ public:
+  OwnDataHome() {
+    if (const char* old = std::getenv("XDG_DATA_HOME")) m_old = old;
+    ::setenv("XDG_DATA_HOME", m_data.path().c_str(), 1);
+  }
+  ~OwnDataHome() { ::setenv("XDG_DATA_HOME", m_old.c_str(), 1); }
+  OwnDataHome(const OwnDataHome&) = delete;
+  OwnDataHome& operator=(const OwnDataHome&) = delete;
+
+ private:
+  test::TempDir m_data;
+  std::string m_old;
+};
+
 class TamsorDlgTest : public test::FreshSettingsTest {
   Q_OBJECT
 
@@ -491,12 +507,7 @@ class TamsorDlgTest : public test::FreshSettingsTest {
   // Undo shows how far it is and can be stopped; what it did not reach can be undone later.
   void undo_showsProgressAndStops() {
     WriteDword(kScopeRules, 0);  // rules match anywhere: a stored choice
-    test::TempDir data;
-    struct DataHome {
-      std::string old = std::getenv("XDG_DATA_HOME");
-      ~DataHome() { ::setenv("XDG_DATA_HOME", old.c_str(), 1); }
-    } restore;
-    ::setenv("XDG_DATA_HOME", data.path().c_str(), 1);
+    const OwnDataHome data;
     std::vector<std::string> files;
     for (int i = 0; i < 3000; ++i) files.push_back("P/f" + std::to_string(i) + ".obj");
     test::MakeTree(m_dir->path(), files);
@@ -529,13 +540,7 @@ class TamsorDlgTest : public test::FreshSettingsTest {
 
   void undo_putsBackTheLastTrashRunAfterAsking() {
     WriteDword(kScopeRules, 0);  // rules match anywhere: a stored choice
-    // A trash and history of this test's own.
-    test::TempDir data;
-    struct DataHome {
-      std::string old = std::getenv("XDG_DATA_HOME");
-      ~DataHome() { ::setenv("XDG_DATA_HOME", old.c_str(), 1); }
-    } restore;
-    ::setenv("XDG_DATA_HOME", data.path().c_str(), 1);
+    const OwnDataHome data;
     test::FakePrompts prompts;
     test::MakeTree(m_dir->path(), {"P/a.obj", "P/b.cpp", "P/Debug/x.obj"});
     const std::vector<std::string> before = test::ListTree(m_dir->path());
