@@ -166,7 +166,7 @@ class Cleaner : public DirWalkVisitor {
       Skip(JoinPath(e.dirPath, e.name), kLogFile, KeptReason(*keep));
       return;
     }
-    if (Tracked(e.name, false)) {
+    if (Tracked(e.name)) {
       ++m_left.back();
       Skip(JoinPath(e.dirPath, e.name), kLogFile, kTrackedReason);
       return;
@@ -353,8 +353,12 @@ class Cleaner : public DirWalkVisitor {
       rootRepoError = s.message();
       return;
     }
-    if (!index || real.size() < index->workdir().size() ||
-        !real.starts_with(index->workdir())) {
+    if (!index) return;
+    const std::string& top = index->workdir();
+    // Where the directory lies in the work tree must be known, or no tracked file is told.
+    if (real.empty() || !real.starts_with(top) ||
+        (real.size() > top.size() && real[top.size()] != '/' && top != "/")) {
+      rootRepoError = "cannot tell where it lies in the git repository at " + top;
       return;
     }
     std::string rel = real.substr(index->workdir().size());
@@ -409,12 +413,11 @@ class Cleaner : public DirWalkVisitor {
     return true;
   }
 
-  // Whether git tracks the entry `name` of the folder being walked.
-  bool Tracked(const char* name, bool below) const {
+  // Whether git tracks the file `name` of the folder being walked.
+  bool Tracked(const char* name) const {
     const Repo& repo = m_repos.back();
     if (!repo.index) return false;
-    const std::string rel = repo.rel.empty() ? std::string(name) : repo.rel + '/' + name;
-    return below ? repo.index->TracksBelow(rel) : repo.index->Tracks(rel);
+    return repo.index->Tracks(repo.rel.empty() ? std::string(name) : repo.rel + '/' + name);
   }
 
   // Whether a file-type rule's guard lets it delete the file e; answers that hold for the whole
