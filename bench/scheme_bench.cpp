@@ -15,7 +15,7 @@
 #include "scheme/rule_set.h"
 #include "scheme/rule_tree.h"
 #include "scheme/default_scheme.h"
-#include "ui/scheme_tree.h"
+#include "editor/scheme_editor.h"
 
 // Counts heap allocations, so matching can show it allocates nothing.
 namespace {
@@ -95,17 +95,17 @@ BENCHMARK(BM_RuleSetMatchFile)->Arg(0)->Arg(1);
 // A generated scheme: a root, then 20, 20, 20 and 12 children per item (104,421 items).
 const std::string& LargeSchemeBytes() {
   static const std::string bytes = [] {
-    CSchemeTree tree;
-    PrepareSchemeTree(tree);
-    const HTREEITEM root = tree.InsertNode(u"Large", kImageFolder, kImageFolder);
+    SchemeEditor tree;
+    PrepareSchemeEditor(tree);
+    const NodeId root = tree.InsertNode(u"Large", kImageFolder, kImageFolder);
     const int widths[] = {20, 20, 20, 12};
-    auto fill = [&](auto&& self, HTREEITEM parent, int level) -> void {
+    auto fill = [&](auto&& self, NodeId parent, int level) -> void {
       if (level == 4) return;
       for (int i = 0; i < widths[level]; ++i) {
         const bool leaf = level == 3;
         const std::u16string name = leaf ? u"*.e" + std::u16string(1, char16_t(u'a' + i))
                                          : u"Folder" + std::u16string(1, char16_t(u'A' + i));
-        const HTREEITEM h = tree.InsertNode(name, leaf ? kImageFileType : kImageFolder,
+        const NodeId h = tree.InsertNode(name, leaf ? kImageFileType : kImageFolder,
                                             leaf ? kImageFileType : kImageFolder, parent);
         if (leaf && i % 2 == 0) tree.SetNodeCheck(h, 1);
         self(self, h, level + 1);
@@ -120,8 +120,8 @@ const std::string& LargeSchemeBytes() {
 void BM_LargeLoad(benchmark::State& state) {
   const std::string& bytes = LargeSchemeBytes();
   for (auto _ : state) {
-    auto tree = std::make_unique<CSchemeTree>();
-    PrepareSchemeTree(*tree);
+    auto tree = std::make_unique<SchemeEditor>();
+    PrepareSchemeEditor(*tree);
     tree->LoadSchemeBuffer(bytes.data(), bytes.size());
     state.PauseTiming();
     state.counters["items"] = tree->GetCount();
@@ -144,14 +144,14 @@ void BM_LargeSnapshot(benchmark::State& state) {
 BENCHMARK(BM_LargeSnapshot)->Unit(benchmark::kMillisecond);
 
 void BM_LargeSave(benchmark::State& state) {
-  CSchemeTree tree;
-  PrepareSchemeTree(tree);
+  SchemeEditor tree;
+  PrepareSchemeEditor(tree);
   tree.LoadSchemeBuffer(LargeSchemeBytes().data(), LargeSchemeBytes().size());
   char dir[] = "/tmp/tamsor-bench-XXXXXX";
   if (!::mkdtemp(dir)) state.SkipWithError("mkdtemp");
   const std::string path = std::string(dir) + "/large.xml";
   for (auto _ : state) {
-    if (tree.SaveSchemeFile(tree.GetRootItem(), path) != 1) state.SkipWithError("save failed");
+    if (!tree.SaveSchemeFile(tree.GetRootItem(), path)) state.SkipWithError("save failed");
   }
   ::unlink(path.c_str());
   ::rmdir(dir);
@@ -168,8 +168,8 @@ void BM_ChainLoad(benchmark::State& state) {
   xml += "</root>";
   for (auto _ : state) {
     const Scheme scheme = ReadScheme(xml);
-    auto tree = std::make_unique<CSchemeTree>();
-    PrepareSchemeTree(*tree);
+    auto tree = std::make_unique<SchemeEditor>();
+    PrepareSchemeEditor(*tree);
     tree->LoadScheme(scheme);
     state.PauseTiming();
     state.counters["items"] = tree->GetCount();

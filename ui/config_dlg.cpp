@@ -63,7 +63,7 @@ void CConfigDlg::BuildControls() {
   auto* group = new QGroupBox(QStringLiteral("其他选项"), this);
   group->setGeometry(du.Rect(201, 143, 145, 33));
 
-  m_view = new CSchemeTreeView(m_tree, m_prompts, this);
+  m_view = new SchemeTreeView(m_tree, m_prompts, this);
   m_view->setGeometry(du.Rect(7, 21, 177, 188));
   m_view->SetImages({FolderIcon(false), FolderIcon(true), FileTypeIcon()});
   QPushButton* restore =
@@ -123,8 +123,8 @@ void CConfigDlg::BuildControls() {
   connect(m_btnApply, &QPushButton::clicked, this, &CConfigDlg::OnApply);
   // A switch of the shown scheme, saved with it.
   connect(m_checkScoped, &QCheckBox::toggled, this, [this](bool on) {
-    const HTREEITEM root = m_tree.GetRootItem();
-    const SCHEMETREEDATA* d = root == kNoItem ? nullptr : m_tree.GetNodeData(root);
+    const NodeId root = m_tree.GetRootItem();
+    const NodeRecord* d = root == kNoNode ? nullptr : m_tree.GetNodeData(root);
     m_scopeChosen = true;
     if (!d || d->extras.scoped == on) return;
     RuleExtras extras = d->extras;
@@ -148,8 +148,8 @@ void CConfigDlg::BuildControls() {
 }
 
 void CConfigDlg::FeedLivePreview() {
-  const HTREEITEM root = m_tree.GetRootItem();
-  m_live->SchemeChanged(root == kNoItem ? std::string() : m_tree.FormatSchemeFile(root),
+  const NodeId root = m_tree.GetRootItem();
+  m_live->SchemeChanged(root == kNoNode ? std::string() : m_tree.FormatSchemeFile(root),
                         m_checkScoped->isChecked());
 }
 
@@ -184,7 +184,7 @@ void CConfigDlg::InitDialog() {
   UpdateDeleteNote();
 
   // The tree is prepared before anything is loaded: smart check keeps the counts as it loads.
-  PrepareSchemeTree(m_tree);
+  PrepareSchemeEditor(m_tree);
   // The scheme runs use, when one is stored; else the one to start with.
   const QString current = FromU16(options.strCurrentTreeFile);
   const QString start = current == kDefaultSchemeEntry ? QString()
@@ -253,9 +253,9 @@ void CConfigDlg::ShowScheme(const QString& path) {
     m_tree.LoadSchemeFile(ToU16(path));
   }
   model->EndBulk();
-  m_tree.ExpandNode(m_tree.GetRootItem(), TVE_EXPAND);
-  const SCHEMETREEDATA* root =
-      m_tree.GetRootItem() == kNoItem ? nullptr : m_tree.GetNodeData(m_tree.GetRootItem());
+  m_tree.ExpandNode(m_tree.GetRootItem(), ExpandAction::kExpand);
+  const NodeRecord* root =
+      m_tree.GetRootItem() == kNoNode ? nullptr : m_tree.GetNodeData(m_tree.GetRootItem());
   const QSignalBlocker quiet(m_checkScoped);
   // Runs scope the rules of any scheme while the setting says so (on where none is stored).
   m_checkScoped->setChecked((root && root->extras.scoped) ||
@@ -266,13 +266,13 @@ void CConfigDlg::ShowScheme(const QString& path) {
 
 void CConfigDlg::MarkSaved(const QString& path) {
   m_shownPath = path;
-  const HTREEITEM root = m_tree.GetRootItem();
-  m_savedText = root == kNoItem ? std::string() : m_tree.FormatSchemeFile(root);
+  const NodeId root = m_tree.GetRootItem();
+  m_savedText = root == kNoNode ? std::string() : m_tree.FormatSchemeFile(root);
 }
 
 bool CConfigDlg::HasUnsavedEdits() const {
-  const HTREEITEM root = m_tree.GetRootItem();
-  return (root == kNoItem ? std::string() : m_tree.FormatSchemeFile(root)) != m_savedText;
+  const NodeId root = m_tree.GetRootItem();
+  return (root == kNoNode ? std::string() : m_tree.FormatSchemeFile(root)) != m_savedText;
 }
 
 bool CConfigDlg::KeepOrDropEdits() {
@@ -282,12 +282,12 @@ bool CConfigDlg::KeepOrDropEdits() {
       {QStringLiteral("保存"), QStringLiteral("不保存"), QStringLiteral("返回")});
   if (answer == 1) return true;
   if (answer != 0) return false;
-  if (m_tree.GetRootItem() == kNoItem) return true;  // nothing to write
+  if (m_tree.GetRootItem() == kNoNode) return true;  // nothing to write
   QString path = m_shownPath;
   const bool newFile = path.isEmpty() || !QFileInfo::exists(path);
   if (newFile) path = m_prompts.ChooseSaveFile(this, kXmlFilter, QStringLiteral("xml"));
   if (path.isEmpty()) return false;
-  if (m_tree.SaveSchemeFile(m_tree.GetRootItem(), ToU16(path)) != 1) {
+  if (!m_tree.SaveSchemeFile(m_tree.GetRootItem(), ToU16(path))) {
     m_prompts.Message(this, QStringLiteral("保存方案文件失败！"), IPrompts::kError, false);
     return false;
   }
@@ -348,10 +348,10 @@ void CConfigDlg::OnLoadList() {
 }
 
 void CConfigDlg::OnSaveList() {
-  if (m_tree.GetRootItem() == kNoItem) return;
+  if (m_tree.GetRootItem() == kNoNode) return;
   const QString path = m_prompts.ChooseSaveFile(this, kXmlFilter, QStringLiteral("xml"));
   if (path.isEmpty()) return;
-  if (m_tree.SaveSchemeFile(m_tree.GetRootItem(), ToU16(path)) != 1) {
+  if (!m_tree.SaveSchemeFile(m_tree.GetRootItem(), ToU16(path))) {
     m_prompts.Message(this, QStringLiteral("保存方案文件失败！"), IPrompts::kError, false);
     return;
   }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/scheme_tree.h"
+#include "editor/scheme_editor.h"
 #include "ui/prompts.h"
 
 class QCheckBox;
@@ -17,7 +17,7 @@ class QPushButton;
 
 namespace tamsor {
 
-class CSchemeTreeView;
+class SchemeTreeView;
 class CSchemeChooser;
 class CLivePreview;
 
@@ -29,8 +29,8 @@ class CConfigDlg : public QDialog {
   explicit CConfigDlg(IPrompts& prompts, QWidget* parent = nullptr);
   ~CConfigDlg() override;
 
-  CSchemeTree& Tree() { return m_tree; }
-  CSchemeTreeView* View() const { return m_view; }
+  SchemeEditor& Tree() { return m_tree; }
+  SchemeTreeView* View() const { return m_view; }
   CSchemeChooser* Chooser() const { return m_chooser; }
 
   // The buttons.
@@ -70,8 +70,8 @@ class CConfigDlg : public QDialog {
   // one), to drop them, or to go back. False to go back (also when saving failed).
   bool KeepOrDropEdits();
 
-  CSchemeTree m_tree;
-  CSchemeTreeView* m_view = nullptr;
+  SchemeEditor m_tree;
+  SchemeTreeView* m_view = nullptr;
   CSchemeChooser* m_chooser = nullptr;
   QCheckBox* m_checkRecycle = nullptr;
   QCheckBox* m_checkEndClose = nullptr;

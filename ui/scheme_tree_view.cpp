@@ -15,322 +15,14 @@
 
 #include "scheme/rule_set.h"
 #include "ui/dialog_units.h"
+#include "ui/scheme_delegate.h"
 #include "ui/prompts.h"
 
 namespace tamsor {
 
-namespace {
-
-constexpr int kCheckSize = 16;
-constexpr int kImageSize = 16;
-
-QColor FromColorRef(COLORREF cr) {
-  return QColor(static_cast<int>(cr & 0xFF), static_cast<int>((cr >> 8) & 0xFF),
-                static_cast<int>((cr >> 16) & 0xFF));
-}
-
-// Paints one item as the tree view of the scheme does: check box, image, label or separator.
-class SchemeItemDelegate : public QStyledItemDelegate {
- public:
-  explicit SchemeItemDelegate(CSchemeTreeView* view) : QStyledItemDelegate(view), m_view(view) {}
-
-  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    const QSize base = QStyledItemDelegate::sizeHint(option, index);
-    return {base.width() + kCheckSize + kImageSize + 8, std::max(base.height(), kCheckSize + 2)};
-  }
-
-  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                        const QModelIndex& index) const override {
-    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
-    editor->setObjectName(QStringLiteral("labelEditor"));
-    return editor;
-  }
-
-  void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
-                            const QModelIndex& index) const override {
-    // Over the label, one pixel bigger all round, to the view's right edge.
-    QRect r = m_view->GetNodeRect(SchemeTreeModel::ItemOf(index), true);
-    if (r.isEmpty()) r = option.rect;
-    r.adjust(-1, -1, 1, 1);
-    r.setLeft(std::max(0, r.left()));
-    r.setRight(m_view->viewport()->width() - 1);
-    editor->setGeometry(r);
-  }
-
-  void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override {
-    m_view->EndLabelEdit(SchemeTreeModel::ItemOf(index), editor->property("text").toString());
-  }
-
-  // A dot at the image's lower right for a rule beyond the classic kinds: red removes a folder
-  // whole, green keeps, blue is a pattern.
-  static void PaintKindBadge(QPainter* p, const SCHEMETREEDATA* d, int x, int y) {
-    if (!d) return;
-    const RuleExtras& e = d->extras;
-    const QColor color = e.whole     ? QColor(200, 40, 40)
-                         : e.keep    ? QColor(30, 150, 60)
-                         : e.pattern ? QColor(40, 90, 200)
-                                     : QColor();
-    if (!color.isValid()) return;
-    p->save();
-    p->setRenderHint(QPainter::Antialiasing);
-    p->setPen(QPen(Qt::white, 1));
-    p->setBrush(color);
-    p->drawEllipse(QRectF(x + kImageSize - 7.5, y + kImageSize - 7.5, 7, 7));
-    p->restore();
-  }
-
-  void paint(QPainter* p, const QStyleOptionViewItem& option,
-             const QModelIndex& index) const override {
-    CSchemeTree& tree = m_view->Tree();
-    const HTREEITEM item = SchemeTreeModel::ItemOf(index);
-    const CSchemeTreeView::Colors& c = m_view->CurrentColors();
-    QRect row = option.rect;
-    p->save();
-    p->fillRect(row, c.background);
-    int x = row.left();
-    // The check box.
-    const unsigned picture = tree.GetItemState(item, TVIS_STATEIMAGEMASK) >> 12;
-    if (tree.CheckBoxesEnabled()) {
-      if ((picture & 3) != 0) {
-        QStyleOptionButton box;
-        box.rect = QRect(x + 1, row.top() + (row.height() - kCheckSize) / 2 + 1, kCheckSize - 2,
-                         kCheckSize - 2);
-        box.state = QStyle::State_None;
-        const unsigned look = picture & 3;
-        box.state |= look == kStateChecked   ? QStyle::State_On
-                     : look == kStatePartial ? QStyle::State_NoChange
-                                             : QStyle::State_Off;
-        if ((picture & kStateDisabled) == 0) box.state |= QStyle::State_Enabled;
-        if (picture & kStateHot) box.state |= QStyle::State_MouseOver;
-        box.palette = m_view->palette();
-        m_view->style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, p, m_view);
-      }
-      x += kCheckSize;
-    }
-    // The image.
-    int image = kNoImage;
-    int selected = kNoImage;
-    tree.GetItemImage(item, image, selected);
-    const bool isSelected = tree.GetSelectedItem() == item;
-    const int shown = isSelected ? selected : image;
-    if (tree.ImagesEnabled() && image != kNoImage) {
-      if (shown >= 0 && shown < static_cast<int>(m_view->Images().size())) {
-        m_view->Images()[static_cast<std::size_t>(shown)].paint(
-            p, QRect(x, row.top() + (row.height() - kImageSize) / 2, kImageSize, kImageSize));
-      }
-      PaintKindBadge(p, tree.GetNodeData(item), x, row.top() + (row.height() - kImageSize) / 2);
-      x += kImageSize + 2;
-    }
-    // The label, or a separator line.
-    const QRect label(x, row.top(), row.right() - x + 1, row.height());
-    SCHEMETREEDATA* d = tree.GetNodeData(item);
-    QColor text = c.text;
-    QColor textBack;
-    bool enabled = true;
-    if (d) {
-      if (d->crText != kNoColor) text = FromColorRef(d->crText);
-      if (d->crTextBack != kNoColor) textBack = FromColorRef(d->crTextBack);
-      enabled = d->fEnabled != 0;
-    }
-    if (isSelected) textBack = c.selectedBackground;
-    if (!enabled) {
-      text = c.disabledText;
-    } else if (isSelected) {
-      text = c.selectedText;
-    }
-    if (d && d->fSeparator) {
-      if (isSelected) p->fillRect(label, c.selectedBackground);
-      const QColor line = d->crText != kNoColor ? FromColorRef(d->crText) : c.separator;
-      p->setPen(QPen(line, 1));
-      const int y = label.top() + label.height() / 2;
-      p->drawLine(label.left() - 2, y, label.right() - 1, y);
-      d->nTextRight = label.right() - 1;
-    } else if (d) {
-      const QString str = index.data(Qt::DisplayRole).toString();
-      QFont font = p->font();
-      font.setWeight(QFont::Normal);
-      font.setItalic(false);
-      font.setUnderline(false);
-      font.setStrikeOut(false);
-      p->setFont(font);
-      const QFontMetrics fm(font);
-      QRect extent(label.left(), label.top(), fm.horizontalAdvance(str) + 4, label.height());
-      if (!str.isEmpty()) {
-        if (textBack.isValid()) p->fillRect(extent, textBack);
-        p->setPen(text);
-        p->drawText(extent.adjusted(2, 0, 0, 0),
-                    Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, str);
-      }
-      d->nTextRight = str.isEmpty() ? 0 : extent.right();
-    }
-    p->restore();
-  }
-
- private:
-  CSchemeTreeView* m_view;
-};
-
-}  // namespace
-
 // ---------------------------------------------------------------------------------------------
 
-SchemeTreeModel::SchemeTreeModel(CSchemeTree& tree, QObject* parent)
-    : QAbstractItemModel(parent), m_tree(tree) {
-  m_tree.SetObserver(this);
-}
-
-SchemeTreeModel::~SchemeTreeModel() {
-  m_tree.SetObserver(nullptr);
-}
-
-HTREEITEM SchemeTreeModel::ItemOf(const QModelIndex& index) {
-  return index.isValid() ? static_cast<HTREEITEM>(index.internalId()) : kNoItem;
-}
-
-const std::vector<HTREEITEM>& SchemeTreeModel::ChildrenOf(HTREEITEM parent) const {
-  auto [it, added] = m_children.try_emplace(parent);
-  if (added) {
-    int row = 0;
-    for (HTREEITEM h = m_tree.GetChildItem(parent); h != kNoItem;
-         h = m_tree.GetNextSiblingItem(h)) {
-      it->second.push_back(h);
-      m_rows[h] = row++;
-    }
-  }
-  return it->second;
-}
-
-int SchemeTreeModel::RowOf(HTREEITEM item) const {
-  if (auto it = m_rows.find(item); it != m_rows.end()) return it->second;
-  ChildrenOf(m_tree.GetParentItem(item));
-  auto it = m_rows.find(item);
-  return it != m_rows.end() ? it->second : -1;
-}
-
-void SchemeTreeModel::ForgetShape() {
-  m_children.clear();
-  m_rows.clear();
-}
-
-QModelIndex SchemeTreeModel::IndexOf(HTREEITEM item) const {
-  if (!m_tree.IsValid(item)) return {};
-  return createIndex(RowOf(item), 0, static_cast<quintptr>(item));
-}
-
-QModelIndex SchemeTreeModel::index(int row, int column, const QModelIndex& parent) const {
-  if (column != 0 || row < 0 || m_bulk > 0) return {};
-  const std::vector<HTREEITEM>& children = ChildrenOf(ItemOf(parent));
-  if (row >= static_cast<int>(children.size())) return {};
-  return createIndex(row, 0, static_cast<quintptr>(children[static_cast<std::size_t>(row)]));
-}
-
-QModelIndex SchemeTreeModel::parent(const QModelIndex& child) const {
-  return IndexOf(m_tree.GetParentItem(ItemOf(child)));
-}
-
-int SchemeTreeModel::rowCount(const QModelIndex& parent) const {
-  if (m_bulk > 0) return 0;
-  if (parent.isValid() && parent.column() != 0) return 0;
-  return m_tree.GetChildCount(ItemOf(parent));
-}
-
-int SchemeTreeModel::columnCount(const QModelIndex&) const {
-  return 1;
-}
-
-QString RuleKindTip(const RuleExtras& e, bool folderRule) {
-  QStringList parts;
-  if (e.whole) parts << QStringLiteral("整个删除文件夹（红点）");
-  if (e.keep) parts << QStringLiteral("保留：不删除，也不进入（绿点）");
-  if (e.pattern) parts << QStringLiteral("通配符，匹配整个名称（蓝点）");
-  if (e.nocase) parts << QStringLiteral("不区分大小写");
-  if (!e.guard.empty()) {
-    parts << QStringLiteral("条件：") + QString::fromStdU16String(e.guard) +
-                 (folderRule && !e.whole ? QStringLiteral("（只在整个删除时生效）") : QString());
-  } else if (e.whole) {
-    parts << QStringLiteral("无条件");
-  }
-  return parts.join(QStringLiteral("\n"));
-}
-
-QVariant SchemeTreeModel::data(const QModelIndex& index, int role) const {
-  if (role == Qt::DisplayRole || role == Qt::EditRole) {
-    const std::u16string& text = m_tree.ItemTextRef(ItemOf(index));
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-  }
-  if (role == Qt::ToolTipRole) {
-    const SCHEMETREEDATA* d = m_tree.GetNodeData(ItemOf(index));
-    if (!d) return {};
-    int image = 0, selected = 0;
-    m_tree.GetItemImage(ItemOf(index), image, selected);
-    const QString tip = RuleKindTip(d->extras, image != kImageFileType);
-    return tip.isEmpty() ? QVariant() : QVariant(tip);
-  }
-  return {};
-}
-
-Qt::ItemFlags SchemeTreeModel::flags(const QModelIndex& index) const {
-  return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsEditable : Qt::NoItemFlags;
-}
-
-bool SchemeTreeModel::setData(const QModelIndex&, const QVariant&, int) {
-  return false;
-}
-
-void SchemeTreeModel::BeginBulk() {
-  if (m_bulk++ == 0) beginResetModel();
-}
-
-void SchemeTreeModel::EndBulk() {
-  if (--m_bulk == 0) {
-    ForgetShape();
-    endResetModel();
-  }
-}
-
-void SchemeTreeModel::OnBeginInsert(HTREEITEM parent, int row) {
-  if (m_bulk == 0) beginInsertRows(IndexOf(parent), row, row);
-}
-
-void SchemeTreeModel::OnEndInsert(HTREEITEM) {
-  ForgetShape();
-  if (m_bulk == 0) endInsertRows();
-}
-
-void SchemeTreeModel::OnBeginRemove(HTREEITEM item) {
-  if (m_bulk != 0) return;
-  const QModelIndex index = IndexOf(item);
-  beginRemoveRows(index.parent(), index.row(), index.row());
-}
-
-void SchemeTreeModel::OnEndRemove() {
-  ForgetShape();
-  if (m_bulk == 0) endRemoveRows();
-}
-
-void SchemeTreeModel::OnBeginReset() {
-  if (m_bulk == 0) beginResetModel();
-}
-
-void SchemeTreeModel::OnEndReset() {
-  ForgetShape();
-  if (m_bulk == 0) endResetModel();
-}
-
-void SchemeTreeModel::OnItemChanged(HTREEITEM item) {
-  if (m_bulk != 0) return;
-  const QModelIndex index = IndexOf(item);
-  emit dataChanged(index, index);
-  emit itemExpansionChanged(item, m_tree.IsExpanded(item));
-}
-
-void SchemeTreeModel::OnSelectionChanged(HTREEITEM item) {
-  if (m_bulk == 0) emit treeSelectionChanged(item);
-}
-
-// ---------------------------------------------------------------------------------------------
-
-CSchemeTreeView::CSchemeTreeView(CSchemeTree& tree, IPrompts& prompts, QWidget* parent)
+SchemeTreeView::SchemeTreeView(SchemeEditor& tree, IPrompts& prompts, QWidget* parent)
     : QTreeView(parent), m_prompts(prompts), m_tree(tree), m_model(new SchemeTreeModel(tree, this)) {
   setObjectName(QStringLiteral("schemeTree"));
   setModel(m_model);
@@ -346,8 +38,8 @@ CSchemeTreeView::CSchemeTreeView(CSchemeTree& tree, IPrompts& prompts, QWidget* 
   setRootIsDecorated(true);
   ReadColors();
   connect(m_model, &SchemeTreeModel::itemExpansionChanged, this,
-          [this](HTREEITEM item, bool expanded) { SyncExpansion(item, expanded); });
-  connect(m_model, &SchemeTreeModel::treeSelectionChanged, this, [this](HTREEITEM item) {
+          [this](NodeId item, bool expanded) { SyncExpansion(item, expanded); });
+  connect(m_model, &SchemeTreeModel::treeSelectionChanged, this, [this](NodeId item) {
     const QModelIndex index = m_model->IndexOf(item);
     if (index.isValid()) {
       setCurrentIndex(index);
@@ -359,23 +51,23 @@ CSchemeTreeView::CSchemeTreeView(CSchemeTree& tree, IPrompts& prompts, QWidget* 
   // for disabled items.
   auto follow = [this](const QModelIndex& index, bool expanded) {
     if (m_syncing) return;
-    const HTREEITEM h = SchemeTreeModel::ItemOf(index);
+    const NodeId h = SchemeTreeModel::ItemOf(index);
     if (m_tree.IsExpanded(h) != expanded)
-      m_tree.ExpandNode(h, expanded ? TVE_EXPAND : TVE_COLLAPSE);
+      m_tree.ExpandNode(h, expanded ? ExpandAction::kExpand : ExpandAction::kCollapse);
     SyncExpansion(h, m_tree.IsExpanded(h));
   };
   connect(this, &QTreeView::expanded, this, [follow](const QModelIndex& i) { follow(i, true); });
   connect(this, &QTreeView::collapsed, this, [follow](const QModelIndex& i) { follow(i, false); });
   // After a reset the view is collapsed: show what the tree has open.
   connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
-    m_hot = kNoItem;
-    m_tree.VisitInOrder(m_tree.GetRootItem(), [this](HTREEITEM h, int) {
+    m_hot = kNoNode;
+    m_tree.VisitInOrder(m_tree.GetRootItem(), [this](NodeId h, int) {
       if (m_tree.IsExpanded(h)) SyncExpansion(h, true);
     });
   });
 }
 
-void CSchemeTreeView::ReadColors() {
+void SchemeTreeView::ReadColors() {
   const QPalette& pal = palette();
   m_colors.background = pal.color(QPalette::Base);
   m_colors.text = pal.color(QPalette::Text);
@@ -386,12 +78,12 @@ void CSchemeTreeView::ReadColors() {
   viewport()->update();
 }
 
-void CSchemeTreeView::changeEvent(QEvent* event) {
+void SchemeTreeView::changeEvent(QEvent* event) {
   QTreeView::changeEvent(event);
   if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) ReadColors();
 }
 
-void CSchemeTreeView::SyncExpansion(HTREEITEM item, bool expanded) {
+void SchemeTreeView::SyncExpansion(NodeId item, bool expanded) {
   if (m_syncing) return;
   const QModelIndex index = m_model->IndexOf(item);
   if (index.isValid() && isExpanded(index) != expanded) {
@@ -401,13 +93,13 @@ void CSchemeTreeView::SyncExpansion(HTREEITEM item, bool expanded) {
   }
 }
 
-void CSchemeTreeView::drawBranches(QPainter* painter, const QRect& rect,
+void SchemeTreeView::drawBranches(QPainter* painter, const QRect& rect,
                                    const QModelIndex& index) const {
   painter->fillRect(rect, m_colors.background);
   QTreeView::drawBranches(painter, rect, index);
 }
 
-QRect CSchemeTreeView::GetNodeRect(HTREEITEM item, bool textOnly) const {
+QRect SchemeTreeView::GetNodeRect(NodeId item, bool textOnly) const {
   const QModelIndex index = m_model->IndexOf(item);
   if (!index.isValid()) return {};
   QRect r = visualRect(index);
@@ -419,37 +111,37 @@ QRect CSchemeTreeView::GetNodeRect(HTREEITEM item, bool textOnly) const {
   m_tree.GetItemImage(item, image, selected);
   if (m_tree.ImagesEnabled() && image != kNoImage) left += kImageSize + 2;
   r.setLeft(left);
-  if (const SCHEMETREEDATA* d = m_tree.GetNodeData(item)) r.setRight(std::max(left, d->nTextRight));
+  if (const NodeRecord* d = m_tree.GetNodeData(item)) r.setRight(std::max(left, d->textRight));
   return r;
 }
 
-QRect CSchemeTreeView::CheckBoxRect(HTREEITEM item) const {
+QRect SchemeTreeView::CheckBoxRect(NodeId item) const {
   const QRect r = GetNodeRect(item, false);
   if (r.isEmpty() || !m_tree.CheckBoxesEnabled()) return {};
   return {r.left(), r.top(), kCheckSize, r.height()};
 }
 
-HTREEITEM CSchemeTreeView::HitTestCursor(const QPoint* point) const {
+NodeId SchemeTreeView::HitTestCursor(const QPoint* point) const {
   const QPoint p = point ? *point : viewport()->mapFromGlobal(QCursor::pos());
   return SchemeTreeModel::ItemOf(indexAt(p));
 }
 
-CSchemeTreeView::Part CSchemeTreeView::HitPart(const QPoint& point, HTREEITEM* item) const {
+SchemeTreeView::Part SchemeTreeView::HitPart(const QPoint& point, NodeId* item) const {
   const QModelIndex index = indexAt(point);
-  HTREEITEM h = SchemeTreeModel::ItemOf(index);
-  if (h == kNoItem) {
+  NodeId h = SchemeTreeModel::ItemOf(index);
+  if (h == kNoNode) {
     // indexAt misses the branch area left of the item: find the row by its height.
     const QModelIndex rowIndex = indexAt(QPoint(viewport()->width() - 1, point.y()));
     h = SchemeTreeModel::ItemOf(rowIndex);
   }
   if (item) *item = h;
-  if (h == kNoItem) return Part::kNone;
+  if (h == kNoNode) return Part::kNone;
   const QRect r = visualRect(m_model->IndexOf(h));
   if (point.x() < r.left()) {
     return point.x() >= r.left() - indentation() && m_tree.ItemHasChildren(h) ? Part::kButton
                                                                               : Part::kRow;
   }
-  if (CheckBoxRect(h).contains(point) && (m_tree.GetItemState(h, TVIS_STATEIMAGEMASK) >> 12) != 0) {
+  if (CheckBoxRect(h).contains(point) && m_tree.ShownBox(h) != kBoxNone) {
     return Part::kCheckBox;
   }
   const QRect label = GetNodeRect(h, true);
@@ -457,35 +149,30 @@ CSchemeTreeView::Part CSchemeTreeView::HitPart(const QPoint& point, HTREEITEM* i
   return point.x() <= label.right() ? Part::kLabel : Part::kRow;
 }
 
-void CSchemeTreeView::SetHot(HTREEITEM item) {
-  if (m_hot != kNoItem && m_hot != item) {
-    m_tree.SetItemState(
-        m_hot, INDEXTOSTATEIMAGEMASK(static_cast<unsigned>(m_tree.GetStateImageIndex(m_hot))),
-        TVIS_STATEIMAGEMASK);
+void SchemeTreeView::SetHot(NodeId item) {
+  if (m_hot != kNoNode && m_hot != item) {
+    m_tree.ShowBox(m_hot, m_tree.BoxPictureOf(m_hot));
   }
   m_hot = item;
-  if (item != kNoItem) {
-    m_tree.SetItemState(
-        item,
-        INDEXTOSTATEIMAGEMASK(static_cast<unsigned>(m_tree.GetStateImageIndex(item) + kStateHot)),
-        TVIS_STATEIMAGEMASK);
+  if (item != kNoNode) {
+    m_tree.ShowBox(item, m_tree.BoxPictureOf(item) + kBoxHot);
   }
 }
 
-void CSchemeTreeView::ToggleCheck(HTREEITEM item) {
-  const SCHEMETREEDATA* d = m_tree.GetNodeData(item);
+void SchemeTreeView::ToggleCheck(NodeId item) {
+  const NodeRecord* d = m_tree.GetNodeData(item);
   if (!d) return;
-  m_tree.SetNodeCheck(item, d->fChecked != 0 ? 0 : 1);
+  m_tree.SetNodeCheck(item, d->checked != 0 ? 0 : 1);
 }
 
-void CSchemeTreeView::mousePressEvent(QMouseEvent* event) {
+void SchemeTreeView::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) {
     QTreeView::mousePressEvent(event);
     return;
   }
-  HTREEITEM item = kNoItem;
+  NodeId item = kNoNode;
   const Part part = HitPart(event->position().toPoint(), &item);
-  SCHEMETREEDATA* d = m_tree.GetNodeData(item);
+  NodeRecord* d = m_tree.GetNodeData(item);
   switch (part) {
     case Part::kNone:
       return;
@@ -495,15 +182,15 @@ void CSchemeTreeView::mousePressEvent(QMouseEvent* event) {
         setState(QAbstractItemView::NoState);
       }
       // Disabled folders are never opened or closed by the user.
-      if (d && d->fEnabled && m_tree.ItemHasChildren(item)) {
-        m_tree.ExpandNode(item, d->fOpen ? TVE_COLLAPSE : TVE_EXPAND);
+      if (d && d->enabled && m_tree.ItemHasChildren(item)) {
+        m_tree.ExpandNode(item, d->open ? ExpandAction::kCollapse : ExpandAction::kExpand);
       }
       return;
     case Part::kCheckBox:
-      if (d && d->fEnabled && !m_tree.ReadOnly() && !d->fSeparator) {
+      if (d && d->enabled && !m_tree.ReadOnly() && !d->separator) {
         ToggleCheck(item);
         if (m_tree.SelectOnCheckEnabled()) m_tree.SelectNode(item);
-        SetHot(kNoItem);
+        SetHot(kNoNode);
         SetHot(item);
       }
       return;
@@ -519,10 +206,10 @@ void CSchemeTreeView::mousePressEvent(QMouseEvent* event) {
   }
 }
 
-void CSchemeTreeView::mouseReleaseEvent(QMouseEvent* event) {
-  const HTREEITEM pressed = m_pressedSelected;
-  m_pressedSelected = kNoItem;
-  if (pressed != kNoItem && event->button() == Qt::LeftButton) {
+void SchemeTreeView::mouseReleaseEvent(QMouseEvent* event) {
+  const NodeId pressed = m_pressedSelected;
+  m_pressedSelected = kNoNode;
+  if (pressed != kNoNode && event->button() == Qt::LeftButton) {
     const QPoint pos = event->position().toPoint();
     if (HitTestCursor(&pos) == pressed && pressed == m_tree.GetSelectedItem() &&
         !m_tree.IsSeparator(pressed) && GetNodeRect(pressed, true).contains(pos)) {
@@ -533,11 +220,11 @@ void CSchemeTreeView::mouseReleaseEvent(QMouseEvent* event) {
   QTreeView::mouseReleaseEvent(event);
 }
 
-void CSchemeTreeView::mouseDoubleClickEvent(QMouseEvent* event) {
-  HTREEITEM item = kNoItem;
+void SchemeTreeView::mouseDoubleClickEvent(QMouseEvent* event) {
+  NodeId item = kNoNode;
   const Part part = HitPart(event->position().toPoint(), &item);
-  SCHEMETREEDATA* d = m_tree.GetNodeData(item);
-  if (part == Part::kNone || part == Part::kRow || !d || !d->fEnabled) return;
+  NodeRecord* d = m_tree.GetNodeData(item);
+  if (part == Part::kNone || part == Part::kRow || !d || !d->enabled) return;
   if (part == Part::kCheckBox) {
     mousePressEvent(event);  // a quick second click toggles again
     return;
@@ -547,73 +234,73 @@ void CSchemeTreeView::mouseDoubleClickEvent(QMouseEvent* event) {
     EditLabel(item);
     return;
   }
-  if (m_tree.ItemHasChildren(item)) m_tree.ExpandNode(item, d->fOpen ? TVE_COLLAPSE : TVE_EXPAND);
+  if (m_tree.ItemHasChildren(item)) m_tree.ExpandNode(item, d->open ? ExpandAction::kCollapse : ExpandAction::kExpand);
 }
 
-void CSchemeTreeView::mouseMoveEvent(QMouseEvent* event) {
-  HTREEITEM item = kNoItem;
+void SchemeTreeView::mouseMoveEvent(QMouseEvent* event) {
+  NodeId item = kNoNode;
   const Part part = HitPart(event->position().toPoint(), &item);
-  if (item != kNoItem) {
-    if (m_hot != kNoItem && (m_hot != item || part != Part::kCheckBox)) SetHot(kNoItem);
-    if (m_hot == kNoItem && part == Part::kCheckBox &&
-        (m_tree.GetStateImageIndex(item) & kStateDisabled) == 0) {
+  if (item != kNoNode) {
+    if (m_hot != kNoNode && (m_hot != item || part != Part::kCheckBox)) SetHot(kNoNode);
+    if (m_hot == kNoNode && part == Part::kCheckBox &&
+        (m_tree.BoxPictureOf(item) & kBoxDisabled) == 0) {
       SetHot(item);
     }
   }
   QTreeView::mouseMoveEvent(event);
 }
 
-void CSchemeTreeView::leaveEvent(QEvent* event) {
-  SetHot(kNoItem);
+void SchemeTreeView::leaveEvent(QEvent* event) {
+  SetHot(kNoNode);
   QTreeView::leaveEvent(event);
 }
 
-HTREEITEM CSchemeTreeView::StepVisible(HTREEITEM from, bool down) const {
+NodeId SchemeTreeView::StepVisible(NodeId from, bool down) const {
   QModelIndex index = m_model->IndexOf(from);
   for (;;) {
     index = down ? indexBelow(index) : indexAbove(index);
-    if (!index.isValid()) return kNoItem;
-    const HTREEITEM h = SchemeTreeModel::ItemOf(index);
-    const SCHEMETREEDATA* d = m_tree.GetNodeData(h);
-    if (d && d->fEnabled) return h;
+    if (!index.isValid()) return kNoNode;
+    const NodeId h = SchemeTreeModel::ItemOf(index);
+    const NodeRecord* d = m_tree.GetNodeData(h);
+    if (d && d->enabled) return h;
   }
 }
 
-void CSchemeTreeView::keyPressEvent(QKeyEvent* event) {
-  const HTREEITEM sel = m_tree.GetSelectedItem();
-  SCHEMETREEDATA* d = m_tree.GetNodeData(sel);
+void SchemeTreeView::keyPressEvent(QKeyEvent* event) {
+  const NodeId sel = m_tree.GetSelectedItem();
+  NodeRecord* d = m_tree.GetNodeData(sel);
   const bool keypad = event->modifiers() & Qt::KeypadModifier;
   switch (event->key()) {
     case Qt::Key_F2:
-      if (d && d->fEnabled) EditLabel(sel);
+      if (d && d->enabled) EditLabel(sel);
       return;
     case Qt::Key_Space:
-      if (m_tree.CheckBoxesEnabled() && !m_tree.ReadOnly() && d && !d->fSeparator) {
+      if (m_tree.CheckBoxesEnabled() && !m_tree.ReadOnly() && d && !d->separator) {
         ToggleCheck(sel);
       }
       return;  // consumed in any case
     case Qt::Key_Right:
     case Qt::Key_Left:
-      if (d && d->fEnabled && d->nDescendants != 0) {
+      if (d && d->enabled && d->descendants != 0) {
         const bool right = event->key() == Qt::Key_Right;
-        if (right && !d->fOpen) {
-          m_tree.ExpandNode(sel, TVE_EXPAND);
+        if (right && !d->open) {
+          m_tree.ExpandNode(sel, ExpandAction::kExpand);
           return;
         }
-        if (!right && d->fOpen) {
-          m_tree.ExpandNode(sel, TVE_COLLAPSE);
+        if (!right && d->open) {
+          m_tree.ExpandNode(sel, ExpandAction::kCollapse);
           return;
         }
       }
       break;
     case Qt::Key_Down:
     case Qt::Key_Up: {
-      const HTREEITEM next = StepVisible(sel, event->key() == Qt::Key_Down);
-      if (next != kNoItem) m_tree.SelectNode(next);
+      const NodeId next = StepVisible(sel, event->key() == Qt::Key_Down);
+      if (next != kNoNode) m_tree.SelectNode(next);
       return;
     }
     case Qt::Key_Asterisk:
-      if (keypad && sel != kNoItem) {
+      if (keypad && sel != kNoNode) {
         m_tree.ExpandBranch(sel);
         scrollTo(m_model->IndexOf(sel));
         return;
@@ -621,8 +308,8 @@ void CSchemeTreeView::keyPressEvent(QKeyEvent* event) {
       break;
     case Qt::Key_Plus:
     case Qt::Key_Minus:
-      if (keypad && sel != kNoItem) {
-        m_tree.ExpandNode(sel, event->key() == Qt::Key_Plus ? TVE_EXPAND : TVE_COLLAPSE);
+      if (keypad && sel != kNoNode) {
+        m_tree.ExpandNode(sel, event->key() == Qt::Key_Plus ? ExpandAction::kExpand : ExpandAction::kCollapse);
         return;
       }
       break;
@@ -631,8 +318,8 @@ void CSchemeTreeView::keyPressEvent(QKeyEvent* event) {
   }
   QTreeView::keyPressEvent(event);
   // The view's own moves select through the tree, which refuses disabled items.
-  const HTREEITEM current = SchemeTreeModel::ItemOf(currentIndex());
-  if (current != kNoItem && current != m_tree.GetSelectedItem()) {
+  const NodeId current = SchemeTreeModel::ItemOf(currentIndex());
+  if (current != kNoNode && current != m_tree.GetSelectedItem()) {
     m_tree.SelectNode(current);
     const QModelIndex selected = m_model->IndexOf(m_tree.GetSelectedItem());
     if (selected.isValid()) setCurrentIndex(selected);
@@ -642,35 +329,35 @@ void CSchemeTreeView::keyPressEvent(QKeyEvent* event) {
 // ---------------------------------------------------------------------------------------------
 // Editing
 
-void CSchemeTreeView::AddItem(const QString& text, int image, int selectedImage) {
-  const HTREEITEM parent = m_tree.GetSelectedItem();
+void SchemeTreeView::AddItem(const QString& text, int image, int selectedImage) {
+  const NodeId parent = m_tree.GetSelectedItem();
   int current = kNoImage;
   int selected = kNoImage;
-  if (parent != kNoItem && m_tree.GetItemImage(parent, current, selected) &&
+  if (parent != kNoNode && m_tree.GetItemImage(parent, current, selected) &&
       current == kImageFileType) {
     m_prompts.Message(this, QStringLiteral("文件类型下面不允许添加子结点！"), IPrompts::kNoIcon,
                       false);
     return;
   }
-  const HTREEITEM item = m_tree.InsertNode(text.toStdU16String(), image, selectedImage,
-                                           parent == kNoItem ? TVI_ROOT : parent, TVI_LAST);
-  if (item == kNoItem) return;
-  if (parent != kNoItem) SyncExpansion(parent, true);
+  const NodeId item = m_tree.InsertNode(text.toStdU16String(), image, selectedImage,
+                                           parent == kNoNode ? kTopLevel : parent, kInsertLast);
+  if (item == kNoNode) return;
+  if (parent != kNoNode) SyncExpansion(parent, true);
   m_tree.SelectNode(item);
   EditLabel(item);
 }
 
-void CSchemeTreeView::AddFolder() {
+void SchemeTreeView::AddFolder() {
   AddItem(QString(), kImageFolder, kImageOpenFolder);
 }
 
-void CSchemeTreeView::AddFileType() {
+void SchemeTreeView::AddFileType() {
   AddItem(QStringLiteral("*."), kImageFileType, kImageFileType);
 }
 
-void CSchemeTreeView::DeleteSelected() {
-  const HTREEITEM item = m_tree.GetSelectedItem();
-  if (item == kNoItem) return;
+void SchemeTreeView::DeleteSelected() {
+  const NodeId item = m_tree.GetSelectedItem();
+  if (item == kNoNode) return;
   int image = kNoImage;
   int selected = kNoImage;
   m_tree.GetItemImage(item, image, selected);
@@ -682,18 +369,18 @@ void CSchemeTreeView::DeleteSelected() {
   if (m_prompts.Message(this, question, IPrompts::kQuestion, true)) m_tree.DeleteNode(item);
 }
 
-void CSchemeTreeView::DeleteAll() {
+void SchemeTreeView::DeleteAll() {
   if (m_prompts.Message(this, QStringLiteral("确认删除所有结点吗？"), IPrompts::kQuestion, true)) {
     m_tree.DeleteAllNodes();
   }
 }
 
-void CSchemeTreeView::Rename() {
-  const HTREEITEM item = m_tree.GetSelectedItem();
-  if (item != kNoItem) EditLabel(item);
+void SchemeTreeView::Rename() {
+  const NodeId item = m_tree.GetSelectedItem();
+  if (item != kNoNode) EditLabel(item);
 }
 
-bool CSchemeTreeView::EditLabel(HTREEITEM item) {
+bool SchemeTreeView::EditLabel(NodeId item) {
   if (m_tree.IsSeparator(item) || m_tree.ReadOnly()) return false;
   const QModelIndex index = m_model->IndexOf(item);
   if (!index.isValid()) return false;
@@ -703,7 +390,7 @@ bool CSchemeTreeView::EditLabel(HTREEITEM item) {
   return state() == QAbstractItemView::EditingState;
 }
 
-void CSchemeTreeView::EndLabelEdit(HTREEITEM item, const QString& text) {
+void SchemeTreeView::EndLabelEdit(NodeId item, const QString& text) {
   int image = kNoImage;
   int selected = kNoImage;
   m_tree.GetItemImage(item, image, selected);
@@ -720,41 +407,41 @@ void CSchemeTreeView::EndLabelEdit(HTREEITEM item, const QString& text) {
   m_tree.SetNodeText(item, text.toStdU16String());
 }
 
-QMenu* CSchemeTreeView::BuildContextMenu(const QPoint& pos) {
-  const HTREEITEM hit = HitTestCursor(&pos);
-  if (hit != kNoItem) m_tree.SelectNode(hit);
+QMenu* SchemeTreeView::BuildContextMenu(const QPoint& pos) {
+  const NodeId hit = HitTestCursor(&pos);
+  if (hit != kNoNode) m_tree.SelectNode(hit);
   auto* menu = new QMenu(this);
   menu->setObjectName(QStringLiteral("menu132"));
   QAction* folder =
-      menu->addAction(QStringLiteral("添加文件夹"), this, &CSchemeTreeView::AddFolder);
+      menu->addAction(QStringLiteral("添加文件夹"), this, &SchemeTreeView::AddFolder);
   QAction* type =
-      menu->addAction(QStringLiteral("添加文件类型"), this, &CSchemeTreeView::AddFileType);
+      menu->addAction(QStringLiteral("添加文件类型"), this, &SchemeTreeView::AddFileType);
   menu->addSeparator();
   QAction* del =
-      menu->addAction(QStringLiteral("删除此结点"), this, &CSchemeTreeView::DeleteSelected);
-  menu->addAction(QStringLiteral("删除所有结点"), this, &CSchemeTreeView::DeleteAll);
+      menu->addAction(QStringLiteral("删除此结点"), this, &SchemeTreeView::DeleteSelected);
+  menu->addAction(QStringLiteral("删除所有结点"), this, &SchemeTreeView::DeleteAll);
   menu->addSeparator();
-  QAction* rename = menu->addAction(QStringLiteral("重命名"), this, &CSchemeTreeView::Rename);
+  QAction* rename = menu->addAction(QStringLiteral("重命名"), this, &SchemeTreeView::Rename);
   QMenu* kind = menu->addMenu(QStringLiteral("规则类型"));
   kind->setObjectName(QStringLiteral("menuRuleKind"));
-  const SCHEMETREEDATA* d = hit == kNoItem ? nullptr : m_tree.GetNodeData(hit);
+  const NodeRecord* d = hit == kNoNode ? nullptr : m_tree.GetNodeData(hit);
   const RuleExtras extras = d ? d->extras : RuleExtras();
   int image = kNoImage;
   int selected = kNoImage;
-  if (hit != kNoItem) m_tree.GetItemImage(hit, image, selected);
-  auto toggle = [&](const QString& text, bool on, void (CSchemeTreeView::*slot)(), bool enabled) {
+  if (hit != kNoNode) m_tree.GetItemImage(hit, image, selected);
+  auto toggle = [&](const QString& text, bool on, void (SchemeTreeView::*slot)(), bool enabled) {
     QAction* a = kind->addAction(text, this, slot);
     a->setCheckable(true);
     a->setChecked(on);
     a->setEnabled(enabled);
   };
-  const bool rule = hit != kNoItem && !m_tree.IsSeparator(hit) && !m_tree.ReadOnly();
-  toggle(QStringLiteral("通配符模式"), extras.pattern, &CSchemeTreeView::TogglePattern, rule);
-  toggle(QStringLiteral("不区分大小写"), extras.nocase, &CSchemeTreeView::ToggleNocase, rule);
-  toggle(QStringLiteral("整个删除此文件夹..."), extras.whole, &CSchemeTreeView::ToggleWhole,
+  const bool rule = hit != kNoNode && !m_tree.IsSeparator(hit) && !m_tree.ReadOnly();
+  toggle(QStringLiteral("通配符模式"), extras.pattern, &SchemeTreeView::TogglePattern, rule);
+  toggle(QStringLiteral("不区分大小写"), extras.nocase, &SchemeTreeView::ToggleNocase, rule);
+  toggle(QStringLiteral("整个删除此文件夹..."), extras.whole, &SchemeTreeView::ToggleWhole,
          rule && image == kImageFolder);
-  toggle(QStringLiteral("保留（不进入、不删除）"), extras.keep, &CSchemeTreeView::ToggleKeep, rule);
-  if (hit == kNoItem) {
+  toggle(QStringLiteral("保留（不进入、不删除）"), extras.keep, &SchemeTreeView::ToggleKeep, rule);
+  if (hit == kNoNode) {
     for (QAction* a : {folder, type, del, rename}) a->setEnabled(false);
   }
   return menu;
@@ -764,9 +451,9 @@ namespace {
 
 // The selected rule's extras, changed by `change`; nothing for no rule.
 template <typename Change>
-void ChangeExtras(CSchemeTree& tree, Change change) {
-  const HTREEITEM item = tree.GetSelectedItem();
-  const SCHEMETREEDATA* d = item == kNoItem ? nullptr : tree.GetNodeData(item);
+void ChangeExtras(SchemeEditor& tree, Change change) {
+  const NodeId item = tree.GetSelectedItem();
+  const NodeRecord* d = item == kNoNode ? nullptr : tree.GetNodeData(item);
   if (!d || tree.IsSeparator(item) || tree.ReadOnly()) return;
   RuleExtras extras = d->extras;
   change(extras);
@@ -775,24 +462,24 @@ void ChangeExtras(CSchemeTree& tree, Change change) {
 
 }  // namespace
 
-void CSchemeTreeView::TogglePattern() {
+void SchemeTreeView::TogglePattern() {
   ChangeExtras(m_tree, [](RuleExtras& e) { e.pattern = !e.pattern; });
 }
 
-void CSchemeTreeView::ToggleNocase() {
+void SchemeTreeView::ToggleNocase() {
   ChangeExtras(m_tree, [](RuleExtras& e) { e.nocase = !e.nocase; });
 }
 
-void CSchemeTreeView::ToggleKeep() {
+void SchemeTreeView::ToggleKeep() {
   ChangeExtras(m_tree, [](RuleExtras& e) {
     e.keep = !e.keep;
     if (e.keep) e.whole = false;
   });
 }
 
-void CSchemeTreeView::ToggleWhole() {
-  const HTREEITEM item = m_tree.GetSelectedItem();
-  const SCHEMETREEDATA* d = item == kNoItem ? nullptr : m_tree.GetNodeData(item);
+void SchemeTreeView::ToggleWhole() {
+  const NodeId item = m_tree.GetSelectedItem();
+  const NodeRecord* d = item == kNoNode ? nullptr : m_tree.GetNodeData(item);
   if (!d) return;
   if (d->extras.whole) {
     // The guard stays with the rule, to come back when the kind does.
@@ -828,11 +515,11 @@ void CSchemeTreeView::ToggleWhole() {
   }
 }
 
-void CSchemeTreeView::contextMenuEvent(QContextMenuEvent* event) {
+void SchemeTreeView::contextMenuEvent(QContextMenuEvent* event) {
   PopUpMenu(BuildContextMenu(viewport()->mapFromGlobal(event->globalPos())), event->globalPos());
 }
 
-void CSchemeTreeView::LoadDroppedFiles(const QStringList& paths) {
+void SchemeTreeView::LoadDroppedFiles(const QStringList& paths) {
   for (const QString& path : paths) {
     const QFileInfo info(path);
     if (!info.exists() || info.isDir()) continue;
@@ -841,20 +528,20 @@ void CSchemeTreeView::LoadDroppedFiles(const QStringList& paths) {
     m_tree.DeleteAllNodes();
     m_tree.LoadSchemeFile(path.toStdU16String());
     m_model->EndBulk();
-    m_tree.ExpandNode(m_tree.GetRootItem(), TVE_EXPAND);
+    m_tree.ExpandNode(m_tree.GetRootItem(), ExpandAction::kExpand);
     if (onSchemeDropped) onSchemeDropped(path);
   }
 }
 
-void CSchemeTreeView::dragEnterEvent(QDragEnterEvent* event) {
+void SchemeTreeView::dragEnterEvent(QDragEnterEvent* event) {
   AcceptUrlDrag(event);
 }
 
-void CSchemeTreeView::dragMoveEvent(QDragMoveEvent* event) {
+void SchemeTreeView::dragMoveEvent(QDragMoveEvent* event) {
   AcceptUrlDrag(event);
 }
 
-void CSchemeTreeView::dropEvent(QDropEvent* event) {
+void SchemeTreeView::dropEvent(QDropEvent* event) {
   LoadDroppedFiles(DroppedLocalPaths(event->mimeData()));
   event->acceptProposedAction();
 }

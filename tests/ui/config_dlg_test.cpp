@@ -72,7 +72,7 @@ class ConfigDlgTest : public test::FreshSettingsTest {
     for (const char* box : {"checkEndClose", "checkMiniTray"}) {
       QVERIFY(!dlg.findChild<QCheckBox*>(box)->isChecked());
     }
-    CSchemeTree& tree = dlg.Tree();
+    SchemeEditor& tree = dlg.Tree();
     QCOMPARE(tree.GetCount(), 51);
     QVERIFY(tree.IsExpanded(tree.GetRootItem()));
     QVERIFY(!tree.IsExpanded(FindItem(tree, u"Debug")));
@@ -155,7 +155,7 @@ class ConfigDlgTest : public test::FreshSettingsTest {
     QTRY_VERIFY_WITH_TIMEOUT(!live->Busy() && summary->text().startsWith(QStringLiteral("21 个文件、1 个文件夹")), 5000);
     QVERIFY(dlg.grab().save(QCoreApplication::applicationDirPath() + "/settings-live-preview.png"));
     // Two quick edits: the first computation, if it began, gives way to the second.
-    CSchemeTree& tree = dlg.Tree();
+    SchemeEditor& tree = dlg.Tree();
     const int started = live->Started();
     live->SchemeChanged("", true);
     tree.SetNodeCheck(FindItem(tree, u"Debug"), 0);
@@ -371,8 +371,8 @@ class ConfigDlgTest : public test::FreshSettingsTest {
     std::u16string current;
     SettingString(kCurrentTreeFile, current, 1);
     QCOMPARE(QString::fromStdU16String(current), Q(*m_dir / "mine.xml"));
-    CSchemeTree saved;
-    PrepareSchemeTree(saved);
+    SchemeEditor saved;
+    PrepareSchemeEditor(saved);
     saved.LoadSchemeFile((*m_dir / "mine.xml"));
     QCOMPARE(saved.GetNodeCheck(FindItem(saved, u"Debug")), 0);
 
@@ -382,8 +382,8 @@ class ConfigDlgTest : public test::FreshSettingsTest {
     dlg.Tree().SetNodeCheck(dlg.Tree().GetRootItem(), 1);
     prompts.choices = {0};
     dlg.reject();
-    CSchemeTree again;
-    PrepareSchemeTree(again);
+    SchemeEditor again;
+    PrepareSchemeEditor(again);
     again.LoadSchemeFile(mine.toStdString());
     QCOMPARE(again.GetNodeCheck(again.GetRootItem()), 1);
   }
@@ -415,19 +415,18 @@ class ConfigDlgTest : public test::FreshSettingsTest {
   void checkBoxClick_checksTheBranchAndSelectsIt() {
     CConfigDlg dlg(*m_prompts);
     dlg.show();
-    CSchemeTree& tree = dlg.Tree();
-    CSchemeTreeView* view = dlg.View();
-    const HTREEITEM release = FindItem(tree, u"Release");
-    QCOMPARE(tree.GetStateImageIndex(release), kStatePartial);
+    SchemeEditor& tree = dlg.Tree();
+    SchemeTreeView* view = dlg.View();
+    const NodeId release = FindItem(tree, u"Release");
+    QCOMPARE(tree.BoxPictureOf(release), kBoxPartial);
     const QRect box = view->CheckBoxRect(release);
     QVERIFY(!box.isEmpty());
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, box.center());
     QCOMPARE(tree.GetNodeCheck(release), 1);
     QCOMPARE(tree.GetSelectedItem(), release);
     QCOMPARE(view->HotItem(), release);
-    QCOMPARE(tree.GetItemState(release, TVIS_STATEIMAGEMASK) >> 12,
-             unsigned(kStateChecked + kStateHot));
-    for (HTREEITEM c = tree.GetChildItem(release); c; c = tree.GetNextSiblingItem(c)) {
+    QCOMPARE(tree.ShownBox(release), kBoxChecked + kBoxHot);
+    for (NodeId c = tree.GetChildItem(release); c; c = tree.GetNextSiblingItem(c)) {
       QCOMPARE(tree.GetNodeCheck(c), 1);
     }
     // Space on the selected item toggles it back.
@@ -441,13 +440,13 @@ class ConfigDlgTest : public test::FreshSettingsTest {
     SettingString(kInitStartTree, start, 0);
     CConfigDlg dlg(*m_prompts);
     dlg.show();
-    CSchemeTree& tree = dlg.Tree();
-    CSchemeTreeView* view = dlg.View();
-    const HTREEITEM root = tree.GetRootItem();
-    const HTREEITEM off = FindItem(tree, u"Off");
-    const HTREEITEM cpp = FindItem(tree, u"*.cpp");
+    SchemeEditor& tree = dlg.Tree();
+    SchemeTreeView* view = dlg.View();
+    const NodeId root = tree.GetRootItem();
+    const NodeId off = FindItem(tree, u"Off");
+    const NodeId cpp = FindItem(tree, u"*.cpp");
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->CheckBoxRect(off).center());
-    QCOMPARE(tree.GetNodeData(off)->fChecked, 0);
+    QCOMPARE(tree.GetNodeData(off)->checked, 0);
     QVERIFY(tree.GetSelectedItem() != off);
     // The expand button of a disabled folder does nothing.
     const QRect row = view->GetNodeRect(off, false);
@@ -468,7 +467,7 @@ class ConfigDlgTest : public test::FreshSettingsTest {
   void keypadMultiply_expandsTheWholeBranch() {
     CConfigDlg dlg(*m_prompts);
     dlg.show();
-    CSchemeTree& tree = dlg.Tree();
+    SchemeEditor& tree = dlg.Tree();
     tree.SelectNode(tree.GetRootItem());
     QTest::keyClick(dlg.View(), Qt::Key_Asterisk, Qt::KeypadModifier);
     for (const char16_t* f : {u"Debug", u"Release", u"debug", u"release", u"res"}) {

@@ -51,14 +51,14 @@ class SchemeEditTest : public test::FreshSettingsTest {
   void contextMenu_onEmptySpaceOffersOnlyDeleteAll() {
     CConfigDlg dlg(*m_prompts);
     dlg.show();
-    CSchemeTreeView* view = dlg.View();
-    dlg.Tree().ExpandNode(dlg.Tree().GetRootItem(), TVE_COLLAPSE);
+    SchemeTreeView* view = dlg.View();
+    dlg.Tree().ExpandNode(dlg.Tree().GetRootItem(), ExpandAction::kCollapse);
     const QPoint below(5, view->viewport()->height() - 3);
     QCOMPARE(
         MenuState(view->BuildContextMenu(below)),
         QStringList({"-添加文件夹", "-添加文件类型", "-删除此结点", "+删除所有结点", "-重命名",
                      "+规则类型"}));
-    dlg.Tree().ExpandNode(dlg.Tree().GetRootItem(), TVE_EXPAND);
+    dlg.Tree().ExpandNode(dlg.Tree().GetRootItem(), ExpandAction::kExpand);
     const QRect debug = view->GetNodeRect(FindItem(dlg.Tree(), u"Debug"), true);
     QCOMPARE(
         MenuState(view->BuildContextMenu(debug.center())),
@@ -72,12 +72,12 @@ class SchemeEditTest : public test::FreshSettingsTest {
     test::FakePrompts prompts;
     CConfigDlg dlg(prompts);
     dlg.show();
-    CSchemeTreeView* view = dlg.View();
-    CSchemeTree& tree = dlg.Tree();
-    tree.ExpandNode(tree.GetRootItem(), TVE_EXPAND);
-    const HTREEITEM debug = FindItem(tree, u"Debug");
-    const HTREEITEM aps = FindItem(tree, u"*.aps");
-    auto kindMenu = [&](HTREEITEM item) {
+    SchemeTreeView* view = dlg.View();
+    SchemeEditor& tree = dlg.Tree();
+    tree.ExpandNode(tree.GetRootItem(), ExpandAction::kExpand);
+    const NodeId debug = FindItem(tree, u"Debug");
+    const NodeId aps = FindItem(tree, u"*.aps");
+    auto kindMenu = [&](NodeId item) {
       QMenu* menu = view->BuildContextMenu(view->GetNodeRect(item, true).center());
       QMenu* kind = menu->findChild<QMenu*>("menuRuleKind");
       QStringList state;
@@ -98,7 +98,7 @@ class SchemeEditTest : public test::FreshSettingsTest {
     prompts.texts = {QStringLiteral("near:x"), QStringLiteral("beside:*.vcxproj")};
     view->ToggleWhole();
     QCOMPARE(prompts.icons.back(), IPrompts::kWarning);
-    const SCHEMETREEDATA* d = tree.GetNodeData(debug);
+    const NodeRecord* d = tree.GetNodeData(debug);
     QVERIFY(d->extras.whole);
     QCOMPARE(d->extras.guard, u"beside:*.vcxproj");
     QCOMPARE(tree.GetNodeNote(debug), u"beside:*.vcxproj");
@@ -116,7 +116,7 @@ class SchemeEditTest : public test::FreshSettingsTest {
     QVERIFY(tree.GetNodeData(debug)->extras.whole);
     QCOMPARE(tree.GetNodeData(debug)->extras.guard, u"beside:*.vcxproj");
     // Cancelled: nothing changes.
-    const HTREEITEM release = FindItem(tree, u"Release");
+    const NodeId release = FindItem(tree, u"Release");
     tree.SelectNode(release);
     view->ToggleWhole();
     QVERIFY(!tree.GetNodeData(release)->extras.whole);
@@ -128,7 +128,7 @@ class SchemeEditTest : public test::FreshSettingsTest {
     QVERIFY(dlg.HasUnsavedEdits());
     // Saved and read back, the kinds stay.
     const std::string file = *m_dir / "kinds.xml";
-    QCOMPARE(tree.SaveSchemeFile(tree.GetRootItem(), file), 1);
+    QVERIFY(tree.SaveSchemeFile(tree.GetRootItem(), file));
     const Scheme again = ReadScheme(test::ReadFile(file));
     int patterns = 0;
     int keeps = 0;
@@ -144,7 +144,7 @@ class SchemeEditTest : public test::FreshSettingsTest {
     test::FakePrompts prompts;
     CConfigDlg dlg(prompts);
     dlg.show();
-    CSchemeTree& tree = dlg.Tree();
+    SchemeEditor& tree = dlg.Tree();
     tree.SelectNode(FindItem(tree, u"*.aps"));
     dlg.View()->AddFileType();
     dlg.View()->AddFolder();
@@ -157,14 +157,14 @@ class SchemeEditTest : public test::FreshSettingsTest {
   void newItems_areEditedAtOnceAndACancelKeepsTheirLabel() {
     CConfigDlg dlg(*m_prompts);
     dlg.show();
-    CSchemeTree& tree = dlg.Tree();
-    CSchemeTreeView* view = dlg.View();
+    SchemeEditor& tree = dlg.Tree();
+    SchemeTreeView* view = dlg.View();
     // Nothing selected: the new file type goes to the top level, after the others.
     dlg.OnDeleteAll();
     tree.InsertNode(u"First", kImageFolder, kImageFolder);
-    QCOMPARE(tree.GetSelectedItem(), kNoItem);
+    QCOMPARE(tree.GetSelectedItem(), kNoNode);
     view->AddFileType();
-    const HTREEITEM type = tree.GetNextSiblingItem(tree.GetRootItem());
+    const NodeId type = tree.GetNextSiblingItem(tree.GetRootItem());
     QCOMPARE(tree.ItemTextRef(type), u"*.");
     QCOMPARE(tree.GetSelectedItem(), type);
     QVERIFY(Editor(view));
@@ -175,7 +175,7 @@ class SchemeEditTest : public test::FreshSettingsTest {
     // A new folder under the selected folder, named through its editor and Enter.
     tree.SelectNode(tree.GetRootItem());
     view->AddFolder();
-    const HTREEITEM folder = tree.GetChildItem(tree.GetRootItem());
+    const NodeId folder = tree.GetChildItem(tree.GetRootItem());
     QCOMPARE(tree.ItemTextRef(folder), u"");
     Editor(view)->setText(QStringLiteral("obj"));
     QTest::keyClick(Editor(view), Qt::Key_Return);
@@ -187,13 +187,13 @@ class SchemeEditTest : public test::FreshSettingsTest {
     test::FakePrompts prompts;
     CConfigDlg dlg(prompts);
     dlg.show();
-    CSchemeTree& tree = dlg.Tree();
-    CSchemeTreeView* view = dlg.View();
-    const HTREEITEM debug = FindItem(tree, u"Debug");
+    SchemeEditor& tree = dlg.Tree();
+    SchemeTreeView* view = dlg.View();
+    const NodeId debug = FindItem(tree, u"Debug");
     view->EndLabelEdit(debug, QStringLiteral("De/bug"));
     QCOMPARE(tree.ItemTextRef(debug), u"Debug");
     QCOMPARE(prompts.messages, QStringList({"文件夹名字中不能含有以下字符：/ \\ : * ? \" < > | "}));
-    const HTREEITEM aps = FindItem(tree, u"*.aps");
+    const NodeId aps = FindItem(tree, u"*.aps");
     view->EndLabelEdit(aps, QStringLiteral("*.obj"));
     QCOMPARE(tree.ItemTextRef(aps), u"*.obj");
     // Rename opens the editor on the selected item; so do F2 and a double click on the name.
@@ -219,7 +219,7 @@ class SchemeEditTest : public test::FreshSettingsTest {
   void delete_asksAndCancelKeeps() {
     test::FakePrompts prompts;
     CConfigDlg dlg(prompts);
-    CSchemeTree& tree = dlg.Tree();
+    SchemeEditor& tree = dlg.Tree();
     tree.SelectNode(FindItem(tree, u"*.aps"));
     prompts.okAnswers = {false, true};
     dlg.View()->DeleteSelected();

@@ -29,10 +29,10 @@ QStringList LoadListSetting(std::u16string_view name) {
   return out;
 }
 
-HTREEITEM FindItem(const CSchemeTree& tree, std::u16string_view text) {
-  HTREEITEM found = kNoItem;
-  tree.VisitInOrder(tree.GetRootItem(), [&](HTREEITEM h, int) {
-    if (found == kNoItem && tree.ItemTextRef(h) == text) found = h;
+NodeId FindItem(const SchemeEditor& tree, std::u16string_view text) {
+  NodeId found = kNoNode;
+  tree.VisitInOrder(tree.GetRootItem(), [&](NodeId h, int) {
+    if (found == kNoNode && tree.ItemTextRef(h) == text) found = h;
   });
   return found;
 }

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "ui/scheme_tree.h"
+#include "editor/scheme_editor.h"
 #include "tests/support/test_support.h"
 #include "ui/prompts.h"
 
@@ -91,7 +91,7 @@ QStringList MenuState(QMenu* menu);
 QStringList LoadListSetting(std::u16string_view name);
 
 // The first item with this text, in display order.
-HTREEITEM FindItem(const CSchemeTree& tree, std::u16string_view text);
+NodeId FindItem(const SchemeEditor& tree, std::u16string_view text);
 
 // A test object whose every test starts with empty settings and a temporary folder.
 class FreshSettingsTest : public QObject {

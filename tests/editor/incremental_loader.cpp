@@ -10,42 +10,42 @@
 #include "platform/text.h"
 #include "scheme/named_colors.h"
 #include "scheme/xml_document.h"
-#include "tests/ui/incremental_loader.h"
-#include "ui/scheme_tree.h"
+#include "tests/editor/incremental_loader.h"
+#include "editor/scheme_editor.h"
 
 namespace tamsor {
 
-void LoadIncrementally(CSchemeTree& tree, std::string_view bytes) {
+void LoadIncrementally(SchemeEditor& tree, std::string_view bytes) {
   if (bytes.empty()) return;
   std::u16string text = DecodeSchemeBytes(bytes.data(), bytes.size());
   std::erase_if(text, [](char16_t c) { return c == u'\n' || c == u'\r' || c == u'\t'; });
   CXmlDocument doc;
   doc.ParseText(text);
-  const HTREEITEM hRoot = InsertNodeFromElement(&tree, &doc.m_root, kNoItem);
+  const NodeId hRoot = InsertNodeFromElement(&tree, &doc.m_root, kNoNode);
   LoadElementChildren(&tree, doc, &doc.m_root, hRoot);
 }
 
-HTREEITEM InsertNodeFromElement(CSchemeTree* pTree, CXmlElement* pElement, HTREEITEM hParent) {
-  if (!pElement) return kNoItem;
+NodeId InsertNodeFromElement(SchemeEditor* pTree, CXmlElement* pElement, NodeId hParent) {
+  if (!pElement) return kNoNode;
   const std::u16string rawName = pElement->ReadAttribute(u"name");
-  if (rawName == u"...") return kNoItem;
+  if (rawName == u"...") return kNoNode;
   const std::u16string_view name = TrimWhite(rawName);
 
-  SCHEMETREEDATA data;
+  NodeRecord data;
   if (auto v = pElement->ReadAttribute(u"separator"); !v.empty())
-    data.fSeparator = ParseLeadingInt(v);
-  const bool separator = data.fSeparator != 0;
+    data.separator = ParseLeadingInt(v);
+  const bool separator = data.separator != 0;
   if (!separator) {
     if (auto v = pElement->ReadAttribute(u"checked"); !v.empty())
-      data.fChecked = ParseLeadingInt(v);
+      data.checked = ParseLeadingInt(v);
     if (auto v = pElement->ReadAttribute(u"enabled"); !v.empty())
-      data.fEnabled = ParseLeadingInt(v);
+      data.enabled = ParseLeadingInt(v);
   }
   if (auto v = pElement->ReadAttribute(u"text-color"); !v.empty()) {
-    data.crText = CNamedColors::FromText(v).ToColorRef();
+    data.textColor = CNamedColors::FromText(v).ToColorRef();
   }
   if (auto v = pElement->ReadAttribute(u"text-background-color"); !v.empty()) {
-    data.crTextBack = CNamedColors::FromText(v).ToColorRef();
+    data.backColor = CNamedColors::FromText(v).ToColorRef();
   }
 
   int nImage = -1;
@@ -58,22 +58,17 @@ HTREEITEM InsertNodeFromElement(CSchemeTree* pTree, CXmlElement* pElement, HTREE
     pTree->EnableImages(false);
   }
 
-  TVINSERTSTRUCT tvis;
-  tvis.hParent = hParent == kNoItem ? TVI_ROOT : hParent;
-  tvis.hInsertAfter = TVI_LAST;
-  tvis.mask = TVIF_IMAGE | TVIF_SELECTEDIMAGE;
-  if (!separator) {
-    tvis.mask |= TVIF_TEXT;
-    tvis.pszText.assign(name);
-  }
+  NodeInsert insert;
+  insert.parent = hParent == kNoNode ? kTopLevel : hParent;
+  if (!separator) insert.text.assign(name);
   const bool withImage = pTree->ImagesEnabled() && nImage != -1 && !separator;
-  tvis.iImage = tvis.iSelectedImage = withImage ? nImage : kNoImage;
+  insert.image = insert.selectedImage = withImage ? nImage : kNoImage;
 
-  const HTREEITEM hItem = pTree->InsertNodeWithData(tvis, &data);
-  if (hItem == kNoItem) return kNoItem;
+  const NodeId hItem = pTree->InsertNode(insert, &data);
+  if (hItem == kNoNode) return kNoNode;
   if (separator) {
-    pTree->SetItemState(hItem, 0, TVIS_STATEIMAGEMASK);
-    for (HTREEITEM a = pTree->GetParentItem(hItem); a != kNoItem; a = pTree->GetParentItem(a)) {
+    pTree->ShowBox(hItem, kBoxNone);
+    for (NodeId a = pTree->GetParentItem(hItem); a != kNoNode; a = pTree->GetParentItem(a)) {
       pTree->AddToSeparatorCount(a, +1);
     }
   } else {
@@ -84,14 +79,14 @@ HTREEITEM InsertNodeFromElement(CSchemeTree* pTree, CXmlElement* pElement, HTREE
   return hItem;
 }
 
-int LoadElementChildren(CSchemeTree* pTree, CXmlDocument& /*doc*/, CXmlElement* pElement,
-                        HTREEITEM hParent) {
+int LoadElementChildren(SchemeEditor* pTree, CXmlDocument& /*doc*/, CXmlElement* pElement,
+                        NodeId hParent) {
   if (!pElement) return 1;
   int result = 1;
   WalkDescendants(*pElement, hParent,
-                  [&](CXmlElement& child, HTREEITEM parent) -> std::optional<HTREEITEM> {
-                    const HTREEITEM hChild = InsertNodeFromElement(pTree, &child, parent);
-                    if (hChild == kNoItem) {
+                  [&](CXmlElement& child, NodeId parent) -> std::optional<NodeId> {
+                    const NodeId hChild = InsertNodeFromElement(pTree, &child, parent);
+                    if (hChild == kNoNode) {
                       result = 0;
                       return std::nullopt;
                     }

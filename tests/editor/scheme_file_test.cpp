@@ -11,15 +11,15 @@
 #include "scheme/builtin_schemes.h"
 #include "scheme/default_scheme.h"
 #include "scheme/named_colors.h"
-#include "ui/scheme_tree.h"
+#include "editor/scheme_editor.h"
 #include "tests/support/test_support.h"
-#include "tests/ui/tree_test_support.h"
+#include "tests/editor/tree_test_support.h"
 
 namespace tamsor {
 namespace {
 
 // The written file as UTF-8 text with "\n" line ends, after checking its encoding.
-std::string WrittenText(const CSchemeTree& tree, HTREEITEM start) {
+std::string WrittenText(const SchemeEditor& tree, NodeId start) {
   const std::string bytes = tree.FormatSchemeFile(start);
   EXPECT_EQ(bytes.substr(0, 2), "\xFF\xFE");
   std::u16string text;
@@ -38,8 +38,8 @@ std::string WrittenText(const CSchemeTree& tree, HTREEITEM start) {
 }
 
 TEST(SchemeFileWriting, defaultTreeReproducesTheBuiltInFileExactly) {
-  CSchemeTree tree;
-  PrepareSchemeTree(tree);
+  SchemeEditor tree;
+  PrepareSchemeEditor(tree);
   tree.LoadSchemeResource(kDefaultSchemeResourceId, kDefaultSchemeResourceType);
   const std::string written = tree.FormatSchemeFile(tree.GetRootItem());
   EXPECT_EQ(written.size(), 7534u);
@@ -49,8 +49,8 @@ TEST(SchemeFileWriting, defaultTreeReproducesTheBuiltInFileExactly) {
 // The rule kinds beyond the classic ones go through the tree unchanged.
 TEST(SchemeFileWriting, builtinSchemesKeepTheirRuleKindsThroughTheTree) {
   for (const BuiltinScheme& b : BuiltinSchemes()) {
-    CSchemeTree tree;
-    PrepareSchemeTree(tree);
+    SchemeEditor tree;
+    PrepareSchemeEditor(tree);
     const Scheme scheme = *BuiltinSchemeByName(b.name);
     tree.LoadScheme(scheme);
     EXPECT_EQ(tree.FormatSchemeFile(tree.GetRootItem()), WriteScheme(scheme)) << b.name;
@@ -58,14 +58,14 @@ TEST(SchemeFileWriting, builtinSchemesKeepTheirRuleKindsThroughTheTree) {
 }
 
 TEST(SchemeFileWriting, layoutOfSmallTrees) {
-  CSchemeTree tree;
-  PrepareSchemeTree(tree);
-  const HTREEITEM root = tree.InsertNode(u"R", 0, 0);
+  SchemeEditor tree;
+  PrepareSchemeEditor(tree);
+  const NodeId root = tree.InsertNode(u"R", 0, 0);
   EXPECT_EQ(WrittenText(tree, root),
             "<root name=\"R\" separator=\"0\" checked=\"0\" enabled=\"1\" image=\"0\"/>\n");
 
-  const HTREEITEM a = tree.InsertNode(u"A", 0, 0, root);
-  const HTREEITEM b = tree.InsertNode(u"B", 0, 0, a);
+  const NodeId a = tree.InsertNode(u"A", 0, 0, root);
+  const NodeId b = tree.InsertNode(u"B", 0, 0, a);
   tree.InsertNode(u"*.c", kNoImage, kNoImage, b);
   const std::string text = WrittenText(tree, root);
   const std::string tail =
@@ -76,9 +76,9 @@ TEST(SchemeFileWriting, layoutOfSmallTrees) {
 }
 
 TEST(SchemeFileWriting, attributesEscapingColoursAndNotes) {
-  CSchemeTree tree;
-  PrepareSchemeTree(tree);
-  const HTREEITEM root = tree.InsertNode(u"a&b\"c<d>e'f", 0, 0);
+  SchemeEditor tree;
+  PrepareSchemeEditor(tree);
+  const NodeId root = tree.InsertNode(u"a&b\"c<d>e'f", 0, 0);
   struct Case {
     COLORREF text;
     COLORREF back;
@@ -91,9 +91,9 @@ TEST(SchemeFileWriting, attributesEscapingColoursAndNotes) {
       {kNoColor, RGB(255, 255, 205), " text-background-color=\"BlanchedAlmond\""},
   };
   for (const Case& c : cases) {
-    const HTREEITEM item = tree.InsertNode(u"x", 2, 2, root);
-    tree.GetNodeData(item)->crText = c.text;
-    tree.GetNodeData(item)->crTextBack = c.back;
+    const NodeId item = tree.InsertNode(u"x", 2, 2, root);
+    tree.GetNodeData(item)->textColor = c.text;
+    tree.GetNodeData(item)->backColor = c.back;
     EXPECT_EQ(Utf16ToUtf8(tree.FormatNodeElement(item, u"item")),
               std::string("<item name=\"x\" separator=\"0\" checked=\"0\" enabled=\"1\"") +
                   c.expected + " image=\"2\"");
@@ -102,7 +102,7 @@ TEST(SchemeFileWriting, attributesEscapingColoursAndNotes) {
             "<root name=\"a&amp;b&quot;c&lt;d&gt;e'f\" separator=\"0\" checked=\"0\" "
             "enabled=\"1\" image=\"0\"");
 
-  const HTREEITEM noted = tree.InsertNode(u"n", kNoImage, kNoImage, root);
+  const NodeId noted = tree.InsertNode(u"n", kNoImage, kNoImage, root);
   tree.SetNodeNote(noted, u"say \"hi\" & <go>", 0);
   EXPECT_EQ(Utf16ToUtf8(tree.FormatNodeElement(noted, u"item")),
             "<item name=\"n\" separator=\"0\" checked=\"0\" enabled=\"1\" "
@@ -116,19 +116,19 @@ TEST(SchemeFileWriting, attributesEscapingColoursAndNotes) {
 }
 
 TEST(SchemeFileWriting, severalTopLevelItemsStayUnderOneRoot) {
-  CSchemeTree tree;
-  PrepareSchemeTree(tree);
-  const HTREEITEM p = tree.InsertNode(u"P", 0, 0);
+  SchemeEditor tree;
+  PrepareSchemeEditor(tree);
+  const NodeId p = tree.InsertNode(u"P", 0, 0);
   tree.InsertNode(u"*.a", 2, 2, p);
-  const HTREEITEM q = tree.InsertNode(u"Q", 0, 0);
+  const NodeId q = tree.InsertNode(u"Q", 0, 0);
   tree.InsertNode(u"*.b", 2, 2, q);
   tree.InsertNode(u"R", 0, 0);
 
   test::TempDir dir;
-  ASSERT_EQ(tree.SaveSchemeFile(p, dir / "s.xml"), 1);
-  CSchemeTree back;
-  PrepareSchemeTree(back);
-  ASSERT_EQ(back.LoadSchemeFile(dir / "s.xml"), 1);
+  ASSERT_TRUE(tree.SaveSchemeFile(p, dir / "s.xml"));
+  SchemeEditor back;
+  PrepareSchemeEditor(back);
+  ASSERT_TRUE(back.LoadSchemeFile(dir / "s.xml"));
   EXPECT_EQ(test::DumpTree(back), "P i=0\n  *.a i=2\n  Q i=0\n    *.b i=2\n  R i=0\n");
   const std::string text = WrittenText(tree, p);
   EXPECT_EQ(text.find("<root"), 0u);
@@ -136,7 +136,7 @@ TEST(SchemeFileWriting, severalTopLevelItemsStayUnderOneRoot) {
 }
 
 TEST(SchemeFileWriting, saveAndLoadKeepWhatTheFormatHolds) {
-  CSchemeTree tree;
+  SchemeEditor tree;
   test::LoadXml(tree,
                 "<root name=\"P\" image=\"0\">"
                 "<item name=\"D\" image=\"0\" text-color=\"WindowText\">"
@@ -145,32 +145,32 @@ TEST(SchemeFileWriting, saveAndLoadKeepWhatTheFormatHolds) {
                 "<item name=\"*.y\" enabled=\"0\" checked=\"1\" image=\"2\"/>"
                 "</item></root>");
   test::TempDir dir;
-  ASSERT_EQ(tree.SaveSchemeFile(tree.GetRootItem(), dir / "a.xml"), 1);
-  CSchemeTree back;
-  PrepareSchemeTree(back);
+  ASSERT_TRUE(tree.SaveSchemeFile(tree.GetRootItem(), dir / "a.xml"));
+  SchemeEditor back;
+  PrepareSchemeEditor(back);
   back.LoadSchemeFile(dir / "a.xml");
   ASSERT_EQ(test::DumpTree(back), test::DumpTree(tree));
   ASSERT_EQ(back.FormatSchemeFile(back.GetRootItem()), tree.FormatSchemeFile(tree.GetRootItem()));
-  const HTREEITEM d = back.GetChildItem(back.GetRootItem());
-  EXPECT_EQ(back.GetNodeData(d)->crText, ClassicSysColor(8));
-  const HTREEITEM x = back.GetChildItem(d);
+  const NodeId d = back.GetChildItem(back.GetRootItem());
+  EXPECT_EQ(back.GetNodeData(d)->textColor, ClassicSysColor(8));
+  const NodeId x = back.GetChildItem(d);
   EXPECT_EQ(back.GetNodeNote(x), u"n&1");
-  EXPECT_EQ(back.GetNodeData(x)->nNoteWidth, 7);
-  EXPECT_EQ(back.GetNodeData(back.GetNextSiblingItem(x))->crTextBack, RGB(10, 20, 0));
+  EXPECT_EQ(back.GetNodeData(x)->noteWidth, 7);
+  EXPECT_EQ(back.GetNodeData(back.GetNextSiblingItem(x))->backColor, RGB(10, 20, 0));
 }
 
 TEST(SchemeFileWriting, failedSaveReturnsZeroAndKeepsTheOldFile) {
-  CSchemeTree tree;
-  PrepareSchemeTree(tree);
+  SchemeEditor tree;
+  PrepareSchemeEditor(tree);
   tree.LoadSchemeResource(kDefaultSchemeResourceId, kDefaultSchemeResourceType);
   test::TempDir dir;
   const std::string path = dir / "scheme.xml";
   const std::string old = "old content that must survive";
   test::WriteFile(path, old);
 
-  EXPECT_EQ(tree.SaveSchemeFile(tree.GetRootItem(), std::string()), 0);
-  EXPECT_EQ(tree.SaveSchemeFile(kNoItem, path), 0);
-  EXPECT_EQ(tree.SaveSchemeFile(tree.GetRootItem(), dir / "no/such/dir.xml"), 0);
+  EXPECT_FALSE(tree.SaveSchemeFile(tree.GetRootItem(), std::string()));
+  EXPECT_FALSE(tree.SaveSchemeFile(kNoNode, path));
+  EXPECT_FALSE(tree.SaveSchemeFile(tree.GetRootItem(), dir / "no/such/dir.xml"));
 
   // A write that fails part-way, as on a full disk: the file size limit stops it at 1000 bytes.
   rlimit saved{};
@@ -179,11 +179,11 @@ TEST(SchemeFileWriting, failedSaveReturnsZeroAndKeepsTheOldFile) {
   rlimit small = saved;
   small.rlim_cur = 1000;
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const int result = tree.SaveSchemeFile(tree.GetRootItem(), path);
+  const bool written = tree.SaveSchemeFile(tree.GetRootItem(), path);
   setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, oldHandler);
 
-  EXPECT_EQ(result, 0);
+  EXPECT_FALSE(written);
   EXPECT_EQ(test::ReadFile(path), old);
   int files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
@@ -192,7 +192,7 @@ TEST(SchemeFileWriting, failedSaveReturnsZeroAndKeepsTheOldFile) {
   }
   EXPECT_EQ(files, 1) << "a partial file was left behind";
 
-  ASSERT_EQ(tree.SaveSchemeFile(tree.GetRootItem(), path), 1);
+  ASSERT_TRUE(tree.SaveSchemeFile(tree.GetRootItem(), path));
   EXPECT_EQ(test::ReadFile(path), std::string(DefaultSchemeBytes()));
 }
 

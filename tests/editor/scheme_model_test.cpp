@@ -15,8 +15,8 @@
 #include "scheme/rule_tree.h"
 #include "scheme/scheme.h"
 #include "tests/support/test_support.h"
-#include "tests/ui/incremental_loader.h"
-#include "ui/scheme_tree.h"
+#include "tests/editor/incremental_loader.h"
+#include "editor/scheme_editor.h"
 
 namespace tamsor {
 namespace {
@@ -93,19 +93,19 @@ class SchemeGenerator {
 
 // Every item of a tree in display order, with everything the tree keeps of it (of the separator
 // flag, whether it is set: every reader of it asks only that).
-using ItemRow = std::tuple<int, std::u16string, int, unsigned, int, int, int, int, int, int, int,
+using ItemRow = std::tuple<int, std::u16string, int, BoxPicture, int, int, int, int, int, int, int,
                            std::u16string, int, COLORREF, COLORREF>;
-std::vector<ItemRow> Items(const CSchemeTree& tree) {
+std::vector<ItemRow> Items(const SchemeEditor& tree) {
   std::vector<ItemRow> rows;
-  tree.VisitInOrder(tree.GetRootItem(), [&](HTREEITEM h, int depth) {
+  tree.VisitInOrder(tree.GetRootItem(), [&](NodeId h, int depth) {
     int image = 0;
     int selected = 0;
     tree.GetItemImage(h, image, selected);
-    const SCHEMETREEDATA* d = tree.GetNodeData(h);
-    rows.emplace_back(depth, tree.ItemTextRef(h), image, tree.GetItemState(h, TVIS_STATEIMAGEMASK),
-                      tree.GetNodeCheck(h), d->fChecked, d->fEnabled, d->fSeparator != 0 ? 1 : 0,
-                      d->nDescendants, d->nCheckedDescendants, d->nSeparatorDescendants,
-                      d->pNote.value_or(u"-"), d->nNoteWidth, d->crText, d->crTextBack);
+    const NodeRecord* d = tree.GetNodeData(h);
+    rows.emplace_back(depth, tree.ItemTextRef(h), image, tree.ShownBox(h),
+                      tree.GetNodeCheck(h), d->checked, d->enabled, d->separator != 0 ? 1 : 0,
+                      d->descendants, d->checkedDescendants, d->separatorDescendants,
+                      d->note.value_or(u"-"), d->noteWidth, d->textColor, d->backColor);
   });
   return rows;
 }
@@ -114,12 +114,12 @@ std::vector<ItemRow> Items(const CSchemeTree& tree) {
 // subtree in display order, its depth, name, kind and check (no rule for an empty or too long
 // name).
 using RuleRow = std::tuple<int, std::u16string, int, int>;
-std::vector<RuleRow> RulesOfTree(const CSchemeTree& tree) {
+std::vector<RuleRow> RulesOfTree(const SchemeEditor& tree) {
   std::vector<RuleRow> rows;
-  const HTREEITEM root = tree.GetRootItem();
-  if (root == kNoItem) return rows;
+  const NodeId root = tree.GetRootItem();
+  if (root == kNoNode) return rows;
   bool past = false;  // past the root's subtree
-  tree.VisitInOrder(root, [&](HTREEITEM h, int depth) {
+  tree.VisitInOrder(root, [&](NodeId h, int depth) {
     if (h != root && depth <= 0) past = true;
     if (past) return;
     const std::u16string& text = tree.ItemTextRef(h);
@@ -161,16 +161,16 @@ TEST(SchemeModel, loadsSavesAndGivesRulesExactlyAsTheItemByItemLoaderDid) {
     const std::string xml = generate.Make();
     const std::string bytes = test::Utf16LeBytes(xml, round % 3 != 0);
     SCOPED_TRACE(xml);
-    CSchemeTree before;
-    PrepareSchemeTree(before);
+    SchemeEditor before;
+    PrepareSchemeEditor(before);
     LoadIncrementally(before, bytes);
     const Scheme scheme = ReadScheme(bytes);
-    CSchemeTree now;
-    PrepareSchemeTree(now);
+    SchemeEditor now;
+    PrepareSchemeEditor(now);
     now.LoadScheme(scheme);
     ASSERT_EQ(now.GetCount(), before.GetCount());
     ASSERT_EQ(Items(now), Items(before));
-    if (before.GetRootItem() != kNoItem) {
+    if (before.GetRootItem() != kNoNode) {
       ASSERT_EQ(now.FormatSchemeFile(now.GetRootItem()),
                 before.FormatSchemeFile(before.GetRootItem()));
     }
@@ -201,11 +201,11 @@ TEST(SchemeModel, deepChainLoadsWithItsChecks) {
   EXPECT_EQ(scheme.nodes[0].descendants, kDepth + 1);
   EXPECT_EQ(scheme.nodes[0].ruleCheck, 1);
   EXPECT_EQ(scheme.nodes[kDepth / 2].ruleCheck, 1);
-  CSchemeTree tree;
-  PrepareSchemeTree(tree);
+  SchemeEditor tree;
+  PrepareSchemeEditor(tree);
   tree.LoadScheme(scheme);
   EXPECT_EQ(tree.GetNodeCheck(tree.GetRootItem()), 1);
-  EXPECT_EQ(tree.GetStateImageIndex(tree.GetRootItem()), kStateChecked);
+  EXPECT_EQ(tree.BoxPictureOf(tree.GetRootItem()), kBoxChecked);
 }
 
 }  // namespace

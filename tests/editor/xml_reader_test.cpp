@@ -6,10 +6,10 @@
 
 #include "scheme/default_scheme.h"
 #include "scheme/scheme.h"
-#include "ui/scheme_tree.h"
+#include "editor/scheme_editor.h"
 #include "scheme/xml_document.h"
 #include "tests/support/test_support.h"
-#include "tests/ui/tree_test_support.h"
+#include "tests/editor/tree_test_support.h"
 
 namespace tamsor {
 namespace {
@@ -26,7 +26,7 @@ struct ReadCase {
 class SchemeReading : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(SchemeReading, givesTheTreeOfTheDocument) {
-  CSchemeTree tree;
+  SchemeEditor tree;
   LoadXml(tree, GetParam().xml);
   EXPECT_EQ(DumpTree(tree), GetParam().tree);
 }
@@ -83,7 +83,7 @@ TEST(SchemeReading, byteOrderMarkAndDeclarationDoNotChangeTheTree) {
       "<root name=\"Projekt ü\" image=\"0\"><item name=\"*.obj\" checked=\"1\" image=\"2\"/>"
       "</root>";
   const std::string decl = "<?xml version=\"1.0\" encoding=\"ISO-8859-15\"?>\r\n";
-  CSchemeTree reference;
+  SchemeEditor reference;
   LoadXml(reference, body, false);
   const std::string expected = DumpTree(reference);
   ASSERT_EQ(expected, "Projekt ü i=0 c=1\n  *.obj i=2 c=1\n");
@@ -94,18 +94,18 @@ TEST(SchemeReading, byteOrderMarkAndDeclarationDoNotChangeTheTree) {
       decl + body,                   // UTF-8 without a byte-order mark
   };
   for (const std::string& bytes : variants) {
-    CSchemeTree tree;
-    PrepareSchemeTree(tree);
-    ASSERT_EQ(tree.LoadSchemeBuffer(bytes.data(), bytes.size()), 1);
+    SchemeEditor tree;
+    PrepareSchemeEditor(tree);
+    ASSERT_TRUE(tree.LoadSchemeBuffer(bytes.data(), bytes.size()));
     EXPECT_EQ(DumpTree(tree), expected);
   }
 }
 
 TEST(SchemeReading, defaultResourceLoadsTheBuiltInTree) {
-  CSchemeTree tree;
-  PrepareSchemeTree(tree);
-  ASSERT_EQ(tree.LoadSchemeResource(kDefaultSchemeResourceId, kDefaultSchemeResourceType), 1);
-  EXPECT_EQ(tree.LoadSchemeResource(134, kDefaultSchemeResourceType), 0);
+  SchemeEditor tree;
+  PrepareSchemeEditor(tree);
+  ASSERT_TRUE(tree.LoadSchemeResource(kDefaultSchemeResourceId, kDefaultSchemeResourceType));
+  EXPECT_FALSE(tree.LoadSchemeResource(134, kDefaultSchemeResourceType));
   EXPECT_EQ(tree.GetCount(), 51);
   const std::string dump = DumpTree(tree);
   EXPECT_EQ(dump.substr(0, dump.find('\n', dump.find("*.dep"))),
@@ -113,7 +113,7 @@ TEST(SchemeReading, defaultResourceLoadsTheBuiltInTree) {
   // Five folders and seventeen file types under the root; 28 file types in the folders.
   int folders = 0;
   int fileTypes = 0;
-  for (HTREEITEM h = tree.GetChildItem(tree.GetRootItem()); h; h = tree.GetNextSiblingItem(h)) {
+  for (NodeId h = tree.GetChildItem(tree.GetRootItem()); h; h = tree.GetNextSiblingItem(h)) {
     int image = 0;
     int selected = 0;
     tree.GetItemImage(h, image, selected);
@@ -124,7 +124,7 @@ TEST(SchemeReading, defaultResourceLoadsTheBuiltInTree) {
 }
 
 TEST(SchemeReading, withoutImageListImagesAreSwitchedOff) {
-  CSchemeTree tree;
+  SchemeEditor tree;
   tree.InitTree(true);
   tree.EnableSmartCheck(true);
   const std::string bytes = test::Utf16LeBytes("<root name=\"P\" image=\"0\"/>", true);
@@ -136,17 +136,17 @@ TEST(SchemeReading, withoutImageListImagesAreSwitchedOff) {
 TEST(SchemeReading, filesThatCannotBeReadLeaveTheTreeAlone) {
   test::TempDir dir;
   test::WriteFile(dir / "empty.xml", "");
-  CSchemeTree tree;
-  PrepareSchemeTree(tree);
+  SchemeEditor tree;
+  PrepareSchemeEditor(tree);
   tree.InsertNode(u"kept", 0, 0);
-  EXPECT_EQ(tree.LoadSchemeFile(std::string()), 0);
-  EXPECT_EQ(tree.LoadSchemeFile(dir / "missing.xml"), 0);
-  EXPECT_EQ(tree.LoadSchemeFile(dir / "empty.xml"), 0);
-  EXPECT_EQ(tree.LoadSchemeFile(dir.path()), 0);
+  EXPECT_FALSE(tree.LoadSchemeFile(std::string()));
+  EXPECT_FALSE(tree.LoadSchemeFile(dir / "missing.xml"));
+  EXPECT_FALSE(tree.LoadSchemeFile(dir / "empty.xml"));
+  EXPECT_FALSE(tree.LoadSchemeFile(dir.path()));
   EXPECT_EQ(DumpTree(tree), "kept i=0\n");
   // A file that is not a scheme still reads: one item with an empty text.
   test::WriteFile(dir / "junk.xml", std::string("\x01\x02\x03", 3));
-  EXPECT_EQ(tree.LoadSchemeFile(dir / "junk.xml"), 1);
+  EXPECT_TRUE(tree.LoadSchemeFile(dir / "junk.xml"));
   EXPECT_EQ(tree.GetCount(), 2);
 }
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "scheme/rule_tree.h"
-#include "ui/scheme_tree.h"
+#include "editor/scheme_editor.h"
 #include "scheme/xml_document.h"
 #include "tests/support/test_support.h"
 
@@ -22,15 +22,15 @@ TEST(DeepScheme, everyOperationWorksOnASmallStack) {
   test::TempDir dir;
   const std::string bytes = test::Utf16LeBytes(test::DeepSchemeXml(kDepth), true);
   test::RunWithStack(kStack, [&] {
-    auto tree = std::make_unique<CSchemeTree>();
-    PrepareSchemeTree(*tree);
-    ASSERT_EQ(tree->LoadSchemeBuffer(bytes.data(), bytes.size()), 1);
+    auto tree = std::make_unique<SchemeEditor>();
+    PrepareSchemeEditor(*tree);
+    ASSERT_TRUE(tree->LoadSchemeBuffer(bytes.data(), bytes.size()));
     ASSERT_EQ(tree->GetCount(), kDepth + 1);
-    const HTREEITEM root = tree->GetRootItem();
-    EXPECT_EQ(tree->GetNodeData(root)->nDescendants, kDepth);
+    const NodeId root = tree->GetRootItem();
+    EXPECT_EQ(tree->GetNodeData(root)->descendants, kDepth);
     int maxDepth = 0;
-    HTREEITEM deepest = kNoItem;
-    tree->VisitInOrder(root, [&](HTREEITEM h, int d) {
+    NodeId deepest = kNoNode;
+    tree->VisitInOrder(root, [&](NodeId h, int d) {
       if (d > maxDepth) maxDepth = d, deepest = h;
     });
     EXPECT_EQ(maxDepth, kDepth);
@@ -49,7 +49,7 @@ TEST(DeepScheme, everyOperationWorksOnASmallStack) {
 
     // Checks that run down and up the whole branch.
     tree->SetNodeCheck(root, 0);
-    EXPECT_EQ(tree->GetNodeData(deepest)->fChecked, 0);
+    EXPECT_EQ(tree->GetNodeData(deepest)->checked, 0);
     EXPECT_EQ(tree->GetNodeCheck(root), 0);
     tree->SetNodeCheck(deepest, 1);  // the only leaf: every item above becomes checked
     EXPECT_EQ(tree->GetNodeCheck(root), 1);
@@ -61,7 +61,7 @@ TEST(DeepScheme, everyOperationWorksOnASmallStack) {
     // Deleting a branch item by item, everything at once, and destroying a full tree.
     tree->DeleteNode(tree->GetChildItem(tree->GetChildItem(root)));
     EXPECT_EQ(tree->GetCount(), 2);
-    EXPECT_EQ(tree->GetNodeData(root)->nDescendants, 1);
+    EXPECT_EQ(tree->GetNodeData(root)->descendants, 1);
     tree->DeleteAllNodes();
     EXPECT_EQ(tree->GetCount(), 0);
     tree->LoadSchemeBuffer(bytes.data(), bytes.size());
@@ -76,14 +76,14 @@ TEST(DeepScheme, savesAndReadsBackOnASmallStack) {
   test::TempDir dir;
   const std::string bytes = test::Utf16LeBytes(test::DeepSchemeXml(kSaveDepth), true);
   test::RunWithStack(kStack / 4, [&] {
-    CSchemeTree tree;
-    PrepareSchemeTree(tree);
+    SchemeEditor tree;
+    PrepareSchemeEditor(tree);
     tree.LoadSchemeBuffer(bytes.data(), bytes.size());
     const std::string path = dir / "deep.xml";
-    ASSERT_EQ(tree.SaveSchemeFile(tree.GetRootItem(), path), 1);
-    CSchemeTree back;
-    PrepareSchemeTree(back);
-    ASSERT_EQ(back.LoadSchemeFile(path), 1);
+    ASSERT_TRUE(tree.SaveSchemeFile(tree.GetRootItem(), path));
+    SchemeEditor back;
+    PrepareSchemeEditor(back);
+    ASSERT_TRUE(back.LoadSchemeFile(path));
     EXPECT_EQ(back.GetCount(), kSaveDepth + 1);
     EXPECT_EQ(back.FormatSchemeFile(back.GetRootItem()), test::ReadFile(path));
   });

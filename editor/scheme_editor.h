@@ -1,0 +1,306 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Tamsor developers
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "scheme/scheme.h"
+
+namespace tamsor {
+
+// A stable node id. The id of a deleted node never comes back to life: every operation treats
+// it as "none" (kNoNode), so callers holding one cannot reach freed memory.
+using NodeId = std::uint64_t;
+inline constexpr NodeId kNoNode = 0;
+// As a parent: the top level. As the node to insert after: first or last among the siblings.
+inline constexpr NodeId kTopLevel = 0xFFFF'FFFF'FFFF'0000ULL;
+inline constexpr NodeId kInsertFirst = 0xFFFF'FFFF'FFFF'0001ULL;
+inline constexpr NodeId kInsertLast = 0xFFFF'FFFF'FFFF'0002ULL;
+
+enum class ExpandAction { kCollapse = 1, kExpand = 2, kToggle = 3, kCollapseReset = 0x8000 };
+
+// The check box a node shows: one of the first four, plus kBoxDisabled and kBoxHot as flags.
+using BoxPicture = int;
+inline constexpr BoxPicture kBoxNone = 0;
+inline constexpr BoxPicture kBoxUnchecked = 1;
+inline constexpr BoxPicture kBoxChecked = 2;
+inline constexpr BoxPicture kBoxPartial = 3;
+inline constexpr BoxPicture kBoxDisabled = 4;
+inline constexpr BoxPicture kBoxHot = 8;
+
+// The per-node record.
+struct NodeRecord {
+  int checked = 0;  // stored as given; any non-zero value counts as checked
+  int enabled = 1;
+  int separator = 0;
+  int open = 0;
+  int descendants = 0;
+  int checkedDescendants = 0;
+  int separatorDescendants = 0;
+  std::optional<std::u16string> note;
+  int noteWidth = 0;
+  COLORREF textColor = kNoColor;
+  COLORREF backColor = kNoColor;
+  RuleExtras extras;  // what the rule says beyond the classic format
+  int textRight = 0;  // kept by the view: right edge of the label as last painted
+};
+
+// Where a node goes and what it shows.
+struct NodeInsert {
+  NodeId parent = kTopLevel;  // kNoNode also means the top level
+  NodeId after = kInsertLast;
+  std::u16string text;
+  int image = 0;
+  int selectedImage = 0;
+};
+
+class SchemeEditor;
+
+// What the editor tells the window that holds it.
+class SchemeEditorListener {
+ public:
+  virtual ~SchemeEditorListener() = default;
+  // Sent by SelectNode before the selection moves to `node`.
+  virtual void OnSelChanged(SchemeEditor& /*editor*/, NodeId /*node*/) {}
+  // The user ticked or cleared a node's box; `check` is the new value.
+  virtual void OnCheckClicked(SchemeEditor& /*editor*/, NodeId /*node*/, int /*check*/) {}
+  // A node's stored open flag changed.
+  virtual void OnOpenChanged(SchemeEditor& /*editor*/, NodeId /*node*/, bool /*open*/) {}
+};
+
+// What a view showing the tree needs to stay in step with it. Calls come on the thread that
+// changes the tree, around each change.
+class SchemeEditorObserver {
+ public:
+  virtual ~SchemeEditorObserver() = default;
+  virtual void OnBeginInsert(NodeId /*parent*/, int /*row*/) {}
+  virtual void OnEndInsert(NodeId /*item*/) {}
+  virtual void OnBeginRemove(NodeId /*item*/) {}
+  virtual void OnEndRemove() {}
+  virtual void OnBeginReset() {}
+  virtual void OnEndReset() {}
+  // Text, images, state image or expanded state of the item changed.
+  virtual void OnItemChanged(NodeId /*item*/) {}
+  virtual void OnSelectionChanged(NodeId /*item*/) {}
+};
+
+// The scheme held as a check-box tree, without any window: items, their records, counts,
+// checks, expansion and selection. Geometry (hit tests, label rectangles) belongs to the view.
+// Used on one thread at a time.
+class SchemeEditor {
+ public:
+  SchemeEditor();
+  ~SchemeEditor();
+  SchemeEditor(const SchemeEditor&) = delete;
+  SchemeEditor& operator=(const SchemeEditor&) = delete;
+
+  // --- settings ---
+  // Empties the tree and resets its settings; check boxes as given, smart check off.
+  void InitTree(bool bCheckBoxes);
+  void EnableCheckBoxes(bool b) { m_bCheckBoxes = b; }
+  void EnableSmartCheck(bool b) { m_bSmartCheck = b; }
+  void EnableImages(bool b) { m_bImages = b; }
+  void EnableSelectOnCheck(bool b) { m_bSelectOnCheck = b; }
+  void EnableReadOnly(bool b) { m_bReadOnly = b; }
+  bool CheckBoxesEnabled() const { return m_bCheckBoxes; }
+  bool SmartCheckEnabled() const { return m_bSmartCheck; }
+  bool ImagesEnabled() const { return m_bImages; }
+  bool SelectOnCheckEnabled() const { return m_bSelectOnCheck; }
+  bool ReadOnly() const { return m_bReadOnly; }
+  // The normal image list: its image count, or -1 for no list.
+  void SetImageList(int nImageCount) { m_nImageCount = nImageCount; }
+  int GetImageCount() const { return m_nImageCount; }
+  bool HasImageList() const { return m_nImageCount >= 0; }
+
+  void SetListener(SchemeEditorListener* p) { m_pListener = p; }
+  void SetObserver(SchemeEditorObserver* p) { m_pObserver = p; }
+
+  // --- items ---
+  // Inserts with a default record. Returns the new item or kNoNode.
+  NodeId InsertNode(std::u16string_view text, int nImage, int nSelectedImage,
+                       NodeId hParent = kTopLevel, NodeId hInsertAfter = kInsertLast);
+  // Inserts with a copy of the model's flags and colours (or defaults without one), sets the
+  // check-box picture and, with smart check on, the counts of every ancestor. kNoNode when the
+  // parent or the node to insert after is not valid.
+  NodeId InsertNode(const NodeInsert& insert, const NodeRecord* model);
+  // Deletes the item and everything below it; false for no item.
+  bool DeleteNode(NodeId hItem);
+  // Deletes the item's descendants one by one, then the item.
+  void DeleteBranch(NodeId hItem);
+  // Collapses everything, then removes every item and record at once.
+  void DeleteAllNodes();
+
+  // False for a node without children.
+  bool ExpandNode(NodeId hItem, ExpandAction action);
+  void ExpandBranch(NodeId hItem);
+  void CollapseAll();
+  void CollapseBranch(NodeId hItem);
+  // Selects an enabled item; see the listener. An item that cannot be selected (none, deleted
+  // or disabled) leaves the selection as it was.
+  void SelectNode(NodeId hItem);
+
+  // --- checks and counts ---
+  // The check value a rules snapshot stores: with smart check, 1 for an item all of whose
+  // non-separator descendants count as checked, 0 otherwise; else the stored flag.
+  int GetNodeCheck(NodeId hItem) const;
+  // Picture number 1..7 (no hot bit), 0 without record.
+  BoxPicture BoxPictureOf(NodeId hItem) const;
+  // The user's check change: propagates down and up, then notifies.
+  void SetNodeCheck(NodeId hItem, int nCheck);
+  void SetNodeCheckState(NodeId hItem, int nCheck);
+  void SetBranchCheck(NodeId hItem, int nCheck);
+  int AddToChildCount(NodeId hItem, int nDelta);
+  int AddToCheckedCount(NodeId hItem, int nDelta);
+  int AddToSeparatorCount(NodeId hItem, int nDelta);
+
+  // --- records ---
+  // The item's record; nullptr for no item, an item without record, or during a bulk delete.
+  const NodeRecord* GetNodeData(NodeId hItem) const;
+  NodeRecord* GetNodeData(NodeId hItem);
+  bool IsSeparator(NodeId hItem) const;
+  std::u16string GetNodeNote(NodeId hItem) const;
+  void SetNodeNote(NodeId hItem, std::u16string_view note, int nWidth);
+  // What the rule says beyond the classic format; the view repaints the item.
+  void SetNodeExtras(NodeId hItem, const RuleExtras& extras);
+  // Sets the label unless the item is a separator; false for a separator or no item.
+  bool SetNodeText(NodeId hItem, std::u16string_view text);
+
+  // --- structure ---
+  bool IsValid(NodeId hItem) const;
+  NodeId GetRootItem() const;
+  NodeId GetChildItem(NodeId hItem) const;
+  NodeId GetLastChildItem(NodeId hItem) const;
+  NodeId GetNextSiblingItem(NodeId hItem) const;
+  NodeId GetPrevSiblingItem(NodeId hItem) const;
+  NodeId GetParentItem(NodeId hItem) const;
+  NodeId GetSelectedItem() const;
+  bool ItemHasChildren(NodeId hItem) const;
+  // Number of ancestors (0 for a top-level item, -1 for no item).
+  int GetNodeLevel(NodeId hItem) const;
+  // Display order: first child, else next sibling, else the nearest ancestor's next sibling.
+  NodeId GetNextNodeInOrder(NodeId hItem) const;
+  // Calls fn(item, depth) for each item in display order from hStart to the end of the tree, the
+  // depth relative to hStart (negative past the subtree of a nested start item). No recursion.
+  template <class Fn>
+  void VisitInOrder(NodeId hStart, Fn fn) const;
+  // Position among its siblings (0-based), -1 for no item.
+  int GetItemRow(NodeId hItem) const;
+  NodeId GetChildAt(NodeId hParent, int nRow) const;  // kNoNode/kTopLevel: top level
+  int GetChildCount(NodeId hParent) const;               // kNoNode/kTopLevel: top level
+  int GetCount() const { return m_nCount; }
+  std::u16string GetItemText(NodeId hItem) const;
+  const std::u16string& ItemTextRef(NodeId hItem) const;
+  bool GetItemImage(NodeId hItem, int& nImage, int& nSelectedImage) const;
+  bool SetItemImage(NodeId hItem, int nImage, int nSelectedImage);
+  // The box the view draws: BoxPictureOf as last set, with kBoxHot while the mouse is over it.
+  BoxPicture ShownBox(NodeId hItem) const;
+  bool ShowBox(NodeId hItem, BoxPicture picture);
+  bool IsExpanded(NodeId hItem) const;
+
+
+  // --- scheme files (scheme_editor_io.cpp) ---
+  // Writes the scheme with `hStart` as the root element, replacing `path` only once every byte
+  // was written. False for no item or path, or when anything could not be written,
+  // in which case an existing file is left as it was.
+  bool SaveSchemeFile(NodeId hStart, const std::string& path);
+  bool SaveSchemeFile(NodeId hStart, const std::u16string& path);
+  // The start tag of one item without its ending.
+  std::u16string FormatNodeElement(NodeId hItem, std::u16string_view tag) const;
+  // The item as a scheme node (no parent, no counts).
+  SchemeNode NodeOf(NodeId hItem) const;
+  // hStart, its subtree and every item after it in display order, as the file is written.
+  Scheme ToScheme(NodeId hStart) const;
+  // Appends the scheme's nodes as new top-level items with their subtrees, taking the checks
+  // and counts the scheme carries.
+  void LoadScheme(const Scheme& scheme);
+  // The whole file as it is written (byte-order mark included).
+  std::string FormatSchemeFile(NodeId hStart) const;
+
+  // Appends the items of a scheme file. True when the file was read, whatever it held; false when
+  // there is no path or the file is missing, unreadable, not a regular file or empty.
+  bool LoadSchemeFile(const std::string& path);
+  bool LoadSchemeFile(const std::u16string& path);
+  // The built-in scheme: number 133 of type "RES_XML". 0 for any other resource.
+  bool LoadSchemeResource(int nResourceId, std::u16string_view type);
+  // Decodes (UTF-16LE, or UTF-8 when the bytes say so), parses and appends. 0 without bytes.
+  bool LoadSchemeBuffer(const void* pBytes, std::size_t nBytes);
+
+ private:
+  struct Slot {
+    std::uint32_t gen = 1;
+    bool live = false;
+    std::uint32_t parent = 0, firstChild = 0, lastChild = 0, prev = 0, next = 0;  // index + 1
+    int nChildren = 0;
+    std::u16string text;
+    int image = 0;
+    int selectedImage = 0;
+    BoxPicture box = 0;
+    bool expanded = false;
+    std::unique_ptr<NodeRecord> data;
+  };
+
+  Slot* Find(NodeId h);
+  const Slot* Find(NodeId h) const;
+  NodeId HandleOf(std::uint32_t ref) const;
+  static std::uint32_t IndexOf(NodeId h) { return static_cast<std::uint32_t>(h) - 1; }
+  // The control's own removal of one childless item.
+  void RemoveItem(NodeId hItem);
+  // The view's expanded state; false for a node without children.
+  bool ExpandItem(NodeId hItem, ExpandAction action);
+    BoxPicture BoxOf(const NodeRecord& d) const;
+  int AddToCheckedCount(Slot& s, std::uint32_t ref, int nDelta);
+  void SelectQuietly(NodeId hItem);
+  template <class Fn>
+  void WalkSubtree(NodeId hTop, Fn fn);
+
+  std::vector<Slot> m_slots;
+  std::vector<std::uint32_t> m_free;
+  std::uint32_t m_firstTop = 0, m_lastTop = 0;
+  int m_nTopCount = 0;
+  int m_nCount = 0;
+  NodeId m_hSelected = kNoNode;
+
+  bool m_bCheckBoxes = false;
+  bool m_bSmartCheck = false;
+  bool m_bImages = true;
+  bool m_bSelectOnCheck = true;
+  bool m_bReadOnly = false;
+  bool m_bBulkDelete = false;
+  int m_nImageCount = -1;
+
+  SchemeEditorListener* m_pListener = nullptr;
+  SchemeEditorObserver* m_pObserver = nullptr;
+};
+
+template <class Fn>
+void SchemeEditor::VisitInOrder(NodeId hStart, Fn fn) const {
+  if (!IsValid(hStart)) return;
+  int depth = 0;
+  for (NodeId h = hStart; h != kNoNode;) {
+    fn(h, depth);
+    if (NodeId child = GetChildItem(h); child != kNoNode) {
+      h = child;
+      ++depth;
+      continue;
+    }
+    while (h != kNoNode) {
+      if (NodeId next = GetNextSiblingItem(h); next != kNoNode) {
+        h = next;
+        break;
+      }
+      h = GetParentItem(h);
+      --depth;
+    }
+  }
+}
+
+// Prepares a tree as the settings dialog does before it loads a scheme: three images (folder,
+// open folder, file type), check boxes, smart check and images on.
+void PrepareSchemeEditor(SchemeEditor& tree);
+
+}  // namespace tamsor

@@ -1,0 +1,140 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Tamsor developers
+// A SchemeEditor loaded from and saved to a Scheme.
+#include <vector>
+
+#include "platform/file_io.h"
+#include "platform/text.h"
+#include "scheme/default_scheme.h"
+#include "scheme/scheme.h"
+#include "editor/scheme_editor.h"
+
+namespace tamsor {
+
+bool SchemeEditor::LoadSchemeFile(const std::string& path) {
+  if (path.empty()) return false;
+  std::string bytes;
+  if (!ReadWholeFile(path, bytes).ok() || bytes.empty()) return false;
+  LoadScheme(ReadScheme(bytes));
+  return true;
+}
+
+bool SchemeEditor::LoadSchemeFile(const std::u16string& path) {
+  return LoadSchemeFile(Utf16ToUtf8(path));
+}
+
+bool SchemeEditor::LoadSchemeResource(int nResourceId, std::u16string_view type) {
+  if (nResourceId != kDefaultSchemeResourceId || type != kDefaultSchemeResourceType) return false;
+  LoadScheme(ReadScheme(DefaultSchemeBytes()));
+  return true;
+}
+
+bool SchemeEditor::LoadSchemeBuffer(const void* pBytes, std::size_t nBytes) {
+  if (!pBytes || nBytes == 0) return false;
+  LoadScheme(ReadScheme(std::string_view(static_cast<const char*>(pBytes), nBytes)));
+  return true;
+}
+
+void SchemeEditor::LoadScheme(const Scheme& scheme) {
+  if (!HasImageList()) EnableImages(false);
+  const std::vector<SchemeNode>& nodes = scheme.nodes;
+  std::vector<NodeId> items(nodes.size(), kNoNode);
+  // The counts come with the scheme: no walk up the ancestors for every item inserted.
+  const bool smart = m_bSmartCheck;
+  m_bSmartCheck = false;
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    const SchemeNode& n = nodes[i];
+    NodeRecord data;
+    data.checked = n.checked;
+    data.enabled = n.enabled;
+    data.separator = n.separator ? 1 : 0;
+    data.textColor = n.textColor;
+    data.backColor = n.backColor;
+    data.extras = n.extras;
+    NodeInsert insert;
+    insert.parent = n.parent < 0 ? kTopLevel : items[static_cast<std::size_t>(n.parent)];
+    if (!n.separator) insert.text = n.name;
+    const bool withImage = ImagesEnabled() && n.image != kNoImage && !n.separator &&
+                           (!HasImageList() || n.image < GetImageCount());
+    insert.image = insert.selectedImage = withImage ? n.image : kNoImage;
+    const NodeId h = InsertNode(insert, &data);
+    items[i] = h;
+    if (n.separator) {
+      ShowBox(h, kBoxNone);
+    } else if (n.note) {
+      SetNodeNote(h, *n.note, n.noteWidth);
+    }
+  }
+  m_bSmartCheck = smart;
+  if (!smart) return;
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    const SchemeNode& n = nodes[i];
+    NodeRecord* d = GetNodeData(items[i]);
+    d->descendants = n.descendants;
+    d->checkedDescendants = n.checkedDescendants;
+    d->separatorDescendants = n.separatorDescendants;
+    if (n.descendants == 0) continue;
+    BoxPicture picture = n.mark == CheckMark::kChecked   ? kBoxChecked
+                  : n.mark == CheckMark::kPartial ? kBoxPartial
+                                                  : kBoxUnchecked;
+    if (n.enabled == 0) picture += kBoxDisabled;
+    ShowBox(items[i], picture);
+  }
+}
+
+Scheme SchemeEditor::ToScheme(NodeId hStart) const {
+  Scheme scheme;
+  // Everything after hStart in display order. Items at or above the start item's depth (later
+  // top-level items) go below the first node, each with its subtree, so the file keeps one
+  // root and every item.
+  std::vector<int> lastAtLevel;
+  int anchor = 0;
+  VisitInOrder(hStart, [&](NodeId h, int depth) {
+    if (h != hStart && depth <= 0) anchor = depth - 1;
+    const auto level = static_cast<std::size_t>(depth - anchor);
+    SchemeNode n = NodeOf(h);
+    n.parent = level == 0 ? -1 : lastAtLevel[level - 1];
+    if (lastAtLevel.size() <= level) lastAtLevel.resize(level + 1);
+    lastAtLevel[level] = static_cast<int>(scheme.nodes.size());
+    scheme.nodes.push_back(std::move(n));
+  });
+  return scheme;
+}
+
+SchemeNode SchemeEditor::NodeOf(NodeId h) const {
+  SchemeNode n;
+  n.name = ItemTextRef(h);
+  if (const NodeRecord* d = GetNodeData(h)) {
+    n.separator = d->separator != 0;
+    n.checked = d->checked;
+    n.enabled = d->enabled;
+    n.textColor = d->textColor;
+    n.backColor = d->backColor;
+    n.note = d->note;
+    n.noteWidth = d->noteWidth;
+    n.extras = d->extras;
+  }
+  int image = kNoImage;
+  int selected = kNoImage;
+  n.image = GetItemImage(h, image, selected) ? image : kNoImage;
+  return n;
+}
+
+std::u16string SchemeEditor::FormatNodeElement(NodeId hItem, std::u16string_view tag) const {
+  return FormatSchemeElement(NodeOf(hItem), tag);
+}
+
+std::string SchemeEditor::FormatSchemeFile(NodeId hStart) const {
+  return WriteScheme(ToScheme(hStart));
+}
+
+bool SchemeEditor::SaveSchemeFile(NodeId hStart, const std::string& path) {
+  if (path.empty() || !IsValid(hStart)) return false;
+  return WriteFileReplacing(path, FormatSchemeFile(hStart)).ok();
+}
+
+bool SchemeEditor::SaveSchemeFile(NodeId hStart, const std::u16string& path) {
+  return SaveSchemeFile(hStart, Utf16ToUtf8(path));
+}
+
+}  // namespace tamsor
