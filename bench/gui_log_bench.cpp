@@ -16,7 +16,7 @@
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const long rows = argc > 1 ? std::atol(argv[1]) : 1000000;
-  tamsor::CResultLog log(tamsor::DefaultPrompts());
+  tamsor::ResultLog log(tamsor::DefaultPrompts());
   log.resize(800, 400);
   log.show();
   tamsor::GuiSink sink;
@@ -25,8 +25,8 @@ int main(int argc, char** argv) {
   total.start();
   std::thread producer([&] {
     tamsor::LogRow row;
-    row.nKind = tamsor::kLogFile;
-    row.nOutcome = tamsor::kOutcomeSucceeded;
+    row.kind = tamsor::kLogFile;
+    row.outcome = tamsor::kOutcomeSucceeded;
     for (long i = 0; i < rows; ++i) {
       row.text = u"/home/user/projects/Project" + std::u16string(1, char16_t(u'0' + i % 10)) +
                  u"/Debug/unit.obj";

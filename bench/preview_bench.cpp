@@ -30,8 +30,8 @@ int main(int argc, char** argv) {
     e.path = "/home/user/projects/Project" + std::to_string(i % 997) + "/src/module" +
              std::to_string(i % 31) + "/Debug/unit" + std::to_string(i) + ".obj";
     e.rule = rule;
-    e.nKind = rule == 4 ? tamsor::kLogFolder : tamsor::kLogFile;
-    e.nBytes = (i * 7919) % 1000000;
+    e.kind = rule == 4 ? tamsor::kLogFolder : tamsor::kLogFile;
+    e.bytes = (i * 7919) % 1000000;
     pathBytes += e.path.capacity();
     plan.entries.push_back(std::move(e));
   }
@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
 
   QElapsedTimer t;
   t.start();
-  tamsor::CPreviewDlg dlg(plan);
+  tamsor::PreviewDlg dlg(plan);
   dlg.show();
   auto* list = dlg.findChild<QTreeView*>(QStringLiteral("previewList"));
   list->viewport()->repaint();

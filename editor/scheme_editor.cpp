@@ -15,9 +15,9 @@ SchemeEditor::SchemeEditor() = default;
 
 SchemeEditor::~SchemeEditor() {
   // Records go with their slots; the flag keeps any observer from reading them meanwhile.
-  m_bBulkDelete = true;
-  m_pObserver = nullptr;
-  m_pListener = nullptr;
+  m_bulkDelete = true;
+  m_observer = nullptr;
+  m_listener = nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -40,60 +40,60 @@ NodeId SchemeEditor::HandleOf(std::uint32_t ref) const {
   return (NodeId{m_slots[ref - 1].gen} << 32) | ref;
 }
 
-bool SchemeEditor::IsValid(NodeId hItem) const {
-  return Find(hItem) != nullptr;
+bool SchemeEditor::IsValid(NodeId item) const {
+  return Find(item) != nullptr;
 }
 
 NodeId SchemeEditor::GetRootItem() const {
   return HandleOf(m_firstTop);
 }
 
-NodeId SchemeEditor::GetChildItem(NodeId hItem) const {
-  if (hItem == kNoNode || hItem == kTopLevel) return HandleOf(m_firstTop);
-  const Slot* s = Find(hItem);
+NodeId SchemeEditor::GetChildItem(NodeId item) const {
+  if (item == kNoNode || item == kTopLevel) return HandleOf(m_firstTop);
+  const Slot* s = Find(item);
   return s ? HandleOf(s->firstChild) : kNoNode;
 }
 
-NodeId SchemeEditor::GetLastChildItem(NodeId hItem) const {
-  if (hItem == kNoNode || hItem == kTopLevel) return HandleOf(m_lastTop);
-  const Slot* s = Find(hItem);
+NodeId SchemeEditor::GetLastChildItem(NodeId item) const {
+  if (item == kNoNode || item == kTopLevel) return HandleOf(m_lastTop);
+  const Slot* s = Find(item);
   return s ? HandleOf(s->lastChild) : kNoNode;
 }
 
-NodeId SchemeEditor::GetNextSiblingItem(NodeId hItem) const {
-  const Slot* s = Find(hItem);
+NodeId SchemeEditor::GetNextSiblingItem(NodeId item) const {
+  const Slot* s = Find(item);
   return s ? HandleOf(s->next) : kNoNode;
 }
 
-NodeId SchemeEditor::GetPrevSiblingItem(NodeId hItem) const {
-  const Slot* s = Find(hItem);
+NodeId SchemeEditor::GetPrevSiblingItem(NodeId item) const {
+  const Slot* s = Find(item);
   return s ? HandleOf(s->prev) : kNoNode;
 }
 
-NodeId SchemeEditor::GetParentItem(NodeId hItem) const {
-  const Slot* s = Find(hItem);
+NodeId SchemeEditor::GetParentItem(NodeId item) const {
+  const Slot* s = Find(item);
   return s ? HandleOf(s->parent) : kNoNode;
 }
 
 NodeId SchemeEditor::GetSelectedItem() const {
-  return Find(m_hSelected) ? m_hSelected : kNoNode;
+  return Find(m_selected) ? m_selected : kNoNode;
 }
 
-bool SchemeEditor::ItemHasChildren(NodeId hItem) const {
-  const Slot* s = Find(hItem);
+bool SchemeEditor::ItemHasChildren(NodeId item) const {
+  const Slot* s = Find(item);
   return s && s->firstChild != 0;
 }
 
-int SchemeEditor::GetNodeLevel(NodeId hItem) const {
-  const Slot* s = Find(hItem);
+int SchemeEditor::GetNodeLevel(NodeId item) const {
+  const Slot* s = Find(item);
   if (!s) return -1;
   int level = 0;
   for (std::uint32_t p = s->parent; p != 0; p = m_slots[p - 1].parent) ++level;
   return level;
 }
 
-NodeId SchemeEditor::GetNextNodeInOrder(NodeId hItem) const {
-  const Slot* s = Find(hItem);
+NodeId SchemeEditor::GetNextNodeInOrder(NodeId item) const {
+  const Slot* s = Find(item);
   if (!s) return kNoNode;
   if (s->firstChild) return HandleOf(s->firstChild);
   for (;;) {
@@ -103,78 +103,78 @@ NodeId SchemeEditor::GetNextNodeInOrder(NodeId hItem) const {
   }
 }
 
-int SchemeEditor::GetItemRow(NodeId hItem) const {
-  const Slot* s = Find(hItem);
+int SchemeEditor::GetItemRow(NodeId item) const {
+  const Slot* s = Find(item);
   if (!s) return -1;
   int row = 0;
   for (std::uint32_t p = s->prev; p != 0; p = m_slots[p - 1].prev) ++row;
   return row;
 }
 
-NodeId SchemeEditor::GetChildAt(NodeId hParent, int nRow) const {
-  if (nRow < 0) return kNoNode;
-  NodeId h = GetChildItem(hParent);
-  if (hParent != kNoNode && hParent != kTopLevel && !Find(hParent)) return kNoNode;
-  for (int i = 0; i < nRow && h != kNoNode; ++i) h = GetNextSiblingItem(h);
+NodeId SchemeEditor::GetChildAt(NodeId parent, int row) const {
+  if (row < 0) return kNoNode;
+  NodeId h = GetChildItem(parent);
+  if (parent != kNoNode && parent != kTopLevel && !Find(parent)) return kNoNode;
+  for (int i = 0; i < row && h != kNoNode; ++i) h = GetNextSiblingItem(h);
   return h;
 }
 
-int SchemeEditor::GetChildCount(NodeId hParent) const {
-  if (hParent == kNoNode || hParent == kTopLevel) return m_nTopCount;
-  const Slot* s = Find(hParent);
-  return s ? s->nChildren : 0;
+int SchemeEditor::GetChildCount(NodeId parent) const {
+  if (parent == kNoNode || parent == kTopLevel) return m_topCount;
+  const Slot* s = Find(parent);
+  return s ? s->childCount : 0;
 }
 
-std::u16string SchemeEditor::GetItemText(NodeId hItem) const {
-  return ItemTextRef(hItem);
+std::u16string SchemeEditor::GetItemText(NodeId item) const {
+  return ItemTextRef(item);
 }
 
-const std::u16string& SchemeEditor::ItemTextRef(NodeId hItem) const {
-  const Slot* s = Find(hItem);
+const std::u16string& SchemeEditor::ItemTextRef(NodeId item) const {
+  const Slot* s = Find(item);
   return s ? s->text : kEmptyText;
 }
 
-bool SchemeEditor::GetItemImage(NodeId hItem, int& nImage, int& nSelectedImage) const {
-  const Slot* s = Find(hItem);
+bool SchemeEditor::GetItemImage(NodeId item, int& image, int& selectedImage) const {
+  const Slot* s = Find(item);
   if (!s) return false;
-  nImage = s->image;
-  nSelectedImage = s->selectedImage;
+  image = s->image;
+  selectedImage = s->selectedImage;
   return true;
 }
 
-bool SchemeEditor::SetItemImage(NodeId hItem, int nImage, int nSelectedImage) {
-  Slot* s = Find(hItem);
+bool SchemeEditor::SetItemImage(NodeId item, int image, int selectedImage) {
+  Slot* s = Find(item);
   if (!s) return false;
-  s->image = nImage;
-  s->selectedImage = nSelectedImage;
-  if (m_pObserver) m_pObserver->OnItemChanged(hItem);
+  s->image = image;
+  s->selectedImage = selectedImage;
+  if (m_observer) m_observer->OnItemChanged(item);
   return true;
 }
 
-BoxPicture SchemeEditor::ShownBox(NodeId hItem) const {
-  const Slot* s = Find(hItem);
+BoxPicture SchemeEditor::ShownBox(NodeId item) const {
+  const Slot* s = Find(item);
   return s ? s->box : kBoxNone;
 }
 
-bool SchemeEditor::ShowBox(NodeId hItem, BoxPicture picture) {
-  Slot* s = Find(hItem);
+bool SchemeEditor::ShowBox(NodeId item, BoxPicture picture) {
+  Slot* s = Find(item);
   if (!s) return false;
   s->box = picture;
-  if (m_pObserver) m_pObserver->OnItemChanged(hItem);
+  if (m_observer) m_observer->OnItemChanged(item);
   return true;
 }
 
-bool SchemeEditor::IsExpanded(NodeId hItem) const {
-  const Slot* s = Find(hItem);
+bool SchemeEditor::IsExpanded(NodeId item) const {
+  const Slot* s = Find(item);
   return s && s->expanded;
 }
 
-// Pre-order walk of the subtree under hTop (hTop included) without recursion, so the depth of a
+// Pre-order walk of the subtree under top (top included) without recursion, so the depth of a
 // scheme never costs stack. `fn(item)` returns whether to go below the item.
 template <class Fn>
-void SchemeEditor::WalkSubtree(NodeId hTop, Fn fn) {
-  if (!Find(hTop)) return;
-  NodeId h = hTop;
+void SchemeEditor::WalkSubtree(NodeId top, Fn fn) {
+  if (!Find(top)) return;
+  NodeId h = top;
   while (h != kNoNode) {
     const bool descend = fn(h);
     NodeId child = descend ? GetChildItem(h) : kNoNode;
@@ -183,25 +183,25 @@ void SchemeEditor::WalkSubtree(NodeId hTop, Fn fn) {
       continue;
     }
     // Climb until a next sibling exists, without leaving the subtree.
-    while (h != hTop) {
+    while (h != top) {
       const NodeId next = GetNextSiblingItem(h);
       if (next != kNoNode) break;
       h = GetParentItem(h);
     }
-    h = h == hTop ? kNoNode : GetNextSiblingItem(h);
+    h = h == top ? kNoNode : GetNextSiblingItem(h);
   }
 }
 
 // ---------------------------------------------------------------------------------------------
 // Settings
 
-void SchemeEditor::InitTree(bool bCheckBoxes) {
-  m_bBulkDelete = true;
+void SchemeEditor::InitTree(bool checkBoxes) {
+  m_bulkDelete = true;
   DeleteAllNodes();
-  m_bCheckBoxes = bCheckBoxes;
-  m_bSmartCheck = false;
-  m_bSelectOnCheck = true;
-  m_bBulkDelete = false;
+  m_checkBoxes = checkBoxes;
+  m_smartCheck = false;
+  m_selectOnCheck = true;
+  m_bulkDelete = false;
 }
 
 void PrepareSchemeEditor(SchemeEditor& tree) {
@@ -215,26 +215,26 @@ void PrepareSchemeEditor(SchemeEditor& tree) {
 // ---------------------------------------------------------------------------------------------
 // Insertion and deletion
 
-NodeId SchemeEditor::InsertNode(std::u16string_view text, int nImage, int nSelectedImage,
-                                NodeId hParent, NodeId hInsertAfter) {
+NodeId SchemeEditor::InsertNode(std::u16string_view text, int image, int selectedImage,
+                                NodeId parent, NodeId after) {
   NodeInsert insert;
-  insert.parent = hParent;
-  insert.after = hInsertAfter;
+  insert.parent = parent;
+  insert.after = after;
   insert.text = std::u16string(text);
-  insert.image = nImage;
-  insert.selectedImage = nSelectedImage;
+  insert.image = image;
+  insert.selectedImage = selectedImage;
   return InsertNode(insert, nullptr);
 }
 
 NodeId SchemeEditor::InsertNode(const NodeInsert& insert, const NodeRecord* model) {
-  const bool bTop = insert.parent == kNoNode || insert.parent == kTopLevel;
-  if (!bTop && !Find(insert.parent)) return kNoNode;
-  const std::uint32_t parentRef = bTop ? 0 : static_cast<std::uint32_t>(insert.parent);
+  const bool top = insert.parent == kNoNode || insert.parent == kTopLevel;
+  if (!top && !Find(insert.parent)) return kNoNode;
+  const std::uint32_t parentRef = top ? 0 : static_cast<std::uint32_t>(insert.parent);
 
   // Where the new item goes: after `prevRef` (0: first).
   std::uint32_t prevRef = 0;
   if (insert.after == kInsertLast || insert.after == kNoNode) {
-    prevRef = bTop ? m_lastTop : m_slots[parentRef - 1].lastChild;
+    prevRef = top ? m_lastTop : m_slots[parentRef - 1].lastChild;
   } else if (insert.after != kInsertFirst) {
     const Slot* after = Find(insert.after);
     if (!after || after->parent != parentRef) return kNoNode;
@@ -250,11 +250,11 @@ NodeId SchemeEditor::InsertNode(const NodeInsert& insert, const NodeRecord* mode
     record->backColor = model->backColor;
     record->extras = model->extras;
   }
-  int nImage = insert.image;
-  int nSelected = insert.selectedImage;
-  if (!m_bImages) nImage = nSelected = kNoImage;
-  BoxPicture nState = (record->checked != 0 && m_bCheckBoxes) ? kBoxChecked : kBoxUnchecked;
-  if (record->enabled == 0) nState += kBoxDisabled;
+  int image = insert.image;
+  int selected = insert.selectedImage;
+  if (!m_images) image = selected = kNoImage;
+  BoxPicture state = (record->checked != 0 && m_checkBoxes) ? kBoxChecked : kBoxUnchecked;
+  if (record->enabled == 0) state += kBoxDisabled;
 
   std::uint32_t ref = 0;
   if (!m_free.empty()) {
@@ -265,11 +265,11 @@ NodeId SchemeEditor::InsertNode(const NodeInsert& insert, const NodeRecord* mode
     ref = static_cast<std::uint32_t>(m_slots.size());
   }
   const std::uint32_t nextRef =
-      prevRef ? m_slots[prevRef - 1].next : (bTop ? m_firstTop : m_slots[parentRef - 1].firstChild);
-  if (m_pObserver) {
-    const int row = nextRef == 0 ? GetChildCount(bTop ? kNoNode : insert.parent)
+      prevRef ? m_slots[prevRef - 1].next : (top ? m_firstTop : m_slots[parentRef - 1].firstChild);
+  if (m_observer) {
+    const int row = nextRef == 0 ? GetChildCount(top ? kNoNode : insert.parent)
                                  : (prevRef ? GetItemRow(HandleOf(prevRef)) + 1 : 0);
-    m_pObserver->OnBeginInsert(bTop ? kNoNode : insert.parent, row);
+    m_observer->OnBeginInsert(top ? kNoNode : insert.parent, row);
   }
 
   Slot& s = m_slots[ref - 1];
@@ -278,37 +278,37 @@ NodeId SchemeEditor::InsertNode(const NodeInsert& insert, const NodeRecord* mode
   s.prev = prevRef;
   s.next = nextRef;
   s.firstChild = s.lastChild = 0;
-  s.nChildren = 0;
+  s.childCount = 0;
   s.text = insert.text;
-  s.image = nImage;
-  s.selectedImage = nSelected;
-  s.box = nState;
+  s.image = image;
+  s.selectedImage = selected;
+  s.box = state;
   s.expanded = false;
   s.data = std::move(record);
   if (prevRef) {
     m_slots[prevRef - 1].next = ref;
-  } else if (bTop) {
+  } else if (top) {
     m_firstTop = ref;
   } else {
     m_slots[parentRef - 1].firstChild = ref;
   }
   if (nextRef) {
     m_slots[nextRef - 1].prev = ref;
-  } else if (bTop) {
+  } else if (top) {
     m_lastTop = ref;
   } else {
     m_slots[parentRef - 1].lastChild = ref;
   }
-  if (bTop) {
-    ++m_nTopCount;
+  if (top) {
+    ++m_topCount;
   } else {
-    ++m_slots[parentRef - 1].nChildren;
+    ++m_slots[parentRef - 1].childCount;
   }
-  ++m_nCount;
-  const NodeId hItem = HandleOf(ref);
-  if (m_pObserver) m_pObserver->OnEndInsert(hItem);
+  ++m_count;
+  const NodeId item = HandleOf(ref);
+  if (m_observer) m_observer->OnEndInsert(item);
 
-  if (m_bSmartCheck && !m_bBulkDelete) {
+  if (m_smartCheck && !m_bulkDelete) {
     int d = s.data->checked != 0 ? 1 : 0;
     for (std::uint32_t a = parentRef; a != 0; a = m_slots[a - 1].parent) {
       Slot& as = m_slots[a - 1];
@@ -316,18 +316,18 @@ NodeId SchemeEditor::InsertNode(const NodeInsert& insert, const NodeRecord* mode
       d = AddToCheckedCount(as, a, d);
     }
   }
-  return hItem;
+  return item;
 }
 
-void SchemeEditor::RemoveItem(NodeId hItem) {
-  Slot* s = Find(hItem);
+void SchemeEditor::RemoveItem(NodeId item) {
+  Slot* s = Find(item);
   if (!s) return;
-  if (m_pObserver) m_pObserver->OnBeginRemove(hItem);
-  const std::uint32_t ref = static_cast<std::uint32_t>(hItem);
-  if (m_hSelected == hItem) {
+  if (m_observer) m_observer->OnBeginRemove(item);
+  const std::uint32_t ref = static_cast<std::uint32_t>(item);
+  if (m_selected == item) {
     // As the tree view does: the selection moves to a neighbour, else to the parent.
     const std::uint32_t to = s->next ? s->next : (s->prev ? s->prev : s->parent);
-    m_hSelected = HandleOf(to);
+    m_selected = HandleOf(to);
   }
   if (s->prev) {
     m_slots[s->prev - 1].next = s->next;
@@ -344,30 +344,30 @@ void SchemeEditor::RemoveItem(NodeId hItem) {
     m_lastTop = s->prev;
   }
   if (s->parent) {
-    --m_slots[s->parent - 1].nChildren;
+    --m_slots[s->parent - 1].childCount;
   } else {
-    --m_nTopCount;
+    --m_topCount;
   }
-  --m_nCount;
+  --m_count;
   s->live = false;
   s->text = std::u16string();
   s->data.reset();
   if (++s->gen == 0x8000'0000U) s->gen = 1;
   m_free.push_back(ref);
-  if (m_pObserver) {
-    m_pObserver->OnEndRemove();
-    if (m_hSelected != kNoNode) m_pObserver->OnSelectionChanged(m_hSelected);
+  if (m_observer) {
+    m_observer->OnEndRemove();
+    if (m_selected != kNoNode) m_observer->OnSelectionChanged(m_selected);
   }
 }
 
-bool SchemeEditor::DeleteNode(NodeId hItem) {
-  Slot* s = Find(hItem);
+bool SchemeEditor::DeleteNode(NodeId item) {
+  Slot* s = Find(item);
   if (!s) return false;
   if (s->firstChild) {
-    DeleteBranch(hItem);
+    DeleteBranch(item);
     return true;
   }
-  if (const NodeRecord* data = GetNodeData(hItem)) {
+  if (const NodeRecord* data = GetNodeData(item)) {
     for (std::uint32_t a = s->parent; a != 0; a = m_slots[a - 1].parent) {
       Slot& as = m_slots[a - 1];
       NodeRecord* ad = as.data.get();
@@ -378,18 +378,18 @@ bool SchemeEditor::DeleteNode(NodeId hItem) {
       }
     }
   }
-  RemoveItem(hItem);
+  RemoveItem(item);
   return true;
 }
 
-void SchemeEditor::DeleteBranch(NodeId hItem) {
-  if (!Find(hItem)) return;
+void SchemeEditor::DeleteBranch(NodeId item) {
+  if (!Find(item)) return;
   // Post-order without recursion: go down to a leaf, delete it, continue with its next
   // sibling's deepest first descendant, or with its now childless parent.
-  NodeId h = hItem;
+  NodeId h = item;
   for (;;) {
     for (NodeId c = GetChildItem(h); c != kNoNode; c = GetChildItem(h)) h = c;
-    if (h == hItem) {
+    if (h == item) {
       DeleteNode(h);
       return;
     }
@@ -402,24 +402,24 @@ void SchemeEditor::DeleteBranch(NodeId hItem) {
 
 void SchemeEditor::DeleteAllNodes() {
   CollapseAll();
-  const bool wasBulk = m_bBulkDelete;
-  m_bBulkDelete = true;
-  if (m_pObserver) m_pObserver->OnBeginReset();
+  const bool wasBulk = m_bulkDelete;
+  m_bulkDelete = true;
+  if (m_observer) m_observer->OnBeginReset();
   m_slots.clear();
   m_free.clear();
   m_firstTop = m_lastTop = 0;
-  m_nTopCount = 0;
-  m_nCount = 0;
-  m_hSelected = kNoNode;
-  if (m_pObserver) m_pObserver->OnEndReset();
-  m_bBulkDelete = wasBulk;
+  m_topCount = 0;
+  m_count = 0;
+  m_selected = kNoNode;
+  if (m_observer) m_observer->OnEndReset();
+  m_bulkDelete = wasBulk;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Expansion and selection
 
-bool SchemeEditor::ExpandItem(NodeId hItem, ExpandAction action) {
-  Slot* s = Find(hItem);
+bool SchemeEditor::ExpandItem(NodeId item, ExpandAction action) {
+  Slot* s = Find(item);
   if (!s || !s->firstChild) return false;
   bool open = s->expanded;
   // A collapse-reset would drop the children in a tree view; here it only collapses.
@@ -437,14 +437,14 @@ bool SchemeEditor::ExpandItem(NodeId hItem, ExpandAction action) {
   }
   if (open != s->expanded) {
     s->expanded = open;
-    if (m_pObserver) m_pObserver->OnItemChanged(hItem);
+    if (m_observer) m_observer->OnItemChanged(item);
   }
   return true;
 }
 
-bool SchemeEditor::ExpandNode(NodeId hItem, ExpandAction action) {
-  NodeRecord* data = GetNodeData(hItem);
-  if (ItemHasChildren(hItem) && data && data->enabled) {
+bool SchemeEditor::ExpandNode(NodeId item, ExpandAction action) {
+  NodeRecord* data = GetNodeData(item);
+  if (ItemHasChildren(item) && data && data->enabled) {
     const int old = data->open;
     if (action == ExpandAction::kCollapse || action == ExpandAction::kCollapseReset) {
       data->open = 0;
@@ -453,22 +453,22 @@ bool SchemeEditor::ExpandNode(NodeId hItem, ExpandAction action) {
     } else if (action == ExpandAction::kToggle) {
       data->open = data->open ? 0 : 1;
     }
-    if (data->open != old && m_pListener) m_pListener->OnOpenChanged(*this, hItem, data->open != 0);
+    if (data->open != old && m_listener) m_listener->OnOpenChanged(*this, item, data->open != 0);
   }
-  return ExpandItem(hItem, action);
+  return ExpandItem(item, action);
 }
 
-void SchemeEditor::ExpandBranch(NodeId hItem) {
-  WalkSubtree(hItem, [this](NodeId h) {
+void SchemeEditor::ExpandBranch(NodeId item) {
+  WalkSubtree(item, [this](NodeId h) {
     if (!ItemHasChildren(h)) return false;
     ExpandNode(h, ExpandAction::kExpand);
     return true;
   });
 }
 
-void SchemeEditor::CollapseBranch(NodeId hItem) {
+void SchemeEditor::CollapseBranch(NodeId item) {
   // Goes below an item only when its first child has children, as the dialog always did.
-  WalkSubtree(hItem, [this](NodeId h) {
+  WalkSubtree(item, [this](NodeId h) {
     if (!ItemHasChildren(h)) return false;
     ExpandNode(h, ExpandAction::kCollapse);
     return ItemHasChildren(GetChildItem(h));
@@ -480,38 +480,38 @@ void SchemeEditor::CollapseAll() {
   SelectNode(GetRootItem());
 }
 
-void SchemeEditor::SelectQuietly(NodeId hItem) {
-  m_hSelected = hItem;
-  if (m_pObserver) m_pObserver->OnSelectionChanged(hItem);
+void SchemeEditor::SelectQuietly(NodeId item) {
+  m_selected = item;
+  if (m_observer) m_observer->OnSelectionChanged(item);
 }
 
-void SchemeEditor::SelectNode(NodeId hItem) {
+void SchemeEditor::SelectNode(NodeId item) {
   const NodeId current = GetSelectedItem();
-  if (hItem == current && hItem != kNoNode) return;
-  const NodeRecord* data = GetNodeData(hItem);
+  if (item == current && item != kNoNode) return;
+  const NodeRecord* data = GetNodeData(item);
   if (data && data->enabled) {
-    if (m_pListener) m_pListener->OnSelChanged(*this, hItem);
-    SelectQuietly(hItem);
+    if (m_listener) m_listener->OnSelChanged(*this, item);
+    SelectQuietly(item);
   }
 }
 
 // ---------------------------------------------------------------------------------------------
 // Checks and counts
 
-const NodeRecord* SchemeEditor::GetNodeData(NodeId hItem) const {
-  if (m_bBulkDelete) return nullptr;
-  const Slot* s = Find(hItem);
+const NodeRecord* SchemeEditor::GetNodeData(NodeId item) const {
+  if (m_bulkDelete) return nullptr;
+  const Slot* s = Find(item);
   return s ? s->data.get() : nullptr;
 }
 
-NodeRecord* SchemeEditor::GetNodeData(NodeId hItem) {
-  return const_cast<NodeRecord*>(std::as_const(*this).GetNodeData(hItem));
+NodeRecord* SchemeEditor::GetNodeData(NodeId item) {
+  return const_cast<NodeRecord*>(std::as_const(*this).GetNodeData(item));
 }
 
-int SchemeEditor::GetNodeCheck(NodeId hItem) const {
-  const NodeRecord* d = GetNodeData(hItem);
-  if (!m_bCheckBoxes || !d) return 0;
-  if (m_bSmartCheck && d->descendants != 0) {
+int SchemeEditor::GetNodeCheck(NodeId item) const {
+  const NodeRecord* d = GetNodeData(item);
+  if (!m_checkBoxes || !d) return 0;
+  if (m_smartCheck && d->descendants != 0) {
     return d->checkedDescendants != 0 &&
                    d->checkedDescendants == d->descendants - d->separatorDescendants
                ? 1
@@ -522,7 +522,7 @@ int SchemeEditor::GetNodeCheck(NodeId hItem) const {
 
 BoxPicture SchemeEditor::BoxOf(const NodeRecord& d) const {
   BoxPicture n = 0;
-  if (m_bSmartCheck && d.descendants != 0) {
+  if (m_smartCheck && d.descendants != 0) {
     if (d.checkedDescendants == 0) {
       n = kBoxUnchecked;
     } else if (d.checkedDescendants == d.descendants - d.separatorDescendants) {
@@ -537,91 +537,91 @@ BoxPicture SchemeEditor::BoxOf(const NodeRecord& d) const {
   return n;
 }
 
-BoxPicture SchemeEditor::BoxPictureOf(NodeId hItem) const {
-  const NodeRecord* d = GetNodeData(hItem);
+BoxPicture SchemeEditor::BoxPictureOf(NodeId item) const {
+  const NodeRecord* d = GetNodeData(item);
   return d ? BoxOf(*d) : kBoxNone;
 }
 
-int SchemeEditor::AddToChildCount(NodeId hItem, int nDelta) {
-  NodeRecord* d = GetNodeData(hItem);
+int SchemeEditor::AddToChildCount(NodeId item, int delta) {
+  NodeRecord* d = GetNodeData(item);
   if (!d) return 0;
-  d->descendants += nDelta;
+  d->descendants += delta;
   if (d->descendants < 0) d->descendants = 0;
   return d->descendants;
 }
 
-int SchemeEditor::AddToSeparatorCount(NodeId hItem, int nDelta) {
-  NodeRecord* d = GetNodeData(hItem);
+int SchemeEditor::AddToSeparatorCount(NodeId item, int delta) {
+  NodeRecord* d = GetNodeData(item);
   if (!d) return 0;
-  d->separatorDescendants += nDelta;
+  d->separatorDescendants += delta;
   if (d->separatorDescendants < 0) d->separatorDescendants = 0;
   return d->separatorDescendants;
 }
 
-int SchemeEditor::AddToCheckedCount(NodeId hItem, int nDelta) {
-  Slot* s = Find(hItem);
-  return s ? AddToCheckedCount(*s, static_cast<std::uint32_t>(hItem), nDelta) : nDelta;
+int SchemeEditor::AddToCheckedCount(NodeId item, int delta) {
+  Slot* s = Find(item);
+  return s ? AddToCheckedCount(*s, static_cast<std::uint32_t>(item), delta) : delta;
 }
 
 // The ancestor walks of insertions, deletions and checks run once per ancestor per item: they
 // work on the slots directly instead of looking each handle up again.
-int SchemeEditor::AddToCheckedCount(Slot& s, std::uint32_t ref, int nDelta) {
-  NodeRecord* d = m_bBulkDelete ? nullptr : s.data.get();
-  if (!d) return nDelta;
-  d->checkedDescendants += nDelta;
+int SchemeEditor::AddToCheckedCount(Slot& s, std::uint32_t ref, int delta) {
+  NodeRecord* d = m_bulkDelete ? nullptr : s.data.get();
+  if (!d) return delta;
+  d->checkedDescendants += delta;
   if (d->checkedDescendants < 0) d->checkedDescendants = 0;
   const int old = d->checked;
   d->checked = d->checkedDescendants == d->descendants - d->separatorDescendants ? 1 : 0;
-  if (d->checked != old) nDelta += d->checked == 1 ? 1 : -1;
+  if (d->checked != old) delta += d->checked == 1 ? 1 : -1;
   const BoxPicture picture = BoxOf(*d);
   if (s.box != picture) {
     s.box = picture;
-    if (m_pObserver) m_pObserver->OnItemChanged(HandleOf(ref));
+    if (m_observer) m_observer->OnItemChanged(HandleOf(ref));
   }
-  return nDelta;
+  return delta;
 }
 
-void SchemeEditor::SetNodeCheck(NodeId hItem, int nCheck) {
-  NodeRecord* d = GetNodeData(hItem);
-  if (!m_bCheckBoxes || !d || d->enabled == 0 || d->separator != 0) return;
+void SchemeEditor::SetNodeCheck(NodeId item, int check) {
+  NodeRecord* d = GetNodeData(item);
+  if (!m_checkBoxes || !d || d->enabled == 0 || d->separator != 0) return;
   const int old = d->checked;
-  d->checked = nCheck;
-  ShowBox(hItem, BoxPictureOf(hItem));
-  if (m_bSmartCheck && old != nCheck) {
+  d->checked = check;
+  ShowBox(item, BoxPictureOf(item));
+  if (m_smartCheck && old != check) {
     int delta =
-        nCheck != 0 ? d->descendants - d->checkedDescendants + 1 : -(d->checkedDescendants + 1);
-    SetBranchCheck(hItem, nCheck);
-    for (std::uint32_t a = Find(hItem)->parent; a != 0; a = m_slots[a - 1].parent) {
+        check != 0 ? d->descendants - d->checkedDescendants + 1 : -(d->checkedDescendants + 1);
+    SetBranchCheck(item, check);
+    for (std::uint32_t a = Find(item)->parent; a != 0; a = m_slots[a - 1].parent) {
       delta = AddToCheckedCount(m_slots[a - 1], a, delta);
     }
   }
-  if (m_pListener) m_pListener->OnCheckClicked(*this, hItem, nCheck);
+  if (m_listener) m_listener->OnCheckClicked(*this, item, check);
 }
 
-void SchemeEditor::SetNodeCheckState(NodeId hItem, int nCheck) {
-  NodeRecord* d = GetNodeData(hItem);
+void SchemeEditor::SetNodeCheckState(NodeId item, int check) {
+  NodeRecord* d = GetNodeData(item);
   if (!d || d->enabled == 0) return;
   if (d->separator != 0) {
-    ShowBox(hItem, kBoxNone);
+    ShowBox(item, kBoxNone);
     return;
   }
-  d->checked = nCheck;
+  d->checked = check;
   BoxPicture picture = kBoxUnchecked;
-  if (nCheck != 0) {
+  if (check != 0) {
     d->checkedDescendants = d->descendants - d->separatorDescendants;
     if (d->checkedDescendants < 0) d->checkedDescendants = 0;
     picture = kBoxChecked;
   } else {
     d->checkedDescendants = 0;
   }
-  ShowBox(hItem, picture);
+  ShowBox(item, picture);
 }
 
-void SchemeEditor::SetBranchCheck(NodeId hItem, int nCheck) {
+void SchemeEditor::SetBranchCheck(NodeId item, int check) {
   // Setting each item of the branch in pre-order gives what the item-then-children recursion
   // gives: the state of one item does not depend on the others'.
-  WalkSubtree(hItem, [this, nCheck](NodeId h) {
-    SetNodeCheckState(h, nCheck);
+  WalkSubtree(item, [this, check](NodeId h) {
+    SetNodeCheckState(h, check);
     return true;
   });
 }
@@ -629,35 +629,35 @@ void SchemeEditor::SetBranchCheck(NodeId hItem, int nCheck) {
 // ---------------------------------------------------------------------------------------------
 // Records
 
-bool SchemeEditor::IsSeparator(NodeId hItem) const {
-  const NodeRecord* d = GetNodeData(hItem);
+bool SchemeEditor::IsSeparator(NodeId item) const {
+  const NodeRecord* d = GetNodeData(item);
   return d && d->separator != 0;
 }
 
-std::u16string SchemeEditor::GetNodeNote(NodeId hItem) const {
-  const NodeRecord* d = GetNodeData(hItem);
+std::u16string SchemeEditor::GetNodeNote(NodeId item) const {
+  const NodeRecord* d = GetNodeData(item);
   return d && d->note ? *d->note : std::u16string();
 }
 
-void SchemeEditor::SetNodeNote(NodeId hItem, std::u16string_view note, int nWidth) {
-  NodeRecord* d = GetNodeData(hItem);
+void SchemeEditor::SetNodeNote(NodeId item, std::u16string_view note, int width) {
+  NodeRecord* d = GetNodeData(item);
   if (!d) return;
   d->note = std::u16string(note);
-  d->noteWidth = nWidth;
+  d->noteWidth = width;
 }
 
-void SchemeEditor::SetNodeExtras(NodeId hItem, const RuleExtras& extras) {
-  NodeRecord* d = GetNodeData(hItem);
+void SchemeEditor::SetNodeExtras(NodeId item, const RuleExtras& extras) {
+  NodeRecord* d = GetNodeData(item);
   if (!d) return;
   d->extras = extras;
-  if (m_pObserver) m_pObserver->OnItemChanged(hItem);
+  if (m_observer) m_observer->OnItemChanged(item);
 }
 
-bool SchemeEditor::SetNodeText(NodeId hItem, std::u16string_view text) {
-  Slot* s = Find(hItem);
-  if (!s || IsSeparator(hItem)) return false;
+bool SchemeEditor::SetNodeText(NodeId item, std::u16string_view text) {
+  Slot* s = Find(item);
+  if (!s || IsSeparator(item)) return false;
   s->text = std::u16string(text);
-  if (m_pObserver) m_pObserver->OnItemChanged(hItem);
+  if (m_observer) m_observer->OnItemChanged(item);
   return true;
 }
 

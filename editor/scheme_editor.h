@@ -101,141 +101,141 @@ class SchemeEditor {
 
   // --- settings ---
   // Empties the tree and resets its settings; check boxes as given, smart check off.
-  void InitTree(bool bCheckBoxes);
-  void EnableCheckBoxes(bool b) { m_bCheckBoxes = b; }
-  void EnableSmartCheck(bool b) { m_bSmartCheck = b; }
-  void EnableImages(bool b) { m_bImages = b; }
-  void EnableSelectOnCheck(bool b) { m_bSelectOnCheck = b; }
-  void EnableReadOnly(bool b) { m_bReadOnly = b; }
-  bool CheckBoxesEnabled() const { return m_bCheckBoxes; }
-  bool SmartCheckEnabled() const { return m_bSmartCheck; }
-  bool ImagesEnabled() const { return m_bImages; }
-  bool SelectOnCheckEnabled() const { return m_bSelectOnCheck; }
-  bool ReadOnly() const { return m_bReadOnly; }
+  void InitTree(bool checkBoxes);
+  void EnableCheckBoxes(bool b) { m_checkBoxes = b; }
+  void EnableSmartCheck(bool b) { m_smartCheck = b; }
+  void EnableImages(bool b) { m_images = b; }
+  void EnableSelectOnCheck(bool b) { m_selectOnCheck = b; }
+  void EnableReadOnly(bool b) { m_readOnly = b; }
+  bool CheckBoxesEnabled() const { return m_checkBoxes; }
+  bool SmartCheckEnabled() const { return m_smartCheck; }
+  bool ImagesEnabled() const { return m_images; }
+  bool SelectOnCheckEnabled() const { return m_selectOnCheck; }
+  bool ReadOnly() const { return m_readOnly; }
   // The normal image list: its image count, or -1 for no list.
-  void SetImageList(int nImageCount) { m_nImageCount = nImageCount; }
-  int GetImageCount() const { return m_nImageCount; }
-  bool HasImageList() const { return m_nImageCount >= 0; }
+  void SetImageList(int imageCount) { m_imageCount = imageCount; }
+  int GetImageCount() const { return m_imageCount; }
+  bool HasImageList() const { return m_imageCount >= 0; }
 
-  void SetListener(SchemeEditorListener* p) { m_pListener = p; }
-  void SetObserver(SchemeEditorObserver* p) { m_pObserver = p; }
+  void SetListener(SchemeEditorListener* p) { m_listener = p; }
+  void SetObserver(SchemeEditorObserver* p) { m_observer = p; }
 
   // --- items ---
   // Inserts with a default record. Returns the new item or kNoNode.
-  NodeId InsertNode(std::u16string_view text, int nImage, int nSelectedImage,
-                       NodeId hParent = kTopLevel, NodeId hInsertAfter = kInsertLast);
+  NodeId InsertNode(std::u16string_view text, int image, int selectedImage,
+                       NodeId parent = kTopLevel, NodeId after = kInsertLast);
   // Inserts with a copy of the model's flags and colours (or defaults without one), sets the
   // check-box picture and, with smart check on, the counts of every ancestor. kNoNode when the
   // parent or the node to insert after is not valid.
   NodeId InsertNode(const NodeInsert& insert, const NodeRecord* model);
   // Deletes the item and everything below it; false for no item.
-  bool DeleteNode(NodeId hItem);
+  bool DeleteNode(NodeId item);
   // Deletes the item's descendants one by one, then the item.
-  void DeleteBranch(NodeId hItem);
+  void DeleteBranch(NodeId item);
   // Collapses everything, then removes every item and record at once.
   void DeleteAllNodes();
 
   // False for a node without children.
-  bool ExpandNode(NodeId hItem, ExpandAction action);
-  void ExpandBranch(NodeId hItem);
+  bool ExpandNode(NodeId item, ExpandAction action);
+  void ExpandBranch(NodeId item);
   void CollapseAll();
-  void CollapseBranch(NodeId hItem);
+  void CollapseBranch(NodeId item);
   // Selects an enabled item; see the listener. An item that cannot be selected (none, deleted
   // or disabled) leaves the selection as it was.
-  void SelectNode(NodeId hItem);
+  void SelectNode(NodeId item);
 
   // --- checks and counts ---
   // The check value a rules snapshot stores: with smart check, 1 for an item all of whose
   // non-separator descendants count as checked, 0 otherwise; else the stored flag.
-  int GetNodeCheck(NodeId hItem) const;
+  int GetNodeCheck(NodeId item) const;
   // Picture number 1..7 (no hot bit), 0 without record.
-  BoxPicture BoxPictureOf(NodeId hItem) const;
+  BoxPicture BoxPictureOf(NodeId item) const;
   // The user's check change: propagates down and up, then notifies.
-  void SetNodeCheck(NodeId hItem, int nCheck);
-  void SetNodeCheckState(NodeId hItem, int nCheck);
-  void SetBranchCheck(NodeId hItem, int nCheck);
-  int AddToChildCount(NodeId hItem, int nDelta);
-  int AddToCheckedCount(NodeId hItem, int nDelta);
-  int AddToSeparatorCount(NodeId hItem, int nDelta);
+  void SetNodeCheck(NodeId item, int check);
+  void SetNodeCheckState(NodeId item, int check);
+  void SetBranchCheck(NodeId item, int check);
+  int AddToChildCount(NodeId item, int delta);
+  int AddToCheckedCount(NodeId item, int delta);
+  int AddToSeparatorCount(NodeId item, int delta);
 
   // --- records ---
   // The item's record; nullptr for no item, an item without record, or during a bulk delete.
-  const NodeRecord* GetNodeData(NodeId hItem) const;
-  NodeRecord* GetNodeData(NodeId hItem);
-  bool IsSeparator(NodeId hItem) const;
-  std::u16string GetNodeNote(NodeId hItem) const;
-  void SetNodeNote(NodeId hItem, std::u16string_view note, int nWidth);
+  const NodeRecord* GetNodeData(NodeId item) const;
+  NodeRecord* GetNodeData(NodeId item);
+  bool IsSeparator(NodeId item) const;
+  std::u16string GetNodeNote(NodeId item) const;
+  void SetNodeNote(NodeId item, std::u16string_view note, int width);
   // What the rule says beyond the classic format; the view repaints the item.
-  void SetNodeExtras(NodeId hItem, const RuleExtras& extras);
+  void SetNodeExtras(NodeId item, const RuleExtras& extras);
   // Sets the label unless the item is a separator; false for a separator or no item.
-  bool SetNodeText(NodeId hItem, std::u16string_view text);
+  bool SetNodeText(NodeId item, std::u16string_view text);
 
   // --- structure ---
-  bool IsValid(NodeId hItem) const;
+  bool IsValid(NodeId item) const;
   NodeId GetRootItem() const;
-  NodeId GetChildItem(NodeId hItem) const;
-  NodeId GetLastChildItem(NodeId hItem) const;
-  NodeId GetNextSiblingItem(NodeId hItem) const;
-  NodeId GetPrevSiblingItem(NodeId hItem) const;
-  NodeId GetParentItem(NodeId hItem) const;
+  NodeId GetChildItem(NodeId item) const;
+  NodeId GetLastChildItem(NodeId item) const;
+  NodeId GetNextSiblingItem(NodeId item) const;
+  NodeId GetPrevSiblingItem(NodeId item) const;
+  NodeId GetParentItem(NodeId item) const;
   NodeId GetSelectedItem() const;
-  bool ItemHasChildren(NodeId hItem) const;
+  bool ItemHasChildren(NodeId item) const;
   // Number of ancestors (0 for a top-level item, -1 for no item).
-  int GetNodeLevel(NodeId hItem) const;
+  int GetNodeLevel(NodeId item) const;
   // Display order: first child, else next sibling, else the nearest ancestor's next sibling.
-  NodeId GetNextNodeInOrder(NodeId hItem) const;
-  // Calls fn(item, depth) for each item in display order from hStart to the end of the tree, the
-  // depth relative to hStart (negative past the subtree of a nested start item). No recursion.
+  NodeId GetNextNodeInOrder(NodeId item) const;
+  // Calls fn(item, depth) for each item in display order from start to the end of the tree, the
+  // depth relative to start (negative past the subtree of a nested start item). No recursion.
   template <class Fn>
-  void VisitInOrder(NodeId hStart, Fn fn) const;
+  void VisitInOrder(NodeId start, Fn fn) const;
   // Position among its siblings (0-based), -1 for no item.
-  int GetItemRow(NodeId hItem) const;
-  NodeId GetChildAt(NodeId hParent, int nRow) const;  // kNoNode/kTopLevel: top level
-  int GetChildCount(NodeId hParent) const;               // kNoNode/kTopLevel: top level
-  int GetCount() const { return m_nCount; }
-  std::u16string GetItemText(NodeId hItem) const;
-  const std::u16string& ItemTextRef(NodeId hItem) const;
-  bool GetItemImage(NodeId hItem, int& nImage, int& nSelectedImage) const;
-  bool SetItemImage(NodeId hItem, int nImage, int nSelectedImage);
+  int GetItemRow(NodeId item) const;
+  NodeId GetChildAt(NodeId parent, int row) const;  // kNoNode/kTopLevel: top level
+  int GetChildCount(NodeId parent) const;               // kNoNode/kTopLevel: top level
+  int GetCount() const { return m_count; }
+  std::u16string GetItemText(NodeId item) const;
+  const std::u16string& ItemTextRef(NodeId item) const;
+  bool GetItemImage(NodeId item, int& image, int& selectedImage) const;
+  bool SetItemImage(NodeId item, int image, int selectedImage);
   // The box the view draws: BoxPictureOf as last set, with kBoxHot while the mouse is over it.
-  BoxPicture ShownBox(NodeId hItem) const;
-  bool ShowBox(NodeId hItem, BoxPicture picture);
-  bool IsExpanded(NodeId hItem) const;
+  BoxPicture ShownBox(NodeId item) const;
+  bool ShowBox(NodeId item, BoxPicture picture);
+  bool IsExpanded(NodeId item) const;
 
 
   // --- scheme files (scheme_editor_io.cpp) ---
-  // Writes the scheme with `hStart` as the root element, replacing `path` only once every byte
+  // Writes the scheme with `start` as the root element, replacing `path` only once every byte
   // was written. False for no item or path, or when anything could not be written,
   // in which case an existing file is left as it was.
-  bool SaveSchemeFile(NodeId hStart, const std::string& path);
-  bool SaveSchemeFile(NodeId hStart, const std::u16string& path);
+  bool SaveSchemeFile(NodeId start, const std::string& path);
+  bool SaveSchemeFile(NodeId start, const std::u16string& path);
   // The start tag of one item without its ending.
-  std::u16string FormatNodeElement(NodeId hItem, std::u16string_view tag) const;
+  std::u16string FormatNodeElement(NodeId item, std::u16string_view tag) const;
   // The item as a scheme node (no parent, no counts).
-  SchemeNode NodeOf(NodeId hItem) const;
-  // hStart, its subtree and every item after it in display order, as the file is written.
-  Scheme ToScheme(NodeId hStart) const;
+  SchemeNode NodeOf(NodeId item) const;
+  // start, its subtree and every item after it in display order, as the file is written.
+  Scheme ToScheme(NodeId start) const;
   // Appends the scheme's nodes as new top-level items with their subtrees, taking the checks
   // and counts the scheme carries.
   void LoadScheme(const Scheme& scheme);
   // The whole file as it is written (byte-order mark included).
-  std::string FormatSchemeFile(NodeId hStart) const;
+  std::string FormatSchemeFile(NodeId start) const;
 
   // Appends the items of a scheme file. True when the file was read, whatever it held; false when
   // there is no path or the file is missing, unreadable, not a regular file or empty.
   bool LoadSchemeFile(const std::string& path);
   bool LoadSchemeFile(const std::u16string& path);
   // The built-in scheme: number 133 of type "RES_XML". 0 for any other resource.
-  bool LoadSchemeResource(int nResourceId, std::u16string_view type);
+  bool LoadSchemeResource(int resourceId, std::u16string_view type);
   // Decodes (UTF-16LE, or UTF-8 when the bytes say so), parses and appends. 0 without bytes.
-  bool LoadSchemeBuffer(const void* pBytes, std::size_t nBytes);
+  bool LoadSchemeBuffer(const void* data, std::size_t bytes);
 
  private:
   struct Slot {
     std::uint32_t gen = 1;
     bool live = false;
     std::uint32_t parent = 0, firstChild = 0, lastChild = 0, prev = 0, next = 0;  // index + 1
-    int nChildren = 0;
+    int childCount = 0;
     std::u16string text;
     int image = 0;
     int selectedImage = 0;
@@ -249,39 +249,39 @@ class SchemeEditor {
   NodeId HandleOf(std::uint32_t ref) const;
   static std::uint32_t IndexOf(NodeId h) { return static_cast<std::uint32_t>(h) - 1; }
   // The control's own removal of one childless item.
-  void RemoveItem(NodeId hItem);
+  void RemoveItem(NodeId item);
   // The view's expanded state; false for a node without children.
-  bool ExpandItem(NodeId hItem, ExpandAction action);
+  bool ExpandItem(NodeId item, ExpandAction action);
     BoxPicture BoxOf(const NodeRecord& d) const;
-  int AddToCheckedCount(Slot& s, std::uint32_t ref, int nDelta);
-  void SelectQuietly(NodeId hItem);
+  int AddToCheckedCount(Slot& s, std::uint32_t ref, int delta);
+  void SelectQuietly(NodeId item);
   template <class Fn>
-  void WalkSubtree(NodeId hTop, Fn fn);
+  void WalkSubtree(NodeId top, Fn fn);
 
   std::vector<Slot> m_slots;
   std::vector<std::uint32_t> m_free;
   std::uint32_t m_firstTop = 0, m_lastTop = 0;
-  int m_nTopCount = 0;
-  int m_nCount = 0;
-  NodeId m_hSelected = kNoNode;
+  int m_topCount = 0;
+  int m_count = 0;
+  NodeId m_selected = kNoNode;
 
-  bool m_bCheckBoxes = false;
-  bool m_bSmartCheck = false;
-  bool m_bImages = true;
-  bool m_bSelectOnCheck = true;
-  bool m_bReadOnly = false;
-  bool m_bBulkDelete = false;
-  int m_nImageCount = -1;
+  bool m_checkBoxes = false;
+  bool m_smartCheck = false;
+  bool m_images = true;
+  bool m_selectOnCheck = true;
+  bool m_readOnly = false;
+  bool m_bulkDelete = false;
+  int m_imageCount = -1;
 
-  SchemeEditorListener* m_pListener = nullptr;
-  SchemeEditorObserver* m_pObserver = nullptr;
+  SchemeEditorListener* m_listener = nullptr;
+  SchemeEditorObserver* m_observer = nullptr;
 };
 
 template <class Fn>
-void SchemeEditor::VisitInOrder(NodeId hStart, Fn fn) const {
-  if (!IsValid(hStart)) return;
+void SchemeEditor::VisitInOrder(NodeId start, Fn fn) const {
+  if (!IsValid(start)) return;
   int depth = 0;
-  for (NodeId h = hStart; h != kNoNode;) {
+  for (NodeId h = start; h != kNoNode;) {
     fn(h, depth);
     if (NodeId child = GetChildItem(h); child != kNoNode) {
       h = child;

@@ -23,15 +23,15 @@ bool SchemeEditor::LoadSchemeFile(const std::u16string& path) {
   return LoadSchemeFile(Utf16ToUtf8(path));
 }
 
-bool SchemeEditor::LoadSchemeResource(int nResourceId, std::u16string_view type) {
-  if (nResourceId != kDefaultSchemeResourceId || type != kDefaultSchemeResourceType) return false;
+bool SchemeEditor::LoadSchemeResource(int resourceId, std::u16string_view type) {
+  if (resourceId != kDefaultSchemeResourceId || type != kDefaultSchemeResourceType) return false;
   LoadScheme(ReadScheme(DefaultSchemeBytes()));
   return true;
 }
 
-bool SchemeEditor::LoadSchemeBuffer(const void* pBytes, std::size_t nBytes) {
-  if (!pBytes || nBytes == 0) return false;
-  LoadScheme(ReadScheme(std::string_view(static_cast<const char*>(pBytes), nBytes)));
+bool SchemeEditor::LoadSchemeBuffer(const void* data, std::size_t bytes) {
+  if (!data || bytes == 0) return false;
+  LoadScheme(ReadScheme(std::string_view(static_cast<const char*>(data), bytes)));
   return true;
 }
 
@@ -40,8 +40,8 @@ void SchemeEditor::LoadScheme(const Scheme& scheme) {
   const std::vector<SchemeNode>& nodes = scheme.nodes;
   std::vector<NodeId> items(nodes.size(), kNoNode);
   // The counts come with the scheme: no walk up the ancestors for every item inserted.
-  const bool smart = m_bSmartCheck;
-  m_bSmartCheck = false;
+  const bool smart = m_smartCheck;
+  m_smartCheck = false;
   for (std::size_t i = 0; i < nodes.size(); ++i) {
     const SchemeNode& n = nodes[i];
     NodeRecord data;
@@ -65,7 +65,7 @@ void SchemeEditor::LoadScheme(const Scheme& scheme) {
       SetNodeNote(h, *n.note, n.noteWidth);
     }
   }
-  m_bSmartCheck = smart;
+  m_smartCheck = smart;
   if (!smart) return;
   for (std::size_t i = 0; i < nodes.size(); ++i) {
     const SchemeNode& n = nodes[i];
@@ -82,15 +82,15 @@ void SchemeEditor::LoadScheme(const Scheme& scheme) {
   }
 }
 
-Scheme SchemeEditor::ToScheme(NodeId hStart) const {
+Scheme SchemeEditor::ToScheme(NodeId start) const {
   Scheme scheme;
-  // Everything after hStart in display order. Items at or above the start item's depth (later
+  // Everything after start in display order. Items at or above the start item's depth (later
   // top-level items) go below the first node, each with its subtree, so the file keeps one
   // root and every item.
   std::vector<int> lastAtLevel;
   int anchor = 0;
-  VisitInOrder(hStart, [&](NodeId h, int depth) {
-    if (h != hStart && depth <= 0) anchor = depth - 1;
+  VisitInOrder(start, [&](NodeId h, int depth) {
+    if (h != start && depth <= 0) anchor = depth - 1;
     const auto level = static_cast<std::size_t>(depth - anchor);
     SchemeNode n = NodeOf(h);
     n.parent = level == 0 ? -1 : lastAtLevel[level - 1];
@@ -120,21 +120,21 @@ SchemeNode SchemeEditor::NodeOf(NodeId h) const {
   return n;
 }
 
-std::u16string SchemeEditor::FormatNodeElement(NodeId hItem, std::u16string_view tag) const {
-  return FormatSchemeElement(NodeOf(hItem), tag);
+std::u16string SchemeEditor::FormatNodeElement(NodeId item, std::u16string_view tag) const {
+  return FormatSchemeElement(NodeOf(item), tag);
 }
 
-std::string SchemeEditor::FormatSchemeFile(NodeId hStart) const {
-  return WriteScheme(ToScheme(hStart));
+std::string SchemeEditor::FormatSchemeFile(NodeId start) const {
+  return WriteScheme(ToScheme(start));
 }
 
-bool SchemeEditor::SaveSchemeFile(NodeId hStart, const std::string& path) {
-  if (path.empty() || !IsValid(hStart)) return false;
-  return WriteFileReplacing(path, FormatSchemeFile(hStart)).ok();
+bool SchemeEditor::SaveSchemeFile(NodeId start, const std::string& path) {
+  if (path.empty() || !IsValid(start)) return false;
+  return WriteFileReplacing(path, FormatSchemeFile(start)).ok();
 }
 
-bool SchemeEditor::SaveSchemeFile(NodeId hStart, const std::u16string& path) {
-  return SaveSchemeFile(hStart, Utf16ToUtf8(path));
+bool SchemeEditor::SaveSchemeFile(NodeId start, const std::u16string& path) {
+  return SaveSchemeFile(start, Utf16ToUtf8(path));
 }
 
 }  // namespace tamsor

@@ -22,7 +22,7 @@ enum class Outcome {
   kSucceeded = 1,
   kPreview = 2,  // a dry run's row: nothing was deleted
   // Left alone on purpose (a trash folder, or an entry that changed since its preview); counted
-  // in nSkipped only.
+  // in skipped only.
   kSkipped = 3,
 };
 inline constexpr Outcome kOutcomeFailed = Outcome::kFailed;
@@ -49,17 +49,17 @@ struct PlannedEntry {
   std::string path;        // as the file system spells it
   std::uint32_t root = 0;  // index into CleanPlan::roots
   std::uint32_t rule = 0;  // index into CleanPlan::rules
-  RowKind nKind = RowKind::kFile;
-  long long nBytes = 0;    // what deleting it frees
-  long long nContained = -1;  // a folder removed whole: the files it holds; else -1
+  RowKind kind = RowKind::kFile;
+  long long bytes = 0;    // what deleting it frees
+  long long contained = -1;  // a folder removed whole: the files it holds; else -1
   EntryIdentity id;
 };
 
 // The totals of one listed directory or one rule.
 struct PlanTotals {
-  long long nFiles = 0;
-  long long nFolders = 0;
-  long long nBytes = 0;
+  long long files = 0;
+  long long folders = 0;
+  long long bytes = 0;
 };
 
 struct PlanRoot {
@@ -70,7 +70,7 @@ struct PlanRoot {
 
 struct PlanRule {
   std::u16string name;  // the rule's text: "*.obj", a folder's name, a pattern
-  RowKind nKind = RowKind::kFile;
+  RowKind kind = RowKind::kFile;
   PlanTotals totals;
 };
 

@@ -124,9 +124,9 @@ Status CheckExcludes(const std::vector<std::string>& dirs, const std::vector<std
 
 class Cleaner : public DirWalkVisitor {
  public:
-  Cleaner(CCleanRun& run, std::string root, const RuleSet& rules, int recycle,
+  Cleaner(CleanRun& run, std::string root, const RuleSet& rules, int recycle,
           const CleanRequest& request, CleanStats& stats, std::atomic<long long>& progress,
-          const std::atomic<bool>& stop, ICleanSink& sink)
+          const std::atomic<bool>& stop, CleanSink& sink)
       : m_run(run),
         m_request(request),
         m_root(std::move(root)),
@@ -191,20 +191,20 @@ class Cleaner : public DirWalkVisitor {
     if (look && m_run.m_fs.StatAt(e.dirfd, e.name, &st) != 0) {
       ok = false;
       row.error = ErrorText(errno);
-      row.nOutcome = kOutcomeFailed;
+      row.outcome = kOutcomeFailed;
     } else {
-      if (look) row.nBytes = FreedBytes(st);
+      if (look) row.bytes = FreedBytes(st);
       if (m_dryRun) {
-        row.nOutcome = kOutcomePreview;
-        if (m_run.m_plan) m_run.AddToPlan(row.path, kLogFile, rule->name, row.nBytes, st);
+        row.outcome = kOutcomePreview;
+        if (m_run.m_plan) m_run.AddToPlan(row.path, kLogFile, rule->name, row.bytes, st);
       } else if (m_recycle != 0) {
         ok = TrashEntry(e, &row.error);
-        row.nOutcome = ok ? kOutcomeSucceeded : kOutcomeFailed;
+        row.outcome = ok ? kOutcomeSucceeded : kOutcomeFailed;
       } else {
         // A plain unlink never removes a directory (it fails with EISDIR).
         ok = m_run.m_fs.UnlinkAt(e.dirfd, e.name, 0) == 0;
         if (!ok) row.error = ErrorText(errno);
-        row.nOutcome = ok ? kOutcomeSucceeded : kOutcomeFailed;
+        row.outcome = ok ? kOutcomeSucceeded : kOutcomeFailed;
       }
     }
     if (!ok) ++m_left.back();
@@ -323,7 +323,7 @@ class Cleaner : public DirWalkVisitor {
     LogRow row = EntryRow(path, kLogFolder, kOutcomeSucceeded);
     bool ok = true;
     if (m_dryRun) {
-      row.nOutcome = kOutcomePreview;
+      row.outcome = kOutcomePreview;
       if (m_run.m_plan) {
         FileStat st {};
         const bool seen = dirfd >= 0 ? m_run.m_fs.StatAt(dirfd, name, &st) == 0
@@ -336,7 +336,7 @@ class Cleaner : public DirWalkVisitor {
       ok = m_run.m_fs.UnlinkAt(dirfd, name, AT_REMOVEDIR) == 0;
       if (!ok && (errno == ENOTEMPTY || errno == EEXIST)) return false;
       if (!ok) row.error = ErrorText(errno);
-      row.nOutcome = ok ? kOutcomeSucceeded : kOutcomeFailed;
+      row.outcome = ok ? kOutcomeSucceeded : kOutcomeFailed;
     }
     Tally(ok, row);
     m_sink.AddLogRow(row);
@@ -380,7 +380,7 @@ class Cleaner : public DirWalkVisitor {
   }
 
   void Skip(const std::string& path, RowKind kind, std::string reason) {
-    ++m_stats.nSkipped;
+    ++m_stats.skipped;
     m_sink.AddLogRow(EntryRow(path, kind, kOutcomeSkipped, std::move(reason)));
   }
 
@@ -485,8 +485,8 @@ class Cleaner : public DirWalkVisitor {
     }
     m_progress.fetch_add(1 + m.files + m.folders, std::memory_order_relaxed);
     LogRow row = EntryRow(path, kLogFolder, kOutcomeSucceeded);
-    row.nBytes = m.bytes;
-    row.nContained = m.files;
+    row.bytes = m.bytes;
+    row.contained = m.files;
     row.why = why;
     bool ok = true;
     if (!m.status.ok()) {
@@ -494,7 +494,7 @@ class Cleaner : public DirWalkVisitor {
       ok = false;
       row.error = "cannot read all of it: " + m.status.message();
     } else if (m_dryRun) {
-      row.nOutcome = kOutcomePreview;
+      row.outcome = kOutcomePreview;
       if (m_run.m_plan) {
         m_run.AddToPlan(path, kLogFolder, rule.guards.empty() ? rule.name : Utf8ToUtf16(why),
                         m.bytes, st, m.files);
@@ -515,7 +515,7 @@ class Cleaner : public DirWalkVisitor {
       }
     }
     if (!ok) {
-      row.nOutcome = kOutcomeFailed;
+      row.outcome = kOutcomeFailed;
       ++m_left.back();
     }
     Tally(ok, row);
@@ -540,11 +540,11 @@ class Cleaner : public DirWalkVisitor {
 
   // A failed deletion frees nothing.
   void Tally(bool ok, LogRow& row) {
-    if (!ok) row.nBytes = 0;
-    m_stats.Count(row.nKind, ok, row.nBytes);
+    if (!ok) row.bytes = 0;
+    m_stats.Count(row.kind, ok, row.bytes);
   }
 
-  CCleanRun& m_run;
+  CleanRun& m_run;
   const CleanRequest& m_request;
   std::string m_root;
   const RuleSet& m_rules;
@@ -554,7 +554,7 @@ class Cleaner : public DirWalkVisitor {
   CleanStats& m_stats;
   std::atomic<long long>& m_progress;
   const std::atomic<bool>& m_stop;
-  ICleanSink& m_sink;
+  CleanSink& m_sink;
   std::vector<long long> m_left;  // per open level: entries that stay
   std::vector<RuleSet::Scope> m_scopes;  // per open level: the folder rules holding it
   std::vector<std::u16string> m_names;   // per open level: its name
@@ -567,29 +567,29 @@ class Cleaner : public DirWalkVisitor {
 
 LogRow EntryRow(std::string path, RowKind kind, Outcome outcome, std::string error) {
   LogRow row;
-  row.nKind = kind;
+  row.kind = kind;
   row.text = Utf8ToUtf16(path);
   if (kind == kLogFolder) row.text += static_cast<char16_t>(kPathSeparator);
   row.path = std::move(path);
-  row.nOutcome = outcome;
+  row.outcome = outcome;
   row.error = std::move(error);
   return row;
 }
 
-std::u16string_view KindText(RowKind nKind) {
-  return nKind == kLogFolder ? u"文件夹" : u"文件";
+std::u16string_view KindText(RowKind kind) {
+  return kind == kLogFolder ? u"文件夹" : u"文件";
 }
 
-std::u16string RowKindText(RowKind nKind, long long nContained) {
-  std::u16string text(KindText(nKind));
-  if (nKind == kLogFolder && nContained >= 0) {
-    text += u"（整个，含 " + AsciiToUtf16(std::to_string(nContained)) + u" 个文件）";
+std::u16string RowKindText(RowKind kind, long long contained) {
+  std::u16string text(KindText(kind));
+  if (kind == kLogFolder && contained >= 0) {
+    text += u"（整个，含 " + AsciiToUtf16(std::to_string(contained)) + u" 个文件）";
   }
   return text;
 }
 
-std::u16string_view OutcomeText(Outcome nOutcome) {
-  switch (nOutcome) {
+std::u16string_view OutcomeText(Outcome outcome) {
+  switch (outcome) {
     case kOutcomeSucceeded:
       return u"成功";
     case kOutcomePreview:
@@ -603,17 +603,17 @@ std::u16string_view OutcomeText(Outcome nOutcome) {
 
 std::u16string FormatSummary(const CleanStats& s) {
   auto n = [](long long v) { return AsciiToUtf16(std::to_string(v)); };
-  std::u16string text = u"共删除文件和目录：" + n(s.nTotal) + u" 个， 文件夹：" + n(s.nFolders) +
-                       u" 个、文件：" + n(s.nFiles) + u" 个；成功：" + n(s.nSucceeded) +
-                       u" 个、失败：" + n(s.nFailed) + u" 个；";
+  std::u16string text = u"共删除文件和目录：" + n(s.total) + u" 个， 文件夹：" + n(s.folders) +
+                       u" 个、文件：" + n(s.files) + u" 个；成功：" + n(s.succeeded) +
+                       u" 个、失败：" + n(s.failed) + u" 个；";
   // What was left alone on purpose is said too, when there was any.
-  if (s.nSkipped > 0) text += u"跳过：" + n(s.nSkipped) + u" 个；";
+  if (s.skipped > 0) text += u"跳过：" + n(s.skipped) + u" 个；";
   return text;
 }
 
-CCleanRun::~CCleanRun() = default;
+CleanRun::~CleanRun() = default;
 
-const RuleNode* CCleanRun::LoadRuleSnapshot(const CleanRequest& request, Status* status) {
+const RuleNode* CleanRun::LoadRuleSnapshot(const CleanRequest& request, Status* status) {
   *status = Status::Ok();
   const std::string& path = request.scheme;
   Scheme scheme;
@@ -623,7 +623,7 @@ const RuleNode* CCleanRun::LoadRuleSnapshot(const CleanRequest& request, Status*
     std::optional<Scheme> builtin = BuiltinSchemeByName(request.preset);
     if (!builtin) {
       *status = Status::Error(EINVAL, "there is no built-in scheme " + request.preset);
-      m_pRules.reset();
+      m_rules.reset();
       m_ruleSet = RuleSet();
       return nullptr;
     }
@@ -634,13 +634,13 @@ const RuleNode* CCleanRun::LoadRuleSnapshot(const CleanRequest& request, Status*
       bytes = DefaultSchemeBytes();
     } else if (Status s = ReadSchemeFile(path, &bytes); !s.ok()) {
       *status = Status::Error(s.errnum(), "the scheme " + path + " cannot be used: " + s.message());
-      m_pRules.reset();
+      m_rules.reset();
       m_ruleSet = RuleSet();
       return nullptr;
     }
     scheme = ReadScheme(bytes);
   }
-  m_pRules.reset(BuildRuleTree(scheme));
+  m_rules.reset(BuildRuleTree(scheme));
   m_ruleSet = RuleSet(scheme, request.scopeRules);
   m_absoluteExcludes.clear();
   for (const std::string& glob : request.excludes) {
@@ -651,11 +651,11 @@ const RuleNode* CCleanRun::LoadRuleSnapshot(const CleanRequest& request, Status*
     const std::string_view relative = WithoutDotSlash(glob);
     m_ruleSet.AddKeepGlob(Utf8ToUtf16(relative), relative.size() != glob.size());
   }
-  return m_pRules.get();
+  return m_rules.get();
 }
 
-void CCleanRun::CleanDirectory(const RuleSet& ruleSet, const std::string& dir, int nRecycle,
-                               const CleanRequest& request, ICleanSink& sink) {
+void CleanRun::CleanDirectory(const RuleSet& ruleSet, const std::string& dir, int recycle,
+                               const CleanRequest& request, CleanSink& sink) {
   std::string path = dir;
   StripTrailingSeparators(path);
   // Absolute exclusions hold in the listed directory they are inside, as paths from it.
@@ -671,7 +671,7 @@ void CCleanRun::CleanDirectory(const RuleSet& ruleSet, const std::string& dir, i
     withAbsolute.AddKeepGlob(Utf8ToUtf16(relative), true);
   }
   const RuleSet& rules = *chosen;
-  Cleaner cleaner(*this, path, rules, nRecycle, request, m_stats, m_nProgress, m_bStop, sink);
+  Cleaner cleaner(*this, path, rules, recycle, request, m_stats, m_progress, m_stop, sink);
   // A listed path that is no directory of its own is a failure, never silently passed over.
   std::string reason;
   FileStat st {};
@@ -685,32 +685,32 @@ void CCleanRun::CleanDirectory(const RuleSet& ruleSet, const std::string& dir, i
     reason = "inside a trash folder: not cleaned";
   }
   if (!reason.empty()) {
-    m_nProgress.fetch_add(1, std::memory_order_relaxed);
+    m_progress.fetch_add(1, std::memory_order_relaxed);
     cleaner.FailFolder(path, reason);
     return;
   }
   if (HoldsKeepMarker(m_fs, AT_FDCWD, path.c_str())) {
-    m_nProgress.fetch_add(1, std::memory_order_relaxed);
-    ++m_stats.nSkipped;
+    m_progress.fetch_add(1, std::memory_order_relaxed);
+    ++m_stats.skipped;
     sink.AddLogRow(EntryRow(path, kLogFolder, kOutcomeSkipped, KeepMarkerReason()));
     return;
   }
   cleaner.OpenRootRepo();
   if (!cleaner.rootRepoError.empty()) {
-    m_nProgress.fetch_add(1, std::memory_order_relaxed);
+    m_progress.fetch_add(1, std::memory_order_relaxed);
     cleaner.FailFolder(path, cleaner.rootRepoError +
                                  ": not cleaned (--include-tracked cleans it anyway)");
     return;
   }
   if (m_plan) m_plan->roots.push_back({path, IdentityOf(st), {}});
   const Status walked = WalkDirectory(path, cleaner, true, m_fs);
-  if (cleaner.rootLeft || m_bStop.load()) return;
+  if (cleaner.rootLeft || m_stop.load()) return;
   // Changed between the look above and the walk.
-  m_nProgress.fetch_add(1, std::memory_order_relaxed);
+  m_progress.fetch_add(1, std::memory_order_relaxed);
   if (!cleaner.rootReported) cleaner.FailFolder(path, walked.ok() ? ErrorText(ENOENT) : walked.message());
 }
 
-TrashCan& CCleanRun::Trash(const CleanRequest& request, ICleanSink& sink) {
+TrashCan& CleanRun::Trash(const CleanRequest& request, CleanSink& sink) {
   if (m_trash) return *m_trash;
   m_trash = std::make_unique<TrashCan>(m_fs, NewRunTag());
   Status s;
@@ -750,13 +750,13 @@ TrashCan& CCleanRun::Trash(const CleanRequest& request, ICleanSink& sink) {
   return *m_trash;
 }
 
-void CCleanRun::Record(const TrashedEntry& entry, ICleanSink& sink) {
+void CleanRun::Record(const TrashedEntry& entry, CleanSink& sink) {
   if (!m_history) return;
   m_pending.push_back(entry);
   if (m_pending.size() >= kHistoryBatch) FlushHistory(sink);
 }
 
-void CCleanRun::FlushHistory(ICleanSink& sink) {
+void CleanRun::FlushHistory(CleanSink& sink) {
   if (!m_history || m_pending.empty()) return;
   if (Status s = m_history->AddEntries(m_historyRunId, m_pending); !s.ok() && !m_historyFailed) {
     m_historyFailed = true;
@@ -765,7 +765,7 @@ void CCleanRun::FlushHistory(ICleanSink& sink) {
   m_pending.clear();
 }
 
-void CCleanRun::BeginRun(const CleanRequest& request, ICleanSink& sink) {
+void CleanRun::BeginRun(const CleanRequest& request, CleanSink& sink) {
   m_endClose = request.endClose;
   m_stats = CleanStats();
   m_trash.reset();
@@ -775,14 +775,14 @@ void CCleanRun::BeginRun(const CleanRequest& request, ICleanSink& sink) {
   m_historyFailed = false;
   m_otherTrashes.clear();
   m_schemeStatus = Status::Ok();
-  m_nProgress.store(0);
-  m_nCounted.store(0);
-  m_nTotal.store(0);
-  m_bBusy.store(true);
+  m_progress.store(0);
+  m_counted.store(0);
+  m_total.store(0);
+  m_busy.store(true);
   sink.SetButtonsEnabled(false);
 }
 
-void CCleanRun::EndRun(ICleanSink& sink) {
+void CleanRun::EndRun(CleanSink& sink) {
   FlushHistory(sink);
   if (m_history) {
     m_history->FinishRun(m_historyRunId);
@@ -794,7 +794,7 @@ void CCleanRun::EndRun(ICleanSink& sink) {
   m_history.reset();
 
   sink.StopProgressTimer();
-  m_bBusy.store(false);
+  m_busy.store(false);
   sink.SetButtonsEnabled(true);
   LogRow empty;
   sink.AddLogRow(empty);
@@ -804,7 +804,7 @@ void CCleanRun::EndRun(ICleanSink& sink) {
   sink.OnFinished(m_stats, m_endClose);
 }
 
-int CCleanRun::ScanAndDelete(CleanRequest request, ICleanSink& sink) {
+int CleanRun::ScanAndDelete(CleanRequest request, CleanSink& sink) {
   BeginRun(request, sink);
   // One scheme and one way of deleting for the whole run, settled before anything goes.
   LoadRuleSnapshot(request, &m_schemeStatus);
@@ -821,56 +821,56 @@ int CCleanRun::ScanAndDelete(CleanRequest request, ICleanSink& sink) {
                        "it removes nothing");
       }
     }
-    for (const std::string& dir : request.dirs) total += CountEntries(dir, &m_nCounted, &m_bStop, m_fs);
+    for (const std::string& dir : request.dirs) total += CountEntries(dir, &m_counted, &m_stop, m_fs);
   }
-  m_nTotal.store(total);
+  m_total.store(total);
   sink.SetProgressRange(total);
   sink.StartProgressTimer();
 
   for (const std::string& dir : request.dirs) {
-    if (m_bStop.load() || !m_schemeStatus.ok()) break;
+    if (m_stop.load() || !m_schemeStatus.ok()) break;
     CleanDirectory(m_ruleSet, dir, recycle, request, sink);
   }
   EndRun(sink);
   return 1;
 }
 
-int CCleanRun::Preview(CleanRequest request, ICleanSink& sink, CleanPlan* plan) {
+int CleanRun::Preview(CleanRequest request, CleanSink& sink, CleanPlan* plan) {
   *plan = CleanPlan();
   m_plan = plan;
   m_ruleIndex.clear();
   request.dryRun = true;
   ScanAndDelete(std::move(request), sink);
   // Every entry the dry run counted went into the plan, unless it failed.
-  plan->failed.nFiles = m_stats.nFiles - plan->totals.nFiles;
-  plan->failed.nFolders = m_stats.nFolders - plan->totals.nFolders;
+  plan->failed.files = m_stats.files - plan->totals.files;
+  plan->failed.folders = m_stats.folders - plan->totals.folders;
   m_plan = nullptr;
   m_ruleIndex.clear();
   return 1;
 }
 
-void CCleanRun::AddToPlan(std::string path, RowKind nKind, std::u16string_view rule,
-                          long long nBytes, const FileStat& st, long long nContained) {
+void CleanRun::AddToPlan(std::string path, RowKind kind, std::u16string_view rule,
+                          long long bytes, const FileStat& st, long long contained) {
   // The rule's own text, with a folder rule told apart from a file rule of the same text.
-  m_ruleKey.assign(nKind == kLogFolder ? u"/" : u"f");
+  m_ruleKey.assign(kind == kLogFolder ? u"/" : u"f");
   m_ruleKey.append(rule);
   auto it = m_ruleIndex.find(m_ruleKey);
   if (it == m_ruleIndex.end()) {
     it = m_ruleIndex.emplace(m_ruleKey, static_cast<std::uint32_t>(m_plan->rules.size())).first;
-    m_plan->rules.push_back({std::u16string(rule), nKind, {}});
+    m_plan->rules.push_back({std::u16string(rule), kind, {}});
   }
   PlannedEntry e;
   e.path = std::move(path);
   e.root = static_cast<std::uint32_t>(m_plan->roots.size() - 1);
   e.rule = it->second;
-  e.nKind = nKind;
-  e.nBytes = nBytes;
-  e.nContained = nContained;
+  e.kind = kind;
+  e.bytes = bytes;
+  e.contained = contained;
   e.id = IdentityOf(st);
   for (PlanTotals* t : {&m_plan->totals, &m_plan->roots.back().totals,
                         &m_plan->rules[it->second].totals}) {
-    (nKind == kLogFolder ? t->nFolders : t->nFiles) += 1;
-    t->nBytes += nBytes;
+    (kind == kLogFolder ? t->folders : t->files) += 1;
+    t->bytes += bytes;
   }
   m_plan->entries.push_back(std::move(e));
 }

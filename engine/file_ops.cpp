@@ -14,23 +14,23 @@ namespace {
 
 class Counter : public DirWalkVisitor {
  public:
-  Counter(std::atomic<long long>* pCounted, const std::atomic<bool>* pStop)
-      : m_pCounted(pCounted), m_pStop(pStop) {}
+  Counter(std::atomic<long long>* counted, const std::atomic<bool>* stop)
+      : m_counted(counted), m_stop(stop) {}
   void OnFile(const WalkEntry&) override { Add(); }
   bool OnEnter(const WalkEntry&) override {
     Add();
     return true;
   }
-  bool ShouldStop() override { return m_pStop && m_pStop->load(std::memory_order_relaxed); }
+  bool ShouldStop() override { return m_stop && m_stop->load(std::memory_order_relaxed); }
   long long count = 0;
 
  private:
   void Add() {
     ++count;
-    if (m_pCounted) m_pCounted->fetch_add(1, std::memory_order_relaxed);
+    if (m_counted) m_counted->fetch_add(1, std::memory_order_relaxed);
   }
-  std::atomic<long long>* m_pCounted;
-  const std::atomic<bool>* m_pStop;
+  std::atomic<long long>* m_counted;
+  const std::atomic<bool>* m_stop;
 };
 
 }  // namespace
@@ -52,11 +52,11 @@ std::string ErrorText(int errnum) {
   return std::strerror(errnum);
 }
 
-long long CountEntries(const std::string& dir, std::atomic<long long>* pCounted,
-                       const std::atomic<bool>* pStop, FileSystem& fs) {
+long long CountEntries(const std::string& dir, std::atomic<long long>* counted,
+                       const std::atomic<bool>* stop, FileSystem& fs) {
   FileStat st {};
   if (fs.StatAt(AT_FDCWD, dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return 0;
-  Counter counter(pCounted, pStop);
+  Counter counter(counted, stop);
   WalkDirectory(dir, counter, false, fs);
   return counter.count;
 }

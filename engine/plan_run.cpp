@@ -34,7 +34,7 @@ bool SameEntry(const EntryIdentity& id, const FileStat& st) {
 // without following a link, so nothing outside a listed directory can be reached.
 class PlanRunner {
  public:
-  PlanRunner(CCleanRun& run, const CleanPlan& plan, const CleanRequest& request, ICleanSink& sink)
+  PlanRunner(CleanRun& run, const CleanPlan& plan, const CleanRequest& request, CleanSink& sink)
       : m_run(run), m_plan(plan), m_request(request), m_sink(sink) {}
   ~PlanRunner() { CloseFrom(0); }
   PlanRunner(const PlanRunner&) = delete;
@@ -44,8 +44,8 @@ class PlanRunner {
     std::uint32_t root = UINT32_MAX;
     bool rootOpen = false;
     for (const PlannedEntry& e : m_plan.entries) {
-      if (m_run.m_bStop.load()) break;
-      m_run.m_nProgress.fetch_add(1, std::memory_order_relaxed);
+      if (m_run.m_stop.load()) break;
+      m_run.m_progress.fetch_add(1, std::memory_order_relaxed);
       if (e.root != root) {
         root = e.root;
         rootOpen = OpenRoot(m_plan.roots[root]);
@@ -143,7 +143,7 @@ class PlanRunner {
       Skip(e, errno == ENOENT ? "gone since the preview" : ErrorText(errno));
     } else if (!SameEntry(e.id, st)) {
       Skip(e, "replaced or changed since the preview: left alone");
-    } else if (e.nContained >= 0) {
+    } else if (e.contained >= 0) {
       // A folder removed whole: what it holds now goes with it, as its rule says.
       Status s;
       if (m_plan.recycle != 0) {
@@ -155,7 +155,7 @@ class PlanRunner {
         s = RemoveFolderTree(fs, parentFd, std::string(parentPath), name);
       }
       Done(e, s.ok(), s.ok() ? std::string() : s.message());
-    } else if (e.nKind == kLogFolder) {
+    } else if (e.kind == kLogFolder) {
       // The removal itself is the emptiness test: whatever appeared in it since stays with it.
       if (fs.UnlinkAt(parentFd, name, AT_REMOVEDIR) == 0) {
         Done(e, true, {});
@@ -179,17 +179,17 @@ class PlanRunner {
   }
 
   void Done(const PlannedEntry& e, bool ok, std::string error) {
-    m_run.m_stats.Count(e.nKind, ok, e.nBytes);
+    m_run.m_stats.Count(e.kind, ok, e.bytes);
     LogRow row =
-        EntryRow(e.path, e.nKind, ok ? kOutcomeSucceeded : kOutcomeFailed, std::move(error));
-    if (ok) row.nBytes = e.nBytes;
-    row.nContained = e.nContained;
+        EntryRow(e.path, e.kind, ok ? kOutcomeSucceeded : kOutcomeFailed, std::move(error));
+    if (ok) row.bytes = e.bytes;
+    row.contained = e.contained;
     m_sink.AddLogRow(row);
   }
 
   void Skip(const PlannedEntry& e, std::string reason) {
-    ++m_run.m_stats.nSkipped;
-    m_sink.AddLogRow(EntryRow(e.path, e.nKind, kOutcomeSkipped, std::move(reason)));
+    ++m_run.m_stats.skipped;
+    m_sink.AddLogRow(EntryRow(e.path, e.kind, kOutcomeSkipped, std::move(reason)));
   }
 
   void FailRoot(const std::string& path, std::string reason) {
@@ -197,22 +197,22 @@ class PlanRunner {
     m_sink.AddLogRow(EntryRow(path, kLogFolder, kOutcomeFailed, std::move(reason)));
   }
 
-  CCleanRun& m_run;
+  CleanRun& m_run;
   const CleanPlan& m_plan;
   const CleanRequest& m_request;
-  ICleanSink& m_sink;
+  CleanSink& m_sink;
   std::vector<Level> m_levels;  // [0] the listed directory, then the folders below it
   std::string m_name;           // the entry's name, reused for every entry
 };
 
-int CCleanRun::RunPlan(const CleanPlan& plan, CleanRequest request, ICleanSink& sink) {
+int CleanRun::RunPlan(const CleanPlan& plan, CleanRequest request, CleanSink& sink) {
   BeginRun(request, sink);
   // What the preview could not look at was reported then; the run's totals still count it.
-  m_stats.nFiles = plan.failed.nFiles;
-  m_stats.nFolders = plan.failed.nFolders;
-  m_stats.nTotal = m_stats.nFailed = plan.failed.nFiles + plan.failed.nFolders;
-  m_nTotal.store(static_cast<long long>(plan.entries.size()));
-  sink.SetProgressRange(m_nTotal.load());
+  m_stats.files = plan.failed.files;
+  m_stats.folders = plan.failed.folders;
+  m_stats.total = m_stats.failed = plan.failed.files + plan.failed.folders;
+  m_total.store(static_cast<long long>(plan.entries.size()));
+  sink.SetProgressRange(m_total.load());
   sink.StartProgressTimer();
   {
     PlanRunner runner(*this, plan, request, sink);

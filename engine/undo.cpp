@@ -87,18 +87,18 @@ namespace {
 
 LogRow UndoRow(const std::string& path, bool isDirectory, Outcome outcome, std::string error) {
   LogRow row;
-  row.nKind = isDirectory ? kLogFolder : kLogFile;
+  row.kind = isDirectory ? kLogFolder : kLogFile;
   row.path = path;
   row.text = Utf8ToUtf16(row.path);
   if (isDirectory) row.text += static_cast<char16_t>(kPathSeparator);
-  row.nOutcome = outcome;
+  row.outcome = outcome;
   row.error = std::move(error);
   return row;
 }
 
 }  // namespace
 
-Status UndoRun(TrashHistory& history, long long runId, ICleanSink& sink, UndoStats* stats,
+Status UndoRun(TrashHistory& history, long long runId, CleanSink& sink, UndoStats* stats,
                FileSystem& fs, UndoControl* control) {
   *stats = UndoStats();
   HistoryRun run;
@@ -180,11 +180,11 @@ Status UndoRun(TrashHistory& history, long long runId, ICleanSink& sink, UndoSta
     LogRow row = UndoRow(e.entry.originalPath, isDirectory, kOutcomeSucceeded, {});
     if (outcome == RestoreOutcome::kRestored) {
       ++stats->restored;
-      row.nOutcome = kOutcomeSucceeded;
+      row.outcome = kOutcomeSucceeded;
       done.push_back(e.id);
     } else {
       ++stats->failed;
-      row.nOutcome = kOutcomeFailed;
+      row.outcome = kOutcomeFailed;
       row.error = why.message();
     }
     sink.AddLogRow(row);

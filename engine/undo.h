@@ -48,7 +48,7 @@ Status LastUndoableRun(TrashHistory& history, long long* runId, long long* lastU
 // Every file-system call goes through `fs`.
 // With `control`, its counts follow the work and a stop asked for ends it before the next entry
 // (what was put back stays put back; the rest can be undone later).
-Status UndoRun(TrashHistory& history, long long runId, ICleanSink& sink, UndoStats* stats,
+Status UndoRun(TrashHistory& history, long long runId, CleanSink& sink, UndoStats* stats,
                FileSystem& fs = CurrentFileSystem(), UndoControl* control = nullptr);
 
 }  // namespace tamsor

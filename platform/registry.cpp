@@ -225,7 +225,7 @@ LONG Registry::SetValue(KeyId key, const std::u16string& name, DWORD kind,
   return MapError(sqlite3_step(s.get()));
 }
 
-LONG Registry::QueryInfoKey(KeyId key, DWORD* nValues) {
+LONG Registry::QueryInfoKey(KeyId key, DWORD* values) {
   if (!m_db) return ERROR_INVALID_PARAMETER;
   Stmt s;
   int rc = Prepare(m_db, "SELECT count(*) FROM vals WHERE key = ?1", s);
@@ -233,7 +233,7 @@ LONG Registry::QueryInfoKey(KeyId key, DWORD* nValues) {
   sqlite3_bind_int64(s.get(), 1, key);
   rc = sqlite3_step(s.get());
   if (rc != SQLITE_ROW) return MapError(rc);
-  *nValues = static_cast<DWORD>(sqlite3_column_int64(s.get(), 0));
+  *values = static_cast<DWORD>(sqlite3_column_int64(s.get(), 0));
   return ERROR_SUCCESS;
 }
 

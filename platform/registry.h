@@ -70,7 +70,7 @@ class Registry {
                   std::size_t cbMax);
   // Creates the value at the end of the key's order, or replaces kind and data in place.
   LONG SetValue(KeyId key, const std::u16string& name, DWORD kind, const std::string& data);
-  LONG QueryInfoKey(KeyId key, DWORD* nValues);
+  LONG QueryInfoKey(KeyId key, DWORD* values);
   // The value at `index` in creation order. ERROR_NO_MORE_ITEMS past the end; ERROR_MORE_DATA
   // when the name is longer than cchNameMax - 1 characters or the data longer than cbMax.
   LONG EnumValue(KeyId key, DWORD index, std::size_t cchNameMax, std::u16string* name, DWORD* kind,

@@ -134,10 +134,10 @@ LONG Registry::SetValue(KeyId id, const std::u16string& name, DWORD kind,
                         static_cast<DWORD>(data.size()));
 }
 
-LONG Registry::QueryInfoKey(KeyId id, DWORD* nValues) {
+LONG Registry::QueryInfoKey(KeyId id, DWORD* values) {
   HKEY key = KeyOf(m_keys, id);
   if (!key) return ERROR_INVALID_PARAMETER;
-  return RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nValues,
+  return RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, values,
                           nullptr, nullptr, nullptr, nullptr);
 }
 

@@ -20,7 +20,7 @@ struct NamedColor {
 
 // HTML colour names first, then the system colours; order matters: the first match wins both
 // ways (Aqua before Cyan, White before any system colour that resolves to white).
-constexpr std::array<NamedColor, CNamedColors::kTableSize> kTable = {{
+constexpr std::array<NamedColor, NamedColors::kTableSize> kTable = {{
     {u"AliceBlue", RGB(240, 248, 255)},
     {u"AntiqueWhite", RGB(250, 235, 215)},
     {u"Aqua", RGB(0, 255, 255)},
@@ -268,18 +268,18 @@ unsigned HexPair(std::u16string_view s, std::size_t at) {
   return v;
 }
 
-void CopyToBuffer(const std::u16string& s, char16_t* pBuffer, int nSize) {
-  if (!pBuffer || nSize <= 0) return;
-  std::fill(pBuffer, pBuffer + nSize, u'\0');
-  const std::size_t n = std::min(s.size(), static_cast<std::size_t>(nSize - 1));
-  std::copy_n(s.data(), n, pBuffer);
+void CopyToBuffer(const std::u16string& s, char16_t* buffer, int size) {
+  if (!buffer || size <= 0) return;
+  std::fill(buffer, buffer + size, u'\0');
+  const std::size_t n = std::min(s.size(), static_cast<std::size_t>(size - 1));
+  std::copy_n(s.data(), n, buffer);
 }
 
 }  // namespace
 
-COLORREF ClassicSysColor(int nIndex) {
-  return nIndex >= 0 && nIndex < static_cast<int>(kClassic.size())
-             ? kClassic[static_cast<std::size_t>(nIndex)]
+COLORREF ClassicSysColor(int index) {
+  return index >= 0 && index < static_cast<int>(kClassic.size())
+             ? kClassic[static_cast<std::size_t>(index)]
              : 0;
 }
 
@@ -287,21 +287,21 @@ void SetSysColorProvider(SysColorProvider provider) {
   g_provider.store(provider);
 }
 
-COLORREF GetSysColor(int nIndex) {
+COLORREF GetSysColor(int index) {
   const SysColorProvider p = g_provider.load();
-  return p ? p(nIndex) : ClassicSysColor(nIndex);
+  return p ? p(index) : ClassicSysColor(index);
 }
 
-std::u16string_view CNamedColors::TableName(int nIndex) {
-  return nIndex >= 0 && nIndex < kTableSize ? kTable[static_cast<std::size_t>(nIndex)].name
+std::u16string_view NamedColors::TableName(int index) {
+  return index >= 0 && index < kTableSize ? kTable[static_cast<std::size_t>(index)].name
                                             : std::u16string_view();
 }
 
-COLORREF CNamedColors::TableValue(int nIndex) {
-  return nIndex >= 0 && nIndex < kTableSize ? kTable[static_cast<std::size_t>(nIndex)].value : 0;
+COLORREF NamedColors::TableValue(int index) {
+  return index >= 0 && index < kTableSize ? kTable[static_cast<std::size_t>(index)].value : 0;
 }
 
-CNamedColors CNamedColors::FromText(std::u16string_view text) {
+NamedColors NamedColors::FromText(std::u16string_view text) {
   if (const auto comma = text.find(u','); comma != std::u16string_view::npos) {
     const unsigned r = static_cast<unsigned>(ParseLeadingInt(text)) & 0xFF;
     const unsigned g = static_cast<unsigned>(ParseLeadingInt(text.substr(comma + 1))) & 0xFF;
@@ -309,52 +309,52 @@ CNamedColors CNamedColors::FromText(std::u16string_view text) {
     if (const auto comma2 = text.find(u',', comma + 1); comma2 != std::u16string_view::npos) {
       b = static_cast<unsigned>(ParseLeadingInt(text.substr(comma2 + 1))) & 0xFF;
     }
-    return CNamedColors(RGB(r, g, b));
+    return NamedColors(RGB(r, g, b));
   }
   if (const auto hash = text.find(u'#'); hash != std::u16string_view::npos) {
-    if (text.size() != 7) return CNamedColors(RGB(0, 0, 0));
-    return CNamedColors(
+    if (text.size() != 7) return NamedColors(RGB(0, 0, 0));
+    return NamedColors(
         RGB(HexPair(text, hash + 1), HexPair(text, hash + 3), HexPair(text, hash + 5)));
   }
   for (const NamedColor& entry : kTable) {
-    if (EqualsNoCase(text, entry.name)) return CNamedColors(entry.value);
+    if (EqualsNoCase(text, entry.name)) return NamedColors(entry.value);
   }
-  return CNamedColors(RGB(0, 0, 0));
+  return NamedColors(RGB(0, 0, 0));
 }
 
-COLORREF CNamedColors::ToColorRef() const {
+COLORREF NamedColors::ToColorRef() const {
   if (m_cr & kSysColorFlag) return GetSysColor(static_cast<int>(m_cr & ~kSysColorFlag));
   return m_cr;
 }
 
-int CNamedColors::TableIndex() const {
+int NamedColors::TableIndex() const {
   for (int i = 0; i < kTableSize; ++i) {
     if (kTable[static_cast<std::size_t>(i)].value == m_cr) return i;
   }
   return -1;
 }
 
-std::u16string CNamedColors::ToColorName() const {
+std::u16string NamedColors::ToColorName() const {
   return std::u16string(TableName(TableIndex()));
 }
 
-void CNamedColors::ToColorName(char16_t* pBuffer, int nSize) const {
-  CopyToBuffer(ToColorName(), pBuffer, nSize);
+void NamedColors::ToColorName(char16_t* buffer, int size) const {
+  CopyToBuffer(ToColorName(), buffer, size);
 }
 
-std::u16string CNamedColors::ToHexText() const {
+std::u16string NamedColors::ToHexText() const {
   const COLORREF cr = ToColorRef();
   char buf[8];
   std::snprintf(buf, sizeof buf, "#%02X%02X%02X", GetRValue(cr), GetGValue(cr), GetBValue(cr));
   return AsciiToUtf16(buf);
 }
 
-void CNamedColors::ToHexText(char16_t* pBuffer, int nSize) const {
-  CopyToBuffer(ToHexText(), pBuffer, nSize);
+void NamedColors::ToHexText(char16_t* buffer, int size) const {
+  CopyToBuffer(ToHexText(), buffer, size);
 }
 
 std::u16string FormatColorValue(COLORREF cr) {
-  const CNamedColors color(cr);
+  const NamedColors color(cr);
   return color.TableIndex() != -1 ? color.ToColorName() : color.ToHexText();
 }
 

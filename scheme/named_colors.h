@@ -28,34 +28,34 @@ inline constexpr COLORREF kSysColorFlag = 0x8000'0000U;
 // Resolves system colour indices (0..30). The desktop program installs one that answers from
 // its palette (InstallPaletteColors); elsewhere (the command line, tests) a fixed table of the
 // classic desktop colours answers. The provider may be called from any thread.
-using SysColorProvider = COLORREF (*)(int nIndex);
+using SysColorProvider = COLORREF (*)(int index);
 void SetSysColorProvider(SysColorProvider provider);  // nullptr restores the classic table
-COLORREF GetSysColor(int nIndex);
-COLORREF ClassicSysColor(int nIndex);
+COLORREF GetSysColor(int index);
+COLORREF ClassicSysColor(int index);
 
 // One colour of a scheme file, possibly a system colour entry of the name table.
-class CNamedColors {
+class NamedColors {
  public:
   static constexpr int kTableSize = 179;
   static constexpr int kSystemEntries = 39;
 
-  explicit CNamedColors(COLORREF cr = 0) : m_cr(cr) {}
+  explicit NamedColors(COLORREF cr = 0) : m_cr(cr) {}
   // A colour value of a scheme file: "r,g,b", "#RRGGBB" or a table name (any case); else black.
-  static CNamedColors FromText(std::u16string_view text);
+  static NamedColors FromText(std::u16string_view text);
 
   // The value, with a system colour resolved to its current colour.
   COLORREF ToColorRef() const;
   // Index of the first table entry equal to the held value, or -1.
   int TableIndex() const;
-  // That entry's name, or empty. The buffer form writes at most nSize - 1 characters and a NUL.
+  // That entry's name, or empty. The buffer form writes at most size - 1 characters and a NUL.
   std::u16string ToColorName() const;
-  void ToColorName(char16_t* pBuffer, int nSize) const;
+  void ToColorName(char16_t* buffer, int size) const;
   // "#RRGGBB" of the resolved value, upper-case.
   std::u16string ToHexText() const;
-  void ToHexText(char16_t* pBuffer, int nSize) const;
+  void ToHexText(char16_t* buffer, int size) const;
 
-  static std::u16string_view TableName(int nIndex);
-  static COLORREF TableValue(int nIndex);
+  static std::u16string_view TableName(int index);
+  static COLORREF TableValue(int index);
 
  private:
   COLORREF m_cr;

@@ -14,13 +14,13 @@ inline constexpr int kRuleNameMax = 255;
 
 // One node of a rules snapshot, built from one scheme node.
 struct RuleNode {
-  int nCheck = -1;  // the node's rule check; only 1 counts as checked
-  int bFolder = 1;  // 1 folder rule (image 0), 0 file-type rule
-  RuleNode* pParent = nullptr;
-  RuleNode* pFirstChild = nullptr;
-  RuleNode* pNext = nullptr;
-  int nNode = -1;  // index of the scheme node it was built from
-  char16_t szName[kRuleNameMax + 1] = {};
+  int check = -1;  // the node's rule check; only 1 counts as checked
+  int folder = 1;  // 1 folder rule (image 0), 0 file-type rule
+  RuleNode* parent = nullptr;
+  RuleNode* firstChild = nullptr;
+  RuleNode* next = nullptr;
+  int node = -1;  // index of the scheme node it was built from
+  char16_t name[kRuleNameMax + 1] = {};
 };
 
 // Copies the node and all its descendants into a new snapshot; nullptr for no such node. A node
@@ -41,22 +41,22 @@ using RuleTreePtr = std::unique_ptr<RuleNode, RuleTreeDeleter>;
 inline constexpr int kRuleFolder = 0;
 inline constexpr int kRuleFileType = 1;
 
-// 1 when a node of the chain at pFirst, or below it, has exactly this name (case counts), the
+// 1 when a node of the chain at first, or below it, has exactly this name (case counts), the
 // wanted kind and check value 1. Children are searched before their node. Allocates nothing.
-int MatchRule(std::u16string_view name, const RuleNode* pFirst, int nKind);
+int MatchRule(std::u16string_view name, const RuleNode* first, int kind);
 
 // 1 when a checked file-type rule "*.<ext>" exists.
-int MatchFileType(std::u16string_view ext, const RuleNode* pRoot);
+int MatchFileType(std::u16string_view ext, const RuleNode* root);
 
 // 1 when a checked folder rule names the last component of the path ('/' separated, one
 // trailing '/' ignored).
-int MatchFolderName(std::u16string_view path, const RuleNode* pRoot);
+int MatchFolderName(std::u16string_view path, const RuleNode* root);
 
 // The rules a run would use: named nodes with check value 1, by kind.
 struct RuleCounts {
-  int nFolders = 0;
-  int nFileTypes = 0;
+  int folders = 0;
+  int fileTypes = 0;
 };
-RuleCounts CountCheckedRules(const RuleNode* pRoot);
+RuleCounts CountCheckedRules(const RuleNode* root);
 
 }  // namespace tamsor

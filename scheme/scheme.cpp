@@ -26,7 +26,7 @@ std::u16string DecodeUtf16Le(const unsigned char* p, std::size_t n) {
 }
 
 // The node an element describes. False for an element named exactly "...".
-bool NodeFromElement(const CXmlElement& element, SchemeNode* node) {
+bool NodeFromElement(const XmlElement& element, SchemeNode* node) {
   const std::u16string rawName = element.ReadAttribute(u"name");
   if (rawName == u"...") return false;
   if (auto v = element.ReadAttribute(u"separator"); !v.empty()) {
@@ -63,10 +63,10 @@ bool NodeFromElement(const CXmlElement& element, SchemeNode* node) {
     }
   }
   if (auto v = element.ReadAttribute(u"text-color"); !v.empty()) {
-    node->textColor = CNamedColors::FromText(v).ToColorRef();
+    node->textColor = NamedColors::FromText(v).ToColorRef();
   }
   if (auto v = element.ReadAttribute(u"text-background-color"); !v.empty()) {
-    node->backColor = CNamedColors::FromText(v).ToColorRef();
+    node->backColor = NamedColors::FromText(v).ToColorRef();
   }
   return true;
 }
@@ -169,18 +169,18 @@ constexpr std::u16string_view kDeclaration = u"<?xml version=\"1.0\" encoding=\"
 
 }  // namespace
 
-std::u16string DecodeSchemeBytes(const void* pBytes, std::size_t nBytes) {
-  const auto* p = static_cast<const unsigned char*>(pBytes);
-  if (nBytes >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF) {
+std::u16string DecodeSchemeBytes(const void* data, std::size_t bytes) {
+  const auto* p = static_cast<const unsigned char*>(data);
+  if (bytes >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF) {
     const auto* text = reinterpret_cast<const char*>(p + 3);
-    return Utf8ToUtf16(std::string_view(text, strnlen(text, nBytes - 3)));
+    return Utf8ToUtf16(std::string_view(text, strnlen(text, bytes - 3)));
   }
   // UTF-16LE with its byte-order mark, or without one: ASCII markup then has a zero high byte.
   const bool utf16 =
-      (nBytes >= 2 && p[0] == 0xFF && p[1] == 0xFE) || (nBytes >= 2 && p[0] != 0 && p[1] == 0);
-  if (utf16) return DecodeUtf16Le(p, nBytes);
+      (bytes >= 2 && p[0] == 0xFF && p[1] == 0xFE) || (bytes >= 2 && p[0] != 0 && p[1] == 0);
+  if (utf16) return DecodeUtf16Le(p, bytes);
   const auto* text = reinterpret_cast<const char*>(p);
-  return Utf8ToUtf16(std::string_view(text, strnlen(text, nBytes)));
+  return Utf8ToUtf16(std::string_view(text, strnlen(text, bytes)));
 }
 
 Scheme ReadScheme(std::string_view bytes) {
@@ -188,7 +188,7 @@ Scheme ReadScheme(std::string_view bytes) {
   if (bytes.empty()) return scheme;
   std::u16string text = DecodeSchemeBytes(bytes.data(), bytes.size());
   std::erase_if(text, [](char16_t c) { return c == u'\n' || c == u'\r' || c == u'\t'; });
-  CXmlDocument doc;
+  XmlDocument doc;
   doc.ParseText(text);
   std::vector<SchemeNode>& nodes = scheme.nodes;
   // A root named "..." is left out and its children become top-level nodes.
@@ -197,7 +197,7 @@ Scheme ReadScheme(std::string_view bytes) {
     nodes.push_back(std::move(root));
     rootIndex = 0;
   }
-  WalkDescendants(doc.m_root, rootIndex, [&](CXmlElement& child, int parent) -> std::optional<int> {
+  WalkDescendants(doc.m_root, rootIndex, [&](XmlElement& child, int parent) -> std::optional<int> {
     SchemeNode node;
     if (!NodeFromElement(child, &node)) return std::nullopt;
     node.parent = parent;

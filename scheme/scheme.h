@@ -79,7 +79,7 @@ struct Scheme {
 // The text of a scheme file's bytes, up to the first NUL: UTF-8 when they start with its
 // byte-order mark or do not look like UTF-16LE (which starts with FF FE, or with a character
 // whose high byte is zero); UTF-16LE otherwise, a leading U+FEFF kept as a character.
-std::u16string DecodeSchemeBytes(const void* pBytes, std::size_t nBytes);
+std::u16string DecodeSchemeBytes(const void* data, std::size_t bytes);
 
 // Reads a scheme file's bytes, never failing: the reader is tolerant (see CheckSchemeText for
 // whether the bytes are a scheme at all). Reading stops at the first element named exactly

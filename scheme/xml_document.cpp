@@ -8,28 +8,28 @@
 
 namespace tamsor {
 
-CXmlElement::~CXmlElement() {
+XmlElement::~XmlElement() {
   Clear();
 }
 
-void CXmlElement::Clear() {
+void XmlElement::Clear() {
   // Flatten instead of letting each child's destructor recurse into its own children.
-  std::vector<std::unique_ptr<CXmlElement>> pending = std::move(m_children);
+  std::vector<std::unique_ptr<XmlElement>> pending = std::move(m_children);
   m_children.clear();
   while (!pending.empty()) {
-    std::unique_ptr<CXmlElement> e = std::move(pending.back());
+    std::unique_ptr<XmlElement> e = std::move(pending.back());
     pending.pop_back();
     for (auto& child : e->m_children) pending.push_back(std::move(child));
     e->m_children.clear();
   }
-  m_strTag.clear();
-  m_strAttributes.clear();
-  m_strText.clear();
-  m_nChildWalk = 0;
+  m_tag.clear();
+  m_attributes.clear();
+  m_text.clear();
+  m_childWalk = 0;
 }
 
-std::u16string CXmlElement::ReadAttribute(std::u16string_view name) const {
-  const std::u16string_view attrs(m_strAttributes);
+std::u16string XmlElement::ReadAttribute(std::u16string_view name) const {
+  const std::u16string_view attrs(m_attributes);
   if (name.empty()) return {};
   // First occurrence of the name directly followed by "=", anywhere in the text.
   std::size_t at = std::u16string_view::npos;
@@ -72,13 +72,13 @@ std::u16string CXmlElement::ReadAttribute(std::u16string_view name) const {
   return value;
 }
 
-void CXmlDocument::ResetDocument() {
+void XmlDocument::ResetDocument() {
   m_root.Clear();
-  m_root.m_pParent = nullptr;
-  m_pCurrent = &m_root;
+  m_root.m_parent = nullptr;
+  m_current = &m_root;
 }
 
-int CXmlDocument::ClassifyTag(std::u16string_view tag, std::u16string& content) {
+int XmlDocument::ClassifyTag(std::u16string_view tag, std::u16string& content) {
   content.clear();
   if (tag.empty()) return kSkip;
   int kind = kStart;
@@ -98,17 +98,17 @@ int CXmlDocument::ClassifyTag(std::u16string_view tag, std::u16string& content) 
   return kind;
 }
 
-int CXmlDocument::ParseText(std::u16string_view text) {
+int XmlDocument::ParseText(std::u16string_view text) {
   ResetDocument();
-  m_strSource.assign(text);
+  m_source.assign(text);
   std::u16string tag;
   std::u16string chars;
   std::u16string content;
   bool inTag = false;
-  for (const char16_t c : m_strSource) {
+  for (const char16_t c : m_source) {
     if (c == u'<') {
       tag.push_back(c);
-      m_pCurrent->m_strText.assign(TrimWhite(chars));
+      m_current->m_text.assign(TrimWhite(chars));
       chars.clear();
       inTag = true;
     } else if (c == u'>') {
@@ -124,21 +124,21 @@ int CXmlDocument::ParseText(std::u16string_view text) {
           name = std::u16string_view(content).substr(0, space);
           attributes = TrimWhite(std::u16string_view(content).substr(space + 1));
         }
-        if (m_root.m_strTag.empty()) {
-          m_root.m_strTag.assign(name);
-          m_root.m_strAttributes.assign(attributes);
+        if (m_root.m_tag.empty()) {
+          m_root.m_tag.assign(name);
+          m_root.m_attributes.assign(attributes);
         } else {
-          auto element = std::make_unique<CXmlElement>();
-          element->m_strTag.assign(name);
-          element->m_strAttributes.assign(attributes);
-          element->m_pParent = m_pCurrent;
-          CXmlElement* raw = element.get();
-          m_pCurrent->m_children.push_back(std::move(element));
-          m_pCurrent = raw;
+          auto element = std::make_unique<XmlElement>();
+          element->m_tag.assign(name);
+          element->m_attributes.assign(attributes);
+          element->m_parent = m_current;
+          XmlElement* raw = element.get();
+          m_current->m_children.push_back(std::move(element));
+          m_current = raw;
         }
       }
-      if ((kind == kEnd || kind == kEmpty) && m_pCurrent->m_pParent) {
-        m_pCurrent = m_pCurrent->m_pParent;
+      if ((kind == kEnd || kind == kEmpty) && m_current->m_parent) {
+        m_current = m_current->m_parent;
       }
     } else if (inTag) {
       tag.push_back(c);
@@ -149,14 +149,14 @@ int CXmlDocument::ParseText(std::u16string_view text) {
   return 1;
 }
 
-CXmlElement* CXmlDocument::FirstChildOf(CXmlElement& element) {
-  element.m_nChildWalk = 0;
+XmlElement* XmlDocument::FirstChildOf(XmlElement& element) {
+  element.m_childWalk = 0;
   return NextChildOf(element);
 }
 
-CXmlElement* CXmlDocument::NextChildOf(CXmlElement& element) {
-  if (element.m_nChildWalk >= element.m_children.size()) return nullptr;
-  return element.m_children[element.m_nChildWalk++].get();
+XmlElement* XmlDocument::NextChildOf(XmlElement& element) {
+  if (element.m_childWalk >= element.m_children.size()) return nullptr;
+  return element.m_children[element.m_childWalk++].get();
 }
 
 }  // namespace tamsor

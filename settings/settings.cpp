@@ -149,21 +149,21 @@ bool WriteList(std::u16string_view name, const std::vector<std::u16string>& valu
   return false;
 }
 
-int SettingDword(std::u16string_view name, int bRead, int nValue) {
-  if (bRead) return ReadDword(name).value_or(-1);
-  return WriteDword(name, nValue) ? nValue : -1;
+int SettingDword(std::u16string_view name, int read, int value) {
+  if (read) return ReadDword(name).value_or(-1);
+  return WriteDword(name, value) ? value : -1;
 }
 
-int SettingString(std::u16string_view name, std::u16string& value, int bRead) {
-  if (!bRead) return WriteString(name, value) ? 1 : 0;
+int SettingString(std::u16string_view name, std::u16string& value, int read) {
+  if (!read) return WriteString(name, value) ? 1 : 0;
   std::optional<std::u16string> stored = ReadString(name);
   if (!stored) return 0;
   value = std::move(*stored);
   return 1;
 }
 
-int SettingList(std::u16string_view name, std::vector<std::u16string>& values, int bLoad) {
-  if (!bLoad) return WriteList(name, values) ? 1 : 0;
+int SettingList(std::u16string_view name, std::vector<std::u16string>& values, int load) {
+  if (!load) return WriteList(name, values) ? 1 : 0;
   std::optional<std::vector<std::u16string>> stored = ReadList(name);
   if (!stored) return 0;
   values.insert(values.end(), std::make_move_iterator(stored->begin()),
@@ -255,12 +255,12 @@ std::optional<std::vector<StoredSetting>> ReadAllSettings() {
 }
 
 int ReadCleanOptions(CleanOptions& options) {
-  options.nDeleteToRecycle = ReadDword(kDeleteToRecycle).value_or(-1);
-  options.nEndClose = ReadDword(kEndClose).value_or(-1);
-  options.nMiniTray = ReadDword(kMiniTray).value_or(-1);
-  options.nSavePathList = ReadDword(kSavePathList).value_or(-1);
-  if (auto v = ReadString(kCurrentTreeFile)) options.strCurrentTreeFile = std::move(*v);
-  if (auto v = ReadString(kInitStartTree)) options.strInitStartTree = std::move(*v);
+  options.deleteToRecycle = ReadDword(kDeleteToRecycle).value_or(-1);
+  options.endClose = ReadDword(kEndClose).value_or(-1);
+  options.miniTray = ReadDword(kMiniTray).value_or(-1);
+  options.savePathList = ReadDword(kSavePathList).value_or(-1);
+  if (auto v = ReadString(kCurrentTreeFile)) options.currentTreeFile = std::move(*v);
+  if (auto v = ReadString(kInitStartTree)) options.initStartTree = std::move(*v);
   return 1;
 }
 

@@ -11,7 +11,7 @@
 
 namespace tamsor {
 
-CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
+AboutDlg::AboutDlg(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("CAboutDlg"));
   setWindowTitle(QStringLiteral("About Tamsor"));
   const DialogUnits du(font());

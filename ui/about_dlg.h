@@ -7,10 +7,10 @@
 namespace tamsor {
 
 // The About box: the program's icon, name, version and rights notice.
-class CAboutDlg : public QDialog {
+class AboutDlg : public QDialog {
   Q_OBJECT
  public:
-  explicit CAboutDlg(QWidget* parent = nullptr);
+  explicit AboutDlg(QWidget* parent = nullptr);
 };
 
 }  // namespace tamsor

@@ -41,7 +41,7 @@ std::string BuiltinName(const QString& entry) {
 
 }  // namespace
 
-CConfigDlg::CConfigDlg(IPrompts& prompts, QWidget* parent) : QDialog(parent), m_prompts(prompts) {
+ConfigDlg::ConfigDlg(Prompts& prompts, QWidget* parent) : QDialog(parent), m_prompts(prompts) {
   setObjectName(QStringLiteral("CConfigDlg"));
   setWindowTitle(QStringLiteral("清理设置选项"));
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -50,9 +50,9 @@ CConfigDlg::CConfigDlg(IPrompts& prompts, QWidget* parent) : QDialog(parent), m_
   InitDialog();
 }
 
-CConfigDlg::~CConfigDlg() = default;
+ConfigDlg::~ConfigDlg() = default;
 
-void CConfigDlg::BuildControls() {
+void ConfigDlg::BuildControls() {
   const DialogUnits du(font());
   auto button = [this](const char* name, const QString& text, const QRect& r) {
     return MakeButton(this, name, text, r);
@@ -70,7 +70,7 @@ void CConfigDlg::BuildControls() {
       button("btnRestoreDefault", QStringLiteral("恢复默认"), du.Rect(201, 74, 61, 14));
   QPushButton* deleteAll =
       button("btnDeleteAll", QStringLiteral("删除全部"), du.Rect(271, 74, 61, 14));
-  m_chooser = new CSchemeChooser(m_prompts, this);
+  m_chooser = new SchemeChooser(m_prompts, this);
   m_chooser->setGeometry(du.Rect(7, 7, 300, 12).adjusted(0, 0, 0, du.Y(2)));
   QPushButton* save = button("btnSaveList", QStringLiteral("保存列表"), du.Rect(201, 34, 61, 14));
   QPushButton* load = button("btnLoadList", QStringLiteral("加载列表"), du.Rect(271, 34, 61, 14));
@@ -98,29 +98,29 @@ void CConfigDlg::BuildControls() {
       button("btnLivePreview", QStringLiteral("实时预览"), du.Rect(201, 193, 40, 16));
   live->setCheckable(true);
   // Beside the tree, what the scheme being edited would delete in the listed directories.
-  m_live = new CLivePreview(this);
+  m_live = new LivePreviewPanel(this);
   m_live->setGeometry(du.Rect(372, 7, 190, 202));
   m_live->hide();
   m_liveFeed = new QTimer(this);
   m_liveFeed->setInterval(250);
-  connect(m_liveFeed, &QTimer::timeout, this, &CConfigDlg::FeedLivePreview);
-  connect(live, &QPushButton::clicked, this, &CConfigDlg::ToggleLivePreview);
+  connect(m_liveFeed, &QTimer::timeout, this, &ConfigDlg::FeedLivePreview);
+  connect(live, &QPushButton::clicked, this, &ConfigDlg::ToggleLivePreview);
 
   // What unticking the trash or the preview means, said beside them.
   m_deleteNote = new QLabel(this);
   m_deleteNote->setObjectName(QStringLiteral("labelDeleteNote"));
   m_deleteNote->setGeometry(du.Rect(201, 179, 161, 11));
   m_deleteNote->setStyleSheet(QStringLiteral("color: #c00000"));
-  connect(m_checkRecycle, &QCheckBox::toggled, this, &CConfigDlg::UpdateDeleteNote);
-  connect(m_checkPreview, &QCheckBox::toggled, this, &CConfigDlg::UpdateDeleteNote);
-  connect(restore, &QPushButton::clicked, this, &CConfigDlg::OnRestoreDefault);
-  connect(deleteAll, &QPushButton::clicked, this, &CConfigDlg::OnDeleteAll);
-  connect(save, &QPushButton::clicked, this, &CConfigDlg::OnSaveList);
-  connect(load, &QPushButton::clicked, this, &CConfigDlg::OnLoadList);
-  connect(ok, &QPushButton::clicked, this, &CConfigDlg::OnOK);
-  connect(cancel, &QPushButton::clicked, this, &CConfigDlg::reject);
-  connect(start, &QPushButton::clicked, this, &CConfigDlg::OnSetStartScheme);
-  connect(m_btnApply, &QPushButton::clicked, this, &CConfigDlg::OnApply);
+  connect(m_checkRecycle, &QCheckBox::toggled, this, &ConfigDlg::UpdateDeleteNote);
+  connect(m_checkPreview, &QCheckBox::toggled, this, &ConfigDlg::UpdateDeleteNote);
+  connect(restore, &QPushButton::clicked, this, &ConfigDlg::OnRestoreDefault);
+  connect(deleteAll, &QPushButton::clicked, this, &ConfigDlg::OnDeleteAll);
+  connect(save, &QPushButton::clicked, this, &ConfigDlg::OnSaveList);
+  connect(load, &QPushButton::clicked, this, &ConfigDlg::OnLoadList);
+  connect(ok, &QPushButton::clicked, this, &ConfigDlg::OnOK);
+  connect(cancel, &QPushButton::clicked, this, &ConfigDlg::reject);
+  connect(start, &QPushButton::clicked, this, &ConfigDlg::OnSetStartScheme);
+  connect(m_btnApply, &QPushButton::clicked, this, &ConfigDlg::OnApply);
   // A switch of the shown scheme, saved with it.
   connect(m_checkScoped, &QCheckBox::toggled, this, [this](bool on) {
     const NodeId root = m_tree.GetRootItem();
@@ -136,7 +136,7 @@ void CConfigDlg::BuildControls() {
       showText(this, disclaimer);
       return;
     }
-    CTextViewerDlg viewer(this);
+    TextViewerDlg viewer(this);
     viewer.SetTexts(disclaimer ? DisclaimerText() : DescriptionText(),
                     disclaimer ? QStringLiteral("免责声明") : QStringLiteral("使用说明"));
     viewer.exec();
@@ -147,17 +147,17 @@ void CConfigDlg::BuildControls() {
   setFixedSize(m_baseSize);
 }
 
-void CConfigDlg::FeedLivePreview() {
+void ConfigDlg::FeedLivePreview() {
   const NodeId root = m_tree.GetRootItem();
   m_live->SchemeChanged(root == kNoNode ? std::string() : m_tree.FormatSchemeFile(root),
                         m_checkScoped->isChecked());
 }
 
-void CConfigDlg::SetPreviewDirectories(std::vector<std::string> dirs) {
+void ConfigDlg::SetPreviewDirectories(std::vector<std::string> dirs) {
   m_live->SetDirectories(std::move(dirs));
 }
 
-void CConfigDlg::ToggleLivePreview() {
+void ConfigDlg::ToggleLivePreview() {
   const bool show = m_live->isHidden();
   const DialogUnits du(font());
   setFixedSize(show ? QSize(m_baseSize.width() + du.X(197), m_baseSize.height()) : m_baseSize);
@@ -173,22 +173,22 @@ void CConfigDlg::ToggleLivePreview() {
   }
 }
 
-void CConfigDlg::InitDialog() {
+void ConfigDlg::InitDialog() {
   CleanOptions options;
   ReadCleanOptions(options);
   // Runs use the trash for every value but 0, an absent one included: the box shows that.
-  m_checkRecycle->setChecked(options.nDeleteToRecycle != 0);
-  m_checkEndClose->setChecked(options.nEndClose == 1);
-  m_checkMiniTray->setChecked(options.nMiniTray == 1);
+  m_checkRecycle->setChecked(options.deleteToRecycle != 0);
+  m_checkEndClose->setChecked(options.endClose == 1);
+  m_checkMiniTray->setChecked(options.miniTray == 1);
   m_checkPreview->setChecked(ReadDword(kPreviewFirst).value_or(1) != 0);
   UpdateDeleteNote();
 
   // The tree is prepared before anything is loaded: smart check keeps the counts as it loads.
   PrepareSchemeEditor(m_tree);
   // The scheme runs use, when one is stored; else the one to start with.
-  const QString current = FromU16(options.strCurrentTreeFile);
+  const QString current = FromU16(options.currentTreeFile);
   const QString start = current == kDefaultSchemeEntry ? QString()
-                        : current.isEmpty()             ? FromU16(options.strInitStartTree)
+                        : current.isEmpty()             ? FromU16(options.initStartTree)
                                                         : current;
   setWindowTitle(QStringLiteral("清理设置选项 — 运行使用的方案：") +
                  (current.isEmpty() || current == kDefaultSchemeEntry
@@ -231,7 +231,7 @@ void CConfigDlg::InitDialog() {
   m_btnApply->setEnabled(false);
 }
 
-void CConfigDlg::UpdateDeleteNote() {
+void ConfigDlg::UpdateDeleteNote() {
   QStringList notes;
   if (!m_checkRecycle->isChecked()) notes << QStringLiteral("删除后无法恢复");
   if (!m_checkPreview->isChecked()) notes << QStringLiteral("不预览，点击即删除");
@@ -239,7 +239,7 @@ void CConfigDlg::UpdateDeleteNote() {
   m_deleteNote->setToolTip(m_deleteNote->text());
 }
 
-void CConfigDlg::ShowScheme(const QString& path) {
+void ConfigDlg::ShowScheme(const QString& path) {
   SchemeTreeModel* model = m_view->Model();
   model->BeginBulk();
   m_tree.DeleteAllNodes();
@@ -264,18 +264,18 @@ void CConfigDlg::ShowScheme(const QString& path) {
   MarkSaved(path);
 }
 
-void CConfigDlg::MarkSaved(const QString& path) {
+void ConfigDlg::MarkSaved(const QString& path) {
   m_shownPath = path;
   const NodeId root = m_tree.GetRootItem();
   m_savedText = root == kNoNode ? std::string() : m_tree.FormatSchemeFile(root);
 }
 
-bool CConfigDlg::HasUnsavedEdits() const {
+bool ConfigDlg::HasUnsavedEdits() const {
   const NodeId root = m_tree.GetRootItem();
   return (root == kNoNode ? std::string() : m_tree.FormatSchemeFile(root)) != m_savedText;
 }
 
-bool CConfigDlg::KeepOrDropEdits() {
+bool ConfigDlg::KeepOrDropEdits() {
   if (!HasUnsavedEdits()) return true;
   const int answer = m_prompts.Choose(
       this, QStringLiteral("方案树已修改，尚未保存。是否保存修改？"),
@@ -288,7 +288,7 @@ bool CConfigDlg::KeepOrDropEdits() {
   if (newFile) path = m_prompts.ChooseSaveFile(this, kXmlFilter, QStringLiteral("xml"));
   if (path.isEmpty()) return false;
   if (!m_tree.SaveSchemeFile(m_tree.GetRootItem(), ToU16(path))) {
-    m_prompts.Message(this, QStringLiteral("保存方案文件失败！"), IPrompts::kError, false);
+    m_prompts.Message(this, QStringLiteral("保存方案文件失败！"), Prompts::kError, false);
     return false;
   }
   MarkSaved(path);
@@ -301,7 +301,7 @@ bool CConfigDlg::KeepOrDropEdits() {
   return true;
 }
 
-void CConfigDlg::OnOK() {
+void ConfigDlg::OnOK() {
   if (!KeepOrDropEdits()) return;
   WriteDword(kDeleteToRecycle, m_checkRecycle->isChecked() ? 1 : 0);
   WriteDword(kEndClose, m_checkEndClose->isChecked() ? 1 : 0);
@@ -316,7 +316,7 @@ void CConfigDlg::OnOK() {
   accept();
 }
 
-void CConfigDlg::reject() {
+void ConfigDlg::reject() {
   if (!KeepOrDropEdits()) return;
   std::vector<std::u16string> paths;
   for (int i = 1; i + 1 < m_chooser->count(); ++i) {
@@ -326,7 +326,7 @@ void CConfigDlg::reject() {
   QDialog::reject();
 }
 
-void CConfigDlg::OnApply() {
+void ConfigDlg::OnApply() {
   const QString text = m_chooser->currentText();
   const bool shown = text == kDefaultSchemeEntry || IsBuiltinEntry(text) || QFileInfo::exists(text);
   if (shown && !KeepOrDropEdits()) return;
@@ -338,7 +338,7 @@ void CConfigDlg::OnApply() {
   m_btnApply->setEnabled(false);
 }
 
-void CConfigDlg::OnLoadList() {
+void ConfigDlg::OnLoadList() {
   const QString path = m_prompts.ChooseOpenFile(this, kXmlFilter, QStringLiteral("xml"));
   if (path.isEmpty() || !KeepOrDropEdits()) return;
   ShowScheme(path);
@@ -347,26 +347,26 @@ void CConfigDlg::OnLoadList() {
   m_chooser->setCurrentIndex(found >= 0 ? found : m_chooser->InsertPath(path));
 }
 
-void CConfigDlg::OnSaveList() {
+void ConfigDlg::OnSaveList() {
   if (m_tree.GetRootItem() == kNoNode) return;
   const QString path = m_prompts.ChooseSaveFile(this, kXmlFilter, QStringLiteral("xml"));
   if (path.isEmpty()) return;
   if (!m_tree.SaveSchemeFile(m_tree.GetRootItem(), ToU16(path))) {
-    m_prompts.Message(this, QStringLiteral("保存方案文件失败！"), IPrompts::kError, false);
+    m_prompts.Message(this, QStringLiteral("保存方案文件失败！"), Prompts::kError, false);
     return;
   }
   MarkSaved(path);
 }
 
-void CConfigDlg::OnRestoreDefault() {
+void ConfigDlg::OnRestoreDefault() {
   if (!KeepOrDropEdits()) return;
   ShowScheme(QString());
 }
 
-void CConfigDlg::OnDeleteAll() {
+void ConfigDlg::OnDeleteAll() {
   if (m_tree.GetCount() > 0 &&
       !m_prompts.Message(this, QStringLiteral("确定要删除方案树中的全部项目吗？"),
-                         IPrompts::kQuestion, true)) {
+                         Prompts::kQuestion, true)) {
     return;
   }
   m_view->Model()->BeginBulk();
@@ -374,11 +374,11 @@ void CConfigDlg::OnDeleteAll() {
   m_view->Model()->EndBulk();
 }
 
-void CConfigDlg::OnSetStartScheme() {
+void ConfigDlg::OnSetStartScheme() {
   if (WriteString(kInitStartTree, ToU16(m_chooser->currentText()))) {
-    m_prompts.Message(this, QStringLiteral("设定成功！"), IPrompts::kInformation, false);
+    m_prompts.Message(this, QStringLiteral("设定成功！"), Prompts::kInformation, false);
   } else {
-    m_prompts.Message(this, QStringLiteral("设定失败！"), IPrompts::kError, false);
+    m_prompts.Message(this, QStringLiteral("设定失败！"), Prompts::kError, false);
   }
 }
 

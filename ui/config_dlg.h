@@ -18,29 +18,29 @@ class QPushButton;
 namespace tamsor {
 
 class SchemeTreeView;
-class CSchemeChooser;
-class CLivePreview;
+class SchemeChooser;
+class LivePreviewPanel;
 
 // The settings dialog: the scheme tree, the scheme chooser, and the run options.
-class CConfigDlg : public QDialog {
+class ConfigDlg : public QDialog {
   Q_OBJECT
  public:
   // Every question and file dialog goes through `prompts`.
-  explicit CConfigDlg(IPrompts& prompts, QWidget* parent = nullptr);
-  ~CConfigDlg() override;
+  explicit ConfigDlg(Prompts& prompts, QWidget* parent = nullptr);
+  ~ConfigDlg() override;
 
   SchemeEditor& Tree() { return m_tree; }
   SchemeTreeView* View() const { return m_view; }
-  CSchemeChooser* Chooser() const { return m_chooser; }
+  SchemeChooser* Chooser() const { return m_chooser; }
 
   // The buttons.
   void OnOK();              // 1 "应用设置"
-  void OnApply();           // 1022 "应用"
-  void OnLoadList();        // 1012 "加载列表"
-  void OnSaveList();        // 1010 "保存列表"
-  void OnRestoreDefault();  // 1007 "恢复默认"
-  void OnDeleteAll();       // 1008 "删除全部"
-  void OnSetStartScheme();  // 1015 "启动时默认加载当前方案"
+  void OnApply();           // "应用"
+  void OnLoadList();        // "加载列表"
+  void OnSaveList();        // "保存列表"
+  void OnRestoreDefault();  // "恢复默认"
+  void OnDeleteAll();       // "删除全部"
+  void OnSetStartScheme();  // "启动时默认加载当前方案"
 
   // Cancel, Esc, the close box: stores "TreesList", then closes.
   void reject() override;
@@ -52,13 +52,13 @@ class CConfigDlg : public QDialog {
   void SetPreviewDirectories(std::vector<std::string> dirs);
   // Shows or hides the live preview beside the tree.
   void ToggleLivePreview();
-  CLivePreview* LivePreview() const { return m_live; }
+  LivePreviewPanel* LivePreview() const { return m_live; }
 
-  // Replaces how the description (1026) and the disclaimer (1027) are shown, for tests.
+  // Replaces how the description and the disclaimer are shown, for tests.
   std::function<void(QWidget* parent, bool disclaimer)> showText;
 
  private:
-  IPrompts& m_prompts;
+  Prompts& m_prompts;
   void BuildControls();
   void InitDialog();
   // Empties the tree, then loads the file (or the classic built-in scheme for an empty path,
@@ -72,7 +72,7 @@ class CConfigDlg : public QDialog {
 
   SchemeEditor m_tree;
   SchemeTreeView* m_view = nullptr;
-  CSchemeChooser* m_chooser = nullptr;
+  SchemeChooser* m_chooser = nullptr;
   QCheckBox* m_checkRecycle = nullptr;
   QCheckBox* m_checkEndClose = nullptr;
   QCheckBox* m_checkMiniTray = nullptr;
@@ -88,7 +88,7 @@ class CConfigDlg : public QDialog {
   bool m_chosen = false;    // a scheme was chosen here, so 应用设置 makes runs use it
   // Hands the tree as it is now to the live preview (which ignores what did not change).
   void FeedLivePreview();
-  CLivePreview* m_live = nullptr;
+  LivePreviewPanel* m_live = nullptr;
   QTimer* m_liveFeed = nullptr;  // hands the tree to the live preview while it shows
   QSize m_baseSize;
 };

@@ -24,7 +24,7 @@ constexpr int kImageRole = Qt::UserRole + 1;
 // Draws an entry: the image at the top-left, the highlight and the text to its right.
 class IconItemDelegate : public QStyledItemDelegate {
  public:
-  explicit IconItemDelegate(CIconList* list) : QStyledItemDelegate(list), m_list(list) {}
+  explicit IconItemDelegate(IconList* list) : QStyledItemDelegate(list), m_list(list) {}
 
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     return {QStyledItemDelegate::sizeHint(option, index).width(), kItemHeight};
@@ -62,51 +62,51 @@ class IconItemDelegate : public QStyledItemDelegate {
   }
 
  private:
-  CIconList* m_list;
+  IconList* m_list;
 };
 
 }  // namespace
 
-CIconList::CIconList(QWidget* parent) : QListWidget(parent) {
+IconList::IconList(QWidget* parent) : QListWidget(parent) {
   setItemDelegate(new IconItemDelegate(this));
   setUniformItemSizes(true);
   setSortingEnabled(false);
   setSelectionMode(QAbstractItemView::SingleSelection);
 }
 
-void CIconList::SetImageList(std::vector<QIcon> images) {
+void IconList::SetImageList(std::vector<QIcon> images) {
   m_images = std::move(images);
   viewport()->update();
 }
 
-int CIconList::InsertIconItem(int nIndex, const QString& text, int nImage) {
-  if (nIndex < 0 || nIndex > count()) return -1;
+int IconList::InsertIconItem(int index, const QString& text, int image) {
+  if (index < 0 || index > count()) return -1;
   auto* item = new QListWidgetItem(text);
-  item->setData(kImageRole, nImage);
-  insertItem(nIndex, item);
-  return nIndex;
+  item->setData(kImageRole, image);
+  insertItem(index, item);
+  return index;
 }
 
-QStringList CIconList::Entries() const {
+QStringList IconList::Entries() const {
   QStringList entries;
   for (int i = 0; i < count(); ++i) entries << item(i)->text();
   return entries;
 }
 
-CDirectoryList::CDirectoryList(IPrompts& prompts, QWidget* parent) : CIconList(parent), m_prompts(prompts) {
+DirectoryList::DirectoryList(Prompts& prompts, QWidget* parent) : IconList(parent), m_prompts(prompts) {
   setObjectName(QStringLiteral("listDirs"));
   setAcceptDrops(true);
   setDragDropMode(QAbstractItemView::DropOnly);
 }
 
-bool CDirectoryList::IsListed(const QString& path) const {
+bool DirectoryList::IsListed(const QString& path) const {
   for (int i = 0; i < count(); ++i) {
     if (item(i)->text() == path) return true;
   }
   return false;
 }
 
-void CDirectoryList::AppendPath(const QString& path) {
+void DirectoryList::AppendPath(const QString& path) {
   const int index = InsertIconItem(count(), path, 0);
   if (index < 0) return;
   setCurrentRow(index);
@@ -116,18 +116,18 @@ void CDirectoryList::AppendPath(const QString& path) {
   viewport()->update();
 }
 
-void CDirectoryList::AddDirectory() {
+void DirectoryList::AddDirectory() {
   if (Busy()) return;
   const QString path = m_prompts.ChooseFolder(this, QStringLiteral("请选择一文件夹..."));
   if (path.isEmpty()) return;
   if (IsListed(path)) {
-    m_prompts.Message(this, QStringLiteral("路径已存在！"), IPrompts::kWarning, false);
+    m_prompts.Message(this, QStringLiteral("路径已存在！"), Prompts::kWarning, false);
     return;
   }
   AppendPath(path);
 }
 
-void CDirectoryList::DeleteSelected() {
+void DirectoryList::DeleteSelected() {
   if (Busy()) return;
   const QList<QListWidgetItem*> selected = selectedItems();
   if (selected.isEmpty()) return;
@@ -136,12 +136,12 @@ void CDirectoryList::DeleteSelected() {
   setCurrentRow(-1);
 }
 
-void CDirectoryList::DeleteAll() {
+void DirectoryList::DeleteAll() {
   if (Busy()) return;
   clear();
 }
 
-void CDirectoryList::AddDroppedPaths(const QStringList& paths) {
+void DirectoryList::AddDroppedPaths(const QStringList& paths) {
   if (Busy()) return;
   for (const QString& path : paths) {
     if (IsListed(path)) continue;
@@ -150,13 +150,13 @@ void CDirectoryList::AddDroppedPaths(const QStringList& paths) {
   }
 }
 
-QMenu* CDirectoryList::BuildContextMenu(const QPoint& pos) {
+QMenu* DirectoryList::BuildContextMenu(const QPoint& pos) {
   if (QListWidgetItem* hit = itemAt(pos)) setCurrentItem(hit);
   auto* menu = new QMenu(this);
   menu->setObjectName(QStringLiteral("menu130"));
-  QAction* add = menu->addAction(QStringLiteral("添加目录"), this, &CDirectoryList::AddDirectory);
-  QAction* del = menu->addAction(QStringLiteral("删除此目录"), this, &CDirectoryList::DeleteSelected);
-  QAction* all = menu->addAction(QStringLiteral("删除所有目录"), this, &CDirectoryList::DeleteAll);
+  QAction* add = menu->addAction(QStringLiteral("添加目录"), this, &DirectoryList::AddDirectory);
+  QAction* del = menu->addAction(QStringLiteral("删除此目录"), this, &DirectoryList::DeleteSelected);
+  QAction* all = menu->addAction(QStringLiteral("删除所有目录"), this, &DirectoryList::DeleteAll);
   del->setEnabled(!selectedItems().isEmpty());
   all->setEnabled(count() > 0);
   if (Busy()) {
@@ -165,19 +165,19 @@ QMenu* CDirectoryList::BuildContextMenu(const QPoint& pos) {
   return menu;
 }
 
-void CDirectoryList::contextMenuEvent(QContextMenuEvent* event) {
+void DirectoryList::contextMenuEvent(QContextMenuEvent* event) {
   PopUpMenu(BuildContextMenu(viewport()->mapFromGlobal(event->globalPos())), event->globalPos());
 }
 
-void CDirectoryList::dragEnterEvent(QDragEnterEvent* event) {
+void DirectoryList::dragEnterEvent(QDragEnterEvent* event) {
   AcceptUrlDrag(event);
 }
 
-void CDirectoryList::dragMoveEvent(QDragMoveEvent* event) {
+void DirectoryList::dragMoveEvent(QDragMoveEvent* event) {
   AcceptUrlDrag(event);
 }
 
-void CDirectoryList::dropEvent(QDropEvent* event) {
+void DirectoryList::dropEvent(QDropEvent* event) {
   AddDroppedPaths(DroppedLocalPaths(event->mimeData()));
   event->acceptProposedAction();
 }

@@ -15,33 +15,33 @@ namespace tamsor {
 
 // A list whose entries carry an image index (-1: none) drawn from a list of images before
 // the text; entries keep the order they were inserted in.
-class CIconList : public QListWidget {
+class IconList : public QListWidget {
   Q_OBJECT
  public:
-  explicit CIconList(QWidget* parent = nullptr);
+  explicit IconList(QWidget* parent = nullptr);
   // The images; an empty list draws none and reserves no room for one.
   void SetImageList(std::vector<QIcon> images);
   const std::vector<QIcon>& ImageList() const { return m_images; }
   // Inserts the text at the index with its image index; returns the index, or -1.
-  int InsertIconItem(int nIndex, const QString& text, int nImage);
+  int InsertIconItem(int index, const QString& text, int image);
   QStringList Entries() const;
 
  private:
   std::vector<QIcon> m_images;
 };
 
-// The directory list of the main window: context menu 130, added folders, dropped folders.
+// The directory list of the main window: its context menu, added folders, dropped folders.
 // While `busy` answers true, nothing changes it through the list.
-class CDirectoryList : public CIconList {
+class DirectoryList : public IconList {
   Q_OBJECT
  public:
-  explicit CDirectoryList(IPrompts& prompts, QWidget* parent = nullptr);
+  explicit DirectoryList(Prompts& prompts, QWidget* parent = nullptr);
   void SetBusyQuery(std::function<bool()> busy) { m_busy = std::move(busy); }
 
   // The commands of the context menu.
-  void AddDirectory();    // 32777 "添加目录"
-  void DeleteSelected();  // 32775 "删除此目录"
-  void DeleteAll();       // 32776 "删除所有目录"
+  void AddDirectory();    // "添加目录"
+  void DeleteSelected();  // "删除此目录"
+  void DeleteAll();       // "删除所有目录"
   // True when exactly this path is listed already (the whole text, case counts).
   bool IsListed(const QString& path) const;
   // Appends the path, shows it, and leaves nothing selected.
@@ -59,7 +59,7 @@ class CDirectoryList : public CIconList {
   void dropEvent(QDropEvent* event) override;
 
  private:
-  IPrompts& m_prompts;
+  Prompts& m_prompts;
   bool Busy() const { return m_busy && m_busy(); }
   std::function<bool()> m_busy;
 };

@@ -6,26 +6,26 @@
 
 namespace tamsor {
 
-void GuiSink::SetProgressRange(long long nTotal) {
+void GuiSink::SetProgressRange(long long total) {
   const std::lock_guard<std::mutex> lock(m_mutex);
   m_rangeSet = true;
-  m_range = nTotal;
+  m_range = total;
 }
 
 void GuiSink::AddLogRow(const LogRow& row) {
-  if (m_previewOnly && (row.nOutcome == kOutcomePreview || row.nKind == kLogSummary)) return;
+  if (m_previewOnly && (row.outcome == kOutcomePreview || row.kind == kLogSummary)) return;
   LogModel::Row r{QString::fromUtf16(row.text.data(), static_cast<qsizetype>(row.text.size())),
-                  row.nKind, row.nOutcome, row.nContained};
+                  row.kind, row.outcome, row.contained};
   if (!row.why.empty()) {
     r.reason = QStringLiteral("整个删除，依据规则 ") + QString::fromStdString(row.why);
   } else if (!row.error.empty()) {
     r.reason = QString::fromStdString(row.error);
   }
   // A name that is not plain UTF-8 is shown by its bytes: two names never look alike.
-  if (!row.path.empty() && row.nKind != kLogSummary) {
+  if (!row.path.empty() && row.kind != kLogSummary) {
     const std::string shown = EscapeForDisplay(row.path);
     if (shown != row.path) {
-      r.text = QString::fromStdString(shown) + (row.nKind == kLogFolder ? QStringLiteral("/") : QString());
+      r.text = QString::fromStdString(shown) + (row.kind == kLogFolder ? QStringLiteral("/") : QString());
     }
   }
   const std::lock_guard<std::mutex> lock(m_mutex);
@@ -37,10 +37,10 @@ void GuiSink::OnWarning(const std::string& text) {
   m_rows.push_back({QString::fromStdString(text), kLogSummary, kOutcomeFailed});
 }
 
-void GuiSink::OnFinished(const CleanStats&, bool bEndClose) {
+void GuiSink::OnFinished(const CleanStats&, bool endClose) {
   const std::lock_guard<std::mutex> lock(m_mutex);
   m_finished = true;
-  m_endClose = bEndClose;
+  m_endClose = endClose;
 }
 
 GuiSink::Batch GuiSink::Take(std::size_t maxRows) {

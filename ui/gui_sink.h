@@ -16,7 +16,7 @@ inline constexpr std::size_t kRowsPerTick = 20000;
 
 // Collects what a run reports on its thread, in order, for the window's timer to take in one
 // batch per tick: a million rows never cost a million cross-thread calls.
-class GuiSink : public ICleanSink {
+class GuiSink : public CleanSink {
  public:
   struct Batch {
     std::vector<LogModel::Row> rows;
@@ -30,9 +30,9 @@ class GuiSink : public ICleanSink {
   // A preview's sink keeps only what went wrong: the preview dialog shows the rest.
   explicit GuiSink(bool previewOnly) : m_previewOnly(previewOnly) {}
 
-  void SetProgressRange(long long nTotal) override;
+  void SetProgressRange(long long total) override;
   void AddLogRow(const LogRow& row) override;
-  void OnFinished(const CleanStats& stats, bool bEndClose) override;
+  void OnFinished(const CleanStats& stats, bool endClose) override;
   // Shown in the log as a row of its own.
   void OnWarning(const std::string& text) override;
 

@@ -19,21 +19,21 @@ constexpr int kDebounceMs = 300;
 constexpr int kPollMs = 50;
 constexpr int kEntriesPerRule = 5;
 
-class NullSink : public ICleanSink {
+class NullSink : public CleanSink {
   void AddLogRow(const LogRow&) override {}
 };
 
 }  // namespace
 
-struct CLivePreview::Job {
-  CCleanRun run;
+struct LivePreviewPanel::Job {
+  CleanRun run;
   NullSink sink;
   CleanPlan plan;
   std::atomic<bool> done{false};
   std::thread thread;
 };
 
-CLivePreview::CLivePreview(QWidget* parent) : QWidget(parent) {
+LivePreviewPanel::LivePreviewPanel(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("livePreview"));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -53,14 +53,14 @@ CLivePreview::CLivePreview(QWidget* parent) : QWidget(parent) {
   m_debounce = new QTimer(this);
   m_debounce->setSingleShot(true);
   m_debounce->setInterval(kDebounceMs);
-  connect(m_debounce, &QTimer::timeout, this, &CLivePreview::Start);
+  connect(m_debounce, &QTimer::timeout, this, &LivePreviewPanel::Start);
   m_poll = new QTimer(this);
   m_poll->setInterval(kPollMs);
-  connect(m_poll, &QTimer::timeout, this, &CLivePreview::Poll);
+  connect(m_poll, &QTimer::timeout, this, &LivePreviewPanel::Poll);
   m_summary->setText(QStringLiteral("（没有要清理的目录）"));
 }
 
-CLivePreview::~CLivePreview() {
+LivePreviewPanel::~LivePreviewPanel() {
   if (m_job) {
     m_job->run.RequestStop();
     m_cancelledJobs.push_back(std::move(m_job));
@@ -70,12 +70,12 @@ CLivePreview::~CLivePreview() {
   }
 }
 
-void CLivePreview::SetDirectories(std::vector<std::string> dirs) {
+void LivePreviewPanel::SetDirectories(std::vector<std::string> dirs) {
   m_dirs = std::move(dirs);
   m_text.clear();  // recompute on the next scheme
 }
 
-void CLivePreview::SchemeChanged(std::string schemeText, bool scopeRules) {
+void LivePreviewPanel::SchemeChanged(std::string schemeText, bool scopeRules) {
   if (schemeText == m_text && scopeRules == m_scope) return;
   m_text = std::move(schemeText);
   m_scope = scopeRules;
@@ -83,7 +83,7 @@ void CLivePreview::SchemeChanged(std::string schemeText, bool scopeRules) {
   m_debounce->start();
 }
 
-void CLivePreview::Start() {
+void LivePreviewPanel::Start() {
   m_debouncePending = false;
   if (m_job) {
     // The computation for an earlier edit is of no use now: it ends at its next entry.
@@ -113,7 +113,7 @@ void CLivePreview::Start() {
   m_poll->start();
 }
 
-void CLivePreview::Poll() {
+void LivePreviewPanel::Poll() {
   std::erase_if(m_cancelledJobs, [](std::unique_ptr<Job>& job) {
     if (!job->done.load()) return false;
     job->thread.join();
@@ -128,17 +128,17 @@ void CLivePreview::Poll() {
   if (!m_job && m_cancelledJobs.empty()) m_poll->stop();
 }
 
-void CLivePreview::Show(const CleanPlan& plan) {
+void LivePreviewPanel::Show(const CleanPlan& plan) {
   m_summary->setText(QStringLiteral("%1 个文件、%2 个文件夹，共 %3")
-                         .arg(plan.totals.nFiles)
-                         .arg(plan.totals.nFolders)
-                         .arg(QLocale().formattedDataSize(plan.totals.nBytes)));
+                         .arg(plan.totals.files)
+                         .arg(plan.totals.folders)
+                         .arg(QLocale().formattedDataSize(plan.totals.bytes)));
   m_rules->clear();
   std::vector<QTreeWidgetItem*> items;
   for (const PlanRule& rule : plan.rules) {
     auto* item = new QTreeWidgetItem(m_rules);
     item->setText(0, QString::fromStdU16String(rule.name));
-    item->setText(1, QString::number(rule.totals.nFiles + rule.totals.nFolders));
+    item->setText(1, QString::number(rule.totals.files + rule.totals.folders));
     items.push_back(item);
   }
   std::vector<int> shown(plan.rules.size(), 0);

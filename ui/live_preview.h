@@ -21,11 +21,11 @@ namespace tamsor {
 // What a scheme being edited would delete in the listed directories: files, folders and bytes,
 // per rule, with the first entries of each. Recomputed in the background a moment after each
 // change, the computation before cancelled; it never blocks the window and deletes nothing.
-class CLivePreview : public QWidget {
+class LivePreviewPanel : public QWidget {
   Q_OBJECT
  public:
-  explicit CLivePreview(QWidget* parent = nullptr);
-  ~CLivePreview() override;
+  explicit LivePreviewPanel(QWidget* parent = nullptr);
+  ~LivePreviewPanel() override;
 
   void SetDirectories(std::vector<std::string> dirs);
   // The scheme as its file would hold it, and whether rules apply inside their folders.

@@ -22,9 +22,9 @@ namespace tamsor {
 
 namespace {
 
-QString Shown(const std::string& path, RowKind nKind) {
+QString Shown(const std::string& path, RowKind kind) {
   return QString::fromStdString(EscapeForDisplay(path)) +
-         (nKind == kLogFolder ? QStringLiteral("/") : QString());
+         (kind == kLogFolder ? QStringLiteral("/") : QString());
 }
 
 QString Size(long long bytes) {
@@ -49,9 +49,9 @@ QTreeWidget* TotalsTable(QWidget* parent, const char* name, const QString& first
 void AddTotals(QTreeWidget* table, const QString& name, const PlanTotals& t) {
   auto* item = new QTreeWidgetItem(table);
   item->setText(0, name);
-  item->setText(1, QString::number(t.nFiles));
-  item->setText(2, QString::number(t.nFolders));
-  item->setText(3, Size(t.nBytes));
+  item->setText(1, QString::number(t.files));
+  item->setText(2, QString::number(t.folders));
+  item->setText(3, Size(t.bytes));
   for (int c = 1; c < 4; ++c) item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
 }
 
@@ -59,9 +59,9 @@ void AddTotals(QTreeWidget* table, const QString& name, const PlanTotals& t) {
 
 QString PlanTotalsText(const PlanTotals& t) {
   return QStringLiteral("%1 个文件、%2 个文件夹，%3")
-      .arg(t.nFiles)
-      .arg(t.nFolders)
-      .arg(Size(t.nBytes));
+      .arg(t.files)
+      .arg(t.folders)
+      .arg(Size(t.bytes));
 }
 
 PlanModel::PlanModel(const CleanPlan& plan, QObject* parent)
@@ -83,13 +83,13 @@ QVariant PlanModel::data(const QModelIndex& index, int role) const {
   if (role == Qt::DisplayRole) {
     switch (index.column()) {
       case kPath:
-        return Shown(e.path, e.nKind);
+        return Shown(e.path, e.kind);
       case kSize:
         // A folder removed whole shows what it holds.
-        if (e.nContained >= 0) {
-          return Size(e.nBytes) + QStringLiteral("（%1 个文件）").arg(e.nContained);
+        if (e.contained >= 0) {
+          return Size(e.bytes) + QStringLiteral("（%1 个文件）").arg(e.contained);
         }
-        return e.nKind == kLogFolder ? QString() : Size(e.nBytes);
+        return e.kind == kLogFolder ? QString() : Size(e.bytes);
       default:
         return QString::fromStdU16String(m_plan.rules[e.rule].name);
     }
@@ -127,7 +127,7 @@ void PlanModel::sort(int column, Qt::SortOrder order) {
   auto less = [&](std::uint32_t a, std::uint32_t b) {
     switch (column) {
       case kSize:
-        if (e[a].nBytes != e[b].nBytes) return e[a].nBytes < e[b].nBytes;
+        if (e[a].bytes != e[b].bytes) return e[a].bytes < e[b].bytes;
         break;
       case kRule:
         if (e[a].rule != e[b].rule) return ruleRank[e[a].rule] < ruleRank[e[b].rule];
@@ -147,7 +147,7 @@ void PlanModel::sort(int column, Qt::SortOrder order) {
   emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
-CPreviewDlg::CPreviewDlg(const CleanPlan& plan, QWidget* parent) : QDialog(parent), m_plan(plan) {
+PreviewDlg::PreviewDlg(const CleanPlan& plan, QWidget* parent) : QDialog(parent), m_plan(plan) {
   setObjectName(QStringLiteral("CPreviewDlg"));
   setWindowTitle(QStringLiteral("删除前预览"));
   auto* layout = new QVBoxLayout(this);
@@ -206,7 +206,7 @@ CPreviewDlg::CPreviewDlg(const CleanPlan& plan, QWidget* parent) : QDialog(paren
   resize(820, 560);
 }
 
-QString CPreviewDlg::WhereText() const {
+QString PreviewDlg::WhereText() const {
   if (m_plan.entries.empty()) return QStringLiteral("没有要删除的文件和文件夹。");
   if (m_plan.recycle == 0) {
     return QStringLiteral("注意：以下文件和文件夹将被永久删除，不经过回收站，无法恢复！");
@@ -215,7 +215,7 @@ QString CPreviewDlg::WhereText() const {
       QStringLiteral("以下文件和文件夹将移到回收站，之后可以用“撤销上次清理”放回原处。");
   // A trash other than the home one is made at the top of another file system: said first.
   for (const PlanRoot& root : m_plan.roots) {
-    if (root.totals.nFiles + root.totals.nFolders == 0) continue;
+    if (root.totals.files + root.totals.folders == 0) continue;
     const std::string other = OtherTrashFor(root.path);
     if (other.empty()) continue;
     text += QStringLiteral("\n%1 中的文件将移到该文件系统的回收站 %2")
@@ -224,9 +224,9 @@ QString CPreviewDlg::WhereText() const {
   return text;
 }
 
-QString CPreviewDlg::TotalsText() const {
+QString PreviewDlg::TotalsText() const {
   QString text = QStringLiteral("共 ") + PlanTotalsText(m_plan.totals);
-  if (const long long n = m_plan.failed.nFiles + m_plan.failed.nFolders; n > 0) {
+  if (const long long n = m_plan.failed.files + m_plan.failed.folders; n > 0) {
     text += QStringLiteral("；另有 %1 处无法清理，原因见日志").arg(n);
   }
   return text;

@@ -42,10 +42,10 @@ class PlanModel : public QAbstractTableModel {
 
 // What a run is about to delete, before anything goes: where it goes, the totals per listed
 // directory and per rule, and every entry. 删除 accepts, 取消 rejects.
-class CPreviewDlg : public QDialog {
+class PreviewDlg : public QDialog {
   Q_OBJECT
  public:
-  explicit CPreviewDlg(const CleanPlan& plan, QWidget* parent = nullptr);
+  explicit PreviewDlg(const CleanPlan& plan, QWidget* parent = nullptr);
 
   PlanModel* Model() const { return m_model; }
   QPushButton* DeleteButton() const { return m_btnDelete; }

@@ -29,7 +29,7 @@ QString RunFileDialog(QWidget* parent, const QString& filter, const QString& suf
   return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
 }
 
-class QtPrompts : public IPrompts {
+class QtPrompts : public Prompts {
  public:
   bool Message(QWidget* parent, const QString& text, Icon icon, bool okCancel) override {
     QMessageBox box(parent);
@@ -119,7 +119,7 @@ class QtPrompts : public IPrompts {
 
 }  // namespace
 
-IPrompts& DefaultPrompts() {
+Prompts& DefaultPrompts() {
   static QtPrompts prompts;
   return prompts;
 }

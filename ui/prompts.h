@@ -12,10 +12,10 @@ namespace tamsor {
 
 // Every message box, file or folder dialog and shell "open" of the program goes through this,
 // so tests answer them instead of a person. Message boxes carry the caption "提示".
-class IPrompts {
+class Prompts {
  public:
   enum Icon { kNoIcon, kInformation, kWarning, kError, kQuestion };
-  virtual ~IPrompts() = default;
+  virtual ~Prompts() = default;
   // OK only, or OK and Cancel: true for OK.
   virtual bool Message(QWidget* parent, const QString& text, Icon icon, bool okCancel) = 0;
   // A question with buttons of its own: the index of the one pressed; closing the box (Esc)
@@ -37,7 +37,7 @@ class IPrompts {
 };
 
 // The real Qt dialogs, for the program's windows.
-IPrompts& DefaultPrompts();
+Prompts& DefaultPrompts();
 
 inline const QString kPromptCaption = QStringLiteral("提示");
 

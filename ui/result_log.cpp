@@ -36,9 +36,9 @@ int LogModel::columnCount(const QModelIndex& parent) const {
 QString LogModel::Cell(int i, int column) const {
   const Row& r = At(i);
   if (column == 0) return r.text;
-  if (r.nKind == kLogSummary) return {};
-  if (column == 1) return QString::fromStdU16String(RowKindText(r.nKind, r.nContained));
-  return FromU16(OutcomeText(r.nOutcome));
+  if (r.kind == kLogSummary) return {};
+  if (column == 1) return QString::fromStdU16String(RowKindText(r.kind, r.contained));
+  return FromU16(OutcomeText(r.outcome));
 }
 
 QVariant LogModel::data(const QModelIndex& index, int role) const {
@@ -78,12 +78,12 @@ void LogModel::Clear() {
 void LogModel::RemoveWithStatus(const QString& status) {
   beginResetModel();
   std::erase_if(m_rows, [&](const Row& r) {
-    return r.nKind != kLogSummary && FromU16(OutcomeText(r.nOutcome)) == status;
+    return r.kind != kLogSummary && FromU16(OutcomeText(r.outcome)) == status;
   });
   endResetModel();
 }
 
-CResultLog::CResultLog(IPrompts& prompts, QWidget* parent) : QTableView(parent), m_prompts(prompts), m_model(new LogModel(this)) {
+ResultLog::ResultLog(Prompts& prompts, QWidget* parent) : QTableView(parent), m_prompts(prompts), m_model(new LogModel(this)) {
   setObjectName(QStringLiteral("listLog"));
   setModel(m_model);
   setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -106,14 +106,14 @@ CResultLog::CResultLog(IPrompts& prompts, QWidget* parent) : QTableView(parent),
   setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
 }
 
-void CResultLog::AppendRows(std::vector<LogModel::Row>&& rows) {
+void ResultLog::AppendRows(std::vector<LogModel::Row>&& rows) {
   if (rows.empty()) return;
   const bool atEnd = verticalScrollBar()->value() == verticalScrollBar()->maximum();
   m_model->Append(std::move(rows));
   if (atEnd) scrollToBottom();
 }
 
-QString CResultLog::FolderOf(const QString& text) {
+QString ResultLog::FolderOf(const QString& text) {
   QString path = text;
   if (path.endsWith(QLatin1Char('/'))) path.chop(1);
   const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
@@ -121,7 +121,7 @@ QString CResultLog::FolderOf(const QString& text) {
   return slash == 0 ? QStringLiteral("/") : path.left(slash);
 }
 
-void CResultLog::OpenItemFolder() {
+void ResultLog::OpenItemFolder() {
   const QModelIndex current = currentIndex();
   if (!current.isValid()) return;
   const QString folder = FolderOf(m_model->Cell(current.row(), 0));
@@ -129,21 +129,21 @@ void CResultLog::OpenItemFolder() {
     m_prompts.OpenFolder(folder);
   } else {
     m_prompts.Message(this, QStringLiteral("文件所在目录已经被删除，无法打开！"),
-                      IPrompts::kInformation, false);
+                      Prompts::kInformation, false);
   }
 }
 
-void CResultLog::ClearAll() {
+void ResultLog::ClearAll() {
   m_model->Clear();
 }
-void CResultLog::ClearSucceeded() {
+void ResultLog::ClearSucceeded() {
   m_model->RemoveWithStatus(QStringLiteral("成功"));
 }
-void CResultLog::ClearFailed() {
+void ResultLog::ClearFailed() {
   m_model->RemoveWithStatus(QStringLiteral("失败"));
 }
 
-QByteArray CResultLog::ToCsv() const {
+QByteArray ResultLog::ToCsv() const {
   QByteArray out("\xEF\xBB\xBF");
   auto field = [](QString s) {
     if (s.contains(QLatin1Char('"')) || s.contains(QLatin1Char(',')) ||
@@ -166,7 +166,7 @@ QByteArray CResultLog::ToCsv() const {
   return out;
 }
 
-void CResultLog::SaveToFile() {
+void ResultLog::SaveToFile() {
   const QString path = m_prompts.ChooseSaveFile(
       this, QStringLiteral("CSV 文件 (*.csv);;所有文件 (*)"), QStringLiteral("csv"));
   if (path.isEmpty()) return;
@@ -174,26 +174,26 @@ void CResultLog::SaveToFile() {
   const QByteArray csv = ToCsv();
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(csv) != csv.size() ||
       !file.flush()) {
-    m_prompts.Message(this, QStringLiteral("保存记录失败：") + file.errorString(), IPrompts::kError,
+    m_prompts.Message(this, QStringLiteral("保存记录失败：") + file.errorString(), Prompts::kError,
                       false);
   }
 }
 
-QMenu* CResultLog::BuildContextMenu(const QPoint& pos) {
+QMenu* ResultLog::BuildContextMenu(const QPoint& pos) {
   const QModelIndex hit = indexAt(pos);
   if (hit.isValid()) setCurrentIndex(hit);
   auto* menu = new QMenu(this);
   menu->setObjectName(QStringLiteral("menu136"));
   QAction* open =
-      menu->addAction(QStringLiteral("打开文件所在目录"), this, &CResultLog::OpenItemFolder);
+      menu->addAction(QStringLiteral("打开文件所在目录"), this, &ResultLog::OpenItemFolder);
   menu->addSeparator();
-  QAction* all = menu->addAction(QStringLiteral("清除所有记录"), this, &CResultLog::ClearAll);
+  QAction* all = menu->addAction(QStringLiteral("清除所有记录"), this, &ResultLog::ClearAll);
   menu->addSeparator();
-  QAction* ok = menu->addAction(QStringLiteral("清除成功记录"), this, &CResultLog::ClearSucceeded);
+  QAction* ok = menu->addAction(QStringLiteral("清除成功记录"), this, &ResultLog::ClearSucceeded);
   QAction* failed =
-      menu->addAction(QStringLiteral("清除失败记录"), this, &CResultLog::ClearFailed);
+      menu->addAction(QStringLiteral("清除失败记录"), this, &ResultLog::ClearFailed);
   menu->addSeparator();
-  QAction* save = menu->addAction(QStringLiteral("保存记录到文件"), this, &CResultLog::SaveToFile);
+  QAction* save = menu->addAction(QStringLiteral("保存记录到文件"), this, &ResultLog::SaveToFile);
   if (m_model->rowCount() == 0) {
     for (QAction* a : {open, all, ok, failed, save}) a->setEnabled(false);
   } else if (!hit.isValid()) {
@@ -208,7 +208,7 @@ QMenu* CResultLog::BuildContextMenu(const QPoint& pos) {
   return menu;
 }
 
-void CResultLog::contextMenuEvent(QContextMenuEvent* event) {
+void ResultLog::contextMenuEvent(QContextMenuEvent* event) {
   PopUpMenu(BuildContextMenu(viewport()->mapFromGlobal(event->globalPos())), event->globalPos());
 }
 

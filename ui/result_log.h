@@ -20,9 +20,9 @@ class LogModel : public QAbstractTableModel {
  public:
   struct Row {
     QString text;
-    RowKind nKind;
-    Outcome nOutcome;
-    long long nContained = -1;  // a folder removed whole: the files it held
+    RowKind kind;
+    Outcome outcome;
+    long long contained = -1;  // a folder removed whole: the files it held
     // Why it was skipped or failed; for a folder removed whole, the rule and guard that let
     // it go. Shown in the row's tooltip.
     QString reason{};
@@ -46,21 +46,21 @@ class LogModel : public QAbstractTableModel {
   std::vector<Row> m_rows;
 };
 
-// The result log: three columns, full-row selection, grid lines, and context menu 136.
-class CResultLog : public QTableView {
+// The result log: three columns, full-row selection, grid lines, and its context menu.
+class ResultLog : public QTableView {
   Q_OBJECT
  public:
-  explicit CResultLog(IPrompts& prompts, QWidget* parent = nullptr);
+  explicit ResultLog(Prompts& prompts, QWidget* parent = nullptr);
   LogModel* Model() const { return m_model; }
   // Appends rows; the view follows the end when it showed the end before.
   void AppendRows(std::vector<LogModel::Row>&& rows);
 
   // The commands of the context menu.
-  void OpenItemFolder();  // 32804 "打开文件所在目录"
-  void ClearAll();        // 32798 "清除所有记录"
-  void ClearSucceeded();  // 32795 "清除成功记录"
-  void ClearFailed();     // 32796 "清除失败记录"
-  void SaveToFile();      // 32797 "保存记录到文件"
+  void OpenItemFolder();  // "打开文件所在目录"
+  void ClearAll();        // "清除所有记录"
+  void ClearSucceeded();  // "清除成功记录"
+  void ClearFailed();     // "清除失败记录"
+  void SaveToFile();      // "保存记录到文件"
 
   // The "撤销上次清理" command of the menu: offered when onUndo is set, enabled while
   // undoAvailable says so.
@@ -79,7 +79,7 @@ class CResultLog : public QTableView {
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
-  IPrompts& m_prompts;
+  Prompts& m_prompts;
   LogModel* m_model;
 };
 

@@ -42,7 +42,7 @@ void TrackingTip::HideTip() {
   hide();
 }
 
-CSchemeChooser::CSchemeChooser(IPrompts& prompts, QWidget* parent) : QComboBox(parent), m_prompts(prompts) {
+SchemeChooser::SchemeChooser(Prompts& prompts, QWidget* parent) : QComboBox(parent), m_prompts(prompts) {
   setObjectName(QStringLiteral("schemeChooser"));
   setMouseTracking(true);
   m_tip =
@@ -53,24 +53,24 @@ CSchemeChooser::CSchemeChooser(IPrompts& prompts, QWidget* parent) : QComboBox(p
   });
   view()->viewport()->setMouseTracking(true);
   view()->viewport()->installEventFilter(this);
-  connect(this, QOverload<int>::of(&QComboBox::activated), this, &CSchemeChooser::UserSelected);
+  connect(this, QOverload<int>::of(&QComboBox::activated), this, &SchemeChooser::UserSelected);
 }
 
-int CSchemeChooser::FindExact(const QString& text) const {
+int SchemeChooser::FindExact(const QString& text) const {
   for (int i = 0; i < count(); ++i) {
     if (itemText(i) == text) return i;
   }
   return -1;
 }
 
-int CSchemeChooser::InsertPath(const QString& path) {
+int SchemeChooser::InsertPath(const QString& path) {
   int at = std::max(0, count() - 1);
   while (at > 1 && IsBuiltinEntry(itemText(at - 1))) --at;
   insertItem(at, path);
   return at;
 }
 
-QRect CSchemeChooser::TextArea() const {
+QRect SchemeChooser::TextArea() const {
   QStyleOptionComboBox opt;
   initStyleOption(&opt);
   QRect r = rect();
@@ -80,7 +80,7 @@ QRect CSchemeChooser::TextArea() const {
   return r;
 }
 
-void CSchemeChooser::UpdateTip(const QPoint& pos) {
+void SchemeChooser::UpdateTip(const QPoint& pos) {
   const QRect area = TextArea();
   if (!area.contains(pos)) {
     m_tip->HideTip();
@@ -98,7 +98,7 @@ void CSchemeChooser::UpdateTip(const QPoint& pos) {
   }
 }
 
-void CSchemeChooser::UpdateListTip(const QPoint& viewportPos) {
+void SchemeChooser::UpdateListTip(const QPoint& viewportPos) {
   QWidget* vp = view()->viewport();
   if (!vp->rect().contains(viewportPos)) {
     m_listTip->HideTip();
@@ -117,25 +117,25 @@ void CSchemeChooser::UpdateListTip(const QPoint& viewportPos) {
   }
 }
 
-void CSchemeChooser::mouseMoveEvent(QMouseEvent* event) {
+void SchemeChooser::mouseMoveEvent(QMouseEvent* event) {
   UpdateTip(event->position().toPoint());
   QComboBox::mouseMoveEvent(event);
 }
 
-bool CSchemeChooser::eventFilter(QObject* watched, QEvent* event) {
+bool SchemeChooser::eventFilter(QObject* watched, QEvent* event) {
   if (watched == view()->viewport() && event->type() == QEvent::MouseMove) {
     UpdateListTip(static_cast<QMouseEvent*>(event)->position().toPoint());
   }
   return QComboBox::eventFilter(watched, event);
 }
 
-void CSchemeChooser::showPopup() {
+void SchemeChooser::showPopup() {
   m_dropDownIndex = currentIndex();
   m_tip->HideTip();
   QComboBox::showPopup();
 }
 
-void CSchemeChooser::UserSelected(int index) {
+void SchemeChooser::UserSelected(int index) {
   if (index < 0 || index >= count()) return;
   if (index != currentIndex()) setCurrentIndex(index);
   if (itemText(index) == kCustomSchemeEntry) {

@@ -38,10 +38,10 @@ class TrackingTip : public QLabel {
 // The scheme chooser: index 0 the built-in scheme, the last entry a command that asks for a
 // scheme file, paths in between and then the other built-in schemes; tips show entries too wide
 // to be read.
-class CSchemeChooser : public QComboBox {
+class SchemeChooser : public QComboBox {
   Q_OBJECT
  public:
-  explicit CSchemeChooser(IPrompts& prompts, QWidget* parent = nullptr);
+  explicit SchemeChooser(Prompts& prompts, QWidget* parent = nullptr);
 
   // Called when the user changed the selection (the settings dialog enables "应用").
   void SetOwnerDialog(std::function<void()> onUserSelection) {
@@ -69,7 +69,7 @@ class CSchemeChooser : public QComboBox {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  IPrompts& m_prompts;
+  Prompts& m_prompts;
   std::function<void()> m_onUserSelection;
   int m_dropDownIndex = -1;
   TrackingTip* m_tip;

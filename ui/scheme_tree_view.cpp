@@ -22,7 +22,7 @@ namespace tamsor {
 
 // ---------------------------------------------------------------------------------------------
 
-SchemeTreeView::SchemeTreeView(SchemeEditor& tree, IPrompts& prompts, QWidget* parent)
+SchemeTreeView::SchemeTreeView(SchemeEditor& tree, Prompts& prompts, QWidget* parent)
     : QTreeView(parent), m_prompts(prompts), m_tree(tree), m_model(new SchemeTreeModel(tree, this)) {
   setObjectName(QStringLiteral("schemeTree"));
   setModel(m_model);
@@ -335,7 +335,7 @@ void SchemeTreeView::AddItem(const QString& text, int image, int selectedImage) 
   int selected = kNoImage;
   if (parent != kNoNode && m_tree.GetItemImage(parent, current, selected) &&
       current == kImageFileType) {
-    m_prompts.Message(this, QStringLiteral("文件类型下面不允许添加子结点！"), IPrompts::kNoIcon,
+    m_prompts.Message(this, QStringLiteral("文件类型下面不允许添加子结点！"), Prompts::kNoIcon,
                       false);
     return;
   }
@@ -366,11 +366,11 @@ void SchemeTreeView::DeleteSelected() {
           ? QStringLiteral(
                 "此结点为文件夹类型，若删除此结点将删除其下所有子结点！\n确认删除此结点吗？")
           : QStringLiteral("确认删除此结点吗？");
-  if (m_prompts.Message(this, question, IPrompts::kQuestion, true)) m_tree.DeleteNode(item);
+  if (m_prompts.Message(this, question, Prompts::kQuestion, true)) m_tree.DeleteNode(item);
 }
 
 void SchemeTreeView::DeleteAll() {
-  if (m_prompts.Message(this, QStringLiteral("确认删除所有结点吗？"), IPrompts::kQuestion, true)) {
+  if (m_prompts.Message(this, QStringLiteral("确认删除所有结点吗？"), Prompts::kQuestion, true)) {
     m_tree.DeleteAllNodes();
   }
 }
@@ -400,7 +400,7 @@ void SchemeTreeView::EndLabelEdit(NodeId item, const QString& text) {
       if (!text.contains(c)) continue;
       QString message = QStringLiteral("文件夹名字中不能含有以下字符：");
       for (const QChar f : kForbidden) message += f + QLatin1Char(' ');
-      m_prompts.Message(this, message, IPrompts::kNoIcon, false);
+      m_prompts.Message(this, message, Prompts::kNoIcon, false);
       return;
     }
   }
@@ -500,7 +500,7 @@ void SchemeTreeView::ToggleWhole() {
     if (!answer) return;
     text = answer->trimmed();
     if (ParseGuard(text.toStdU16String())) break;
-    m_prompts.Message(this, QStringLiteral("条件格式不正确：") + text, IPrompts::kWarning, false);
+    m_prompts.Message(this, QStringLiteral("条件格式不正确：") + text, Prompts::kWarning, false);
   }
   const std::u16string guard = text.toStdU16String();
   ChangeExtras(m_tree, [&guard](RuleExtras& e) {

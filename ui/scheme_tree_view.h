@@ -22,7 +22,7 @@ namespace tamsor {
 class SchemeTreeView : public QTreeView {
   Q_OBJECT
  public:
-  SchemeTreeView(SchemeEditor& tree, IPrompts& prompts, QWidget* parent = nullptr);
+  SchemeTreeView(SchemeEditor& tree, Prompts& prompts, QWidget* parent = nullptr);
 
   SchemeEditor& Tree() const { return m_tree; }
   SchemeTreeModel* Model() const { return m_model; }
@@ -47,12 +47,12 @@ class SchemeTreeView : public QTreeView {
   const Colors& CurrentColors() const { return m_colors; }
   const std::vector<QIcon>& Images() const { return m_images; }
 
-  // Editing: the commands of context menu 132.
-  void AddFolder();       // 32784 "添加文件夹"
-  void AddFileType();     // 32785 "添加文件类型"
-  void DeleteSelected();  // 32787 "删除此结点"
-  void DeleteAll();       // 32788 "删除所有结点"
-  void Rename();          // 32789 "重命名"
+  // Editing: the commands of the context menu.
+  void AddFolder();       // "添加文件夹"
+  void AddFileType();     // "添加文件类型"
+  void DeleteSelected();  // "删除此结点"
+  void DeleteAll();       // "删除所有结点"
+  void Rename();          // "重命名"
   // The selected rule's kind beyond the classic ones ("规则类型" submenu). Making a folder rule
   // whole asks for its guard, which also becomes its note.
   void TogglePattern();
@@ -87,7 +87,7 @@ class SchemeTreeView : public QTreeView {
   void dropEvent(QDropEvent* event) override;
 
  private:
-  IPrompts& m_prompts;
+  Prompts& m_prompts;
   void ReadColors();
   void SyncExpansion(NodeId item, bool expanded);
   void SetHot(NodeId item);

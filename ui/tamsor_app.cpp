@@ -24,9 +24,9 @@ namespace {
 // The palette's colours by system colour index, read by any thread (a run reads schemes too).
 std::array<std::atomic<COLORREF>, 31> g_paletteColors;
 
-COLORREF PaletteColor(int nIndex) {
-  return nIndex >= 0 && nIndex < static_cast<int>(g_paletteColors.size())
-             ? g_paletteColors[static_cast<std::size_t>(nIndex)].load(std::memory_order_relaxed)
+COLORREF PaletteColor(int index) {
+  return index >= 0 && index < static_cast<int>(g_paletteColors.size())
+             ? g_paletteColors[static_cast<std::size_t>(index)].load(std::memory_order_relaxed)
              : 0;
 }
 
@@ -70,7 +70,7 @@ bool InstallChineseTranslations(QApplication& app) {
   return true;
 }
 
-CTamsorApp::CTamsorApp(int& argc, char** argv) : QApplication(argc, argv) {
+TamsorApp::TamsorApp(int& argc, char** argv) : QApplication(argc, argv) {
   InstallChineseTranslations(*this);
   InstallPaletteColors(palette());
   setApplicationName(QStringLiteral("Tamsor"));
@@ -79,7 +79,7 @@ CTamsorApp::CTamsorApp(int& argc, char** argv) : QApplication(argc, argv) {
   setWindowIcon(AppIcon());
 }
 
-bool EnsureReadableSettings(IPrompts& prompts) {
+bool EnsureReadableSettings(Prompts& prompts) {
   const Status store = CheckSettingsStore();
   if (store.ok()) return true;
   const int answer = prompts.Choose(
@@ -91,20 +91,20 @@ bool EnsureReadableSettings(IPrompts& prompts) {
   std::string movedTo;
   if (const Status s = MoveSettingsStoreAside(&movedTo); !s.ok()) {
     prompts.Message(nullptr, QStringLiteral("无法移开设置文件：\n%1").arg(QString::fromStdString(s.message())),
-                    IPrompts::kError, false);
+                    Prompts::kError, false);
     return false;
   }
   prompts.Message(nullptr,
                   QStringLiteral("原设置文件已移到：\n%1").arg(QString::fromStdString(movedTo)),
-                  IPrompts::kInformation, false);
+                  Prompts::kInformation, false);
   return CheckSettingsStore().ok();
 }
 
-int CTamsorApp::InitInstance(bool quitWhenShown) {
+int TamsorApp::InitInstance(bool quitWhenShown) {
   if (!EnsureReadableSettings(DefaultPrompts())) return 2;
   // Hiding the window into the tray must not end the program: only closing the window does.
   setQuitOnLastWindowClosed(false);
-  CTamsorDlg dlg(DefaultPrompts());
+  TamsorDlg dlg(DefaultPrompts());
   connect(&dlg, &QDialog::finished, this, &QApplication::quit);
   dlg.show();
   if (quitWhenShown) QTimer::singleShot(0, &dlg, [&dlg] { dlg.CloseRoutine(); });

@@ -15,18 +15,18 @@ bool InstallChineseTranslations(QApplication& app);
 // System colours in schemes ("window", "highlight", ...) from this palette from now on.
 void InstallPaletteColors(const QPalette& palette);
 
-class IPrompts;
+class Prompts;
 
 // When the settings store cannot be read: says so, naming it, and offers to move it aside and
 // start from the defaults. True when the store can be used (now); false when the program is to
 // end (the offer declined, or the file could not be moved), with nothing written.
-bool EnsureReadableSettings(IPrompts& prompts);
+bool EnsureReadableSettings(Prompts& prompts);
 
 // The application: runs the main window; the program ends when it closes.
-class CTamsorApp : public QApplication {
+class TamsorApp : public QApplication {
   Q_OBJECT
  public:
-  CTamsorApp(int& argc, char** argv);
+  TamsorApp(int& argc, char** argv);
   // Shows the main window and runs until it closes. With quitWhenShown the program ends as
   // soon as the window is on screen (for start-up timing).
   int InitInstance(bool quitWhenShown = false);

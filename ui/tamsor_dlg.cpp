@@ -66,7 +66,7 @@ class Banner : public QLabel {
 
 }  // namespace
 
-CTamsorDlg::CTamsorDlg(IPrompts& prompts, QWidget* parent) : QDialog(parent), m_prompts(prompts) {
+TamsorDlg::TamsorDlg(Prompts& prompts, QWidget* parent) : QDialog(parent), m_prompts(prompts) {
   setObjectName(QStringLiteral("CTamsorDlg"));
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
@@ -77,14 +77,14 @@ CTamsorDlg::CTamsorDlg(IPrompts& prompts, QWidget* parent) : QDialog(parent), m_
   InitDialog();
 }
 
-CTamsorDlg::~CTamsorDlg() {
+TamsorDlg::~TamsorDlg() {
   if (m_worker.joinable()) {
     m_run->RequestStop();
     m_worker.join();
   }
 }
 
-void CTamsorDlg::BuildControls() {
+void TamsorDlg::BuildControls() {
   const DialogUnits du(font());
   auto button = [this](const char* name, const QString& text, const QRect& r) {
     return MakeButton(this, name, text, r);
@@ -103,9 +103,9 @@ void CTamsorDlg::BuildControls() {
   m_btnAddDir = button("btnAddDir", QStringLiteral("添加目录"), du.Rect(36, 126, 63, 14));
   m_btnToggleLog = button("btnToggleLog", QStringLiteral("显示日志↓"), du.Rect(168, 126, 63, 14));
 
-  m_listDirs = new CDirectoryList(m_prompts, this);
+  m_listDirs = new DirectoryList(m_prompts, this);
   m_listDirs->setGeometry(du.Rect(14, 144, 437, 52));
-  m_listDirs->SetBusyQuery([this] { return m_bBusy; });
+  m_listDirs->SetBusyQuery([this] { return m_busy; });
 
   m_banner = new Banner(this, [this] { ShowAbout(); });
   m_banner->setObjectName(QStringLiteral("banner"));
@@ -120,7 +120,7 @@ void CTamsorDlg::BuildControls() {
   m_progress->setRange(0, 100);
   m_progress->setValue(0);
 
-  m_listLog = new CResultLog(m_prompts, this);
+  m_listLog = new ResultLog(m_prompts, this);
   m_listLog->setGeometry(du.Rect(15, 219, 435, 121));
 
   m_checkSavePathList = MakeCheckBox(this, "checkSavePathList", QStringLiteral("保存目录列表"),
@@ -135,41 +135,41 @@ void CTamsorDlg::BuildControls() {
   QWidget::setTabOrder(m_listDirs, m_listLog);
   QWidget::setTabOrder(m_listLog, m_checkSavePathList);
 
-  connect(m_btnAddDir, &QPushButton::clicked, this, &CTamsorDlg::OnAddDirectory);
-  connect(m_btnDeleteDir, &QPushButton::clicked, this, &CTamsorDlg::OnDeleteDirectory);
-  connect(m_btnSettings, &QPushButton::clicked, this, &CTamsorDlg::OnSettings);
-  connect(m_btnScan, &QPushButton::clicked, this, &CTamsorDlg::OnScanAndDelete);
-  connect(m_btnToggleLog, &QPushButton::clicked, this, &CTamsorDlg::OnToggleLog);
-  connect(m_checkSavePathList, &QCheckBox::clicked, this, &CTamsorDlg::OnSavePathList);
+  connect(m_btnAddDir, &QPushButton::clicked, this, &TamsorDlg::OnAddDirectory);
+  connect(m_btnDeleteDir, &QPushButton::clicked, this, &TamsorDlg::OnDeleteDirectory);
+  connect(m_btnSettings, &QPushButton::clicked, this, &TamsorDlg::OnSettings);
+  connect(m_btnScan, &QPushButton::clicked, this, &TamsorDlg::OnScanAndDelete);
+  connect(m_btnToggleLog, &QPushButton::clicked, this, &TamsorDlg::OnToggleLog);
+  connect(m_checkSavePathList, &QCheckBox::clicked, this, &TamsorDlg::OnSavePathList);
 
   auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
-  connect(help, &QShortcut::activated, this, &CTamsorDlg::ShowAbout);
+  connect(help, &QShortcut::activated, this, &TamsorDlg::ShowAbout);
 
   m_timer = new QTimer(this);
   m_timer->setInterval(kTimerMs);
-  connect(m_timer, &QTimer::timeout, this, &CTamsorDlg::OnTimer);
+  connect(m_timer, &QTimer::timeout, this, &TamsorDlg::OnTimer);
 
   // The template's size is the smallest; what is more goes to the lists, the log first.
   setMinimumSize(du.X(466), du.Y(366));
   resize(du.X(466), du.Y(366));
 }
 
-void CTamsorDlg::Relayout() {
+void TamsorDlg::Relayout() {
   const DialogUnits du(font());
   const int wider = std::max(0, width() - du.X(466));
-  const int taller = m_bLogShown ? std::max(0, height() - du.Y(366)) : 0;
+  const int taller = m_logShown ? std::max(0, height() - du.Y(366)) : 0;
   m_progress->setGeometry(du.Rect(7, 102, 452, 8).adjusted(0, 0, wider, 0));
   m_groupOptions->setGeometry(du.Rect(7, 115, 452, 88).adjusted(0, 0, wider, 0));
   m_listDirs->setGeometry(du.Rect(14, 144, 437, 52).adjusted(0, 0, wider, 0));
   m_groupStatus->setGeometry(du.Rect(7, 209, 452, 138).adjusted(0, 0, wider, taller));
   m_listLog->setGeometry(du.Rect(15, 219, 435, 121).adjusted(0, 0, wider, taller));
   // Hidden with the log, so that nothing of it shows under the status bar.
-  m_groupStatus->setVisible(m_bLogShown);
-  m_listLog->setVisible(m_bLogShown);
+  m_groupStatus->setVisible(m_logShown);
+  m_listLog->setVisible(m_logShown);
   PlaceStatusBar();
 }
 
-void CTamsorDlg::InitDialog() {
+void TamsorDlg::InitDialog() {
   m_statusBar = new QStatusBar(this);
   m_statusBar->setObjectName(QStringLiteral("statusBar"));
   m_statusBar->setSizeGripEnabled(false);
@@ -195,9 +195,9 @@ void CTamsorDlg::InitDialog() {
   m_btnUndo->setAutoDefault(false);
   m_btnUndo->setVisible(false);
   m_statusBar->addPermanentWidget(m_btnUndo);
-  connect(m_btnUndo, &QPushButton::clicked, this, &CTamsorDlg::OnUndoLastRun);
+  connect(m_btnUndo, &QPushButton::clicked, this, &TamsorDlg::OnUndoLastRun);
   m_listLog->onUndo = [this] { OnUndoLastRun(); };
-  m_listLog->undoAvailable = [this] { return !m_bBusy && UndoAvailable(); };
+  m_listLog->undoAvailable = [this] { return !m_busy && UndoAvailable(); };
 
   m_listDirs->SetImageList({FolderIcon(false), FolderIcon(true)});
   // The size it had, never below the smallest.
@@ -229,33 +229,33 @@ void CTamsorDlg::InitDialog() {
 
   CleanOptions options;
   ReadCleanOptions(options);
-  m_checkSavePathList->setChecked(options.nSavePathList == 1);
-  if (options.nSavePathList == 1) {
+  m_checkSavePathList->setChecked(options.savePathList == 1);
+  if (options.savePathList == 1) {
     for (const std::u16string& path : ReadList(kLastPathList).value_or(std::vector<std::u16string>())) {
       m_listDirs->InsertIconItem(m_listDirs->count(), FromU16(path), 0);
     }
   }
 }
 
-void CTamsorDlg::resizeEvent(QResizeEvent* event) {
+void TamsorDlg::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
-  if (m_bLogShown && !isMaximized()) m_shownHeight = height();
+  if (m_logShown && !isMaximized()) m_shownHeight = height();
   Relayout();
 }
 
 // Along the bottom edge, whatever the height.
-void CTamsorDlg::PlaceStatusBar() {
+void TamsorDlg::PlaceStatusBar() {
   if (!m_statusBar) return;
   const int h = m_statusBar->sizeHint().height();
   m_statusBar->setGeometry(0, height() - h, width(), h);
 }
 
-void CTamsorDlg::SetLogVisible(bool bShow) {
+void TamsorDlg::SetLogVisible(bool show) {
   const DialogUnits du(font());
   const QSize full(du.X(466), du.Y(366));
   const int collapsed = full.height() - du.Y(kLogAreaDlu);
-  m_bLogShown = bShow;
-  if (bShow) {
+  m_logShown = show;
+  if (show) {
     // The log takes any height; the window comes back to the height it had with it.
     setMinimumSize(full);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
@@ -270,28 +270,28 @@ void CTamsorDlg::SetLogVisible(bool bShow) {
   Relayout();
 }
 
-void CTamsorDlg::OnToggleLog() {
-  SetLogVisible(!m_bLogShown);
-  m_btnToggleLog->setText(m_bLogShown ? QStringLiteral("隐藏日志↑") : QStringLiteral("显示日志↓"));
+void TamsorDlg::OnToggleLog() {
+  SetLogVisible(!m_logShown);
+  m_btnToggleLog->setText(m_logShown ? QStringLiteral("隐藏日志↑") : QStringLiteral("显示日志↓"));
 }
 
-void CTamsorDlg::OnAddDirectory() {
+void TamsorDlg::OnAddDirectory() {
   m_listDirs->AddDirectory();
 }
 
-void CTamsorDlg::OnDeleteDirectory() {
+void TamsorDlg::OnDeleteDirectory() {
   if (m_listDirs->selectedItems().isEmpty()) {
-    m_prompts.Message(this, QStringLiteral("请先选择一个路径！"), IPrompts::kWarning, false);
+    m_prompts.Message(this, QStringLiteral("请先选择一个路径！"), Prompts::kWarning, false);
     return;
   }
   m_listDirs->DeleteSelected();
 }
 
-void CTamsorDlg::OnSettings() {
+void TamsorDlg::OnSettings() {
   if (openSettings) {
     openSettings(this);
   } else {
-    CConfigDlg settings(m_prompts, this);
+    ConfigDlg settings(m_prompts, this);
     std::vector<std::string> dirs;
     for (const QString& dir : m_listDirs->Entries()) dirs.push_back(dir.toStdString());
     settings.SetPreviewDirectories(std::move(dirs));
@@ -301,7 +301,7 @@ void CTamsorDlg::OnSettings() {
   ShowSchemeName();
 }
 
-void CTamsorDlg::ShowSchemeName() {
+void TamsorDlg::ShowSchemeName() {
   const RunSettings settings = ReadRunSettings();
   const std::string& scheme = settings.scheme;
   if (!settings.preset.empty()) {
@@ -321,31 +321,31 @@ void CTamsorDlg::ShowSchemeName() {
   m_schemeName->setToolTip(path);
 }
 
-void CTamsorDlg::UpdateDefaultButton() {
+void TamsorDlg::UpdateDefaultButton() {
   const bool preview = ReadDword(kPreviewFirst).value_or(1) != 0;
   m_btnScan->setAutoDefault(preview);
   m_btnScan->setDefault(preview);
 }
 
-void CTamsorDlg::OnSavePathList() {
+void TamsorDlg::OnSavePathList() {
   WriteDword(kSavePathList, m_checkSavePathList->isChecked() ? 1 : 0);
 }
 
-void CTamsorDlg::ShowAbout() {
-  CAboutDlg about(this);
+void TamsorDlg::ShowAbout() {
+  AboutDlg about(this);
   about.exec();
 }
 
-void CTamsorDlg::SetRunButtonsEnabled(bool enabled) {
+void TamsorDlg::SetRunButtonsEnabled(bool enabled) {
   m_btnSettings->setEnabled(enabled);
   m_btnAddDir->setEnabled(enabled);
   m_btnDeleteDir->setEnabled(enabled);
 }
 
-void CTamsorDlg::OnScanAndDelete() {
-  if (m_bBusy) {
+void TamsorDlg::OnScanAndDelete() {
+  if (m_busy) {
     // During a run the button stops it: the entry at hand is finished, then the summary.
-    if (m_bUndoing && m_undo) {
+    if (m_undoing && m_undo) {
       m_undo->stop.store(true);
       m_btnScan->setEnabled(false);
     } else if (m_run) {
@@ -356,7 +356,7 @@ void CTamsorDlg::OnScanAndDelete() {
   }
   m_listLog->ClearAll();
   if (m_listDirs->count() == 0) {
-    m_prompts.Message(this, QStringLiteral("请先选择或添加要清理的目录！"), IPrompts::kInformation,
+    m_prompts.Message(this, QStringLiteral("请先选择或添加要清理的目录！"), Prompts::kInformation,
                       false);
     return;
   }
@@ -371,7 +371,7 @@ void CTamsorDlg::OnScanAndDelete() {
                         QStringLiteral("当前方案无法使用，没有删除任何文件：\n%1\n%2\n"
                                        "请在“设置信息”中选择其他方案。")
                             .arg(QString::fromStdString(scheme), QString::fromStdString(s.message())),
-                        IPrompts::kError, false);
+                        Prompts::kError, false);
       return;
     }
   }
@@ -391,10 +391,10 @@ void CTamsorDlg::OnScanAndDelete() {
   if (ReadDword(kPreviewFirst).value_or(1) != 0) {
     m_plan = std::make_unique<CleanPlan>();
     m_request = request;
-    m_bPreviewing = true;
+    m_previewing = true;
     m_undoWasShown = m_btnUndo->isVisible();
     StartWorker(
-        [request = std::move(request), plan = m_plan.get()](CCleanRun& run, GuiSink& sink) {
+        [request = std::move(request), plan = m_plan.get()](CleanRun& run, GuiSink& sink) {
           run.Preview(request, sink, plan);
         },
         true);
@@ -410,18 +410,18 @@ void CTamsorDlg::OnScanAndDelete() {
     m_statusText->setText(QStringLiteral("已取消：没有删除任何文件"));
     return;
   }
-  StartWorker([request = std::move(request)](CCleanRun& run, GuiSink& sink) {
+  StartWorker([request = std::move(request)](CleanRun& run, GuiSink& sink) {
     run.ScanAndDelete(request, sink);
   });
 }
 
-void CTamsorDlg::ShowPreview() {
+void TamsorDlg::ShowPreview() {
   const CleanPlan& plan = *m_plan;
   m_statusText->setText(QStringLiteral("预览：") + PlanTotalsText(plan.totals));
   // With nothing to delete there is nothing to confirm: the run only reports its totals.
   bool yes = true;
   if (!plan.entries.empty()) {
-    CPreviewDlg preview(plan, this);
+    PreviewDlg preview(plan, this);
     yes = answerPreview ? answerPreview(preview) : preview.exec() == QDialog::Accepted;
   }
   if (!yes) {
@@ -431,13 +431,13 @@ void CTamsorDlg::ShowPreview() {
     emit runFinished();
     return;
   }
-  StartWorker([plan = m_plan.get(), request = m_request](CCleanRun& run, GuiSink& sink) {
+  StartWorker([plan = m_plan.get(), request = m_request](CleanRun& run, GuiSink& sink) {
     run.RunPlan(*plan, request, sink);
   });
 }
 
-void CTamsorDlg::StartWorker(std::function<void(CCleanRun&, GuiSink&)> work, bool preview) {
-  m_bBusy = true;
+void TamsorDlg::StartWorker(std::function<void(CleanRun&, GuiSink&)> work, bool preview) {
+  m_busy = true;
   SetRunButtonsEnabled(false);
   m_btnScan->setText(QStringLiteral("停止"));
   m_btnScan->setEnabled(true);
@@ -446,22 +446,22 @@ void CTamsorDlg::StartWorker(std::function<void(CCleanRun&, GuiSink&)> work, boo
   m_btnUndo->setVisible(false);
   m_progress->setRange(0, 0);
   m_progress->setValue(0);
-  m_run = std::make_unique<CCleanRun>();
+  m_run = std::make_unique<CleanRun>();
   m_sink = std::make_unique<GuiSink>(preview);
   m_worker = std::thread(
       [run = m_run.get(), sink = m_sink.get(), work = std::move(work)] { work(*run, *sink); });
   m_timer->start();
 }
 
-bool CTamsorDlg::UndoAvailable() const {
+bool TamsorDlg::UndoAvailable() const {
   Status s;
   auto history = TrashHistory::Open(TrashHistory::DefaultPath(), &s);
   long long runId = 0;
   return history && LastUndoableRun(*history, &runId).ok() && runId != 0;
 }
 
-void CTamsorDlg::OnUndoLastRun() {
-  if (m_bBusy) return;
+void TamsorDlg::OnUndoLastRun() {
+  if (m_busy) return;
   Status s;
   auto history = TrashHistory::Open(TrashHistory::DefaultPath(), &s);
   long long runId = 0;
@@ -470,7 +470,7 @@ void CTamsorDlg::OnUndoLastRun() {
     m_prompts.Message(this,
                       s.ok() ? QStringLiteral("没有可以撤销的清理。")
                              : QStringLiteral("无法读取清理历史：") + QString::fromStdString(s.message()),
-                      s.ok() ? IPrompts::kInformation : IPrompts::kError, false);
+                      s.ok() ? Prompts::kInformation : Prompts::kError, false);
     return;
   }
   HistoryRun run;
@@ -480,11 +480,11 @@ void CTamsorDlg::OnUndoLastRun() {
       QStringLiteral("把上次清理移到回收站的 %1 个文件和文件夹放回原处吗？\n"
                      "原处已有同名文件的不会被覆盖，仍留在回收站里。")
           .arg(run.entries - run.restored);
-  if (!m_prompts.Message(this, question, IPrompts::kQuestion, true)) return;
+  if (!m_prompts.Message(this, question, Prompts::kQuestion, true)) return;
   m_listLog->ClearAll();
-  m_bUndoing = true;
+  m_undoing = true;
   m_undo = std::make_unique<UndoControl>();
-  StartWorker([runId, control = m_undo.get()](CCleanRun&, GuiSink& sink) {
+  StartWorker([runId, control = m_undo.get()](CleanRun&, GuiSink& sink) {
     Status status;
     UndoStats stats;
     if (auto h = TrashHistory::Open(TrashHistory::DefaultPath(), &status)) {
@@ -502,7 +502,7 @@ void CTamsorDlg::OnUndoLastRun() {
   });
 }
 
-void CTamsorDlg::OnTimer() {
+void TamsorDlg::OnTimer() {
   if (!m_sink) return;
   GuiSink::Batch batch = m_sink->Take(kRowsPerTick);
   if (batch.rangeSet) {
@@ -514,7 +514,7 @@ void CTamsorDlg::OnTimer() {
         static_cast<int>(std::min<long long>(m_run->Progress(), m_progress->maximum())));
   }
   const double secs = std::max(0.001, static_cast<double>(m_runClock.elapsed()) / 1000.0);
-  if (m_bUndoing && m_undo) {
+  if (m_undoing && m_undo) {
     // Undo shows its progress as a run does: done of total, and the rate.
     const long long total = m_undo->total.load();
     const long long done = std::min(m_undo->done.load(), total);
@@ -526,7 +526,7 @@ void CTamsorDlg::OnTimer() {
                               .arg(done)
                               .arg(total)
                               .arg(static_cast<long long>(static_cast<double>(done) / secs)));
-  } else if (!m_bUndoing) {
+  } else if (!m_undoing) {
     const long long total = m_run->Total();
     const long long done = total > 0 ? std::min(m_run->Progress(), total) : m_run->Counted();
     m_statusText->setText(
@@ -539,17 +539,17 @@ void CTamsorDlg::OnTimer() {
   if (batch.finished) FinishRun(batch.endClose);
 }
 
-void CTamsorDlg::FinishRun(bool endClose) {
+void TamsorDlg::FinishRun(bool endClose) {
   m_timer->stop();
   if (m_worker.joinable()) m_worker.join();
   m_progress->setRange(0, 100);
   m_progress->setValue(0);
-  m_bBusy = false;
+  m_busy = false;
   SetRunButtonsEnabled(true);
   m_btnScan->setText(QStringLiteral("【扫描并删除】"));
   m_btnScan->setEnabled(true);
-  if (m_bPreviewing) {
-    m_bPreviewing = false;
+  if (m_previewing) {
+    m_previewing = false;
     if (m_run->StopRequested() || !m_run->SchemeStatus().ok()) {
       m_statusText->setText(QStringLiteral("已停止：没有删除任何文件"));
       m_btnUndo->setVisible(m_undoWasShown);
@@ -560,60 +560,60 @@ void CTamsorDlg::FinishRun(bool endClose) {
     }
     return;
   }
-  if (m_run && !m_bUndoing) {
+  if (m_run && !m_undoing) {
     // What happened, where it is seen even with the log hidden.
     const CleanStats& st = m_run->Stats();
     m_statusText->setText(
         QStringLiteral("%1：文件 %2 个、文件夹 %3 个，成功 %4 个、失败 %5 个%6，释放 %7，用时 %8 秒")
             .arg(m_run->StopRequested() ? QStringLiteral("已停止") : QStringLiteral("完成"))
-            .arg(st.nFiles)
-            .arg(st.nFolders)
-            .arg(st.nSucceeded)
-            .arg(st.nFailed)
-            .arg(st.nSkipped > 0 ? QStringLiteral("、跳过 %1 个").arg(st.nSkipped) : QString())
-            .arg(QLocale().formattedDataSize(st.nBytes))
+            .arg(st.files)
+            .arg(st.folders)
+            .arg(st.succeeded)
+            .arg(st.failed)
+            .arg(st.skipped > 0 ? QStringLiteral("、跳过 %1 个").arg(st.skipped) : QString())
+            .arg(QLocale().formattedDataSize(st.bytes))
             .arg(static_cast<double>(m_runClock.elapsed()) / 1000.0, 0, 'f', 1));
-  } else if (m_bUndoing) {
+  } else if (m_undoing) {
     const bool stopped = m_undo && m_undo->stop.load();
     m_statusText->setText(stopped ? QStringLiteral("撤销已停止：其余的仍在回收站，可以再次撤销")
                                   : QStringLiteral("撤销完成，详见日志"));
   }
   // After a run that moved anything into the trash, the way back is one click away; so it is
   // after an undo that was stopped.
-  m_btnUndo->setVisible((!m_bUndoing && m_run && m_run->HistoryRunId() != 0) ||
-                        (m_bUndoing && m_undo && m_undo->stop.load()));
-  m_bUndoing = false;
+  m_btnUndo->setVisible((!m_undoing && m_run && m_run->HistoryRunId() != 0) ||
+                        (m_undoing && m_undo && m_undo->stop.load()));
+  m_undoing = false;
   m_plan.reset();
   emit runFinished();
   if (endClose) CloseRoutine();
 }
 
-void CTamsorDlg::reject() {
+void TamsorDlg::reject() {
   CloseRoutine();
 }
 
-void CTamsorDlg::changeEvent(QEvent* event) {
+void TamsorDlg::changeEvent(QEvent* event) {
   QDialog::changeEvent(event);
-  if (event->type() != QEvent::WindowStateChange || !isMinimized() || m_bInTray) return;
+  if (event->type() != QEvent::WindowStateChange || !isMinimized() || m_inTray) return;
   // Where the desktop has no tray the window minimises as usual instead of vanishing.
   if (ReadDword(kMiniTray) == 1 && trayAvailable()) {
-    m_bInTray = true;
+    m_inTray = true;
     // After the minimise has finished: it would show the window again.
     QTimer::singleShot(0, this, [this] {
-      if (m_bInTray) ShowTrayIcon(true);
+      if (m_inTray) ShowTrayIcon(true);
     });
   }
 }
 
-bool CTamsorDlg::ShowTrayIcon(bool bAdd) {
+bool TamsorDlg::ShowTrayIcon(bool add) {
   if (!m_tray) {
     m_tray = new QSystemTrayIcon(AppIcon(), this);
     m_tray->setObjectName(QStringLiteral("trayIcon"));
     m_tray->setToolTip(QStringLiteral("Tamsor v1.0"));
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("menu137"));
-    menu->addAction(QStringLiteral("显示窗口"), this, &CTamsorDlg::OnTrayShow);
-    menu->addAction(QStringLiteral("退出程序"), this, &CTamsorDlg::OnTrayQuit);
+    menu->addAction(QStringLiteral("显示窗口"), this, &TamsorDlg::OnTrayShow);
+    menu->addAction(QStringLiteral("退出程序"), this, &TamsorDlg::OnTrayQuit);
     m_tray->setContextMenu(menu);
     connect(m_tray, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {
@@ -623,7 +623,7 @@ bool CTamsorDlg::ShowTrayIcon(bool bAdd) {
               }
             });
   }
-  if (bAdd) {
+  if (add) {
     hide();
     m_tray->show();
   } else {
@@ -636,26 +636,26 @@ bool CTamsorDlg::ShowTrayIcon(bool bAdd) {
   return true;
 }
 
-void CTamsorDlg::OnTrayShow() {
+void TamsorDlg::OnTrayShow() {
   ShowTrayIcon(false);
-  m_bInTray = false;
+  m_inTray = false;
 }
 
-void CTamsorDlg::OnTrayQuit() {
+void TamsorDlg::OnTrayQuit() {
   ShowTrayIcon(false);
-  m_bInTray = false;
+  m_inTray = false;
   CloseRoutine();
 }
 
-void CTamsorDlg::CloseRoutine() {
-  if (m_bClosing) return;
-  m_bClosing = true;
+void TamsorDlg::CloseRoutine() {
+  if (m_closing) return;
+  m_closing = true;
   if (m_worker.joinable()) {
     // The run ends after the entry at hand; nothing of it outlives the window.
     m_run->RequestStop();
     m_worker.join();
     m_timer->stop();
-    m_bBusy = false;
+    m_busy = false;
   }
   std::vector<std::u16string> paths;
   for (const QString& dir : m_listDirs->Entries()) {
@@ -663,15 +663,15 @@ void CTamsorDlg::CloseRoutine() {
                        static_cast<std::size_t>(dir.size()));
   }
   if (!paths.empty()) WriteList(kLastPathList, paths);
-  WriteDword(kLogShown, m_bLogShown ? 1 : 0);
-  if (!m_bInTray) {
+  WriteDword(kLogShown, m_logShown ? 1 : 0);
+  if (!m_inTray) {
     WriteString(kWindowPos, QStringLiteral("%1,%2").arg(pos().x()).arg(pos().y()).toStdU16String());
     if (!isMaximized()) {
       WriteString(kWindowSize, QStringLiteral("%1,%2").arg(width()).arg(m_shownHeight).toStdU16String());
     }
   }
-  if (m_bInTray && m_tray) m_tray->hide();
-  m_bInTray = false;
+  if (m_inTray && m_tray) m_tray->hide();
+  m_inTray = false;
   m_run.reset();
   m_sink.reset();
   QDialog::reject();

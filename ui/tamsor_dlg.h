@@ -26,28 +26,28 @@ class QTimer;
 
 namespace tamsor {
 
-class CDirectoryList;
-class CResultLog;
-class CPreviewDlg;
+class DirectoryList;
+class ResultLog;
+class PreviewDlg;
 
 // The sponsor's address shown in the caption and the status bar: a neutral one.
 inline const QString kSponsorAddress = QStringLiteral("tamsor.example.org");
 
 // The main window: directory list, result log, progress bar, status bar and the buttons that
 // add and delete directories, open the settings, start a run and show or hide the log.
-class CTamsorDlg : public QDialog {
+class TamsorDlg : public QDialog {
   Q_OBJECT
  public:
   // Every question and file dialog goes through `prompts`.
-  explicit CTamsorDlg(IPrompts& prompts, QWidget* parent = nullptr);
-  ~CTamsorDlg() override;
+  explicit TamsorDlg(Prompts& prompts, QWidget* parent = nullptr);
+  ~TamsorDlg() override;
 
-  bool Busy() const { return m_bBusy; }
-  bool LogShown() const { return m_bLogShown; }
-  CDirectoryList* DirList() const { return m_listDirs; }
-  CResultLog* Log() const { return m_listLog; }
+  bool Busy() const { return m_busy; }
+  bool LogShown() const { return m_logShown; }
+  DirectoryList* DirList() const { return m_listDirs; }
+  ResultLog* Log() const { return m_listLog; }
 
-  void SetLogVisible(bool bShow);
+  void SetLogVisible(bool show);
   // The button handlers.
   void OnAddDirectory();     // 1001
   void OnDeleteDirectory();  // 1019
@@ -62,10 +62,10 @@ class CTamsorDlg : public QDialog {
   bool UndoAvailable() const;
   void ShowAbout();
   // Hides the window and shows the tray icon, or shows the window and removes the icon.
-  bool ShowTrayIcon(bool bAdd);
-  void OnTrayShow();  // 32801 "显示窗口", or a double click on the icon
-  void OnTrayQuit();  // 32802 "退出程序"
-  bool InTray() const { return m_bInTray; }
+  bool ShowTrayIcon(bool add);
+  void OnTrayShow();  // "显示窗口", or a double click on the icon
+  void OnTrayQuit();  // "退出程序"
+  bool InTray() const { return m_inTray; }
   QSystemTrayIcon* TrayIcon() const { return m_tray; }
   // Whether the desktop has a tray (a test may pretend it has).
   std::function<bool()> trayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
@@ -73,10 +73,10 @@ class CTamsorDlg : public QDialog {
   // closes the window.
   void CloseRoutine();
 
-  // Replaces what button 1002 opens (the settings dialog), for tests.
+  // Replaces what the settings button opens (the settings dialog), for tests.
   std::function<void(QWidget*)> openSettings;
   // Answers the preview instead of a person (true: 删除), for tests.
-  std::function<bool(CPreviewDlg&)> answerPreview;
+  std::function<bool(PreviewDlg&)> answerPreview;
 
  signals:
   void runFinished();
@@ -87,12 +87,12 @@ class CTamsorDlg : public QDialog {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  IPrompts& m_prompts;
+  Prompts& m_prompts;
   void BuildControls();
   void InitDialog();
   void OnTimer();
   void FinishRun(bool endClose);
-  void StartWorker(std::function<void(CCleanRun&, GuiSink&)> work, bool preview = false);
+  void StartWorker(std::function<void(CleanRun&, GuiSink&)> work, bool preview = false);
   // After a preview: shows it, then runs its plan or says that nothing was deleted.
   void ShowPreview();
   // Enter starts a run only when the run shows its preview first.
@@ -102,10 +102,10 @@ class CTamsorDlg : public QDialog {
   void SetRunButtonsEnabled(bool enabled);
   void PlaceStatusBar();
 
-  bool m_bBusy = false;
-  bool m_bUndoing = false;
+  bool m_busy = false;
+  bool m_undoing = false;
   std::unique_ptr<UndoControl> m_undo;  // the undo under way: its progress and stop
-  bool m_bPreviewing = false;
+  bool m_previewing = false;
   bool m_undoWasShown = false;  // the undo button, before a preview that may come to nothing
   std::unique_ptr<CleanPlan> m_plan;  // the last preview's, kept while its run goes on
   CleanRequest m_request;             // what the preview was made for
@@ -113,9 +113,9 @@ class CTamsorDlg : public QDialog {
   QElapsedTimer m_runClock;
   QPushButton* m_btnUndo = nullptr;
   QLabel* m_schemeName = nullptr;
-  bool m_bLogShown = false;
-  bool m_bClosing = false;
-  bool m_bInTray = false;
+  bool m_logShown = false;
+  bool m_closing = false;
+  bool m_inTray = false;
   QSystemTrayIcon* m_tray = nullptr;
   int m_shownHeight = 0;  // the window's height with the log, as last set
   // Places the lists and their frames for the window's size.
@@ -126,17 +126,17 @@ class CTamsorDlg : public QDialog {
   QPushButton* m_btnDeleteDir = nullptr;
   QPushButton* m_btnAddDir = nullptr;
   QPushButton* m_btnToggleLog = nullptr;
-  CDirectoryList* m_listDirs = nullptr;
+  DirectoryList* m_listDirs = nullptr;
   QLabel* m_banner = nullptr;
   QProgressBar* m_progress = nullptr;
-  CResultLog* m_listLog = nullptr;
+  ResultLog* m_listLog = nullptr;
   QGroupBox* m_groupOptions = nullptr;
   QGroupBox* m_groupStatus = nullptr;
   QCheckBox* m_checkSavePathList = nullptr;
   QStatusBar* m_statusBar = nullptr;
   QTimer* m_timer = nullptr;
 
-  std::unique_ptr<CCleanRun> m_run;
+  std::unique_ptr<CleanRun> m_run;
   std::unique_ptr<GuiSink> m_sink;
   std::thread m_worker;
 };

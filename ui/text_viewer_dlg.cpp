@@ -70,7 +70,7 @@ QString DisclaimerText() {
          QStringLiteral("tamsor.example.org\n") + Indent(24) + QStringLiteral("2026 年\n");
 }
 
-CTextViewerDlg::CTextViewerDlg(QWidget* parent) : QDialog(parent) {
+TextViewerDlg::TextViewerDlg(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("CTextViewerDlg"));
   setWindowTitle(QStringLiteral("免责声明"));
   // A caption but no close box: the button, Enter or Esc close it.
@@ -92,7 +92,7 @@ CTextViewerDlg::CTextViewerDlg(QWidget* parent) : QDialog(parent) {
   setFixedSize(du.X(199), du.Y(207));
 }
 
-void CTextViewerDlg::SetTexts(const QString& body, const QString& caption) {
+void TextViewerDlg::SetTexts(const QString& body, const QString& caption) {
   setWindowTitle(caption);
   m_text->setPlainText(body);
 }

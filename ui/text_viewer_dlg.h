@@ -13,10 +13,10 @@ QString DescriptionText();
 QString DisclaimerText();
 
 // A read-only text with one button; Enter and Esc close it. It has no close box.
-class CTextViewerDlg : public QDialog {
+class TextViewerDlg : public QDialog {
   Q_OBJECT
  public:
-  explicit CTextViewerDlg(QWidget* parent = nullptr);
+  explicit TextViewerDlg(QWidget* parent = nullptr);
   // Call before showing it.
   void SetTexts(const QString& body, const QString& caption);
   QPlainTextEdit* TextBox() const { return m_text; }

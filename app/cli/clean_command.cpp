@@ -44,7 +44,7 @@ struct CleanOptionsCli {
 };
 
 // One line on the terminal, redrawn in place.
-void DrawProgress(const CCleanRun& run, std::chrono::steady_clock::time_point start,
+void DrawProgress(const CleanRun& run, std::chrono::steady_clock::time_point start,
                   bool counting) {
   const double secs =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -150,7 +150,7 @@ void Clean(CommandContext& ctx, const CleanOptionsCli& o) {
     return;
   }
 
-  CCleanRun run;
+  CleanRun run;
   CliSink sink(ctx.out, ctx.err, o.json);
   sink.otherTrashes = &run.OtherTrashes();
   const bool showProgress = ::isatty(STDERR_FILENO) == 1;
@@ -180,12 +180,12 @@ void Clean(CommandContext& ctx, const CleanOptionsCli& o) {
     return;
   }
   // What undo was promised cannot be had: the run is not what was asked.
-  const bool undoLost = run.HistoryIncomplete() && run.Stats().nSucceeded > 0 && !request.dryRun;
+  const bool undoLost = run.HistoryIncomplete() && run.Stats().succeeded > 0 && !request.dryRun;
   if (undoLost) {
     ctx.err << "tamsor-cli: undo is not available for this run: what it moved is in the trash, "
                "to be restored from there\n";
   }
-  ctx.exitCode = run.Stats().nFailed > 0 || refused || undoLost ? kExitFailed : kExitOk;
+  ctx.exitCode = run.Stats().failed > 0 || refused || undoLost ? kExitFailed : kExitOk;
 }
 
 }  // namespace

@@ -11,35 +11,35 @@ namespace tamsor {
 
 void CliSink::AddLogRow(const LogRow& row) {
   if (m_json) {
-    if (row.nKind == kLogSummary) return;
+    if (row.kind == kLogSummary) return;
     // Names as the text rows show them: bytes that are no UTF-8 as \xHH, a '\' doubled.
     std::string path = Printable(row.path);
-    if (row.nKind == kLogFolder) path += kPathSeparator;
+    if (row.kind == kLogFolder) path += kPathSeparator;
     m_out << "{\"path\":" << JsonString(path)
-          << ",\"kind\":" << (row.nKind == kLogFolder ? "\"folder\"" : "\"file\"") << ",\"ok\":"
-          << (row.nOutcome == kOutcomePreview || row.nOutcome == kOutcomeSkipped ? "null"
-              : row.nOutcome == kOutcomeSucceeded                             ? "true"
+          << ",\"kind\":" << (row.kind == kLogFolder ? "\"folder\"" : "\"file\"") << ",\"ok\":"
+          << (row.outcome == kOutcomePreview || row.outcome == kOutcomeSkipped ? "null"
+              : row.outcome == kOutcomeSucceeded                             ? "true"
                                                                               : "false")
-          << ",\"bytes\":" << row.nBytes;
-    if (row.nContained >= 0) m_out << ",\"files\":" << row.nContained;
+          << ",\"bytes\":" << row.bytes;
+    if (row.contained >= 0) m_out << ",\"files\":" << row.contained;
     if (!row.why.empty()) m_out << ",\"rule\":" << JsonString(Printable(row.why));
-    if (row.nOutcome == kOutcomeSkipped) m_out << ",\"skipped\":true";
-    if (row.nOutcome == kOutcomeFailed || row.nOutcome == kOutcomeSkipped)
+    if (row.outcome == kOutcomeSkipped) m_out << ",\"skipped\":true";
+    if (row.outcome == kOutcomeFailed || row.outcome == kOutcomeSkipped)
       m_out << ",\"error\":" << JsonString(Printable(row.error));
     m_out << "}\n";
     return;
   }
   // File names are shown from their bytes, not from a lossy decoding of them.
-  if (!row.path.empty() && row.nKind != kLogSummary) {
+  if (!row.path.empty() && row.kind != kLogSummary) {
     m_out << Printable(row.path);
-    if (row.nKind == kLogFolder) m_out << kPathSeparator;
+    if (row.kind == kLogFolder) m_out << kPathSeparator;
   } else {
     m_out << Printable(row.text);
   }
-  if (row.nKind != kLogSummary) {
-    m_out << '\t' << Utf16ToUtf8(RowKindText(row.nKind, row.nContained)) << '\t'
-          << Utf16ToUtf8(OutcomeText(row.nOutcome));
-    if ((row.nOutcome == kOutcomeFailed || row.nOutcome == kOutcomeSkipped) && !row.error.empty())
+  if (row.kind != kLogSummary) {
+    m_out << '\t' << Utf16ToUtf8(RowKindText(row.kind, row.contained)) << '\t'
+          << Utf16ToUtf8(OutcomeText(row.outcome));
+    if ((row.outcome == kOutcomeFailed || row.outcome == kOutcomeSkipped) && !row.error.empty())
       m_out << '\t' << Printable(row.error);
     else if (!row.why.empty())
       m_out << '\t' << Printable(row.why);
@@ -50,9 +50,9 @@ void CliSink::AddLogRow(const LogRow& row) {
 void CliSink::OnFinished(const CleanStats& s, bool) {
   const bool others = otherTrashes && !otherTrashes->empty();
   if (m_json) {
-    m_out << "{\"summary\":{\"total\":" << s.nTotal << ",\"folders\":" << s.nFolders
-          << ",\"files\":" << s.nFiles << ",\"succeeded\":" << s.nSucceeded
-          << ",\"failed\":" << s.nFailed << ",\"bytes\":" << s.nBytes;
+    m_out << "{\"summary\":{\"total\":" << s.total << ",\"folders\":" << s.folders
+          << ",\"files\":" << s.files << ",\"succeeded\":" << s.succeeded
+          << ",\"failed\":" << s.failed << ",\"bytes\":" << s.bytes;
     if (others) {
       m_out << ",\"trashes\":[";
       for (std::size_t i = 0; i < otherTrashes->size(); ++i) {

@@ -13,7 +13,7 @@ namespace tamsor {
 
 // Rows as the command line prints them: the path, kind and outcome separated by TABs, or one
 // JSON object per row and, at the end of a run, one for the summary. Warnings go to `err`.
-class CliSink : public ICleanSink {
+class CliSink : public CleanSink {
  public:
   CliSink(std::ostream& out, std::ostream& err, bool json) : m_out(out), m_err(err), m_json(json) {}
   void AddLogRow(const LogRow& row) override;

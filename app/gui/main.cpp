@@ -14,6 +14,6 @@ int main(int argc, char** argv) {
       return 0;
     }
   }
-  tamsor::CTamsorApp app(argc, argv);
+  tamsor::TamsorApp app(argc, argv);
   return app.InitInstance(quitWhenShown);
 }

@@ -130,7 +130,7 @@ TEST_F(CliUndo, undoStopsBetweenEntries) {
   ASSERT_TRUE(history) << s.message();
   long long runId = 0;
   ASSERT_TRUE(LastUndoableRun(*history, &runId).ok());
-  struct StopAfterFirst : ICleanSink {
+  struct StopAfterFirst : CleanSink {
     UndoControl* control = nullptr;
     void AddLogRow(const LogRow&) override { control->stop.store(true); }
   } sink;

@@ -43,8 +43,8 @@ TEST(DeepScheme, everyOperationWorksOnASmallStack) {
       EXPECT_EQ(MatchFolderName(u"/p/Debug", rules.get()), 1);
       EXPECT_EQ(MatchFolderName(u"/p/Nope", rules.get()), 0);
       const RuleCounts counts = CountCheckedRules(rules.get());
-      EXPECT_EQ(counts.nFileTypes, kDepth / 2);
-      EXPECT_EQ(counts.nFolders, kDepth / 2 + 1);
+      EXPECT_EQ(counts.fileTypes, kDepth / 2);
+      EXPECT_EQ(counts.folders, kDepth / 2 + 1);
     }
 
     // Checks that run down and up the whole branch.
@@ -93,7 +93,7 @@ TEST(DeepScheme, xmlDocumentOfAnyDepthIsDestroyedWithoutRecursion) {
   const std::string xml = test::DeepSchemeXml(200000);
   std::u16string text(xml.begin(), xml.end());
   test::RunWithStack(kStack, [&] {
-    auto doc = std::make_unique<CXmlDocument>();
+    auto doc = std::make_unique<XmlDocument>();
     doc->ParseText(text);
     EXPECT_EQ(doc->m_root.m_children.size(), 1u);
     doc.reset();

@@ -19,78 +19,78 @@ void LoadIncrementally(SchemeEditor& tree, std::string_view bytes) {
   if (bytes.empty()) return;
   std::u16string text = DecodeSchemeBytes(bytes.data(), bytes.size());
   std::erase_if(text, [](char16_t c) { return c == u'\n' || c == u'\r' || c == u'\t'; });
-  CXmlDocument doc;
+  XmlDocument doc;
   doc.ParseText(text);
-  const NodeId hRoot = InsertNodeFromElement(&tree, &doc.m_root, kNoNode);
-  LoadElementChildren(&tree, doc, &doc.m_root, hRoot);
+  const NodeId root = InsertNodeFromElement(&tree, &doc.m_root, kNoNode);
+  LoadElementChildren(&tree, doc, &doc.m_root, root);
 }
 
-NodeId InsertNodeFromElement(SchemeEditor* pTree, CXmlElement* pElement, NodeId hParent) {
-  if (!pElement) return kNoNode;
-  const std::u16string rawName = pElement->ReadAttribute(u"name");
+NodeId InsertNodeFromElement(SchemeEditor* tree, XmlElement* element, NodeId parent) {
+  if (!element) return kNoNode;
+  const std::u16string rawName = element->ReadAttribute(u"name");
   if (rawName == u"...") return kNoNode;
   const std::u16string_view name = TrimWhite(rawName);
 
   NodeRecord data;
-  if (auto v = pElement->ReadAttribute(u"separator"); !v.empty())
+  if (auto v = element->ReadAttribute(u"separator"); !v.empty())
     data.separator = ParseLeadingInt(v);
   const bool separator = data.separator != 0;
   if (!separator) {
-    if (auto v = pElement->ReadAttribute(u"checked"); !v.empty())
+    if (auto v = element->ReadAttribute(u"checked"); !v.empty())
       data.checked = ParseLeadingInt(v);
-    if (auto v = pElement->ReadAttribute(u"enabled"); !v.empty())
+    if (auto v = element->ReadAttribute(u"enabled"); !v.empty())
       data.enabled = ParseLeadingInt(v);
   }
-  if (auto v = pElement->ReadAttribute(u"text-color"); !v.empty()) {
-    data.textColor = CNamedColors::FromText(v).ToColorRef();
+  if (auto v = element->ReadAttribute(u"text-color"); !v.empty()) {
+    data.textColor = NamedColors::FromText(v).ToColorRef();
   }
-  if (auto v = pElement->ReadAttribute(u"text-background-color"); !v.empty()) {
-    data.backColor = CNamedColors::FromText(v).ToColorRef();
+  if (auto v = element->ReadAttribute(u"text-background-color"); !v.empty()) {
+    data.backColor = NamedColors::FromText(v).ToColorRef();
   }
 
-  int nImage = -1;
+  int image = -1;
   if (!separator) {
-    if (auto v = pElement->ReadAttribute(u"image"); !v.empty()) nImage = ParseLeadingInt(v);
+    if (auto v = element->ReadAttribute(u"image"); !v.empty()) image = ParseLeadingInt(v);
   }
-  if (pTree->HasImageList()) {
-    if (nImage >= pTree->GetImageCount()) nImage = -1;
+  if (tree->HasImageList()) {
+    if (image >= tree->GetImageCount()) image = -1;
   } else {
-    pTree->EnableImages(false);
+    tree->EnableImages(false);
   }
 
   NodeInsert insert;
-  insert.parent = hParent == kNoNode ? kTopLevel : hParent;
+  insert.parent = parent == kNoNode ? kTopLevel : parent;
   if (!separator) insert.text.assign(name);
-  const bool withImage = pTree->ImagesEnabled() && nImage != -1 && !separator;
-  insert.image = insert.selectedImage = withImage ? nImage : kNoImage;
+  const bool withImage = tree->ImagesEnabled() && image != -1 && !separator;
+  insert.image = insert.selectedImage = withImage ? image : kNoImage;
 
-  const NodeId hItem = pTree->InsertNode(insert, &data);
-  if (hItem == kNoNode) return kNoNode;
+  const NodeId item = tree->InsertNode(insert, &data);
+  if (item == kNoNode) return kNoNode;
   if (separator) {
-    pTree->ShowBox(hItem, kBoxNone);
-    for (NodeId a = pTree->GetParentItem(hItem); a != kNoNode; a = pTree->GetParentItem(a)) {
-      pTree->AddToSeparatorCount(a, +1);
+    tree->ShowBox(item, kBoxNone);
+    for (NodeId a = tree->GetParentItem(item); a != kNoNode; a = tree->GetParentItem(a)) {
+      tree->AddToSeparatorCount(a, +1);
     }
   } else {
-    const std::u16string note = pElement->ReadAttribute(u"note");
-    const std::u16string width = pElement->ReadAttribute(u"note-width");
-    if (!note.empty()) pTree->SetNodeNote(hItem, note, width.empty() ? 0 : ParseLeadingInt(width));
+    const std::u16string note = element->ReadAttribute(u"note");
+    const std::u16string width = element->ReadAttribute(u"note-width");
+    if (!note.empty()) tree->SetNodeNote(item, note, width.empty() ? 0 : ParseLeadingInt(width));
   }
-  return hItem;
+  return item;
 }
 
-int LoadElementChildren(SchemeEditor* pTree, CXmlDocument& /*doc*/, CXmlElement* pElement,
-                        NodeId hParent) {
-  if (!pElement) return 1;
+int LoadElementChildren(SchemeEditor* tree, XmlDocument& /*doc*/, XmlElement* element,
+                        NodeId parent) {
+  if (!element) return 1;
   int result = 1;
-  WalkDescendants(*pElement, hParent,
-                  [&](CXmlElement& child, NodeId parent) -> std::optional<NodeId> {
-                    const NodeId hChild = InsertNodeFromElement(pTree, &child, parent);
-                    if (hChild == kNoNode) {
+  WalkDescendants(*element, parent,
+                  [&](XmlElement& childElement, NodeId under) -> std::optional<NodeId> {
+                    const NodeId inserted = InsertNodeFromElement(tree, &childElement, under);
+                    if (inserted == kNoNode) {
                       result = 0;
                       return std::nullopt;
                     }
-                    return hChild;
+                    return inserted;
                   });
   return result;
 }

@@ -30,7 +30,7 @@ class RecordingListener : public SchemeEditorListener {
   void OnOpenChanged(SchemeEditor&, NodeId item, bool open) override {
     messages.push_back({Message::kOpen, item, open ? 1 : 0});
   }
-  void OnSelChanged(SchemeEditor&, NodeId hNew) override { selections.push_back(hNew); }
+  void OnSelChanged(SchemeEditor&, NodeId node) override { selections.push_back(node); }
   struct Message {
     enum Kind { kCheck, kOpen } kind;
     NodeId item;

@@ -139,17 +139,17 @@ std::vector<RuleRow> RulesOfSnapshot(const RuleNode* root) {
   std::vector<RuleRow> rows;
   int depth = 0;
   for (const RuleNode* n = root; n;) {
-    rows.emplace_back(depth, std::u16string(n->szName), n->bFolder, n->nCheck);
-    if (n->pFirstChild) {
-      n = n->pFirstChild;
+    rows.emplace_back(depth, std::u16string(n->name), n->folder, n->check);
+    if (n->firstChild) {
+      n = n->firstChild;
       ++depth;
       continue;
     }
-    while (n && !n->pNext && n != root) {
-      n = n->pParent;
+    while (n && !n->next && n != root) {
+      n = n->parent;
       --depth;
     }
-    n = n && n != root ? n->pNext : nullptr;
+    n = n && n != root ? n->next : nullptr;
   }
   return rows;
 }

@@ -157,30 +157,30 @@ TEST(XmlDocument, classifiesMarkup) {
     const char16_t* content;
   };
   const Case cases[] = {
-      {u"<a b=\"1\">", CXmlDocument::kStart, u"a b=\"1\""},
-      {u"</a>", CXmlDocument::kEnd, u"a"},
-      {u"<a/>", CXmlDocument::kEmpty, u"a"},
-      {u"<!-- x -->", CXmlDocument::kSkip, u""},
-      {u"<?xml?>", CXmlDocument::kSkip, u""},
-      {u"", CXmlDocument::kSkip, u""},
+      {u"<a b=\"1\">", XmlDocument::kStart, u"a b=\"1\""},
+      {u"</a>", XmlDocument::kEnd, u"a"},
+      {u"<a/>", XmlDocument::kEmpty, u"a"},
+      {u"<!-- x -->", XmlDocument::kSkip, u""},
+      {u"<?xml?>", XmlDocument::kSkip, u""},
+      {u"", XmlDocument::kSkip, u""},
   };
   for (const Case& c : cases) {
     std::u16string content = u"old";
-    EXPECT_EQ(CXmlDocument::ClassifyTag(c.tag, content), c.kind);
+    EXPECT_EQ(XmlDocument::ClassifyTag(c.tag, content), c.kind);
     EXPECT_EQ(content, c.content);
   }
 }
 
 TEST(XmlDocument, childWalksNest) {
-  CXmlDocument doc;
+  XmlDocument doc;
   doc.ParseText(u"<r><a><x/><y/></a><b/></r>");
-  CXmlElement* a = CXmlDocument::FirstChildOf(doc.m_root);
+  XmlElement* a = XmlDocument::FirstChildOf(doc.m_root);
   ASSERT_NE(a, nullptr);
-  EXPECT_EQ(CXmlDocument::FirstChildOf(*a)->m_strTag, u"x");
-  EXPECT_EQ(CXmlDocument::NextChildOf(doc.m_root)->m_strTag, u"b");
-  EXPECT_EQ(CXmlDocument::NextChildOf(*a)->m_strTag, u"y");
-  EXPECT_EQ(CXmlDocument::NextChildOf(*a), nullptr);
-  EXPECT_EQ(CXmlDocument::NextChildOf(doc.m_root), nullptr);
+  EXPECT_EQ(XmlDocument::FirstChildOf(*a)->m_tag, u"x");
+  EXPECT_EQ(XmlDocument::NextChildOf(doc.m_root)->m_tag, u"b");
+  EXPECT_EQ(XmlDocument::NextChildOf(*a)->m_tag, u"y");
+  EXPECT_EQ(XmlDocument::NextChildOf(*a), nullptr);
+  EXPECT_EQ(XmlDocument::NextChildOf(doc.m_root), nullptr);
 }
 
 }  // namespace

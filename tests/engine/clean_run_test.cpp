@@ -30,7 +30,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Records what the run tells its front end, rows as "PATH|KIND|OUTCOME" relative to a root.
-class RecordingSink : public ICleanSink {
+class RecordingSink : public CleanSink {
  public:
   explicit RecordingSink(std::string root = {}) : m_root(std::move(root)) {}
   void SetButtonsEnabled(bool b) override { calls.push_back(b ? "enable" : "disable"); }
@@ -40,11 +40,11 @@ class RecordingSink : public ICleanSink {
   void AddLogRow(const LogRow& row) override {
     std::string text = Utf16ToUtf8(row.text);
     if (!m_root.empty() && text.rfind(m_root, 0) == 0) text = text.substr(m_root.size() + 1);
-    if (row.nKind == kLogSummary) {
+    if (row.kind == kLogSummary) {
       rows.push_back(text);
     } else {
-      rows.push_back(text + "|" + Utf16ToUtf8(KindText(row.nKind)) + "|" +
-                     Utf16ToUtf8(OutcomeText(row.nOutcome)));
+      rows.push_back(text + "|" + Utf16ToUtf8(KindText(row.kind)) + "|" +
+                     Utf16ToUtf8(OutcomeText(row.outcome)));
     }
     calls.push_back("row");
     full.push_back(row);
@@ -61,7 +61,7 @@ class RecordingSink : public ICleanSink {
   std::string m_root;
 };
 
-class CleanRun : public ::testing::Test {
+class CleanRunTest : public ::testing::Test {
  protected:
   // A request that deletes permanently, as most tests here want.
   static CleanRequest Permanent() {
@@ -77,7 +77,7 @@ class CleanRun : public ::testing::Test {
   }
   // The same through a file system of the test's own.
   void RunOn(FileSystem& fs, const std::vector<std::string>& dirs) {
-    CCleanRun own(fs);
+    CleanRun own(fs);
     CleanRequest request = Permanent();
     request.dirs = dirs;
     own.ScanAndDelete(request, sink);
@@ -92,14 +92,14 @@ class CleanRun : public ::testing::Test {
 
   test::ScopedConfigHome m_config;
   test::TempDir dir;
-  CCleanRun run;
+  CleanRun run;
   RecordingSink sink{dir.path()};
 };
 
 const char* kSummary3 =
     "共删除文件和目录：3 个， 文件夹：1 个、文件：2 个；成功：3 个、失败：0 个；";
 
-TEST_F(CleanRun, firstExample) {
+TEST_F(CleanRunTest, firstExample) {
   test::MakeTree(dir.path(), {"P/a.obj", "P/b.cpp", "P/Debug/x.obj"});
   Run({dir / "P"});
   ASSERT_EQ(sink.rows.size(), 5u);
@@ -122,13 +122,13 @@ TEST_F(CleanRun, firstExample) {
   EXPECT_EQ(run.Progress(), 5);
   EXPECT_FALSE(run.Busy());
   const CleanStats& s = run.Stats();
-  EXPECT_EQ(s.nTotal, s.nFiles + s.nFolders);
-  EXPECT_EQ(s.nTotal, s.nSucceeded + s.nFailed);
+  EXPECT_EQ(s.total, s.files + s.folders);
+  EXPECT_EQ(s.total, s.succeeded + s.failed);
 }
 
 // What a deletion frees is the space the file held: nothing for a file with another name, what
 // a sparse file has allocated rather than its length.
-TEST_F(CleanRun, bytesFreedAreTheSpaceReallyGiven) {
+TEST_F(CleanRunTest, bytesFreedAreTheSpaceReallyGiven) {
   test::MakeTree(dir.path(), {"Debug/"});
   test::WriteFile(dir / "Debug/whole.obj", std::string(20000, 'x'));
   test::WriteFile(dir / "Debug/linked.obj", std::string(20000, 'y'));
@@ -142,16 +142,16 @@ TEST_F(CleanRun, bytesFreedAreTheSpaceReallyGiven) {
   Run({dir.path()}, request);
   std::map<std::string, long long> freed;
   for (const LogRow& row : sink.full) {
-    if (row.nKind == kLogFile) freed[row.path.substr(row.path.rfind('/') + 1)] = row.nBytes;
+    if (row.kind == kLogFile) freed[row.path.substr(row.path.rfind('/') + 1)] = row.bytes;
   }
   EXPECT_EQ(freed["whole.obj"], whole);
   EXPECT_EQ(freed["linked.obj"], 0);
   EXPECT_LT(freed["sparse.obj"], 1LL << 20);
-  EXPECT_EQ(run.Stats().nBytes, whole + freed["sparse.obj"]);
+  EXPECT_EQ(run.Stats().bytes, whole + freed["sparse.obj"]);
 }
 
 // Under an age limit a loose file of a listed directory is judged by its own time.
-TEST_F(CleanRun, looseFilesAtTheTopAreJudgedByTheirOwnAge) {
+TEST_F(CleanRunTest, looseFilesAtTheTopAreJudgedByTheirOwnAge) {
   test::MakeTree(dir.path(), {"new.ncb", "old.ncb", "sub/old2.ncb"});
   const std::time_t old = std::time(nullptr) - 40 * 86400;
   const struct timespec times[2] = {{old, 0}, {old, 0}};
@@ -167,7 +167,7 @@ TEST_F(CleanRun, looseFilesAtTheTopAreJudgedByTheirOwnAge) {
   EXPECT_NE(std::find(sink.rows.begin(), sink.rows.end(), "new.ncb|文件|跳过"), sink.rows.end());
 }
 
-TEST_F(CleanRun, folderHoldingAnUnnamedFileStays) {
+TEST_F(CleanRunTest, folderHoldingAnUnnamedFileStays) {
   test::MakeTree(dir.path(), {"P/a.obj", "P/b.cpp", "P/Debug/x.obj", "P/Debug/keep.txt"});
   Run({dir / "P"});
   EXPECT_EQ(sink.rows.back(),
@@ -176,14 +176,14 @@ TEST_F(CleanRun, folderHoldingAnUnnamedFileStays) {
             (std::vector<std::string>{"P/", "P/Debug/", "P/Debug/keep.txt", "P/b.cpp"}));
 }
 
-TEST_F(CleanRun, listedFolderNamedDebugIsRemovedOnceEmpty) {
+TEST_F(CleanRunTest, listedFolderNamedDebugIsRemovedOnceEmpty) {
   test::MakeTree(dir.path(), {"Debug/x.obj", "Debug/debug/y.pdb"});
   Run({dir / "Debug"});
   EXPECT_EQ(sink.rows.at(sink.rows.size() - 3), "Debug/|文件夹|成功");
   EXPECT_FALSE(fs::exists(dir / "Debug"));
 }
 
-TEST_F(CleanRun, relativeListedFolderIsLoggedAsListed) {
+TEST_F(CleanRunTest, relativeListedFolderIsLoggedAsListed) {
   test::MakeTree(dir.path(), {"Debug/x.obj"});
   const std::string cwd = fs::current_path();
   fs::current_path(dir.path());
@@ -199,7 +199,7 @@ TEST_F(CleanRun, relativeListedFolderIsLoggedAsListed) {
 
 // Nothing is passed over in silence: a listed path that cannot be cleaned, and a folder the
 // walk cannot read, each give a failed row with the reason.
-TEST_F(CleanRun, whatCannotBeCleanedGivesAFailedRow) {
+TEST_F(CleanRunTest, whatCannotBeCleanedGivesAFailedRow) {
   test::MakeTree(dir.path(), {"file.txt", "real/", "link -> real", "P/sub/a.obj", "P/b.obj"});
   struct Case {
     std::string listed;
@@ -221,7 +221,7 @@ TEST_F(CleanRun, whatCannotBeCleanedGivesAFailedRow) {
     ASSERT_EQ(rows.rows.size(), 3u);
     EXPECT_EQ(rows.rows[0], c.row);
     EXPECT_EQ(rows.full[0].error, c.reason);
-    EXPECT_EQ(run.Stats().nFailed, 1);
+    EXPECT_EQ(run.Stats().failed, 1);
   }
 
   test::FaultyFileSystem faulty;
@@ -229,13 +229,13 @@ TEST_F(CleanRun, whatCannotBeCleanedGivesAFailedRow) {
   RunOn(faulty, {dir / "P"});
   EXPECT_NE(std::find(sink.rows.begin(), sink.rows.end(), "P/sub/|文件夹|失败"), sink.rows.end());
   const auto failed = std::find_if(sink.full.begin(), sink.full.end(),
-                                   [](const LogRow& r) { return r.nOutcome == kOutcomeFailed; });
+                                   [](const LogRow& r) { return r.outcome == kOutcomeFailed; });
   EXPECT_EQ(failed->error, "cannot read this folder: " + ErrorText(EACCES));
   EXPECT_FALSE(fs::exists(dir / "P/b.obj"));
   EXPECT_TRUE(fs::exists(dir / "P/sub/a.obj"));
 }
 
-TEST_F(CleanRun, defaultRequestSendsFilesToTheTrashButRemovesFoldersForGood) {
+TEST_F(CleanRunTest, defaultRequestSendsFilesToTheTrashButRemovesFoldersForGood) {
   test::MakeTree(dir.path(), {"P/Debug/trashme.obj"});
   Run({dir / "P"}, CleanRequest());
   const std::string trash = std::string(std::getenv("XDG_DATA_HOME")) + "/Trash/files/";
@@ -244,7 +244,7 @@ TEST_F(CleanRun, defaultRequestSendsFilesToTheTrashButRemovesFoldersForGood) {
   EXPECT_EQ(test::ListTree(dir.path()), std::vector<std::string>{"P/"});
 }
 
-TEST_F(CleanRun, failedDeletionIsLoggedAndTheRunGoesOn) {
+TEST_F(CleanRunTest, failedDeletionIsLoggedAndTheRunGoesOn) {
   test::MakeTree(dir.path(), {"P/locked.obj", "P/Debug/x.obj"});
   test::FaultyFileSystem faulty;
   faulty.FailUnlink("locked.obj", EPERM);
@@ -252,7 +252,7 @@ TEST_F(CleanRun, failedDeletionIsLoggedAndTheRunGoesOn) {
   EXPECT_NE(std::find(sink.rows.begin(), sink.rows.end(), "P/locked.obj|文件|失败"),
             sink.rows.end());
   const auto failed = std::find_if(sink.full.begin(), sink.full.end(),
-                                   [](const LogRow& r) { return r.nOutcome == kOutcomeFailed; });
+                                   [](const LogRow& r) { return r.outcome == kOutcomeFailed; });
   EXPECT_EQ(failed->error, ErrorText(EPERM));
   EXPECT_EQ(sink.rows.back(),
             "共删除文件和目录：3 个， 文件夹：1 个、文件：2 个；成功：2 个、失败：1 个；");
@@ -260,7 +260,7 @@ TEST_F(CleanRun, failedDeletionIsLoggedAndTheRunGoesOn) {
 }
 
 // A run never switches schemes half-way, not even when the scheme file deletes itself.
-TEST_F(CleanRun, oneSchemeForTheWholeRun) {
+TEST_F(CleanRunTest, oneSchemeForTheWholeRun) {
   test::MakeTree(dir.path(), {"one/a.obj", "one/a.cpp", "two/b.obj", "two/b.cpp"});
   test::WriteFile(dir / "one/cpp.xml",
                   test::Utf16LeBytes("<root name=\"P\" image=\"0\"><item name=\"*.cpp\" "
@@ -274,7 +274,7 @@ TEST_F(CleanRun, oneSchemeForTheWholeRun) {
             (std::vector<std::string>{"one/", "one/a.obj", "two/", "two/b.obj"}));
 }
 
-TEST_F(CleanRun, schemeThatCannotBeUsedStopsTheRunBeforeAnythingGoes) {
+TEST_F(CleanRunTest, schemeThatCannotBeUsedStopsTheRunBeforeAnythingGoes) {
   test::MakeTree(dir.path(), {"P/a.obj"});
   test::WriteFile(dir / "garbage.xml", std::string("\x7f" "ELF\x02\x01", 6));
   test::WriteFile(dir / "half.xml", test::Utf16LeBytes("<root name=\"P\"><item name=\"x\">", true));
@@ -296,7 +296,7 @@ TEST_F(CleanRun, schemeThatCannotBeUsedStopsTheRunBeforeAnythingGoes) {
   EXPECT_FALSE(fs::exists(dir / "P/a.obj"));
 }
 
-TEST_F(CleanRun, linksAreRemovedAsLinksAndNeverEntered) {
+TEST_F(CleanRunTest, linksAreRemovedAsLinksAndNeverEntered) {
   test::TempDir outside;
   test::MakeTree(outside.path(), {"Debug/canary.obj", "file.obj"});
   test::MakeTree(dir.path(), {"P/Debug -> " + (outside / "Debug"),
@@ -309,7 +309,7 @@ TEST_F(CleanRun, linksAreRemovedAsLinksAndNeverEntered) {
   EXPECT_EQ(test::ReadFile(outside / "file.obj"), "content of file.obj");
 }
 
-TEST_F(CleanRun, linksGoToTheTrashAsLinks) {
+TEST_F(CleanRunTest, linksGoToTheTrashAsLinks) {
   test::TempDir outside;
   test::MakeTree(outside.path(), {"file.obj"});
   test::MakeTree(dir.path(), {"P/x.obj -> " + (outside / "file.obj")});
@@ -322,7 +322,7 @@ TEST_F(CleanRun, linksGoToTheTrashAsLinks) {
 
 // A folder of the tree swapped for a link to an outside tree, again and again while a trash
 // run goes on: nothing outside may move.
-TEST_F(CleanRun, swappedFolderNeverLeadsTheTrashOutside) {
+TEST_F(CleanRunTest, swappedFolderNeverLeadsTheTrashOutside) {
   constexpr int kFiles = 300;
   test::TempDir outside;
   std::vector<std::string> out, in;
@@ -361,7 +361,7 @@ TEST_F(CleanRun, swappedFolderNeverLeadsTheTrashOutside) {
   }
 }
 
-TEST_F(CleanRun, trashFoldersAreNeverCleaned) {
+TEST_F(CleanRunTest, trashFoldersAreNeverCleaned) {
   CleanRequest request = Permanent();
   request.recycle = 1;
   request.scheme = std::string();
@@ -373,14 +373,14 @@ TEST_F(CleanRun, trashFoldersAreNeverCleaned) {
   EXPECT_TRUE(fs::exists(dir / "P/.Trash-0/files/a.obj"));
   EXPECT_FALSE(fs::exists(dir / "P/b.obj"));
   ASSERT_GE(sink.full.size(), 3u);
-  EXPECT_EQ(sink.full[0].nOutcome, kOutcomeFailed);
+  EXPECT_EQ(sink.full[0].outcome, kOutcomeFailed);
   EXPECT_EQ(sink.full[0].error, "inside a trash folder: not cleaned");
   EXPECT_NE(std::find(sink.rows.begin(), sink.rows.end(), "P/.Trash-0/|文件夹|跳过"),
             sink.rows.end());
-  EXPECT_EQ(run.Stats().nFailed, 1) << "a skipped trash folder is no failure";
+  EXPECT_EQ(run.Stats().failed, 1) << "a skipped trash folder is no failure";
 }
 
-TEST_F(CleanRun, fileAppearingBeforeAFolderIsRemovedIsKept) {
+TEST_F(CleanRunTest, fileAppearingBeforeAFolderIsRemovedIsKept) {
   test::MakeTree(dir.path(), {"P/Debug/x.obj"});
   test::FaultyFileSystem faulty;
   faulty.BeforeUnlink("Debug", [&] { test::WriteFile(dir / "P/Debug/new.txt", "mine"); });
@@ -391,7 +391,7 @@ TEST_F(CleanRun, fileAppearingBeforeAFolderIsRemovedIsKept) {
   EXPECT_EQ(test::ReadFile(dir / "P/Debug/new.txt"), "mine");
 }
 
-TEST_F(CleanRun, folderThatCannotBeRemovedGivesAFailedRow) {
+TEST_F(CleanRunTest, folderThatCannotBeRemovedGivesAFailedRow) {
   test::MakeTree(dir.path(), {"P/Debug/x.obj"});
   test::FaultyFileSystem faulty;
   faulty.FailUnlink("Debug", EBUSY);
@@ -400,7 +400,7 @@ TEST_F(CleanRun, folderThatCannotBeRemovedGivesAFailedRow) {
   EXPECT_EQ(sink.full.at(1).error, ErrorText(EBUSY));
 }
 
-TEST_F(CleanRun, stopEndsTheRunWithItsSummary) {
+TEST_F(CleanRunTest, stopEndsTheRunWithItsSummary) {
   test::MakeTree(dir.path(), {"one/a.obj", "one/b.obj", "one/c.obj", "two/d.obj"});
   sink.onRow = [&](const LogRow&) { run.RequestStop(); };
   Run({dir / "one", dir / "two"});
@@ -410,7 +410,7 @@ TEST_F(CleanRun, stopEndsTheRunWithItsSummary) {
   EXPECT_TRUE(fs::exists(dir / "two/d.obj"));
 }
 
-TEST_F(CleanRun, dryRunDeletesNothingAndCountsFoldersThatWouldEmpty) {
+TEST_F(CleanRunTest, dryRunDeletesNothingAndCountsFoldersThatWouldEmpty) {
   test::MakeTree(dir.path(),
                  {"P/a.obj", "P/Debug/x.obj", "P/Debug/deeper/Debug/y.pdb", "P/Release/keep.txt"});
   CleanRequest request = Permanent();
@@ -425,7 +425,7 @@ TEST_F(CleanRun, dryRunDeletesNothingAndCountsFoldersThatWouldEmpty) {
                                             "P/Debug/x.obj|文件|预览", "P/a.obj|文件|预览"}));
 }
 
-TEST_F(CleanRun, endCloseIsReported) {
+TEST_F(CleanRunTest, endCloseIsReported) {
   CleanRequest request = Permanent();
   request.endClose = true;
   Run({dir.path()}, request);
@@ -433,7 +433,7 @@ TEST_F(CleanRun, endCloseIsReported) {
 }
 
 // 2,000 nested Debug folders, each with an object file, with 256 open files at most.
-TEST_F(CleanRun, deepTreeIsCleanedWithFewOpenFiles) {
+TEST_F(CleanRunTest, deepTreeIsCleanedWithFewOpenFiles) {
   constexpr int kDepth = 2000;
   const std::string path = dir / "P";
   fs::create_directory(path);
@@ -442,14 +442,14 @@ TEST_F(CleanRun, deepTreeIsCleanedWithFewOpenFiles) {
     test::FileLimit limit(256);
     Run({path});
   }
-  EXPECT_EQ(run.Stats().nFiles, kDepth);
-  EXPECT_EQ(run.Stats().nFolders, kDepth);
-  EXPECT_EQ(run.Stats().nFailed, 0);
+  EXPECT_EQ(run.Stats().files, kDepth);
+  EXPECT_EQ(run.Stats().folders, kDepth);
+  EXPECT_EQ(run.Stats().failed, 0);
   EXPECT_EQ(test::ListTree(dir.path()), std::vector<std::string>{"P/"});
 }
 
 // The front end reads the progress and asks for a stop from its own thread.
-TEST_F(CleanRun, progressAndStopFromAnotherThread) {
+TEST_F(CleanRunTest, progressAndStopFromAnotherThread) {
   std::vector<std::string> files;
   for (int i = 0; i < 300; ++i)
     files.push_back("P/d" + std::to_string(i % 7) + "/f" + std::to_string(i) + ".obj");
@@ -471,14 +471,14 @@ TEST_F(CleanRun, progressAndStopFromAnotherThread) {
   run.RequestStop();
   worker.join();
   EXPECT_FALSE(run.Busy());
-  EXPECT_EQ(run.Stats().nFiles, 1);
+  EXPECT_EQ(run.Stats().files, 1);
   EXPECT_LE(last, 300 + 7);
   EXPECT_EQ(sink.calls.back(), "finished");
 }
 
 // What a preview lists is what running its plan deletes, with the same totals, and nothing goes
 // before the plan runs.
-TEST_F(CleanRun, previewTotalsAreWhatThePlanDeletes) {
+TEST_F(CleanRunTest, previewTotalsAreWhatThePlanDeletes) {
   test::MakeTree(dir.path(), {"P/a.obj", "P/b.cpp", "P/Debug/x.obj", "P/Debug/y.pdb",
                               "Q/debug/z.obj", "Q/Release/keep.txt"});
   const std::vector<std::string> before = test::ListTree(dir.path());
@@ -491,37 +491,37 @@ TEST_F(CleanRun, previewTotalsAreWhatThePlanDeletes) {
   run.Preview(request, sink, &plan);
   EXPECT_EQ(test::ListTree(dir.path()), before);
   EXPECT_EQ(plan.recycle, 0);
-  EXPECT_EQ(plan.failed.nFolders, 1);  // the missing directory, with its row
-  EXPECT_EQ(plan.failed.nFiles, 0);
+  EXPECT_EQ(plan.failed.folders, 1);  // the missing directory, with its row
+  EXPECT_EQ(plan.failed.files, 0);
   ASSERT_EQ(plan.roots.size(), 2u);
-  EXPECT_EQ(plan.roots[0].totals.nFiles, 3);
-  EXPECT_EQ(plan.roots[0].totals.nFolders, 1);
-  EXPECT_EQ(plan.roots[1].totals.nFiles, 1);
-  EXPECT_EQ(plan.roots[1].totals.nFolders, 1);
+  EXPECT_EQ(plan.roots[0].totals.files, 3);
+  EXPECT_EQ(plan.roots[0].totals.folders, 1);
+  EXPECT_EQ(plan.roots[1].totals.files, 1);
+  EXPECT_EQ(plan.roots[1].totals.folders, 1);
   std::map<std::string, long long> byRule;
   for (const PlanRule& r : plan.rules)
-    byRule[Utf16ToUtf8(r.name)] = r.totals.nFiles * 100 + r.totals.nFolders;
+    byRule[Utf16ToUtf8(r.name)] = r.totals.files * 100 + r.totals.folders;
   EXPECT_EQ(byRule, (std::map<std::string, long long>{
                         {"*.obj", 300}, {"*.pdb", 100}, {"Debug", 1}, {"debug", 1}}));
-  EXPECT_EQ(plan.totals.nBytes, bytes);
+  EXPECT_EQ(plan.totals.bytes, bytes);
 
   RecordingSink runSink(dir.path());
   run.RunPlan(plan, request, runSink);
   EXPECT_EQ(test::ListTree(dir.path()),
             (std::vector<std::string>{"P/", "P/b.cpp", "Q/", "Q/Release/", "Q/Release/keep.txt"}));
   const CleanStats& s = run.Stats();
-  EXPECT_EQ(s.nFiles, plan.totals.nFiles);
-  EXPECT_EQ(s.nFolders, plan.totals.nFolders + plan.failed.nFolders);
-  EXPECT_EQ(s.nBytes, plan.totals.nBytes);
-  EXPECT_EQ(s.nFailed, 1);
-  EXPECT_EQ(s.nSkipped, 0);
+  EXPECT_EQ(s.files, plan.totals.files);
+  EXPECT_EQ(s.folders, plan.totals.folders + plan.failed.folders);
+  EXPECT_EQ(s.bytes, plan.totals.bytes);
+  EXPECT_EQ(s.failed, 1);
+  EXPECT_EQ(s.skipped, 0);
   EXPECT_EQ(runSink.rows.back(),
             "共删除文件和目录：7 个， 文件夹：3 个、文件：4 个；成功：6 个、失败：1 个；");
 }
 
 // Whatever changed between the preview and the run stays, each with a row that says so; what
 // appeared meanwhile was never shown, so it stays too.
-TEST_F(CleanRun, planLeavesWhatChangedSinceThePreview) {
+TEST_F(CleanRunTest, planLeavesWhatChangedSinceThePreview) {
   test::TempDir outside;
   test::MakeTree(outside.path(), {"o.obj", "Debug/"});
   test::MakeTree(dir.path(), {"P/gone.obj", "P/replaced.obj", "P/same.obj", "P/Debug/x.obj",
@@ -553,10 +553,10 @@ TEST_F(CleanRun, planLeavesWhatChangedSinceThePreview) {
   EXPECT_TRUE(fs::exists(dir / "P/replaced.obj"));
   EXPECT_TRUE(fs::exists(dir / "P/sub.real/s.obj"));
   EXPECT_TRUE(fs::exists(dir / "Q.real/q.obj"));
-  EXPECT_EQ(run.Stats().nSkipped, 5);
-  EXPECT_EQ(run.Stats().nSucceeded, 2);
+  EXPECT_EQ(run.Stats().skipped, 5);
+  EXPECT_EQ(run.Stats().succeeded, 2);
   for (const LogRow& row : runSink.full) {
-    if (row.nOutcome == kOutcomeSkipped || row.nOutcome == kOutcomeFailed) {
+    if (row.outcome == kOutcomeSkipped || row.outcome == kOutcomeFailed) {
       EXPECT_FALSE(row.error.empty()) << row.path;
     }
   }
@@ -564,7 +564,7 @@ TEST_F(CleanRun, planLeavesWhatChangedSinceThePreview) {
 
 // The listed directory itself goes when the plan empties it, and only if it is still the one
 // the preview saw.
-TEST_F(CleanRun, planRemovesAnEmptiedListedFolderOnlyIfItIsTheSame) {
+TEST_F(CleanRunTest, planRemovesAnEmptiedListedFolderOnlyIfItIsTheSame) {
   for (const bool replaced : {false, true}) {
     SCOPED_TRACE(replaced ? "replaced" : "same");
     test::MakeTree(dir.path(), {"Debug/x.obj"});
@@ -597,10 +597,10 @@ TEST_F(CleanRun, planRemovesAnEmptiedListedFolderOnlyIfItIsTheSame) {
   run.RunPlan(plan, request, sink);
   fs::current_path(cwd);
   EXPECT_FALSE(fs::exists(dir / "Debug"));
-  EXPECT_EQ(run.Stats().nSucceeded, 2);
+  EXPECT_EQ(run.Stats().succeeded, 2);
 }
 
-TEST_F(CleanRun, planIntoTheTrashCanBeUndone) {
+TEST_F(CleanRunTest, planIntoTheTrashCanBeUndone) {
   test::MakeTree(dir.path(), {"P/a.obj", "P/Debug/x.obj"});
   test::TempDir data;
   CleanRequest request = Permanent();

@@ -13,16 +13,16 @@ namespace tamsor::test {
 
 // A run's rows as sets of paths relative to `root` (a folder's ending in '/'), by outcome: done
 // (deleted, or previewed), skipped and failed; every row kept as it came.
-class RowSets : public ICleanSink {
+class RowSets : public CleanSink {
  public:
   explicit RowSets(std::string root) : m_root(std::move(root)) {}
   void AddLogRow(const LogRow& row) override {
-    if (row.nKind == kLogSummary) return;
+    if (row.kind == kLogSummary) return;
     std::string path = row.path.substr(std::min(row.path.size(), m_root.size() + 1));
-    if (row.nKind == kLogFolder) path += '/';
-    (row.nOutcome == kOutcomeSkipped ? skipped : row.nOutcome == kOutcomeFailed ? failed : done)
+    if (row.kind == kLogFolder) path += '/';
+    (row.outcome == kOutcomeSkipped ? skipped : row.outcome == kOutcomeFailed ? failed : done)
         .insert(path);
-    if (row.nOutcome == kOutcomeSkipped) reasons.push_back(path + ": " + row.error);
+    if (row.outcome == kOutcomeSkipped) reasons.push_back(path + ": " + row.error);
     if (!row.why.empty()) why.push_back(path + ": " + row.why);
     rows.push_back(row);
   }

@@ -9,17 +9,17 @@ namespace tamsor {
 namespace {
 
 TEST(NamedColors, tableHasHtmlNamesThenSystemColours) {
-  EXPECT_EQ(CNamedColors::TableName(0), u"AliceBlue");
-  EXPECT_EQ(CNamedColors::TableName(139), u"YellowGreen");
-  EXPECT_EQ(CNamedColors::TableName(140), u"ActiveBorder");
-  EXPECT_EQ(CNamedColors::TableName(178), u"WindowText");
-  EXPECT_EQ(CNamedColors::TableName(179), u"");
-  EXPECT_EQ(CNamedColors::TableValue(178), kSysColorFlag | 8);
+  EXPECT_EQ(NamedColors::TableName(0), u"AliceBlue");
+  EXPECT_EQ(NamedColors::TableName(139), u"YellowGreen");
+  EXPECT_EQ(NamedColors::TableName(140), u"ActiveBorder");
+  EXPECT_EQ(NamedColors::TableName(178), u"WindowText");
+  EXPECT_EQ(NamedColors::TableName(179), u"");
+  EXPECT_EQ(NamedColors::TableValue(178), kSysColorFlag | 8);
   // The three values that differ from the usual web colours.
-  EXPECT_EQ(CNamedColors::FromText(u"BlanchedAlmond").ToColorRef(), RGB(255, 255, 205));
-  EXPECT_EQ(CNamedColors::FromText(u"Gray").ToColorRef(), RGB(127, 127, 127));
-  EXPECT_EQ(CNamedColors::FromText(u"YellowGreen").ToColorRef(), RGB(139, 205, 50));
-  for (int i = 0; i < 140; ++i) EXPECT_EQ(CNamedColors::TableValue(i) & kSysColorFlag, 0u);
+  EXPECT_EQ(NamedColors::FromText(u"BlanchedAlmond").ToColorRef(), RGB(255, 255, 205));
+  EXPECT_EQ(NamedColors::FromText(u"Gray").ToColorRef(), RGB(127, 127, 127));
+  EXPECT_EQ(NamedColors::FromText(u"YellowGreen").ToColorRef(), RGB(139, 205, 50));
+  for (int i = 0; i < 140; ++i) EXPECT_EQ(NamedColors::TableValue(i) & kSysColorFlag, 0u);
 }
 
 TEST(NamedColors, readsColourValues) {
@@ -35,7 +35,7 @@ TEST(NamedColors, readsColourValues) {
       {u"infobk", ClassicSysColor(24)},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(CNamedColors::FromText(c.text).ToColorRef(), c.expected) << Utf16ToUtf8(c.text);
+    EXPECT_EQ(NamedColors::FromText(c.text).ToColorRef(), c.expected) << Utf16ToUtf8(c.text);
   }
 }
 
@@ -45,21 +45,21 @@ TEST(NamedColors, writesTheFirstMatchingNameElseHex) {
   EXPECT_EQ(FormatColorValue(RGB(1, 2, 3)), u"#010203");
   EXPECT_EQ(FormatColorValue(RGB(171, 205, 239)), u"#ABCDEF");
   char16_t buffer[5];
-  CNamedColors(RGB(30, 144, 255)).ToColorName(buffer, 5);
+  NamedColors(RGB(30, 144, 255)).ToColorName(buffer, 5);
   EXPECT_EQ(std::u16string(buffer), u"Dodg");
-  CNamedColors(RGB(1, 2, 3)).ToColorName(buffer, 5);
+  NamedColors(RGB(1, 2, 3)).ToColorName(buffer, 5);
   EXPECT_EQ(std::u16string(buffer), u"");
 }
 
 TEST(NamedColors, systemColoursResolveThroughTheInstalledProvider) {
-  const CNamedColors window = CNamedColors::FromText(u"Window");
+  const NamedColors window = NamedColors::FromText(u"Window");
   EXPECT_EQ(window.ToColorRef(), RGB(255, 255, 255));
   SetSysColorProvider([](int index) { return index == 5 ? RGB(1, 2, 3) : RGB(9, 9, 9); });
-  EXPECT_EQ(CNamedColors::FromText(u"Window").ToColorRef(), RGB(1, 2, 3));
-  EXPECT_EQ(CNamedColors(kSysColorFlag | 5).ToHexText(), u"#010203");
-  EXPECT_EQ(CNamedColors(kSysColorFlag | 5).TableIndex(), 176);
+  EXPECT_EQ(NamedColors::FromText(u"Window").ToColorRef(), RGB(1, 2, 3));
+  EXPECT_EQ(NamedColors(kSysColorFlag | 5).ToHexText(), u"#010203");
+  EXPECT_EQ(NamedColors(kSysColorFlag | 5).TableIndex(), 176);
   SetSysColorProvider(nullptr);
-  EXPECT_EQ(CNamedColors(kSysColorFlag | 5).ToColorRef(), RGB(255, 255, 255));
+  EXPECT_EQ(NamedColors(kSysColorFlag | 5).ToColorRef(), RGB(255, 255, 255));
 }
 
 }  // namespace

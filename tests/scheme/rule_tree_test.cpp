@@ -55,21 +55,21 @@ TEST_F(BuiltInRules, matchesExactNamesOfCheckedRulesOfTheWantedKind) {
 TEST_F(BuiltInRules, snapshotKeepsTheShapeOfTheTree) {
   const RuleNode* root = rules.get();
   ASSERT_NE(root, nullptr);
-  EXPECT_EQ(std::u16string(root->szName), u"Project");
-  EXPECT_EQ(root->bFolder, 1);
-  EXPECT_EQ(root->pNext, nullptr);
-  EXPECT_EQ(root->nNode, 0);
-  const RuleNode* debug = root->pFirstChild;
-  EXPECT_EQ(std::u16string(debug->szName), u"Debug");
-  EXPECT_EQ(debug->nCheck, 1);
-  EXPECT_EQ(debug->pParent, root);
-  EXPECT_EQ(std::u16string(debug->pFirstChild->szName), u"*.dep");
-  EXPECT_EQ(debug->pFirstChild->bFolder, 0);
-  EXPECT_EQ(std::u16string(debug->pNext->szName), u"Release");
-  EXPECT_EQ(debug->pNext->nCheck, 0);
+  EXPECT_EQ(std::u16string(root->name), u"Project");
+  EXPECT_EQ(root->folder, 1);
+  EXPECT_EQ(root->next, nullptr);
+  EXPECT_EQ(root->node, 0);
+  const RuleNode* debug = root->firstChild;
+  EXPECT_EQ(std::u16string(debug->name), u"Debug");
+  EXPECT_EQ(debug->check, 1);
+  EXPECT_EQ(debug->parent, root);
+  EXPECT_EQ(std::u16string(debug->firstChild->name), u"*.dep");
+  EXPECT_EQ(debug->firstChild->folder, 0);
+  EXPECT_EQ(std::u16string(debug->next->name), u"Release");
+  EXPECT_EQ(debug->next->check, 0);
   const RuleCounts counts = CountCheckedRules(root);
-  EXPECT_EQ(counts.nFolders, 2);
-  EXPECT_EQ(counts.nFileTypes, 30);
+  EXPECT_EQ(counts.folders, 2);
+  EXPECT_EQ(counts.fileTypes, 30);
 }
 
 TEST(RuleTree, specialItems) {
@@ -108,7 +108,7 @@ TEST(RuleTree, onlyTheFirstTopLevelItemTakesPart) {
   EXPECT_EQ(MatchFolderName(u"B", rules.get()), 0);
   const RuleTreePtr second(BuildRuleTree(scheme, 1));
   EXPECT_EQ(MatchFolderName(u"B", second.get()), 1);
-  EXPECT_EQ(second->nNode, 1);
+  EXPECT_EQ(second->node, 1);
 }
 
 TEST(RuleTree, emptySchemeGivesNoSnapshot) {

@@ -59,20 +59,20 @@ TEST_F(Settings, firstUseCreatesTheStoreAndReadsAbsentValues) {
 
   CleanOptions options;
   EXPECT_EQ(ReadCleanOptions(options), 1);
-  EXPECT_EQ(options.nDeleteToRecycle, -1);
-  EXPECT_EQ(options.nEndClose, -1);
-  EXPECT_EQ(options.nMiniTray, -1);
-  EXPECT_EQ(options.nSavePathList, -1);
-  EXPECT_EQ(options.strCurrentTreeFile, u"");
+  EXPECT_EQ(options.deleteToRecycle, -1);
+  EXPECT_EQ(options.endClose, -1);
+  EXPECT_EQ(options.miniTray, -1);
+  EXPECT_EQ(options.savePathList, -1);
+  EXPECT_EQ(options.currentTreeFile, u"");
 
   EXPECT_EQ(SettingDword(kEndClose, 0, 1), 1);
   EXPECT_EQ(SettingDword(kDeleteToRecycle, 0, 0), 0);
   s = u"/s/a.xml";
   EXPECT_EQ(SettingString(kCurrentTreeFile, s, 0), 1);
   ReadCleanOptions(options);
-  EXPECT_EQ(options.nEndClose, 1);
-  EXPECT_EQ(options.nDeleteToRecycle, 0);
-  EXPECT_EQ(options.strCurrentTreeFile, u"/s/a.xml");
+  EXPECT_EQ(options.endClose, 1);
+  EXPECT_EQ(options.deleteToRecycle, 0);
+  EXPECT_EQ(options.currentTreeFile, u"/s/a.xml");
 }
 
 // The typed calls tell an absent value from any stored one, -1 included.
@@ -223,7 +223,7 @@ TEST_F(Settings, damagedStoreFailsEveryCallAndIsKept) {
   EXPECT_EQ(SettingList(kLastPathList, one, 0), 0);
   CleanOptions options;
   ReadCleanOptions(options);
-  EXPECT_EQ(options.nDeleteToRecycle, -1);
+  EXPECT_EQ(options.deleteToRecycle, -1);
   EXPECT_EQ(test::ReadFile(RegistryPath()), junk);
 }
 

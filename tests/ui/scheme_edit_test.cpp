@@ -49,7 +49,7 @@ class SchemeEditTest : public test::FreshSettingsTest {
  private:
  private slots:
   void contextMenu_onEmptySpaceOffersOnlyDeleteAll() {
-    CConfigDlg dlg(*m_prompts);
+    ConfigDlg dlg(*m_prompts);
     dlg.show();
     SchemeTreeView* view = dlg.View();
     dlg.Tree().ExpandNode(dlg.Tree().GetRootItem(), ExpandAction::kCollapse);
@@ -70,7 +70,7 @@ class SchemeEditTest : public test::FreshSettingsTest {
   // The rule kinds beyond the classic ones, from the context menu.
   void ruleKindMenu_setsPatternsWholeFoldersWithGuardsAndKeeps() {
     test::FakePrompts prompts;
-    CConfigDlg dlg(prompts);
+    ConfigDlg dlg(prompts);
     dlg.show();
     SchemeTreeView* view = dlg.View();
     SchemeEditor& tree = dlg.Tree();
@@ -97,7 +97,7 @@ class SchemeEditTest : public test::FreshSettingsTest {
     tree.SelectNode(debug);
     prompts.texts = {QStringLiteral("near:x"), QStringLiteral("beside:*.vcxproj")};
     view->ToggleWhole();
-    QCOMPARE(prompts.icons.back(), IPrompts::kWarning);
+    QCOMPARE(prompts.icons.back(), Prompts::kWarning);
     const NodeRecord* d = tree.GetNodeData(debug);
     QVERIFY(d->extras.whole);
     QCOMPARE(d->extras.guard, u"beside:*.vcxproj");
@@ -142,7 +142,7 @@ class SchemeEditTest : public test::FreshSettingsTest {
 
   void addBelowAFileType_isRefused() {
     test::FakePrompts prompts;
-    CConfigDlg dlg(prompts);
+    ConfigDlg dlg(prompts);
     dlg.show();
     SchemeEditor& tree = dlg.Tree();
     tree.SelectNode(FindItem(tree, u"*.aps"));
@@ -150,12 +150,12 @@ class SchemeEditTest : public test::FreshSettingsTest {
     dlg.View()->AddFolder();
     QCOMPARE(prompts.messages,
              QStringList({"文件类型下面不允许添加子结点！", "文件类型下面不允许添加子结点！"}));
-    QCOMPARE(prompts.icons.front(), IPrompts::kNoIcon);
+    QCOMPARE(prompts.icons.front(), Prompts::kNoIcon);
     QCOMPARE(tree.GetCount(), 51);
   }
 
   void newItems_areEditedAtOnceAndACancelKeepsTheirLabel() {
-    CConfigDlg dlg(*m_prompts);
+    ConfigDlg dlg(*m_prompts);
     dlg.show();
     SchemeEditor& tree = dlg.Tree();
     SchemeTreeView* view = dlg.View();
@@ -185,7 +185,7 @@ class SchemeEditTest : public test::FreshSettingsTest {
 
   void folderNames_refuseTheNineCharacters() {
     test::FakePrompts prompts;
-    CConfigDlg dlg(prompts);
+    ConfigDlg dlg(prompts);
     dlg.show();
     SchemeEditor& tree = dlg.Tree();
     SchemeTreeView* view = dlg.View();
@@ -218,7 +218,7 @@ class SchemeEditTest : public test::FreshSettingsTest {
 
   void delete_asksAndCancelKeeps() {
     test::FakePrompts prompts;
-    CConfigDlg dlg(prompts);
+    ConfigDlg dlg(prompts);
     SchemeEditor& tree = dlg.Tree();
     tree.SelectNode(FindItem(tree, u"*.aps"));
     prompts.okAnswers = {false, true};
@@ -245,7 +245,7 @@ class SchemeEditTest : public test::FreshSettingsTest {
   void droppedSchemeFiles_eachGetAnEntryDirectoriesNothing() {
     const std::string file = *m_dir / "drop.xml";
     test::WriteFile(file, test::Utf16LeBytes("<root name=\"Dropped\" image=\"0\"/>", true));
-    CConfigDlg dlg(*m_prompts);
+    ConfigDlg dlg(*m_prompts);
     const QString path = QString::fromStdString(file);
     dlg.View()->LoadDroppedFiles({path, path, QString::fromStdString(m_dir->path())});
     QCOMPARE(dlg.Tree().ItemTextRef(dlg.Tree().GetRootItem()), u"Dropped");
@@ -259,7 +259,7 @@ class SchemeEditTest : public test::FreshSettingsTest {
 
   void tray_minimiseHidesRestoreAndQuit() {
     SettingDword(kMiniTray, 0, 1);
-    CTamsorDlg dlg(*m_prompts);
+    TamsorDlg dlg(*m_prompts);
     dlg.trayAvailable = [] { return true; };
     dlg.DirList()->InsertIconItem(0, "/kept", 0);
     dlg.show();
@@ -284,7 +284,7 @@ class SchemeEditTest : public test::FreshSettingsTest {
   void tray_notWantedOrNotThere_minimisesNormally() {
     for (const bool available : {true, false}) {
       SettingDword(kMiniTray, 0, available ? 0 : 1);
-      CTamsorDlg dlg(*m_prompts);
+      TamsorDlg dlg(*m_prompts);
       dlg.trayAvailable = [available] { return available; };
       dlg.show();
       dlg.showMinimized();
@@ -296,7 +296,7 @@ class SchemeEditTest : public test::FreshSettingsTest {
 
   void viewer_captionsAndReadOnlyText() {
     for (const bool disclaimer : {false, true}) {
-      CTextViewerDlg viewer;
+      TextViewerDlg viewer;
       QCOMPARE(viewer.windowTitle(), QStringLiteral("免责声明"));
       viewer.SetTexts(disclaimer ? DisclaimerText() : DescriptionText(),
                       disclaimer ? QStringLiteral("免责声明") : QStringLiteral("使用说明"));
@@ -320,7 +320,7 @@ class SchemeEditTest : public test::FreshSettingsTest {
       QTest::keyClick(&viewer, Qt::Key_Escape);
       QVERIFY(!viewer.isVisible());
     }
-    CAboutDlg about;
+    AboutDlg about;
     QCOMPARE(about.windowTitle(), QStringLiteral("About Tamsor"));
     // The rights line shows whole, inside the box.
     auto* rights = about.findChild<QLabel*>("aboutRights");

@@ -68,9 +68,9 @@ class TamsorDlgTest : public test::FreshSettingsTest {
   Q_OBJECT
 
  private:
-  // Runs the dialog's button 1004 and waits for the run to end.
-  static void RunAndWait(CTamsorDlg& dlg) {
-    if (!dlg.answerPreview) dlg.answerPreview = [](CPreviewDlg&) { return true; };
+  // Runs the dialog's run button and waits for the run to end.
+  static void RunAndWait(TamsorDlg& dlg) {
+    if (!dlg.answerPreview) dlg.answerPreview = [](PreviewDlg&) { return true; };
     dlg.findChild<QPushButton*>("btnScan")->click();
     QTRY_VERIFY_WITH_TIMEOUT(!dlg.Busy(), 20000);
   }
@@ -104,7 +104,7 @@ class TamsorDlgTest : public test::FreshSettingsTest {
     test::FakePrompts prompts;
     QSize smallest;
     {
-      CTamsorDlg dlg(prompts);
+      TamsorDlg dlg(prompts);
       dlg.show();
       auto* log = dlg.findChild<QWidget*>("listLog");
       auto* status = dlg.findChild<QStatusBar*>("statusBar");
@@ -131,14 +131,14 @@ class TamsorDlgTest : public test::FreshSettingsTest {
       dlg.resize(smallest + QSize(120, 80));
       dlg.CloseRoutine();
     }
-    CTamsorDlg again(prompts);
+    TamsorDlg again(prompts);
     again.show();
     QCOMPARE(again.size(), smallest + QSize(120, 80));
   }
 
   void firstStart_hasNothingAndTheLogCollapsed() {
     test::FakePrompts prompts;
-    CTamsorDlg dlg(prompts);
+    TamsorDlg dlg(prompts);
     QVERIFY(!dlg.findChild<QCheckBox*>("checkSavePathList")->isChecked());
     QCOMPARE(dlg.DirList()->count(), 0);
     QVERIFY(!dlg.LogShown());
@@ -164,11 +164,11 @@ class TamsorDlgTest : public test::FreshSettingsTest {
     std::vector<std::u16string> saved = U16({"/p/one", "/p/two", "/p/three"});
     SettingList(kLastPathList, saved, 0);
     {
-      CTamsorDlg dlg(*m_prompts);
+      TamsorDlg dlg(*m_prompts);
       QCOMPARE(dlg.DirList()->count(), 0);
     }
     SettingDword(kSavePathList, 0, 1);
-    CTamsorDlg dlg(*m_prompts);
+    TamsorDlg dlg(*m_prompts);
     QVERIFY(dlg.findChild<QCheckBox*>("checkSavePathList")->isChecked());
     QCOMPARE(dlg.DirList()->Entries(), QStringList({"/p/one", "/p/two", "/p/three"}));
   }
@@ -177,11 +177,11 @@ class TamsorDlgTest : public test::FreshSettingsTest {
     std::vector<std::u16string> saved = U16({"/old"});
     SettingList(kLastPathList, saved, 0);
     {
-      CTamsorDlg dlg(*m_prompts);
+      TamsorDlg dlg(*m_prompts);
       dlg.CloseRoutine();
     }
     QCOMPARE(LoadList(), QStringList({"/old"}));
-    CTamsorDlg dlg(*m_prompts);
+    TamsorDlg dlg(*m_prompts);
     dlg.DirList()->InsertIconItem(0, "/new/a", 0);
     dlg.DirList()->InsertIconItem(1, "/new/b", 0);
     QTest::keyClick(&dlg, Qt::Key_Escape);
@@ -190,13 +190,13 @@ class TamsorDlgTest : public test::FreshSettingsTest {
 
   void windowPositionAndLog_areRememberedOnlyWhereAScreenIs() {
     {
-      CTamsorDlg dlg(*m_prompts);
+      TamsorDlg dlg(*m_prompts);
       dlg.findChild<QPushButton*>("btnToggleLog")->click();
       dlg.move(40, 50);
       dlg.CloseRoutine();
     }
     {
-      CTamsorDlg dlg(*m_prompts);
+      TamsorDlg dlg(*m_prompts);
       QVERIFY(dlg.LogShown());
       QCOMPARE(dlg.findChild<QPushButton*>("btnToggleLog")->text(), QStringLiteral("隐藏日志↑"));
       QCOMPARE(dlg.pos(), QPoint(40, 50));
@@ -206,14 +206,14 @@ class TamsorDlgTest : public test::FreshSettingsTest {
     // A place on no screen (a monitor since unplugged) is not used.
     std::u16string away = u"-90000,-90000";
     SettingString(kWindowPos, away, 0);
-    CTamsorDlg dlg(*m_prompts);
+    TamsorDlg dlg(*m_prompts);
     QVERIFY(!dlg.LogShown());
     QVERIFY(dlg.pos() != QPoint(-90000, -90000));
   }
 
   void addDirectory_refusesOnlyAnExactDuplicate() {
     test::FakePrompts prompts;
-    CTamsorDlg dlg(prompts);
+    TamsorDlg dlg(prompts);
     prompts.folders = {"/w/Work", "/w/Work", "/w/Workshop", "/w/work", "/w/Wor"};
     auto* add = dlg.findChild<QPushButton*>("btnAddDir");
     for (int i = 0; i < 5; ++i) add->click();
@@ -229,7 +229,7 @@ class TamsorDlgTest : public test::FreshSettingsTest {
 
   void deleteDirectory_asksForASelection() {
     test::FakePrompts prompts;
-    CTamsorDlg dlg(prompts);
+    TamsorDlg dlg(prompts);
     dlg.DirList()->InsertIconItem(0, "/a", 0);
     dlg.DirList()->InsertIconItem(1, "/b", 0);
     auto* del = dlg.findChild<QPushButton*>("btnDeleteDir");
@@ -242,7 +242,7 @@ class TamsorDlgTest : public test::FreshSettingsTest {
 
   void droppedFolders_areAddedInOrderFilesAndDuplicatesNot() {
     test::MakeTree(m_dir->path(), {"one/", "two/", "file.txt", "link -> one"});
-    CTamsorDlg dlg(*m_prompts);
+    TamsorDlg dlg(*m_prompts);
     const QString one = Q(*m_dir / "one");
     dlg.DirList()->AddDroppedPaths(
         {Q(*m_dir / "two"), Q(*m_dir / "file.txt"), one, one, Q(*m_dir / "link")});
@@ -250,7 +250,7 @@ class TamsorDlgTest : public test::FreshSettingsTest {
   }
 
   void directoryMenu_greysWhatCannotApply() {
-    CDirectoryList list(*m_prompts);
+    DirectoryList list(*m_prompts);
     list.resize(300, 200);
     QCOMPARE(MenuState(list.BuildContextMenu({5, 150})),
              QStringList({"+添加目录", "-删除此目录", "-删除所有目录"}));
@@ -272,7 +272,7 @@ class TamsorDlgTest : public test::FreshSettingsTest {
 
   void emptyList_runShowsAMessage() {
     test::FakePrompts prompts;
-    CTamsorDlg dlg(prompts);
+    TamsorDlg dlg(prompts);
     dlg.findChild<QPushButton*>("btnScan")->click();
     QVERIFY(!dlg.Busy());
     QCOMPARE(prompts.messages, QStringList({"请先选择或添加要清理的目录！"}));
@@ -283,17 +283,17 @@ class TamsorDlgTest : public test::FreshSettingsTest {
     test::FakePrompts prompts;
     SettingDword(kDeleteToRecycle, 0, 0);
     test::MakeTree(m_dir->path(), {"P/a.obj", "P/b.cpp", "P/Debug/x.obj", "Q/debug/y.pdb"});
-    CTamsorDlg dlg(prompts);
+    TamsorDlg dlg(prompts);
     dlg.show();
     dlg.DirList()->InsertIconItem(0, Q(*m_dir / "P"), 0);
     dlg.DirList()->InsertIconItem(1, Q(*m_dir / "Q"), 0);
-    QSignalSpy finished(&dlg, &CTamsorDlg::runFinished);
+    QSignalSpy finished(&dlg, &TamsorDlg::runFinished);
     const std::vector<std::string> before = test::ListTree(m_dir->path());
     qint64 bytes = 0;
     for (const char* f : {"P/a.obj", "P/Debug/x.obj", "Q/debug/y.pdb"})
       bytes += test::AllocatedBytes(*m_dir / f);
     QStringList shown;
-    dlg.answerPreview = [&](CPreviewDlg& preview) {
+    dlg.answerPreview = [&](PreviewDlg& preview) {
       // Nothing has gone yet; the preview lists all that will.
       const bool untouched = test::ListTree(m_dir->path()) == before;
       shown << preview.WhereText() << preview.TotalsText()
@@ -349,7 +349,7 @@ class TamsorDlgTest : public test::FreshSettingsTest {
       files.push_back("P/d" + std::to_string(i % 40) + "/f" + std::to_string(i) + ".obj");
     test::MakeTree(m_dir->path(), files);
     SettingDword(kDeleteToRecycle, 0, 0);
-    CTamsorDlg dlg(*m_prompts);
+    TamsorDlg dlg(*m_prompts);
     dlg.DirList()->InsertIconItem(0, Q(*m_dir / "P"), 0);
     auto* button = dlg.findChild<QPushButton*>("btnScan");
     // The first deletion waits until the stop has been asked for.
@@ -362,7 +362,7 @@ class TamsorDlgTest : public test::FreshSettingsTest {
     } gated;
     ScopedFileSystem scope(&gated);
     bool answered = false;
-    dlg.answerPreview = [&](CPreviewDlg&) { return answered = true; };
+    dlg.answerPreview = [&](PreviewDlg&) { return answered = true; };
     button->click();
     QTRY_VERIFY_WITH_TIMEOUT(answered, 20000);
     QVERIFY(dlg.Busy());  // deleting now
@@ -379,11 +379,11 @@ class TamsorDlgTest : public test::FreshSettingsTest {
     WriteDword(kScopeRules, 0);  // rules match anywhere: a stored choice
     test::MakeTree(m_dir->path(), {"P/a.obj"});
     SettingDword(kDeleteToRecycle, 0, 0);
-    CTamsorDlg dlg(*m_prompts);
+    TamsorDlg dlg(*m_prompts);
     dlg.show();
     dlg.DirList()->InsertIconItem(0, Q(*m_dir / "P"), 0);
     int previews = 0;
-    dlg.answerPreview = [&](CPreviewDlg&) {
+    dlg.answerPreview = [&](PreviewDlg&) {
       ++previews;
       return false;
     };
@@ -394,7 +394,7 @@ class TamsorDlgTest : public test::FreshSettingsTest {
 
     // With the preview turned off, Enter starts nothing at all.
     SettingDword(kPreviewFirst, 0, 0);
-    CTamsorDlg oneClick(*m_prompts);
+    TamsorDlg oneClick(*m_prompts);
     oneClick.show();
     oneClick.DirList()->InsertIconItem(0, Q(*m_dir / "P"), 0);
     QTest::keyClick(&oneClick, Qt::Key_Return);
@@ -417,11 +417,11 @@ class TamsorDlgTest : public test::FreshSettingsTest {
     WriteDword(kScopeRules, 0);  // rules match anywhere: a stored choice
     test::MakeTree(m_dir->path(), {"P/a.obj", "P/b.obj", "P/Debug/x.obj"});
     SettingDword(kDeleteToRecycle, 0, 0);
-    CTamsorDlg dlg(*m_prompts);
+    TamsorDlg dlg(*m_prompts);
     dlg.DirList()->InsertIconItem(0, Q(*m_dir / "P"), 0);
     int rows = 0;
     bool deleteIsDefault = true;
-    dlg.answerPreview = [&](CPreviewDlg& preview) {
+    dlg.answerPreview = [&](PreviewDlg& preview) {
       rows = preview.Model()->rowCount();
       deleteIsDefault = preview.DeleteButton()->isDefault();
       std::filesystem::remove(*m_dir / "P/a.obj");
@@ -450,7 +450,7 @@ class TamsorDlgTest : public test::FreshSettingsTest {
     WriteDword(kScopeRules, 0);  // rules match anywhere: a stored choice
     SettingDword(kEndClose, 0, 1);
     test::MakeTree(m_dir->path(), {"P/a.obj"});
-    CTamsorDlg dlg(*m_prompts);
+    TamsorDlg dlg(*m_prompts);
     dlg.show();
     dlg.DirList()->InsertIconItem(0, Q(*m_dir / "P"), 0);
     RunAndWait(dlg);
@@ -465,7 +465,7 @@ class TamsorDlgTest : public test::FreshSettingsTest {
       files.push_back("P/d" + std::to_string(i % 50) + "/f" + std::to_string(i) + ".obj");
     test::MakeTree(m_dir->path(), files);
     SettingDword(kDeleteToRecycle, 0, 0);
-    CTamsorDlg dlg(*m_prompts);
+    TamsorDlg dlg(*m_prompts);
     dlg.DirList()->InsertIconItem(0, Q(*m_dir / "P"), 0);
     dlg.findChild<QPushButton*>("btnScan")->click();
     dlg.CloseRoutine();
@@ -474,7 +474,7 @@ class TamsorDlgTest : public test::FreshSettingsTest {
   }
 
   void statusBar_namesTheSchemeRunsUse() {
-    CTamsorDlg dlg(*m_prompts);
+    TamsorDlg dlg(*m_prompts);
     auto* name = dlg.findChild<QLabel*>("statusScheme");
     QCOMPARE(name->text(), QStringLiteral("方案：内置"));
     const std::string file = *m_dir / "cpp.xml";
@@ -495,11 +495,11 @@ class TamsorDlgTest : public test::FreshSettingsTest {
     test::MakeTree(m_dir->path(), {"P/a.obj"});
     std::u16string gone = Utf8ToUtf16(*m_dir / "gone.xml");
     SettingString(kCurrentTreeFile, gone, 0);
-    CTamsorDlg dlg(prompts);
+    TamsorDlg dlg(prompts);
     dlg.DirList()->InsertIconItem(0, Q(*m_dir / "P"), 0);
     dlg.findChild<QPushButton*>("btnScan")->click();
     QVERIFY(!dlg.Busy());
-    QCOMPARE(prompts.icons.back(), IPrompts::kError);
+    QCOMPARE(prompts.icons.back(), Prompts::kError);
     QVERIFY(prompts.messages.back().contains(Q(*m_dir / "gone.xml")));
     QCOMPARE(test::ListTree(m_dir->path()), std::vector<std::string>({"P/", "P/a.obj"}));
   }
@@ -514,7 +514,7 @@ class TamsorDlgTest : public test::FreshSettingsTest {
     const std::vector<std::string> before = test::ListTree(m_dir->path());
     SettingDword(kDeleteToRecycle, 0, 1);
     test::FakePrompts prompts;
-    CTamsorDlg dlg(prompts);
+    TamsorDlg dlg(prompts);
     dlg.show();
     dlg.DirList()->InsertIconItem(0, Q(*m_dir / "P"), 0);
     RunAndWait(dlg);
@@ -545,7 +545,7 @@ class TamsorDlgTest : public test::FreshSettingsTest {
     test::MakeTree(m_dir->path(), {"P/a.obj", "P/b.cpp", "P/Debug/x.obj"});
     const std::vector<std::string> before = test::ListTree(m_dir->path());
     SettingDword(kDeleteToRecycle, 0, 1);
-    CTamsorDlg dlg(prompts);
+    TamsorDlg dlg(prompts);
     dlg.show();
     dlg.DirList()->InsertIconItem(0, Q(*m_dir / "P"), 0);
     auto* undo = dlg.findChild<QPushButton*>("btnUndo");
@@ -556,7 +556,7 @@ class TamsorDlgTest : public test::FreshSettingsTest {
     QVERIFY(undo->isVisible());
     // A preview answered 取消 leaves the way back as it was.
     test::MakeTree(m_dir->path(), {"P/c.obj"});
-    dlg.answerPreview = [](CPreviewDlg&) { return false; };
+    dlg.answerPreview = [](PreviewDlg&) { return false; };
     dlg.findChild<QPushButton*>("btnScan")->click();
     QTRY_VERIFY_WITH_TIMEOUT(!dlg.Busy(), 20000);
     QVERIFY(undo->isVisible());
@@ -565,7 +565,7 @@ class TamsorDlgTest : public test::FreshSettingsTest {
 
     prompts.okAnswers = {false};
     undo->click();
-    QCOMPARE(prompts.icons.back(), IPrompts::kQuestion);
+    QCOMPARE(prompts.icons.back(), Prompts::kQuestion);
     QVERIFY(prompts.messages.back().contains(QStringLiteral("2 个")));
     QVERIFY(!dlg.Busy());
     QCOMPARE(test::ListTree(m_dir->path()), std::vector<std::string>({"P/", "P/b.cpp"}));
@@ -584,7 +584,7 @@ class TamsorDlgTest : public test::FreshSettingsTest {
   void logMenu_commands() {
     test::FakePrompts prompts;
     test::MakeTree(m_dir->path(), {"P/Debug/"});
-    CResultLog log(prompts);
+    ResultLog log(prompts);
     log.resize(600, 300);
     log.show();
     QCOMPARE(MenuState(log.BuildContextMenu({5, 250})),

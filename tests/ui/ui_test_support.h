@@ -18,7 +18,7 @@ class QMenu;
 namespace tamsor::test {
 
 // Answers the program's prompts from queues and records what was asked.
-class FakePrompts : public IPrompts {
+class FakePrompts : public Prompts {
  public:
   bool Message(QWidget*, const QString& text, Icon icon, bool okCancel) override {
     messages << text;

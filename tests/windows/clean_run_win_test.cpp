@@ -28,18 +28,18 @@ namespace fs = std::filesystem;
 using test::FromUtf8;
 using test::Utf8;
 
-class Rows : public ICleanSink {
+class Rows : public CleanSink {
  public:
   void AddLogRow(const LogRow& row) override {
-    if (row.nKind != kLogSummary) rows.push_back(row);
+    if (row.kind != kLogSummary) rows.push_back(row);
   }
   void OnWarning(const std::string& text) override { warnings.push_back(text); }
   // "path<TAB>outcome" of every row, sorted.
   std::set<std::string> Lines() const {
     std::set<std::string> out;
     for (const LogRow& r : rows) {
-      out.insert(r.path + (r.nKind == kLogFolder ? "\\" : "") + "\t" +
-                 std::to_string(static_cast<int>(r.nOutcome)));
+      out.insert(r.path + (r.kind == kLogFolder ? "\\" : "") + "\t" +
+                 std::to_string(static_cast<int>(r.outcome)));
     }
     return out;
   }
@@ -165,7 +165,7 @@ TEST_F(WinRun, classicSchemeCleansNamesWithSpacesAndChinese) {
         "中文 项目/Release/模块.obj", "中文 项目/Release/readme.txt", "中文 项目/x.ncb"});
   ASSERT_TRUE(SetFileAttributesW((dir / "My App/Debug/App.pch").wstring().c_str(),
                                  FILE_ATTRIBUTE_READONLY));
-  CCleanRun run;
+  CleanRun run;
   Rows rows;
   run.ScanAndDelete(Request(0), rows);
   const std::string r = root + "\\";
@@ -176,7 +176,7 @@ TEST_F(WinRun, classicSchemeCleansNamesWithSpacesAndChinese) {
   EXPECT_FALSE(Exists("My App/Debug"));  // App.pch was read-only
   EXPECT_TRUE(Exists("My App/main.cpp"));
   EXPECT_TRUE(Exists("中文 项目/Release/readme.txt"));
-  EXPECT_EQ(run.Stats().nFailed, 0);
+  EXPECT_EQ(run.Stats().failed, 0);
 }
 
 TEST_F(WinRun, treesDeeperThanThePathLimitAreCleanedThroughHandles) {
@@ -195,13 +195,13 @@ TEST_F(WinRun, treesDeeperThanThePathLimitAreCleanedThroughHandles) {
     fd = next;
   }
   f.Close(fd);
-  CCleanRun run;
+  CleanRun run;
   Rows rows;
   run.ScanAndDelete(Request(0), rows);
-  EXPECT_EQ(run.Stats().nSucceeded, 100);
-  EXPECT_EQ(run.Stats().nFailed, 0);
+  EXPECT_EQ(run.Stats().succeeded, 100);
+  EXPECT_EQ(run.Stats().failed, 0);
   for (const LogRow& r : rows.rows) {
-    EXPECT_EQ(r.nOutcome, kOutcomeSucceeded) << r.path.size() << " " << r.error;
+    EXPECT_EQ(r.outcome, kOutcomeSucceeded) << r.path.size() << " " << r.error;
   }
   const auto deepest = std::max_element(
       rows.rows.begin(), rows.rows.end(),
@@ -213,7 +213,7 @@ TEST_F(WinRun, treesDeeperThanThePathLimitAreCleanedThroughHandles) {
 
 TEST_F(WinRun, aPlanDeletesOnlyWhatThePreviewSawUnchanged) {
   Make({"p/Debug/a.obj", "p/Debug/b.obj", "p/c.pch"});
-  CCleanRun run;
+  CleanRun run;
   Rows preview;
   CleanPlan plan;
   run.Preview(Request(0), preview, &plan);
@@ -229,7 +229,7 @@ TEST_F(WinRun, aPlanDeletesOnlyWhatThePreviewSawUnchanged) {
   EXPECT_TRUE(Exists("p/Debug/b.obj"));
   EXPECT_TRUE(Exists("p/Debug/new.obj"));
   EXPECT_TRUE(Exists("p/Debug"));
-  EXPECT_EQ(run.Stats().nSkipped, 2);  // the replaced file, and the folder no longer empty
+  EXPECT_EQ(run.Stats().skipped, 2);  // the replaced file, and the folder no longer empty
 }
 
 TEST_F(WinRun, wholeFolderRulesRemoveTheFolderWithAllItHolds) {
@@ -237,14 +237,14 @@ TEST_F(WinRun, wholeFolderRulesRemoveTheFolderWithAllItHolds) {
         "other/target/keep.txt"});
   CleanRequest request = Request(0);
   request.preset = "rust";
-  CCleanRun run;
+  CleanRun run;
   Rows rows;
   run.ScanAndDelete(request, rows);
   EXPECT_FALSE(Exists("crate/target"));
   EXPECT_TRUE(Exists("crate/Cargo.toml"));
   EXPECT_TRUE(Exists("other/target/keep.txt"));  // no Cargo.toml beside it
   ASSERT_EQ(rows.rows.size(), 1u);
-  EXPECT_EQ(rows.rows[0].nContained, 2);
+  EXPECT_EQ(rows.rows[0].contained, 2);
 }
 
 TEST_F(WinRun, theTrashIsTheRecycleBinAndARunIsUndoneFromIt) {
@@ -254,11 +254,11 @@ TEST_F(WinRun, theTrashIsTheRecycleBinAndARunIsUndoneFromIt) {
   CleanRequest request = Request(1);
   request.historyPath = Utf8(dir.parent_path() / "tamsor-history-test.txt");
   fs::remove(FromUtf8(request.historyPath));
-  CCleanRun run;
+  CleanRun run;
   Rows rows;
   run.ScanAndDelete(request, rows);
   EXPECT_TRUE(rows.warnings.empty());
-  EXPECT_EQ(run.Stats().nSucceeded, 3);  // two files, and their emptied folder for good
+  EXPECT_EQ(run.Stats().succeeded, 3);  // two files, and their emptied folder for good
   EXPECT_FALSE(Exists("p/Debug"));
   SHQUERYRBINFO after{sizeof(SHQUERYRBINFO), 0, 0};
   ASSERT_EQ(SHQueryRecycleBinW(nullptr, &after), S_OK);
@@ -287,7 +287,7 @@ TEST_F(WinRun, theTrashIsTheRecycleBinAndARunIsUndoneFromIt) {
   ASSERT_EQ(undone.rows.size(), 2u);
   for (const LogRow& r : undone.rows) {
     const bool isA = r.path.ends_with("a.obj");
-    EXPECT_EQ(r.nOutcome, isA ? kOutcomeSucceeded : kOutcomeFailed) << r.path << " " << r.error;
+    EXPECT_EQ(r.outcome, isA ? kOutcomeSucceeded : kOutcomeFailed) << r.path << " " << r.error;
   }
   // What stayed can be put back once its place is free again.
   fs::remove(dir / "p/Debug/b.obj");
