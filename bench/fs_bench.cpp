@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "bench/vc_tree.h"
@@ -39,8 +40,9 @@ Fixture& F() {
 
 void BM_CountDirEntries(benchmark::State& state) {
   const std::string tree = F().tree;
+  const std::unique_ptr<FileSystem> fs = MakeSystemFileSystem();
   long long n = 0;
-  for (auto _ : state) n = CountEntries(tree, nullptr, nullptr);
+  for (auto _ : state) n = CountEntries(tree, nullptr, nullptr, *fs);
   state.counters["entries"] = static_cast<double>(n);
 }
 BENCHMARK(BM_CountDirEntries)->Unit(benchmark::kMillisecond)->UseRealTime();

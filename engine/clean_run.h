@@ -116,7 +116,7 @@ Status CheckExcludes(const std::vector<std::string>& dirs, const std::vector<std
 class CleanRun {
  public:
   // Every file-system call of the run goes through `fs`.
-  explicit CleanRun(FileSystem& fs = CurrentFileSystem()) : m_fs(fs) {}
+  explicit CleanRun(FileSystem& fs) : m_fs(fs) {}
   ~CleanRun();
   CleanRun(const CleanRun&) = delete;
   CleanRun& operator=(const CleanRun&) = delete;

@@ -35,23 +35,6 @@ class Counter : public DirWalkVisitor {
 
 }  // namespace
 
-std::string ErrorText(int errnum) {
-#ifdef _WIN32
-  // The Windows C library has no words for the codes POSIX added later.
-  switch (errnum) {
-    case ELOOP:
-      return "Too many levels of symbolic links";
-    case ESTALE:
-      return "Stale file handle";
-    case ECANCELED:
-      return "Operation canceled";
-    default:
-      break;
-  }
-#endif
-  return std::strerror(errnum);
-}
-
 long long CountEntries(const std::string& dir, std::atomic<long long>* counted,
                        const std::atomic<bool>* stop, FileSystem& fs) {
   FileStat st {};

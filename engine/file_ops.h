@@ -6,15 +6,13 @@
 #include <string>
 
 #include "platform/file_system.h"
+#include "platform/text.h"
 
 namespace tamsor {
 
 // Files plus directories below `dir`, at every depth (0 for anything but a directory), adding
 // each to *counted (when given) as it goes and ending early once *stop (when given) turns true.
 long long CountEntries(const std::string& dir, std::atomic<long long>* counted,
-                       const std::atomic<bool>* stop, FileSystem& fs = CurrentFileSystem());
-
-// errno as text, for failed rows and messages.
-std::string ErrorText(int errnum);
+                       const std::atomic<bool>* stop, FileSystem& fs);
 
 }  // namespace tamsor

@@ -2,8 +2,6 @@
 // SPDX-FileCopyrightText: 2026 The Tamsor developers
 #include "engine/undo.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <set>
@@ -22,26 +20,14 @@ std::u16string FormatUndoSummary(const UndoStats& s) {
          u" 个；已不在回收站：" + n(s.gone) + u" 个；";
 }
 
-Status CountRestorable(TrashHistory& history, const HistoryRun& run, long long* count) {
+Status CountRestorable(TrashHistory& history, TrashBin& bin, const HistoryRun& run,
+                       long long* count) {
   *count = 0;
   std::vector<HistoryEntry> entries;
   if (Status s = history.Entries(run.id, &entries); !s.ok()) return s;
-#ifdef _WIN32
-  RecycleBin bin;
-  if (!bin.status().ok()) return bin.status();
   for (const HistoryEntry& e : entries) {
-    if (!e.restored && bin.Holds(e.entry.originalPath)) ++*count;
+    if (!e.restored && bin.Holds(e.entry)) ++*count;
   }
-#else
-  for (const HistoryEntry& e : entries) {
-    if (e.restored) continue;
-    struct stat st {};
-    const std::string base = e.entry.trashDir + "/";
-    if (::lstat((base + "files/" + e.entry.name).c_str(), &st) == 0 &&
-        ::lstat((base + "info/" + e.entry.name + ".trashinfo").c_str(), &st) == 0)
-      ++*count;
-  }
-#endif
   return Status::Ok();
 }
 
@@ -110,12 +96,9 @@ Status UndoRun(TrashHistory& history, long long runId, CleanSink& sink, UndoStat
   // Found after a killed run: an info file may be all there is, the entry never having moved.
   std::set<std::pair<std::string, std::string>> foundByTag;
 
-#ifdef _WIN32
-  // The shell records no run tag: a killed run's entries are those it recorded.
-  (void)fs;
-  RecycleBin bin;
-  if (!bin.status().ok()) return bin.status();
-#else
+  Status opened;
+  const std::unique_ptr<TrashBin> bin = OpenTrashBin(fs, &opened);
+  if (!bin) return opened;
   if (!run.finished) {
     std::set<std::pair<std::string, std::string>> known;
     for (const HistoryEntry& e : entries) known.insert({e.entry.trashDir, e.entry.name});
@@ -123,7 +106,7 @@ Status UndoRun(TrashHistory& history, long long runId, CleanSink& sink, UndoStat
     if (Status s = history.TrashDirs(runId, &trashDirs); !s.ok()) return s;
     std::vector<TrashedEntry> unrecorded;
     for (const std::string& dir : trashDirs) {
-      FindTaggedEntries(dir, run.tag, [&](const TrashedEntry& e) {
+      bin->FindTagged(dir, run.tag, [&](const TrashedEntry& e) {
         if (known.count({e.trashDir, e.name})) return;
         // What the history never recorded goes back only inside what the run was cleaning:
         // the info file's word alone could send it anywhere.
@@ -138,7 +121,7 @@ Status UndoRun(TrashHistory& history, long long runId, CleanSink& sink, UndoStat
         unrecorded.push_back(e);
       });
       // Killed between creating an info file and writing it: nothing to put back, only litter.
-      RemoveEmptyInfoFiles(dir, run.started);
+      bin->RemoveLitter(dir, run.started);
     }
     for (const TrashedEntry& e : unrecorded) foundByTag.insert({e.trashDir, e.name});
     if (!unrecorded.empty()) {
@@ -146,7 +129,6 @@ Status UndoRun(TrashHistory& history, long long runId, CleanSink& sink, UndoStat
       if (Status s = history.Entries(runId, &entries); !s.ok()) return s;
     }
   }
-#endif
 
   std::vector<long long> done;
   if (control) {
@@ -164,11 +146,7 @@ Status UndoRun(TrashHistory& history, long long runId, CleanSink& sink, UndoStat
     }
     Status why;
     bool isDirectory = false;
-#ifdef _WIN32
-    const RestoreOutcome outcome = bin.Restore(e.entry, &why, &isDirectory);
-#else
-    const RestoreOutcome outcome = RestoreEntry(fs, e.entry, run.tag, &why, &isDirectory);
-#endif
+    const RestoreOutcome outcome = bin->Restore(e.entry, run.tag, &why, &isDirectory);
     if (outcome == RestoreOutcome::kNotInTrash) {
       done.push_back(e.id);  // nothing left to put back
       if (foundByTag.count({e.entry.trashDir, e.entry.name})) continue;

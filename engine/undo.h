@@ -29,7 +29,8 @@ struct UndoControl {
 std::u16string FormatUndoSummary(const UndoStats& stats);
 
 // How many of the run's recorded entries are still in the trash.
-Status CountRestorable(TrashHistory& history, const HistoryRun& run, long long* count);
+Status CountRestorable(TrashHistory& history, TrashBin& bin, const HistoryRun& run,
+                       long long* count);
 
 // Whether every entry of the run has been put back (or found gone) by an undo.
 bool RunUndone(const HistoryRun& run);
@@ -49,6 +50,6 @@ Status LastUndoableRun(TrashHistory& history, long long* runId, long long* lastU
 // With `control`, its counts follow the work and a stop asked for ends it before the next entry
 // (what was put back stays put back; the rest can be undone later).
 Status UndoRun(TrashHistory& history, long long runId, CleanSink& sink, UndoStats* stats,
-               FileSystem& fs = CurrentFileSystem(), UndoControl* control = nullptr);
+               FileSystem& fs, UndoControl* control = nullptr);
 
 }  // namespace tamsor

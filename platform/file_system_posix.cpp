@@ -12,11 +12,29 @@
 
 namespace tamsor {
 
-int FileSystem::OpenDirectoryAt(int dirfd, const char* name) {
+// The file system of a POSIX system: each call is the system call of the same name.
+class PosixFileSystem final : public FileSystem {
+ public:
+  int OpenDirectoryAt(int dirfd, const char* name) override;
+  DirStream* OpenDirStream(int fd) override;
+  const DirEntry* ReadDir(DirStream* dir) override;
+  int CloseDir(DirStream* dir) override;
+  int Close(int fd) override;
+  int Duplicate(int fd) override;
+  int StatAt(int dirfd, const char* name, FileStat* st) override;
+  int UnlinkAt(int dirfd, const char* name, int flags) override;
+  int OpenFileAt(int dirfd, const char* name, int flags, mode_t mode) override;
+  ssize_t Write(int fd, const void* data, std::size_t size) override;
+  ssize_t Read(int fd, void* data, std::size_t size) override;
+  int RenameAt(int olddirfd, const char* oldname, int newdirfd, const char* newname, unsigned flags) override;
+  int MakeDirAt(int dirfd, const char* name, mode_t mode) override;
+};
+
+int PosixFileSystem::OpenDirectoryAt(int dirfd, const char* name) {
   return ::openat(dirfd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }
 
-DirStream* FileSystem::OpenDirStream(int fd) {
+DirStream* PosixFileSystem::OpenDirStream(int fd) {
   auto* dir = new (std::nothrow) DirStream;
   if (!dir) {
     ::close(fd);
@@ -27,7 +45,7 @@ DirStream* FileSystem::OpenDirStream(int fd) {
   return dir;
 }
 
-const DirEntry* FileSystem::ReadDir(DirStream* dir) {
+const DirEntry* PosixFileSystem::ReadDir(DirStream* dir) {
   if (dir->pos >= dir->len) {
     const ssize_t n = ::getdents64(dir->fd, dir->buf, sizeof dir->buf);
     if (n <= 0) {
@@ -42,46 +60,46 @@ const DirEntry* FileSystem::ReadDir(DirStream* dir) {
   return entry;
 }
 
-int FileSystem::CloseDir(DirStream* dir) {
+int PosixFileSystem::CloseDir(DirStream* dir) {
   const int result = ::close(dir->fd);
   delete dir;
   return result;
 }
 
-int FileSystem::Close(int fd) {
+int PosixFileSystem::Close(int fd) {
   return ::close(fd);
 }
 
-int FileSystem::Duplicate(int fd) {
+int PosixFileSystem::Duplicate(int fd) {
   return ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
 }
 
-int FileSystem::StatAt(int dirfd, const char* name, FileStat* st) {
+int PosixFileSystem::StatAt(int dirfd, const char* name, FileStat* st) {
   return ::fstatat(dirfd, name, st, AT_SYMLINK_NOFOLLOW | (name[0] == '\0' ? AT_EMPTY_PATH : 0));
 }
 
-int FileSystem::UnlinkAt(int dirfd, const char* name, int flags) {
+int PosixFileSystem::UnlinkAt(int dirfd, const char* name, int flags) {
   return ::unlinkat(dirfd, name, flags);
 }
 
-int FileSystem::OpenFileAt(int dirfd, const char* name, int flags, mode_t mode) {
+int PosixFileSystem::OpenFileAt(int dirfd, const char* name, int flags, mode_t mode) {
   return ::openat(dirfd, name, flags | O_CLOEXEC, mode);
 }
 
-ssize_t FileSystem::Write(int fd, const void* data, std::size_t size) {
+ssize_t PosixFileSystem::Write(int fd, const void* data, std::size_t size) {
   return ::write(fd, data, size);
 }
 
-ssize_t FileSystem::Read(int fd, void* data, std::size_t size) {
+ssize_t PosixFileSystem::Read(int fd, void* data, std::size_t size) {
   return ::read(fd, data, size);
 }
 
-int FileSystem::RenameAt(int olddirfd, const char* oldname, int newdirfd, const char* newname,
+int PosixFileSystem::RenameAt(int olddirfd, const char* oldname, int newdirfd, const char* newname,
                          unsigned flags) {
   return ::renameat2(olddirfd, oldname, newdirfd, newname, flags);
 }
 
-int FileSystem::MakeDirAt(int dirfd, const char* name, mode_t mode) {
+int PosixFileSystem::MakeDirAt(int dirfd, const char* name, mode_t mode) {
   return ::mkdirat(dirfd, name, mode);
 }
 
@@ -91,6 +109,10 @@ std::string RealPath(const std::string& path) {
   std::string result(real);
   std::free(real);
   return result;
+}
+
+std::unique_ptr<FileSystem> MakeSystemFileSystem() {
+  return std::make_unique<PosixFileSystem>();
 }
 
 }  // namespace tamsor

@@ -291,7 +291,25 @@ DWORD Attributes(HANDLE h) {
 
 }  // namespace
 
-int FileSystem::OpenDirectoryAt(int dirfd, const char* name) {
+// The file system of Windows: NT handles opened relative to their directory's handle.
+class NtFileSystem final : public FileSystem {
+ public:
+  int OpenDirectoryAt(int dirfd, const char* name) override;
+  DirStream* OpenDirStream(int fd) override;
+  const DirEntry* ReadDir(DirStream* dir) override;
+  int CloseDir(DirStream* dir) override;
+  int Close(int fd) override;
+  int Duplicate(int fd) override;
+  int StatAt(int dirfd, const char* name, FileStat* st) override;
+  int UnlinkAt(int dirfd, const char* name, int flags) override;
+  int OpenFileAt(int dirfd, const char* name, int flags, mode_t /*mode*/) override;
+  ssize_t Write(int fd, const void* data, std::size_t size) override;
+  ssize_t Read(int fd, void* data, std::size_t size) override;
+  int RenameAt(int olddirfd, const char* oldname, int newdirfd, const char* newname, unsigned flags) override;
+  int MakeDirAt(int dirfd, const char* name, mode_t /*mode*/) override;
+};
+
+int NtFileSystem::OpenDirectoryAt(int dirfd, const char* name) {
   HANDLE h = nullptr;
   if (OpenAt(dirfd, name, FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | FILE_TRAVERSE,
              FILE_DIRECTORY_FILE, FILE_OPEN, &h) < 0) {
@@ -307,7 +325,7 @@ int FileSystem::OpenDirectoryAt(int dirfd, const char* name) {
   return Handles().Add(h);
 }
 
-DirStream* FileSystem::OpenDirStream(int fd) {
+DirStream* NtFileSystem::OpenDirStream(int fd) {
   auto* dir = new (std::nothrow) DirStream;
   if (!dir) {
     Close(fd);
@@ -318,7 +336,7 @@ DirStream* FileSystem::OpenDirStream(int fd) {
   return dir;
 }
 
-const DirEntry* FileSystem::ReadDir(DirStream* dir) {
+const DirEntry* NtFileSystem::ReadDir(DirStream* dir) {
   if (!dir->more) {
     HANDLE h = Handles().Get(dir->fd);
     if (!h) {
@@ -362,19 +380,19 @@ const DirEntry* FileSystem::ReadDir(DirStream* dir) {
   return &dir->entry;
 }
 
-int FileSystem::CloseDir(DirStream* dir) {
+int NtFileSystem::CloseDir(DirStream* dir) {
   const int result = Close(dir->fd);
   delete dir;
   return result;
 }
 
-int FileSystem::Close(int fd) {
+int NtFileSystem::Close(int fd) {
   HANDLE h = Handles().Take(fd);
   if (!h) return Fail(EBADF);
   return CloseHandle(h) ? 0 : Fail(EIO);
 }
 
-int FileSystem::Duplicate(int fd) {
+int NtFileSystem::Duplicate(int fd) {
   HANDLE h = Handles().Get(fd);
   HANDLE copy = nullptr;
   if (!h || !DuplicateHandle(GetCurrentProcess(), h, GetCurrentProcess(), &copy, 0, FALSE,
@@ -384,7 +402,7 @@ int FileSystem::Duplicate(int fd) {
   return Handles().Add(copy);
 }
 
-int FileSystem::StatAt(int dirfd, const char* name, FileStat* st) {
+int NtFileSystem::StatAt(int dirfd, const char* name, FileStat* st) {
   if (name[0] == '\0') {
     HANDLE h = Handles().Get(dirfd);
     return h ? StatHandle(h, st) : Fail(EBADF);
@@ -398,7 +416,7 @@ int FileSystem::StatAt(int dirfd, const char* name, FileStat* st) {
   return result;
 }
 
-int FileSystem::UnlinkAt(int dirfd, const char* name, int flags) {
+int NtFileSystem::UnlinkAt(int dirfd, const char* name, int flags) {
   const bool directory = (flags & AT_REMOVEDIR) != 0;
   HANDLE h = nullptr;
   if (OpenAt(dirfd, name, DELETE | FILE_READ_ATTRIBUTES, directory ? FILE_DIRECTORY_FILE : 0,
@@ -433,7 +451,7 @@ int FileSystem::UnlinkAt(int dirfd, const char* name, int flags) {
   return err == 0 ? 0 : Fail(err);
 }
 
-int FileSystem::OpenFileAt(int dirfd, const char* name, int flags, mode_t /*mode*/) {
+int NtFileSystem::OpenFileAt(int dirfd, const char* name, int flags, mode_t /*mode*/) {
   ACCESS_MASK access = FILE_READ_ATTRIBUTES;
   if ((flags & O_ACCMODE) != O_WRONLY) access |= FILE_GENERIC_READ;
   if ((flags & O_ACCMODE) != O_RDONLY) access |= FILE_GENERIC_WRITE;
@@ -449,7 +467,7 @@ int FileSystem::OpenFileAt(int dirfd, const char* name, int flags, mode_t /*mode
   return Handles().Add(h);
 }
 
-ssize_t FileSystem::Write(int fd, const void* data, std::size_t size) {
+ssize_t NtFileSystem::Write(int fd, const void* data, std::size_t size) {
   HANDLE h = Handles().Get(fd);
   DWORD written = 0;
   const DWORD ask = size > 0x40000000u ? 0x40000000u : static_cast<DWORD>(size);
@@ -458,7 +476,7 @@ ssize_t FileSystem::Write(int fd, const void* data, std::size_t size) {
   return static_cast<ssize_t>(written);
 }
 
-ssize_t FileSystem::Read(int fd, void* data, std::size_t size) {
+ssize_t NtFileSystem::Read(int fd, void* data, std::size_t size) {
   HANDLE h = Handles().Get(fd);
   DWORD read = 0;
   const DWORD ask = size > 0x40000000u ? 0x40000000u : static_cast<DWORD>(size);
@@ -467,7 +485,7 @@ ssize_t FileSystem::Read(int fd, void* data, std::size_t size) {
   return static_cast<ssize_t>(read);
 }
 
-int FileSystem::RenameAt(int olddirfd, const char* oldname, int newdirfd, const char* newname,
+int NtFileSystem::RenameAt(int olddirfd, const char* oldname, int newdirfd, const char* newname,
                          unsigned flags) {
   HANDLE target = Handles().Get(newdirfd);
   if (!target) return Fail(EBADF);
@@ -487,7 +505,7 @@ int FileSystem::RenameAt(int olddirfd, const char* oldname, int newdirfd, const 
   return status < 0 ? Fail(ErrnoFromNt(status)) : 0;
 }
 
-int FileSystem::MakeDirAt(int dirfd, const char* name, mode_t /*mode*/) {
+int NtFileSystem::MakeDirAt(int dirfd, const char* name, mode_t /*mode*/) {
   HANDLE h = nullptr;
   if (OpenAt(dirfd, name, FILE_LIST_DIRECTORY, FILE_DIRECTORY_FILE, FILE_CREATE, &h) < 0) {
     return -1;
@@ -517,6 +535,10 @@ std::string RealPath(const std::string& path) {
   std::string real = DosPathText(HandleDosPath(h));
   CloseHandle(h);
   return real;
+}
+
+std::unique_ptr<FileSystem> MakeSystemFileSystem() {
+  return std::make_unique<NtFileSystem>();
 }
 
 }  // namespace tamsor

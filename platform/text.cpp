@@ -2,11 +2,17 @@
 // SPDX-FileCopyrightText: 2026 The Tamsor developers
 #include "platform/text.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 #include <cstdint>
 #include <limits>
+
+#ifdef _WIN32
+#include "platform/posix_win.h"
+#endif
 
 namespace tamsor {
 
@@ -211,6 +217,23 @@ std::string LocalTimeText(long long seconds, const char* format) {
   char buf[64];
   if (!ok || std::strftime(buf, sizeof buf, format, &local) == 0) return "?";
   return buf;
+}
+
+std::string ErrorText(int errnum) {
+#ifdef _WIN32
+  // The Windows C library has no words for the codes POSIX added later.
+  switch (errnum) {
+    case ELOOP:
+      return "Too many levels of symbolic links";
+    case ESTALE:
+      return "Stale file handle";
+    case ECANCELED:
+      return "Operation canceled";
+    default:
+      break;
+  }
+#endif
+  return std::strerror(errnum);
 }
 
 }  // namespace tamsor

@@ -36,4 +36,7 @@ std::string EscapeForDisplay(std::string_view bytes);
 // cannot be had.
 std::string LocalTimeText(long long seconds, const char* format);
 
+// errno as text, for failed rows and messages.
+std::string ErrorText(int errnum);
+
 }  // namespace tamsor

@@ -750,4 +750,39 @@ Status FindTaggedEntries(const std::string& trashDir, const std::string& runTag,
   return Status::Ok();
 }
 
+namespace {
+
+class FreedesktopTrashBin final : public TrashBin {
+ public:
+  explicit FreedesktopTrashBin(FileSystem& fs) : m_fs(fs) {}
+
+  bool Holds(const TrashedEntry& entry) override {
+    FileStat st{};
+    const std::string base = entry.trashDir + "/";
+    return m_fs.StatAt(AT_FDCWD, (base + "files/" + entry.name).c_str(), &st) == 0 &&
+           m_fs.StatAt(AT_FDCWD, (base + "info/" + entry.name + ".trashinfo").c_str(), &st) == 0;
+  }
+  RestoreOutcome Restore(const TrashedEntry& entry, const std::string& runTag, Status* why,
+                         bool* isDirectory) override {
+    return RestoreEntry(m_fs, entry, runTag, why, isDirectory);
+  }
+  Status FindTagged(const std::string& trashDir, const std::string& runTag,
+                    const std::function<void(const TrashedEntry&)>& found) override {
+    return FindTaggedEntries(trashDir, runTag, found);
+  }
+  void RemoveLitter(const std::string& trashDir, long long since) override {
+    RemoveEmptyInfoFiles(trashDir, since);
+  }
+
+ private:
+  FileSystem& m_fs;
+};
+
+}  // namespace
+
+std::unique_ptr<TrashBin> OpenTrashBin(FileSystem& fs, Status* status) {
+  *status = Status::Ok();
+  return std::make_unique<FreedesktopTrashBin>(fs);
+}
+
 }  // namespace tamsor

@@ -39,7 +39,7 @@ class TrashCan {
   // `runTag` (letters and digits; empty: none) goes into every info file as `X-Tamsor-Run=`,
   // a key other implementations ignore, so that the entries of a run can be found again even
   // where its history was never written.
-  explicit TrashCan(FileSystem& fs = CurrentFileSystem(), std::string runTag = {});
+  explicit TrashCan(FileSystem& fs, std::string runTag = {});
   ~TrashCan();
   TrashCan(const TrashCan&) = delete;
   TrashCan& operator=(const TrashCan&) = delete;
@@ -108,6 +108,31 @@ std::string NewRunTag();
 std::string OtherTrashFor(const std::string& dir);
 
 enum class RestoreOutcome { kRestored, kNotInTrash, kFailed };
+
+// The trash as undo sees it: what is still there, putting it back and, where the trash keeps
+// run tags, what a killed run moved without recording it.
+class TrashBin {
+ public:
+  virtual ~TrashBin() = default;
+  // Whether the entry is still in the trash to be put back.
+  virtual bool Holds(const TrashedEntry& entry) = 0;
+  // Puts the entry back to its original path, creating missing parent folders. Never replaces
+  // anything: an occupied original path fails and the entry stays in the trash. Where the trash
+  // keeps run tags, an entry whose record carries another tag (`runTag` not empty) counts as not
+  // in the trash. `isDirectory` (when given) tells what was put back.
+  virtual RestoreOutcome Restore(const TrashedEntry& entry, const std::string& runTag,
+                                 Status* why, bool* isDirectory) = 0;
+  // The entries of `trashDir` whose records carry `runTag`; none where the trash keeps no tags.
+  virtual Status FindTagged(const std::string& trashDir, const std::string& runTag,
+                            const std::function<void(const TrashedEntry&)>& found) = 0;
+  // Removes what a run killed in the middle of a move left in `trashDir` from `since` (seconds
+  // since the epoch) on.
+  virtual void RemoveLitter(const std::string& trashDir, long long since) = 0;
+};
+
+// This system's trash for undo: the freedesktop.org trash read through `fs`, or the Recycle
+// Bin. nullptr with *status set when it cannot be read.
+std::unique_ptr<TrashBin> OpenTrashBin(FileSystem& fs, Status* status);
 
 #ifdef _WIN32
 // The Recycle Bin as the shell shows it, read once, so that what runs moved there can be found

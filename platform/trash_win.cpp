@@ -293,4 +293,35 @@ std::string NewRunTag() {
   return tag;
 }
 
+namespace {
+
+// The shell keeps no run tags: a killed run's entries are those it recorded.
+class RecycleBinTrashBin final : public TrashBin {
+ public:
+  RecycleBin& bin() { return m_bin; }
+
+  bool Holds(const TrashedEntry& entry) override { return m_bin.Holds(entry.originalPath); }
+  RestoreOutcome Restore(const TrashedEntry& entry, const std::string& /*runTag*/, Status* why,
+                         bool* isDirectory) override {
+    return m_bin.Restore(entry, why, isDirectory);
+  }
+  Status FindTagged(const std::string& /*trashDir*/, const std::string& /*runTag*/,
+                    const std::function<void(const TrashedEntry&)>& /*found*/) override {
+    return Status::Ok();
+  }
+  void RemoveLitter(const std::string& /*trashDir*/, long long /*since*/) override {}
+
+ private:
+  RecycleBin m_bin;
+};
+
+}  // namespace
+
+std::unique_ptr<TrashBin> OpenTrashBin(FileSystem& /*fs*/, Status* status) {
+  auto bin = std::make_unique<RecycleBinTrashBin>();
+  *status = bin->bin().status();
+  if (!status->ok()) return nullptr;
+  return bin;
+}
+
 }  // namespace tamsor

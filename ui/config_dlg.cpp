@@ -41,7 +41,8 @@ std::string BuiltinName(const QString& entry) {
 
 }  // namespace
 
-ConfigDlg::ConfigDlg(Prompts& prompts, QWidget* parent) : QDialog(parent), m_prompts(prompts) {
+ConfigDlg::ConfigDlg(Prompts& prompts, FileSystem& fs, QWidget* parent)
+    : QDialog(parent), m_prompts(prompts), m_fs(fs) {
   setObjectName(QStringLiteral("CConfigDlg"));
   setWindowTitle(QStringLiteral("清理设置选项"));
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -98,7 +99,7 @@ void ConfigDlg::BuildControls() {
       button("btnLivePreview", QStringLiteral("实时预览"), du.Rect(201, 193, 40, 16));
   live->setCheckable(true);
   // Beside the tree, what the scheme being edited would delete in the listed directories.
-  m_live = new LivePreviewPanel(this);
+  m_live = new LivePreviewPanel(m_fs, this);
   m_live->setGeometry(du.Rect(372, 7, 190, 202));
   m_live->hide();
   m_liveFeed = new QTimer(this);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "editor/scheme_editor.h"
+#include "platform/file_system.h"
 #include "ui/prompts.h"
 
 class QCheckBox;
@@ -26,7 +27,7 @@ class ConfigDlg : public QDialog {
   Q_OBJECT
  public:
   // Every question and file dialog goes through `prompts`.
-  explicit ConfigDlg(Prompts& prompts, QWidget* parent = nullptr);
+  ConfigDlg(Prompts& prompts, FileSystem& fs, QWidget* parent = nullptr);
   ~ConfigDlg() override;
 
   SchemeEditor& Tree() { return m_tree; }
@@ -59,6 +60,7 @@ class ConfigDlg : public QDialog {
 
  private:
   Prompts& m_prompts;
+  FileSystem& m_fs;
   void BuildControls();
   void InitDialog();
   // Empties the tree, then loads the file (or the classic built-in scheme for an empty path,

@@ -26,6 +26,7 @@ class NullSink : public CleanSink {
 }  // namespace
 
 struct LivePreviewPanel::Job {
+  explicit Job(FileSystem& fs) : run(fs) {}
   CleanRun run;
   NullSink sink;
   CleanPlan plan;
@@ -33,7 +34,7 @@ struct LivePreviewPanel::Job {
   std::thread thread;
 };
 
-LivePreviewPanel::LivePreviewPanel(QWidget* parent) : QWidget(parent) {
+LivePreviewPanel::LivePreviewPanel(FileSystem& fs, QWidget* parent) : QWidget(parent), m_fs(fs) {
   setObjectName(QStringLiteral("livePreview"));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -102,7 +103,7 @@ void LivePreviewPanel::Start() {
   request.schemeText = m_text;
   request.scopeRules = m_scope;
   request.dryRun = true;
-  m_job = std::make_unique<Job>();
+  m_job = std::make_unique<Job>(m_fs);
   Job* job = m_job.get();
   job->thread = std::thread([job, request = std::move(request)]() mutable {
     job->run.Preview(std::move(request), job->sink, &job->plan);

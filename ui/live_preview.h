@@ -24,7 +24,7 @@ namespace tamsor {
 class LivePreviewPanel : public QWidget {
   Q_OBJECT
  public:
-  explicit LivePreviewPanel(QWidget* parent = nullptr);
+  explicit LivePreviewPanel(FileSystem& fs, QWidget* parent = nullptr);
   ~LivePreviewPanel() override;
 
   void SetDirectories(std::vector<std::string> dirs);
@@ -41,6 +41,7 @@ class LivePreviewPanel : public QWidget {
   void updated();
 
  private:
+  FileSystem& m_fs;
   struct Job;
   void Start();
   void Poll();

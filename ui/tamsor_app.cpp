@@ -104,7 +104,8 @@ int TamsorApp::InitInstance(bool quitWhenShown) {
   if (!EnsureReadableSettings(DefaultPrompts())) return 2;
   // Hiding the window into the tray must not end the program: only closing the window does.
   setQuitOnLastWindowClosed(false);
-  TamsorDlg dlg(DefaultPrompts());
+  const std::unique_ptr<FileSystem> fs = MakeSystemFileSystem();
+  TamsorDlg dlg(DefaultPrompts(), *fs);
   connect(&dlg, &QDialog::finished, this, &QApplication::quit);
   dlg.show();
   if (quitWhenShown) QTimer::singleShot(0, &dlg, [&dlg] { dlg.CloseRoutine(); });

@@ -66,7 +66,8 @@ class Banner : public QLabel {
 
 }  // namespace
 
-TamsorDlg::TamsorDlg(Prompts& prompts, QWidget* parent) : QDialog(parent), m_prompts(prompts) {
+TamsorDlg::TamsorDlg(Prompts& prompts, FileSystem& fs, QWidget* parent)
+    : QDialog(parent), m_prompts(prompts), m_fs(fs) {
   setObjectName(QStringLiteral("CTamsorDlg"));
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
@@ -291,7 +292,7 @@ void TamsorDlg::OnSettings() {
   if (openSettings) {
     openSettings(this);
   } else {
-    ConfigDlg settings(m_prompts, this);
+    ConfigDlg settings(m_prompts, m_fs, this);
     std::vector<std::string> dirs;
     for (const QString& dir : m_listDirs->Entries()) dirs.push_back(dir.toStdString());
     settings.SetPreviewDirectories(std::move(dirs));
@@ -446,7 +447,7 @@ void TamsorDlg::StartWorker(std::function<void(CleanRun&, GuiSink&)> work, bool 
   m_btnUndo->setVisible(false);
   m_progress->setRange(0, 0);
   m_progress->setValue(0);
-  m_run = std::make_unique<CleanRun>();
+  m_run = std::make_unique<CleanRun>(m_fs);
   m_sink = std::make_unique<GuiSink>(preview);
   m_worker = std::thread(
       [run = m_run.get(), sink = m_sink.get(), work = std::move(work)] { work(*run, *sink); });
@@ -484,11 +485,11 @@ void TamsorDlg::OnUndoLastRun() {
   m_listLog->ClearAll();
   m_undoing = true;
   m_undo = std::make_unique<UndoControl>();
-  StartWorker([runId, control = m_undo.get()](CleanRun&, GuiSink& sink) {
+  StartWorker([runId, control = m_undo.get(), &fs = m_fs](CleanRun&, GuiSink& sink) {
     Status status;
     UndoStats stats;
     if (auto h = TrashHistory::Open(TrashHistory::DefaultPath(), &status)) {
-      status = UndoRun(*h, runId, sink, &stats, CurrentFileSystem(), control);
+      status = UndoRun(*h, runId, sink, &stats, fs, control);
     }
     LogRow empty;
     sink.AddLogRow(empty);

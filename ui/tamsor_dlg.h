@@ -39,7 +39,8 @@ class TamsorDlg : public QDialog {
   Q_OBJECT
  public:
   // Every question and file dialog goes through `prompts`.
-  explicit TamsorDlg(Prompts& prompts, QWidget* parent = nullptr);
+  // Every file-system call of its runs goes through `fs`.
+  TamsorDlg(Prompts& prompts, FileSystem& fs, QWidget* parent = nullptr);
   ~TamsorDlg() override;
 
   bool Busy() const { return m_busy; }
@@ -88,6 +89,7 @@ class TamsorDlg : public QDialog {
 
  private:
   Prompts& m_prompts;
+  FileSystem& m_fs;
   void BuildControls();
   void InitDialog();
   void OnTimer();

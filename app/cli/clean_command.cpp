@@ -150,7 +150,7 @@ void Clean(CommandContext& ctx, const CleanOptionsCli& o) {
     return;
   }
 
-  CleanRun run;
+  CleanRun run(ctx.fs);
   CliSink sink(ctx.out, ctx.err, o.json);
   sink.otherTrashes = &run.OtherTrashes();
   const bool showProgress = ::isatty(STDERR_FILENO) == 1;

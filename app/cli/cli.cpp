@@ -8,11 +8,11 @@
 
 namespace tamsor {
 
-int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+int RunCli(FileSystem& fs, int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
   CLI::App app{"Tamsor: removes build intermediates from project folders.", "tamsor-cli"};
   app.require_subcommand(1);
   app.set_version_flag("--version", std::string("tamsor-cli ") + TAMSOR_VERSION);
-  CommandContext ctx{out, err, kExitOk};
+  CommandContext ctx{fs, out, err, kExitOk};
   AddSchemeCommands(app, ctx);
   AddSettingsCommands(app, ctx);
   AddCleanCommand(app, ctx);

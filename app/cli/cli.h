@@ -4,6 +4,8 @@
 
 #include <ostream>
 
+#include "platform/file_system.h"
+
 namespace tamsor {
 
 inline constexpr int kExitOk = 0;
@@ -12,6 +14,7 @@ inline constexpr int kExitUsage = 2;
 
 // The whole command line: parses argv and runs the command, writing to out and err.
 // Returns the process exit status (kExitFailed also when `out` could not be written).
-int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
+// Runs one command line. Every file-system call goes through `fs`.
+int RunCli(FileSystem& fs, int argc, const char* const* argv, std::ostream& out, std::ostream& err);
 
 }  // namespace tamsor

@@ -9,10 +9,13 @@ namespace CLI {
 class App;
 }
 
+#include "platform/file_system.h"
+
 namespace tamsor {
 
 // What a command's callback writes to and where it leaves its exit status.
 struct CommandContext {
+  FileSystem& fs;  // every file-system call of a command goes through it
   std::ostream& out;
   std::ostream& err;
   int exitCode;

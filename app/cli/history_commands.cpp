@@ -43,10 +43,17 @@ void ListHistory(CommandContext& ctx) {
     ctx.out << "No run has moved anything into the trash yet.\n";
     return;
   }
+  Status opened;
+  const std::unique_ptr<TrashBin> bin = OpenTrashBin(ctx.fs, &opened);
+  if (!bin) {
+    ctx.err << "tamsor-cli: " << opened.message() << '\n';
+    ctx.exitCode = kExitFailed;
+    return;
+  }
   ctx.out << "RUN\tTIME\tTRASHED\tRESTORABLE\tDIRECTORIES\n";
   for (const HistoryRun& r : runs) {
     long long restorable = 0;
-    if (Status s = CountRestorable(*history, r, &restorable); !s.ok()) {
+    if (Status s = CountRestorable(*history, *bin, r, &restorable); !s.ok()) {
       ctx.err << "tamsor-cli: " << s.message() << '\n';
       ctx.exitCode = kExitFailed;
       return;
@@ -84,7 +91,7 @@ void Undo(CommandContext& ctx, long long runId, bool json) {
   }
   CliSink sink(ctx.out, ctx.err, json);
   UndoStats stats;
-  if (Status s = UndoRun(*history, runId, sink, &stats); !s.ok()) {
+  if (Status s = UndoRun(*history, runId, sink, &stats, ctx.fs); !s.ok()) {
     ctx.err << "tamsor-cli: " << s.message() << '\n';
     ctx.exitCode = s.errnum() == ENOENT ? kExitUsage : kExitFailed;
     return;

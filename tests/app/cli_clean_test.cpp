@@ -65,10 +65,9 @@ TEST_F(CliClean, jsonRowsSayWhyADeletionFailed) {
   test::MakeTree(dir.path(), {"P/locked.obj"});
   test::FaultyFileSystem faulty;
   faulty.FailUnlink("locked.obj", EPERM);
-  ScopedFileSystem scope(&faulty);
   const long long a = test::AllocatedBytes(dir / "P/a.obj");
   const long long x = test::AllocatedBytes(dir / "P/Debug/x.obj");
-  const test::CliResult r = Cli({"clean", "--json", "--permanent", p});
+  const test::CliResult r = Cli({"clean", "--json", "--permanent", p}, faulty);
   EXPECT_EQ(r.status, kExitFailed);
   const std::vector<std::string> lines = Lines(r.out);
   ASSERT_EQ(lines.size(), 5u);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/cli/cli.h"
+#include "tests/support/fs_support.h"
 
 namespace tamsor::test {
 
@@ -16,14 +17,14 @@ struct CliResult {
   std::string err;
 };
 
-// Runs the command line in this process, as "tamsor-cli ARGS...".
-inline CliResult Cli(std::vector<std::string> args) {
+// Runs the command line in this process, as "tamsor-cli ARGS...", on `fs`.
+inline CliResult Cli(std::vector<std::string> args, FileSystem& fs = SystemFileSystem()) {
   args.insert(args.begin(), "tamsor-cli");
   std::vector<const char*> argv;
   for (const std::string& a : args) argv.push_back(a.c_str());
   std::ostringstream out;
   std::ostringstream err;
-  const int status = RunCli(static_cast<int>(argv.size()), argv.data(), out, err);
+  const int status = RunCli(fs, static_cast<int>(argv.size()), argv.data(), out, err);
   return {status, out.str(), err.str()};
 }
 

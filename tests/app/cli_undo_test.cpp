@@ -137,7 +137,7 @@ TEST_F(CliUndo, undoStopsBetweenEntries) {
   UndoControl control;
   sink.control = &control;
   UndoStats stats;
-  ASSERT_TRUE(UndoRun(*history, runId, sink, &stats, CurrentFileSystem(), &control).ok());
+  ASSERT_TRUE(UndoRun(*history, runId, sink, &stats, test::SystemFileSystem(), &control).ok());
   EXPECT_TRUE(stats.stopped);
   EXPECT_EQ(stats.restored, 1);
   EXPECT_EQ(control.total.load(), 3);
@@ -194,7 +194,7 @@ TEST_F(CliUndo, aTamperedTrashRecordNeverSendsARestoreElsewhere) {
   Status s;
   auto record = TrashHistory::Open(history, &s);
   ASSERT_TRUE(record) << s.message();
-  TrashCan trash(CurrentFileSystem(), NewRunTag());
+  TrashCan trash(test::SystemFileSystem(), NewRunTag());
   long long runId = 0;
   ASSERT_TRUE(record->BeginRun({p}, std::time(nullptr), trash.runTag(), &runId).ok());
   ASSERT_TRUE(record->AddTrashDir(runId, HomeTrashPath()).ok());

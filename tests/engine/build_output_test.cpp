@@ -169,7 +169,7 @@ TEST(BuildOutput, eachSchemeKeepsWhatAPersonWroteAndDeletesItsBuildOutput) {
     request.recycle = 0;
     request.scopeRules = true;
     Rows rows(dir.path());
-    CleanRun run;
+    CleanRun run(test::SystemFileSystem());
     run.ScanAndDelete(request, rows);
     EXPECT_EQ(rows.done, c.deleted);
     EXPECT_TRUE(rows.failed.empty());
@@ -186,7 +186,7 @@ TEST(BuildOutput, aWholeFolderRowSaysWhichGuardLetItGo) {
   request.preset = "all";
   request.dryRun = true;
   Rows rows(dir.path());
-  CleanRun run;
+  CleanRun run(test::SystemFileSystem());
   CleanPlan plan;
   run.Preview(request, rows, &plan);
   std::sort(rows.why.begin(), rows.why.end());
@@ -214,7 +214,7 @@ TEST(BuildOutput, exclusionsHoldInsideWholeFolders) {
     request.excludes = {Expand(exclusion, dir.path())};
     ASSERT_TRUE(CheckExcludes(request.dirs, request.excludes).ok());
     Rows rows(dir.path());
-    CleanRun run;
+    CleanRun run(test::SystemFileSystem());
     run.ScanAndDelete(request, rows);
     EXPECT_TRUE(rows.done.empty());
     EXPECT_TRUE(rows.skipped.count("rs/target/"));
@@ -262,7 +262,7 @@ TEST(BuildOutput, filesGitTracksStayUnlessAskedFor) {
       request.includeTracked = include;
       request.recycle = 0;
       Rows rows(dir.path());
-      CleanRun run;
+      CleanRun run(test::SystemFileSystem());
       run.ScanAndDelete(request, rows);
       EXPECT_TRUE(rows.failed.empty());
     }

@@ -92,7 +92,7 @@ class CleanRunTest : public ::testing::Test {
 
   test::ScopedConfigHome m_config;
   test::TempDir dir;
-  CleanRun run;
+  CleanRun run{test::SystemFileSystem()};
   RecordingSink sink{dir.path()};
 };
 
@@ -618,7 +618,7 @@ TEST_F(CleanRunTest, planIntoTheTrashCanBeUndone) {
   auto history = TrashHistory::Open(request.historyPath, &s);
   ASSERT_TRUE(history) << s.message();
   UndoStats undone;
-  ASSERT_TRUE(UndoRun(*history, run.HistoryRunId(), runSink, &undone).ok());
+  ASSERT_TRUE(UndoRun(*history, run.HistoryRunId(), runSink, &undone, test::SystemFileSystem()).ok());
   EXPECT_EQ(undone.restored, 2);
   EXPECT_EQ(test::ListTree(dir.path()),
             (std::vector<std::string>{"P/", "P/Debug/", "P/Debug/x.obj", "P/a.obj"}));

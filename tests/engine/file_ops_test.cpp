@@ -13,7 +13,7 @@
 namespace tamsor {
 namespace {
 
-long long Count(const std::string& dir) { return CountEntries(dir, nullptr, nullptr); }
+long long Count(const std::string& dir) { return CountEntries(dir, nullptr, nullptr, test::SystemFileSystem()); }
 
 TEST(CountEntries, countsFilesAndFoldersAtEveryDepthNeverFollowingLinks) {
   test::TempDir dir;
@@ -39,10 +39,10 @@ TEST(CountEntries, addsAsItGoesAndStopsWhenAsked) {
   test::TempDir dir;
   test::MakeTree(dir.path(), {"a", "b", "sub/c"});
   std::atomic<long long> counted{10};
-  EXPECT_EQ(CountEntries(dir.path(), &counted, nullptr), 4);
+  EXPECT_EQ(CountEntries(dir.path(), &counted, nullptr, test::SystemFileSystem()), 4);
   EXPECT_EQ(counted.load(), 14);
   const std::atomic<bool> stop{true};
-  EXPECT_EQ(CountEntries(dir.path(), &counted, &stop), 0);
+  EXPECT_EQ(CountEntries(dir.path(), &counted, &stop, test::SystemFileSystem()), 0);
 }
 
 // 2,000 levels of 40-character names (a path of about 82,000 bytes) with 256 open files.

@@ -87,7 +87,7 @@ TEST_F(RulesRun, eachBuiltinSchemeDeletesItsIntermediatesAndNothingElse) {
   for (const auto& [preset, expected] : kDeletedBy) {
     SCOPED_TRACE(preset);
     Sink s(dir.path());
-    CleanRun run;
+    CleanRun run(test::SystemFileSystem());
     CleanRequest r = Request(preset);
     r.dryRun = true;
     run.ScanAndDelete(r, s);
@@ -95,7 +95,7 @@ TEST_F(RulesRun, eachBuiltinSchemeDeletesItsIntermediatesAndNothingElse) {
     EXPECT_TRUE(s.failed.empty());
     all.insert(expected.begin(), expected.end());
   }
-  CleanRun run;
+  CleanRun run(test::SystemFileSystem());
   run.ScanAndDelete(Request("all"), sink);
   EXPECT_EQ(sink.done, all);
   EXPECT_EQ(sink.skipped, std::set<std::string>{"py/.venv/"});
@@ -118,7 +118,7 @@ TEST_F(RulesRun, aClassicReaderOfABuiltinSchemeDeletesNothingMore) {
     const std::string file = dir / (preset + ".xml");
     test::WriteFile(file, WriteScheme(test::ClassicView(WriteScheme(*BuiltinSchemeByName(preset)))));
     Sink classic(dir.path());
-    CleanRun run;
+    CleanRun run(test::SystemFileSystem());
     CleanRequest r = Request("");
     r.scheme = file;
     r.dryRun = true;
@@ -136,7 +136,7 @@ TEST_F(RulesRun, aClassicReaderOfABuiltinSchemeDeletesNothingMore) {
 }
 
 TEST_F(RulesRun, theClassicSchemeStillDeletesWhatItAlwaysDid) {
-  CleanRun run;
+  CleanRun run(test::SystemFileSystem());
   CleanRequest r = Request("classic");
   r.dryRun = true;
   run.ScanAndDelete(r, sink);
@@ -153,7 +153,7 @@ TEST_F(RulesRun, aFolderIsNoMarkerOfItsOwn) {
   const std::string file = dir / "s.xml";
   test::WriteFile(file, R"(<root name="s" scoped="1" image="0">
     <item name="target" image="0" whole="1" checked="1" guard="beside:target*"/></root>)");
-  CleanRun run;
+  CleanRun run(test::SystemFileSystem());
   CleanRequest r = Request("");
   r.scheme = file;
   r.dirs = {dir / "g", dir / "h"};
@@ -172,7 +172,7 @@ TEST_F(RulesRun, aBadGuardIsSaidAndRemovesNothing) {
     void OnWarning(const std::string& text) override { warnings.push_back(text); }
     std::vector<std::string> warnings;
   } warned(dir.path());
-  CleanRun run;
+  CleanRun run(test::SystemFileSystem());
   CleanRequest r = Request("");
   r.scheme = file;
   run.ScanAndDelete(r, warned);
@@ -186,7 +186,7 @@ TEST_F(RulesRun, wholeFolderRowCountsItsFilesAndNeverFollowsALinkInside) {
   test::MakeTree(outside.path(), {"precious.obj", "sub/also.obj"});
   test::MakeTree(dir.path(), {"nd/node_modules/link -> " + outside.path(),
                               "nd/node_modules/file.lnk -> " + (outside / "precious.obj")});
-  CleanRun run;
+  CleanRun run(test::SystemFileSystem());
   run.ScanAndDelete(Request("node"), sink);
   EXPECT_FALSE(fs::exists(dir / "nd/node_modules"));
   EXPECT_EQ(test::ListTree(outside.path()),
@@ -200,7 +200,7 @@ TEST_F(RulesRun, wholeFolderRowCountsItsFilesAndNeverFollowsALinkInside) {
 }
 
 TEST_F(RulesRun, wholeFolderGoesIntoTheTrashInOneMove) {
-  CleanRun run;
+  CleanRun run(test::SystemFileSystem());
   CleanRequest r = Request("rust", 1);
   r.historyPath = dir / "history.sqlite3";
   run.ScanAndDelete(r, sink);
@@ -240,7 +240,7 @@ TEST_F(RulesRun, aFolderSwappedForALinkAsItMovesIsPutBackAndSaid) {
 TEST_F(RulesRun, aFolderSwappedForALinkAfterThePreviewIsLeftAlone) {
   test::TempDir outside;
   test::MakeTree(outside.path(), {"debug/app", "keep.obj"});
-  CleanRun run;
+  CleanRun run(test::SystemFileSystem());
   CleanPlan plan;
   run.Preview(Request("rust"), sink, &plan);
   ASSERT_EQ(plan.entries.size(), 1U);
@@ -258,7 +258,7 @@ TEST_F(RulesRun, aFolderSwappedForALinkAfterThePreviewIsLeftAlone) {
 TEST_F(RulesRun, keepMarkersAndExcludesLeaveThingsAlone) {
   test::MakeTree(dir.path(), {"vs/Debug/.tamsorkeep", "nd/node_modules/y/.tamsorkeep",
                               "cm/third_party/lib.o", "cm/src/gen/c.o"});
-  CleanRun run;
+  CleanRun run(test::SystemFileSystem());
   CleanRequest r = Request("all");
   r.excludes = {"cm/third_party/**", "gen"};
   run.ScanAndDelete(r, sink);
@@ -271,7 +271,7 @@ TEST_F(RulesRun, keepMarkersAndExcludesLeaveThingsAlone) {
   // A listed directory holding a marker is left alone as a whole.
   test::MakeTree(dir.path(), {"cm/.tamsorkeep", "cm/make/d.o"});
   Sink again(dir.path());
-  CleanRun second;
+  CleanRun second(test::SystemFileSystem());
   CleanRequest listed = Request("all");
   listed.dirs = {dir / "cm"};
   second.ScanAndDelete(listed, again);
@@ -290,7 +290,7 @@ TEST_F(RulesRun, projectsChangedLatelyAreLeftAlone) {
   }
   const struct timespec now[2] = {{0, UTIME_NOW}, {0, UTIME_NOW}};
   ::utimensat(AT_FDCWD, (dir / "rs/sub/target/notes.txt").c_str(), now, 0);
-  CleanRun run;
+  CleanRun run(test::SystemFileSystem());
   CleanRequest r = Request("all");
   r.olderThanDays = 30;
   run.ScanAndDelete(r, sink);

@@ -68,7 +68,7 @@ TEST(DirWalk, visitsEachEntryOnceWithDirectoriesLeftAfterTheirContents) {
   test::MakeTree(dir.path(), {"a.obj", "b.cpp", "Debug/x.obj", "Debug/sub/y.pdb", ".hidden",
                               "empty/", "link -> Debug"});
   Recorder rec(dir.path());
-  EXPECT_TRUE(WalkDirectory(dir.path(), rec, true).ok());
+  EXPECT_TRUE(WalkDirectory(dir.path(), rec, true, test::SystemFileSystem()).ok());
   std::vector<std::string> sorted = rec.events;
   std::sort(sorted.begin(), sorted.end());
   EXPECT_EQ(sorted, (std::vector<std::string>{
@@ -86,11 +86,11 @@ TEST(DirWalk, rootMustBeARealDirectory) {
   test::TempDir dir;
   test::MakeTree(dir.path(), {"d/f", "file", "link -> d"});
   Recorder rec(dir.path());
-  EXPECT_EQ(WalkDirectory(dir / "link", rec, true).errnum(), ENOTDIR);
-  EXPECT_EQ(WalkDirectory(dir / "file", rec, true).errnum(), ENOTDIR);
-  EXPECT_EQ(WalkDirectory(dir / "missing", rec, true).errnum(), ENOENT);
+  EXPECT_EQ(WalkDirectory(dir / "link", rec, true, test::SystemFileSystem()).errnum(), ENOTDIR);
+  EXPECT_EQ(WalkDirectory(dir / "file", rec, true, test::SystemFileSystem()).errnum(), ENOTDIR);
+  EXPECT_EQ(WalkDirectory(dir / "missing", rec, true, test::SystemFileSystem()).errnum(), ENOENT);
   EXPECT_TRUE(rec.events.empty());
-  EXPECT_TRUE(WalkDirectory(dir / "d/", rec, false).ok());
+  EXPECT_TRUE(WalkDirectory(dir / "d/", rec, false, test::SystemFileSystem()).ok());
   EXPECT_EQ(rec.events, (std::vector<std::string>{"file d/f"}));
 }
 
@@ -120,7 +120,7 @@ TEST(DirWalk, deepTreesKeepFewDirectoriesOpenAndMissNothing) {
   ASSERT_EQ(DirWalkOpenLimit(), 8);
   Watcher rec(dir.path());
   rec.maxOpen = &maxOpen;
-  EXPECT_TRUE(WalkDirectory(dir.path(), rec, false).ok());
+  EXPECT_TRUE(WalkDirectory(dir.path(), rec, false, test::SystemFileSystem()).ok());
   std::vector<std::string> seen;
   for (const std::string& ev : rec.events) {
     if (ev.rfind("file ", 0) == 0) seen.push_back(ev);
@@ -141,9 +141,8 @@ TEST(DirWalk, unreadableDirectoriesAreReportedAndTheWalkGoesOn) {
   test::FaultyFileSystem faulty;
   faulty.FailOpen("locked", EACCES);
   faulty.FailReadDirAfter("big", 2, EIO);
-  ScopedFileSystem scope(&faulty);
   Recorder rec(dir.path());
-  EXPECT_FALSE(WalkDirectory(dir.path(), rec, false).ok());
+  EXPECT_FALSE(WalkDirectory(dir.path(), rec, false, faulty).ok());
   const auto& e = rec.events;
   EXPECT_LT(IndexOf(e, "error locked"), e.size());
   EXPECT_LT(IndexOf(e, "leave locked"), e.size());  // still left, as an empty directory
@@ -168,9 +167,8 @@ TEST(DirWalk, directoryReplacedByALinkIsNeverFollowed) {
     fs::rename(dir / "sub", dir / "sub.old");
     fs::create_symlink(outside.path(), dir / "sub");
   });
-  ScopedFileSystem scope(&faulty);
   Recorder rec(dir.path());
-  WalkDirectory(dir.path(), rec, false);
+  WalkDirectory(dir.path(), rec, false, faulty);
   for (const std::string& ev : rec.events) EXPECT_EQ(ev.find("canary"), std::string::npos) << ev;
   EXPECT_LT(IndexOf(rec.events, "error sub"), rec.events.size());
   ASSERT_EQ(rec.errors.size(), 1u);
@@ -200,9 +198,8 @@ TEST(DirWalk, closedAncestorMovedAwayEndsTheWalk) {
   test::FaultyFileSystem faulty;
   faulty.BeforeOpen("d10", [&] { fs::rename(dir / "d0/d1/d2/d3", elsewhere / "d3"); });
   FileLimit limit(16);  // four open directories
-  ScopedFileSystem scope(&faulty);
   Deleter rec(dir.path());
-  EXPECT_EQ(WalkDirectory(dir.path(), rec, false).errnum(), ESTALE);
+  EXPECT_EQ(WalkDirectory(dir.path(), rec, false, faulty).errnum(), ESTALE);
   EXPECT_TRUE(fs::exists(elsewhere / "keep.obj"));
   for (const std::string& ev : rec.events) EXPECT_EQ(ev.find("keep"), std::string::npos) << ev;
   EXPECT_EQ(rec.events.back(), "error d0/d1/d2");
@@ -219,7 +216,7 @@ TEST(DirWalk, stopRequestEndsTheWalk) {
     using Recorder::Recorder;
     bool ShouldStop() override { return events.size() >= 2; }
   } rec(dir.path());
-  WalkDirectory(dir.path(), rec, true);
+  WalkDirectory(dir.path(), rec, true, test::SystemFileSystem());
   EXPECT_EQ(rec.events.size(), 2u);
 }
 

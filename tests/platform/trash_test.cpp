@@ -66,7 +66,7 @@ TEST(Trash, infoFileIsWrittenBeforeTheMoveAndNamesTheOriginalPlace) {
   // Names that must survive the percent-encoding: other trash programs decode them.
   const std::vector<std::string> names = {"plain.obj", "with space.obj", "100%.obj",
                                           "中文.obj",  "new\nline.obj",  "bad\xFF\xFE.obj"};
-  TrashCan can(CurrentFileSystem(), "tag0");
+  TrashCan can(test::SystemFileSystem(), "tag0");
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
     test::WriteFile(dir / name, "x");
@@ -96,7 +96,7 @@ TEST(Trash, repeatedNamesGetFreeNamesAcrossRuns) {
   test::TempDir dir;
   std::set<std::string> taken;
   for (int run = 0; run < 3; ++run) {
-    TrashCan can;
+    TrashCan can(test::SystemFileSystem());
     for (int i = 0; i < 40; ++i) {
       const std::string sub = dir / ("p" + std::to_string(run) + "_" + std::to_string(i));
       test::MakeTree(sub, {"vc60.idb"});
@@ -112,7 +112,7 @@ TEST(Trash, repeatedNamesGetFreeNamesAcrossRuns) {
   // A name at the file system's limit is shortened so that its info file fits too.
   const std::string longName = std::string(250, 'n') + ".obj";
   test::WriteFile(dir / longName, "long");
-  TrashCan can;
+  TrashCan can(test::SystemFileSystem());
   TrashedEntry e;
   ASSERT_TRUE(Trash(can, dir.path(), longName, &e).ok());
   EXPECT_LE(e.name.size() + 10, 255u);
@@ -155,7 +155,7 @@ TEST(Trash, twoRunsTrashingTheSameNamesAtOnce) {
   std::vector<std::thread> threads;
   for (int t = 0; t < 2; ++t) {
     threads.emplace_back([&, t] {
-      TrashCan can;
+      TrashCan can(test::SystemFileSystem());
       for (int i = 0; i < kFiles; ++i) {
         TrashedEntry e;
         const std::string sub = dir / ("t" + std::to_string(t) + "/" + std::to_string(i));
@@ -189,7 +189,7 @@ TEST(Trash, trashFoldersAreRecognised) {
   test::TempDir dir;
   test::MakeTree(dir.path(), {"Trash/", ".Trash-0/", "Trashy/"});
   const int fd = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
-  FileSystem& real = CurrentFileSystem();
+  FileSystem& real = test::SystemFileSystem();
   EXPECT_FALSE(TrashCan::IsTrashFolderAt(real, fd, "Trash")) << "only the home trash itself";
   EXPECT_TRUE(TrashCan::IsTrashFolderAt(real, fd, ".Trash-0"));
   EXPECT_FALSE(TrashCan::IsTrashFolderAt(real, fd, "Trashy"));
@@ -201,7 +201,7 @@ TEST(Trash, trashFoldersAreRecognised) {
 
   // Nothing is trashed out of a trash folder: its info file would be orphaned.
   test::MakeTree(home + "/files", {"old.obj"});
-  TrashCan can;
+  TrashCan can(test::SystemFileSystem());
   EXPECT_FALSE(Trash(can, home + "/files", "old.obj").ok());
   EXPECT_TRUE(fs::exists(home + "/files/old.obj"));
 }
@@ -209,7 +209,7 @@ TEST(Trash, trashFoldersAreRecognised) {
 TEST(Trash, restorePutsBackWithoutReplacing) {
   test::TempDir dir;
   test::MakeTree(dir.path(), {"a/b/x.obj", "a/y.obj"});
-  TrashCan can(CurrentFileSystem(), "run1");
+  TrashCan can(test::SystemFileSystem(), "run1");
   TrashedEntry x;
   TrashedEntry y;
   ASSERT_TRUE(Trash(can, dir / "a/b", "x.obj", &x).ok());
@@ -218,17 +218,17 @@ TEST(Trash, restorePutsBackWithoutReplacing) {
   test::WriteFile(dir / "a/y.obj", "new work");
 
   Status why;
-  EXPECT_EQ(RestoreEntry(CurrentFileSystem(), x, "other-run", &why), RestoreOutcome::kNotInTrash)
+  EXPECT_EQ(RestoreEntry(test::SystemFileSystem(), x, "other-run", &why), RestoreOutcome::kNotInTrash)
       << "an entry of another run is never taken for ours";
-  EXPECT_EQ(RestoreEntry(CurrentFileSystem(), x, "run1", &why), RestoreOutcome::kRestored);
+  EXPECT_EQ(RestoreEntry(test::SystemFileSystem(), x, "run1", &why), RestoreOutcome::kRestored);
   EXPECT_EQ(test::ReadFile(dir / "a/b/x.obj"), "content of a/b/x.obj") << "the folder is made again";
   EXPECT_FALSE(fs::exists(x.trashDir + "/info/" + x.name + ".trashinfo"));
 
-  EXPECT_EQ(RestoreEntry(CurrentFileSystem(), y, "run1", &why), RestoreOutcome::kFailed);
+  EXPECT_EQ(RestoreEntry(test::SystemFileSystem(), y, "run1", &why), RestoreOutcome::kFailed);
   EXPECT_NE(why.message().find("taken"), std::string::npos) << why.message();
   EXPECT_EQ(test::ReadFile(dir / "a/y.obj"), "new work");
   EXPECT_TRUE(fs::exists(y.trashDir + "/files/" + y.name));
-  EXPECT_EQ(RestoreEntry(CurrentFileSystem(), x, "run1", &why), RestoreOutcome::kNotInTrash);
+  EXPECT_EQ(RestoreEntry(test::SystemFileSystem(), x, "run1", &why), RestoreOutcome::kNotInTrash);
 }
 
 // A small tmpfs mounted for the test; skipped where mounting is not permitted.
@@ -295,7 +295,7 @@ TEST(Trash, otherFileSystemsUseTheirTopDirectoryTrash) {
     if (!mnt.ok()) GTEST_SKIP() << "cannot mount a tmpfs here: " << mnt.error();
     c.prepare(mnt.path());
     test::MakeTree(mnt.path(), {"proj/Debug/a.obj"});
-    TrashCan can;
+    TrashCan can(test::SystemFileSystem());
     TrashedEntry e;
     const Status s = Trash(can, mnt.path() + "/proj/Debug", "a.obj", &e);
     if (c.trash.empty()) {
@@ -312,7 +312,7 @@ TEST(Trash, otherFileSystemsUseTheirTopDirectoryTrash) {
     ASSERT_EQ(::stat(e.trashDir.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0700u);
     Status why;
-    EXPECT_EQ(RestoreEntry(CurrentFileSystem(), e, "", &why), RestoreOutcome::kRestored);
+    EXPECT_EQ(RestoreEntry(test::SystemFileSystem(), e, "", &why), RestoreOutcome::kRestored);
     EXPECT_TRUE(fs::exists(mnt.path() + "/proj/Debug/a.obj"));
   }
 }
@@ -330,7 +330,7 @@ TEST(Trash, fullFileSystemLeavesTheFileWhereItWas) {
   for (int i = 0; i < 64; ++i) {
     if (::mkdir((mnt.path() + "/d" + std::to_string(i)).c_str(), 0700) != 0) break;
   }
-  TrashCan can;
+  TrashCan can(test::SystemFileSystem());
   const Status s = Trash(can, mnt.path() + "/p", "a.obj");
   EXPECT_FALSE(s.ok());
   EXPECT_EQ(test::ReadFile(mnt.path() + "/p/a.obj"), "content of p/a.obj");

@@ -17,6 +17,11 @@ namespace fs = std::filesystem;
 
 namespace tamsor::test {
 
+FileSystem& SystemFileSystem() {
+  static const std::unique_ptr<FileSystem> fs = MakeSystemFileSystem();
+  return *fs;
+}
+
 void MakeTree(const std::string& root, const std::vector<std::string>& entries) {
   for (const std::string& e : entries) {
     if (const auto arrow = e.find(" -> "); arrow != std::string::npos) {
@@ -118,13 +123,13 @@ int FaultyFileSystem::OpenDirectoryAt(int dirfd, const char* name) {
     errno = f->err;
     return -1;
   }
-  const int fd = FileSystem::OpenDirectoryAt(dirfd, name);
+  const int fd = FileSystemWrapper::OpenDirectoryAt(dirfd, name);
   if (fd >= 0 && !m_readName.empty() && BaseName(name) == m_readName) m_pendingFd = fd;
   return fd;
 }
 
 DirStream* FaultyFileSystem::OpenDirStream(int fd) {
-  DirStream* dir = FileSystem::OpenDirStream(fd);
+  DirStream* dir = FileSystemWrapper::OpenDirStream(fd);
   if (fd == m_pendingFd) {
     m_failingDir = dir;
     m_readCount = 0;
@@ -141,17 +146,17 @@ const DirEntry* FaultyFileSystem::ReadDir(DirStream* dir) {
         errno = m_readErr;
         return nullptr;
       }
-      d = FileSystem::ReadDir(dir);
+      d = FileSystemWrapper::ReadDir(dir);
     } while (d && (std::string(d->d_name) == "." || std::string(d->d_name) == ".."));
     if (d) ++m_readCount;
     return d;
   }
-  return FileSystem::ReadDir(dir);
+  return FileSystemWrapper::ReadDir(dir);
 }
 
 int FaultyFileSystem::CloseDir(DirStream* dir) {
   if (dir == m_failingDir) m_failingDir = nullptr;
-  return FileSystem::CloseDir(dir);
+  return FileSystemWrapper::CloseDir(dir);
 }
 
 void FaultyFileSystem::BeforeUnlink(const std::string& name, std::function<void()> action) {
@@ -169,7 +174,7 @@ int FaultyFileSystem::UnlinkAt(int dirfd, const char* name, int flags) {
     errno = f->err;
     return -1;
   }
-  return FileSystem::UnlinkAt(dirfd, name, flags);
+  return FileSystemWrapper::UnlinkAt(dirfd, name, flags);
 }
 
 ssize_t FaultyFileSystem::Write(int fd, const void* data, std::size_t size) {
@@ -177,7 +182,7 @@ ssize_t FaultyFileSystem::Write(int fd, const void* data, std::size_t size) {
     errno = m_writeErr;
     return -1;
   }
-  return FileSystem::Write(fd, data, size);
+  return FileSystemWrapper::Write(fd, data, size);
 }
 
 void FaultyFileSystem::BeforeRename(const std::string& name, std::function<void()> action) {
@@ -196,7 +201,7 @@ int FaultyFileSystem::RenameAt(int olddirfd, const char* oldname, int newdirfd,
     errno = f->err;
     return -1;
   }
-  return FileSystem::RenameAt(olddirfd, oldname, newdirfd, newname, flags);
+  return FileSystemWrapper::RenameAt(olddirfd, oldname, newdirfd, newname, flags);
 }
 
 }  // namespace tamsor::test

@@ -10,6 +10,9 @@
 
 namespace tamsor::test {
 
+// The machine's own file system, made once for the tests of one program.
+FileSystem& SystemFileSystem();
+
 // Creates files and folders from a list: "a/b/" a folder, "a/c.obj" a file (its folders made
 // first), "l -> target" a symbolic link.
 void MakeTree(const std::string& root, const std::vector<std::string>& entries);
@@ -36,8 +39,9 @@ class FileLimit {
 std::vector<std::string> ListTree(const std::string& root);
 
 // The real file system, with calls made to fail (or to do something first) for chosen names.
-class FaultyFileSystem : public FileSystem {
+class FaultyFileSystem : public FileSystemWrapper {
  public:
+  FaultyFileSystem() : FileSystemWrapper(SystemFileSystem()) {}
   // The call fails with `err` when `name` (a final path component) is given to it.
   void FailOpen(const std::string& name, int err) { m_open.push_back({name, err}); }
   void FailUnlink(const std::string& name, int err) { m_unlink.push_back({name, err}); }

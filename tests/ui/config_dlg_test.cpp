@@ -65,7 +65,7 @@ class ConfigDlgTest : public test::FreshSettingsTest {
 
  private slots:
   void firstStart_showsTheBuiltInSchemeWithOnlyItsTopOpen() {
-    ConfigDlg dlg(*m_prompts);
+    ConfigDlg dlg(*m_prompts, test::SystemFileSystem());
     // A fresh store means the trash, as the runs do; the box must not say otherwise.
     QVERIFY(dlg.findChild<QCheckBox*>("checkRecycle")->isChecked());
     QVERIFY(dlg.findChild<QCheckBox*>("checkPreview")->isChecked());
@@ -105,7 +105,7 @@ class ConfigDlgTest : public test::FreshSettingsTest {
     const QString path = Q(WriteScheme("start.xml"));
     std::u16string start = path.toStdU16String();
     SettingString(kInitStartTree, start, 0);
-    ConfigDlg dlg(*m_prompts);
+    ConfigDlg dlg(*m_prompts, test::SystemFileSystem());
     QCOMPARE(dlg.Tree().ItemTextRef(dlg.Tree().GetRootItem()), u"Mine");
     QCOMPARE(Entries(dlg.Chooser()), QStringList({kDefaultSchemeEntry, path, kCustomSchemeEntry}));
     QCOMPARE(dlg.Chooser()->currentText(), path);
@@ -122,7 +122,7 @@ class ConfigDlgTest : public test::FreshSettingsTest {
     for (const QString& current : {saved, QStringLiteral("builtin:rust")}) {
       text = current.toStdU16String();
       SettingString(kCurrentTreeFile, text, 0);
-      ConfigDlg dlg(*m_prompts);
+      ConfigDlg dlg(*m_prompts, test::SystemFileSystem());
       QCOMPARE(dlg.Chooser()->currentText(), current);
       QVERIFY2(dlg.windowTitle().endsWith(current), qPrintable(dlg.windowTitle()));
       if (IsBuiltinEntry(current)) {
@@ -143,7 +143,7 @@ class ConfigDlgTest : public test::FreshSettingsTest {
     test::MakeTree(m_dir->path(), files);
     const std::vector<std::string> before = test::ListTree(m_dir->path());
     WriteDword(kScopeRules, 1);
-    ConfigDlg dlg(*m_prompts);
+    ConfigDlg dlg(*m_prompts, test::SystemFileSystem());
     dlg.SetPreviewDirectories({*m_dir / "P"});
     dlg.show();
     const int narrow = dlg.width();
@@ -172,7 +172,7 @@ class ConfigDlgTest : public test::FreshSettingsTest {
     std::vector<std::u16string> trees = {scheme.toStdU16String()};
     SettingList(kTreesList, trees, 0);
     {
-      ConfigDlg dlg(*m_prompts);
+      ConfigDlg dlg(*m_prompts, test::SystemFileSystem());
       dlg.Chooser()->UserSelected(1);
       QVERIFY(dlg.findChild<QPushButton*>("btnApply")->isEnabled());
       QCOMPARE(dlg.Tree().ItemTextRef(dlg.Tree().GetRootItem()), u"Project");  // not applied
@@ -186,7 +186,7 @@ class ConfigDlgTest : public test::FreshSettingsTest {
     SettingString(kCurrentTreeFile, current, 1);
     QCOMPARE(QString::fromStdU16String(current), scheme);
     test::MakeTree(m_dir->path(), {"P/a.obj", "P/a.cpp"});
-    CleanRun run;
+    CleanRun run(test::SystemFileSystem());
     class Sink : public CleanSink {
       void AddLogRow(const LogRow&) override {}
     } sink;
@@ -206,7 +206,7 @@ class ConfigDlgTest : public test::FreshSettingsTest {
     const QString b = Q(WriteScheme("b.xml"));
     std::vector<std::u16string> trees = {a.toStdU16String()};
     SettingList(kTreesList, trees, 0);
-    ConfigDlg dlg(prompts);
+    ConfigDlg dlg(prompts, test::SystemFileSystem());
     prompts.files = {a, b, a + ".bak"};
     dlg.OnLoadList();
     QCOMPARE(dlg.Chooser()->currentText(), a);
@@ -222,7 +222,7 @@ class ConfigDlgTest : public test::FreshSettingsTest {
   void cancel_storesTheListEvenWhenEmpty() {
     std::vector<std::u16string> trees = {u"/gone.xml"};
     SettingList(kTreesList, trees, 0);
-    ConfigDlg dlg(*m_prompts);
+    ConfigDlg dlg(*m_prompts, test::SystemFileSystem());
     QCOMPARE(Entries(dlg.Chooser()).size(), 3);
     dlg.Chooser()->removeItem(1);
     QTest::keyClick(&dlg, Qt::Key_Escape);
@@ -232,7 +232,7 @@ class ConfigDlgTest : public test::FreshSettingsTest {
   void customEntry_asksForAFileAndCancelRestoresTheSelection() {
     test::FakePrompts prompts;
     const QString a = Q(WriteScheme("a.xml"));
-    ConfigDlg dlg(prompts);
+    ConfigDlg dlg(prompts, test::SystemFileSystem());
     SchemeChooser* chooser = dlg.Chooser();
     chooser->showPopup();
     chooser->hidePopup();
@@ -259,7 +259,7 @@ class ConfigDlgTest : public test::FreshSettingsTest {
     std::vector<std::u16string> trees = {a.toStdU16String()};
     SettingList(kTreesList, trees, 0);
     {
-      ConfigDlg dlg(*m_prompts);
+      ConfigDlg dlg(*m_prompts, test::SystemFileSystem());
       SchemeChooser* chooser = dlg.Chooser();
       QCOMPARE(chooser->itemText(1), a);
       QCOMPARE(chooser->itemText(2), QStringLiteral("builtin:visual-studio"));
@@ -277,7 +277,7 @@ class ConfigDlgTest : public test::FreshSettingsTest {
     }
     QCOMPARE(ReadRunSettings().preset, std::string("rust"));
     {
-      ConfigDlg dlg(*m_prompts);
+      ConfigDlg dlg(*m_prompts, test::SystemFileSystem());
       dlg.reject();
     }
     QCOMPARE(LoadTrees(), QStringList({a}));
@@ -288,7 +288,7 @@ class ConfigDlgTest : public test::FreshSettingsTest {
   void scopedSwitch_editsTheShownScheme() {
     WriteDword(kScopeRules, 0);  // a stored choice: rules match anywhere
     test::FakePrompts prompts;
-    ConfigDlg dlg(prompts);
+    ConfigDlg dlg(prompts, test::SystemFileSystem());
     QCheckBox* scoped = dlg.findChild<QCheckBox*>("checkScoped");
     scoped->setChecked(true);
     QVERIFY(dlg.Tree().GetNodeData(dlg.Tree().GetRootItem())->extras.scoped);
@@ -306,7 +306,7 @@ class ConfigDlgTest : public test::FreshSettingsTest {
 
   void buttons_restoreDeleteSaveAndStartScheme() {
     test::FakePrompts prompts;
-    ConfigDlg dlg(prompts);
+    ConfigDlg dlg(prompts, test::SystemFileSystem());
     // 删除全部 asks first; 取消 keeps the tree.
     prompts.okAnswers = {false};
     dlg.OnDeleteAll();
@@ -343,7 +343,7 @@ class ConfigDlgTest : public test::FreshSettingsTest {
     std::u16string start = a.toStdU16String();
     SettingString(kInitStartTree, start, 0);
     {
-      ConfigDlg dlg(prompts);
+      ConfigDlg dlg(prompts, test::SystemFileSystem());
       dlg.show();
       QVERIFY(!dlg.HasUnsavedEdits());
       dlg.Tree().SetNodeCheck(dlg.Tree().GetRootItem(), 1);
@@ -377,7 +377,7 @@ class ConfigDlgTest : public test::FreshSettingsTest {
     QCOMPARE(saved.GetNodeCheck(FindItem(saved, u"Debug")), 0);
 
     // Edits of a file are saved to that file: the one runs use, which the dialog opens on.
-    ConfigDlg dlg(prompts);
+    ConfigDlg dlg(prompts, test::SystemFileSystem());
     QCOMPARE(dlg.Chooser()->currentText(), mine);
     dlg.Tree().SetNodeCheck(dlg.Tree().GetRootItem(), 1);
     prompts.choices = {0};
@@ -395,7 +395,7 @@ class ConfigDlgTest : public test::FreshSettingsTest {
     std::u16string stored = a.toStdU16String();
     SettingString(kCurrentTreeFile, stored, 0);
     {
-      ConfigDlg dlg(prompts);  // shows the built-in scheme: no start scheme is set
+      ConfigDlg dlg(prompts, test::SystemFileSystem());  // shows the built-in scheme: no start scheme is set
       dlg.findChild<QCheckBox*>("checkEndClose")->setChecked(true);
       dlg.OnOK();
     }
@@ -404,7 +404,7 @@ class ConfigDlgTest : public test::FreshSettingsTest {
     QCOMPARE(QString::fromStdU16String(current), a);
     QCOMPARE(SettingDword(kEndClose, 1), 1);
     {
-      ConfigDlg dlg(prompts);
+      ConfigDlg dlg(prompts, test::SystemFileSystem());
       dlg.Chooser()->UserSelected(0);
       dlg.OnOK();
     }
@@ -413,7 +413,7 @@ class ConfigDlgTest : public test::FreshSettingsTest {
   }
 
   void checkBoxClick_checksTheBranchAndSelectsIt() {
-    ConfigDlg dlg(*m_prompts);
+    ConfigDlg dlg(*m_prompts, test::SystemFileSystem());
     dlg.show();
     SchemeEditor& tree = dlg.Tree();
     SchemeTreeView* view = dlg.View();
@@ -438,7 +438,7 @@ class ConfigDlgTest : public test::FreshSettingsTest {
     const QString path = Q(WriteScheme("off.xml"));
     std::u16string start = path.toStdU16String();
     SettingString(kInitStartTree, start, 0);
-    ConfigDlg dlg(*m_prompts);
+    ConfigDlg dlg(*m_prompts, test::SystemFileSystem());
     dlg.show();
     SchemeEditor& tree = dlg.Tree();
     SchemeTreeView* view = dlg.View();
@@ -465,7 +465,7 @@ class ConfigDlgTest : public test::FreshSettingsTest {
   }
 
   void keypadMultiply_expandsTheWholeBranch() {
-    ConfigDlg dlg(*m_prompts);
+    ConfigDlg dlg(*m_prompts, test::SystemFileSystem());
     dlg.show();
     SchemeEditor& tree = dlg.Tree();
     tree.SelectNode(tree.GetRootItem());
@@ -482,7 +482,7 @@ class ConfigDlgTest : public test::FreshSettingsTest {
     const QString longPath = Q(*m_dir / (std::string(120, 'l') + ".xml"));
     std::vector<std::u16string> trees = {u"/s.xml", longPath.toStdU16String()};
     SettingList(kTreesList, trees, 0);
-    ConfigDlg dlg(*m_prompts);
+    ConfigDlg dlg(*m_prompts, test::SystemFileSystem());
     dlg.show();
     SchemeChooser* chooser = dlg.Chooser();
     chooser->setCurrentIndex(1);

@@ -49,7 +49,7 @@ class SchemeEditTest : public test::FreshSettingsTest {
  private:
  private slots:
   void contextMenu_onEmptySpaceOffersOnlyDeleteAll() {
-    ConfigDlg dlg(*m_prompts);
+    ConfigDlg dlg(*m_prompts, test::SystemFileSystem());
     dlg.show();
     SchemeTreeView* view = dlg.View();
     dlg.Tree().ExpandNode(dlg.Tree().GetRootItem(), ExpandAction::kCollapse);
@@ -70,7 +70,7 @@ class SchemeEditTest : public test::FreshSettingsTest {
   // The rule kinds beyond the classic ones, from the context menu.
   void ruleKindMenu_setsPatternsWholeFoldersWithGuardsAndKeeps() {
     test::FakePrompts prompts;
-    ConfigDlg dlg(prompts);
+    ConfigDlg dlg(prompts, test::SystemFileSystem());
     dlg.show();
     SchemeTreeView* view = dlg.View();
     SchemeEditor& tree = dlg.Tree();
@@ -142,7 +142,7 @@ class SchemeEditTest : public test::FreshSettingsTest {
 
   void addBelowAFileType_isRefused() {
     test::FakePrompts prompts;
-    ConfigDlg dlg(prompts);
+    ConfigDlg dlg(prompts, test::SystemFileSystem());
     dlg.show();
     SchemeEditor& tree = dlg.Tree();
     tree.SelectNode(FindItem(tree, u"*.aps"));
@@ -155,7 +155,7 @@ class SchemeEditTest : public test::FreshSettingsTest {
   }
 
   void newItems_areEditedAtOnceAndACancelKeepsTheirLabel() {
-    ConfigDlg dlg(*m_prompts);
+    ConfigDlg dlg(*m_prompts, test::SystemFileSystem());
     dlg.show();
     SchemeEditor& tree = dlg.Tree();
     SchemeTreeView* view = dlg.View();
@@ -185,7 +185,7 @@ class SchemeEditTest : public test::FreshSettingsTest {
 
   void folderNames_refuseTheNineCharacters() {
     test::FakePrompts prompts;
-    ConfigDlg dlg(prompts);
+    ConfigDlg dlg(prompts, test::SystemFileSystem());
     dlg.show();
     SchemeEditor& tree = dlg.Tree();
     SchemeTreeView* view = dlg.View();
@@ -218,7 +218,7 @@ class SchemeEditTest : public test::FreshSettingsTest {
 
   void delete_asksAndCancelKeeps() {
     test::FakePrompts prompts;
-    ConfigDlg dlg(prompts);
+    ConfigDlg dlg(prompts, test::SystemFileSystem());
     SchemeEditor& tree = dlg.Tree();
     tree.SelectNode(FindItem(tree, u"*.aps"));
     prompts.okAnswers = {false, true};
@@ -245,7 +245,7 @@ class SchemeEditTest : public test::FreshSettingsTest {
   void droppedSchemeFiles_eachGetAnEntryDirectoriesNothing() {
     const std::string file = *m_dir / "drop.xml";
     test::WriteFile(file, test::Utf16LeBytes("<root name=\"Dropped\" image=\"0\"/>", true));
-    ConfigDlg dlg(*m_prompts);
+    ConfigDlg dlg(*m_prompts, test::SystemFileSystem());
     const QString path = QString::fromStdString(file);
     dlg.View()->LoadDroppedFiles({path, path, QString::fromStdString(m_dir->path())});
     QCOMPARE(dlg.Tree().ItemTextRef(dlg.Tree().GetRootItem()), u"Dropped");
@@ -259,7 +259,7 @@ class SchemeEditTest : public test::FreshSettingsTest {
 
   void tray_minimiseHidesRestoreAndQuit() {
     SettingDword(kMiniTray, 0, 1);
-    TamsorDlg dlg(*m_prompts);
+    TamsorDlg dlg(*m_prompts, test::SystemFileSystem());
     dlg.trayAvailable = [] { return true; };
     dlg.DirList()->InsertIconItem(0, "/kept", 0);
     dlg.show();
@@ -284,7 +284,7 @@ class SchemeEditTest : public test::FreshSettingsTest {
   void tray_notWantedOrNotThere_minimisesNormally() {
     for (const bool available : {true, false}) {
       SettingDword(kMiniTray, 0, available ? 0 : 1);
-      TamsorDlg dlg(*m_prompts);
+      TamsorDlg dlg(*m_prompts, test::SystemFileSystem());
       dlg.trayAvailable = [available] { return available; };
       dlg.show();
       dlg.showMinimized();

@@ -104,7 +104,7 @@ class TamsorDlgTest : public test::FreshSettingsTest {
     test::FakePrompts prompts;
     QSize smallest;
     {
-      TamsorDlg dlg(prompts);
+      TamsorDlg dlg(prompts, test::SystemFileSystem());
       dlg.show();
       auto* log = dlg.findChild<QWidget*>("listLog");
       auto* status = dlg.findChild<QStatusBar*>("statusBar");
@@ -131,14 +131,14 @@ class TamsorDlgTest : public test::FreshSettingsTest {
       dlg.resize(smallest + QSize(120, 80));
       dlg.CloseRoutine();
     }
-    TamsorDlg again(prompts);
+    TamsorDlg again(prompts, test::SystemFileSystem());
     again.show();
     QCOMPARE(again.size(), smallest + QSize(120, 80));
   }
 
   void firstStart_hasNothingAndTheLogCollapsed() {
     test::FakePrompts prompts;
-    TamsorDlg dlg(prompts);
+    TamsorDlg dlg(prompts, test::SystemFileSystem());
     QVERIFY(!dlg.findChild<QCheckBox*>("checkSavePathList")->isChecked());
     QCOMPARE(dlg.DirList()->count(), 0);
     QVERIFY(!dlg.LogShown());
@@ -164,11 +164,11 @@ class TamsorDlgTest : public test::FreshSettingsTest {
     std::vector<std::u16string> saved = U16({"/p/one", "/p/two", "/p/three"});
     SettingList(kLastPathList, saved, 0);
     {
-      TamsorDlg dlg(*m_prompts);
+      TamsorDlg dlg(*m_prompts, test::SystemFileSystem());
       QCOMPARE(dlg.DirList()->count(), 0);
     }
     SettingDword(kSavePathList, 0, 1);
-    TamsorDlg dlg(*m_prompts);
+    TamsorDlg dlg(*m_prompts, test::SystemFileSystem());
     QVERIFY(dlg.findChild<QCheckBox*>("checkSavePathList")->isChecked());
     QCOMPARE(dlg.DirList()->Entries(), QStringList({"/p/one", "/p/two", "/p/three"}));
   }
@@ -177,11 +177,11 @@ class TamsorDlgTest : public test::FreshSettingsTest {
     std::vector<std::u16string> saved = U16({"/old"});
     SettingList(kLastPathList, saved, 0);
     {
-      TamsorDlg dlg(*m_prompts);
+      TamsorDlg dlg(*m_prompts, test::SystemFileSystem());
       dlg.CloseRoutine();
     }
     QCOMPARE(LoadList(), QStringList({"/old"}));
-    TamsorDlg dlg(*m_prompts);
+    TamsorDlg dlg(*m_prompts, test::SystemFileSystem());
     dlg.DirList()->InsertIconItem(0, "/new/a", 0);
     dlg.DirList()->InsertIconItem(1, "/new/b", 0);
     QTest::keyClick(&dlg, Qt::Key_Escape);
@@ -190,13 +190,13 @@ class TamsorDlgTest : public test::FreshSettingsTest {
 
   void windowPositionAndLog_areRememberedOnlyWhereAScreenIs() {
     {
-      TamsorDlg dlg(*m_prompts);
+      TamsorDlg dlg(*m_prompts, test::SystemFileSystem());
       dlg.findChild<QPushButton*>("btnToggleLog")->click();
       dlg.move(40, 50);
       dlg.CloseRoutine();
     }
     {
-      TamsorDlg dlg(*m_prompts);
+      TamsorDlg dlg(*m_prompts, test::SystemFileSystem());
       QVERIFY(dlg.LogShown());
       QCOMPARE(dlg.findChild<QPushButton*>("btnToggleLog")->text(), QStringLiteral("隐藏日志↑"));
       QCOMPARE(dlg.pos(), QPoint(40, 50));
@@ -206,14 +206,14 @@ class TamsorDlgTest : public test::FreshSettingsTest {
     // A place on no screen (a monitor since unplugged) is not used.
     std::u16string away = u"-90000,-90000";
     SettingString(kWindowPos, away, 0);
-    TamsorDlg dlg(*m_prompts);
+    TamsorDlg dlg(*m_prompts, test::SystemFileSystem());
     QVERIFY(!dlg.LogShown());
     QVERIFY(dlg.pos() != QPoint(-90000, -90000));
   }
 
   void addDirectory_refusesOnlyAnExactDuplicate() {
     test::FakePrompts prompts;
-    TamsorDlg dlg(prompts);
+    TamsorDlg dlg(prompts, test::SystemFileSystem());
     prompts.folders = {"/w/Work", "/w/Work", "/w/Workshop", "/w/work", "/w/Wor"};
     auto* add = dlg.findChild<QPushButton*>("btnAddDir");
     for (int i = 0; i < 5; ++i) add->click();
@@ -229,7 +229,7 @@ class TamsorDlgTest : public test::FreshSettingsTest {
 
   void deleteDirectory_asksForASelection() {
     test::FakePrompts prompts;
-    TamsorDlg dlg(prompts);
+    TamsorDlg dlg(prompts, test::SystemFileSystem());
     dlg.DirList()->InsertIconItem(0, "/a", 0);
     dlg.DirList()->InsertIconItem(1, "/b", 0);
     auto* del = dlg.findChild<QPushButton*>("btnDeleteDir");
@@ -242,7 +242,7 @@ class TamsorDlgTest : public test::FreshSettingsTest {
 
   void droppedFolders_areAddedInOrderFilesAndDuplicatesNot() {
     test::MakeTree(m_dir->path(), {"one/", "two/", "file.txt", "link -> one"});
-    TamsorDlg dlg(*m_prompts);
+    TamsorDlg dlg(*m_prompts, test::SystemFileSystem());
     const QString one = Q(*m_dir / "one");
     dlg.DirList()->AddDroppedPaths(
         {Q(*m_dir / "two"), Q(*m_dir / "file.txt"), one, one, Q(*m_dir / "link")});
@@ -272,7 +272,7 @@ class TamsorDlgTest : public test::FreshSettingsTest {
 
   void emptyList_runShowsAMessage() {
     test::FakePrompts prompts;
-    TamsorDlg dlg(prompts);
+    TamsorDlg dlg(prompts, test::SystemFileSystem());
     dlg.findChild<QPushButton*>("btnScan")->click();
     QVERIFY(!dlg.Busy());
     QCOMPARE(prompts.messages, QStringList({"请先选择或添加要清理的目录！"}));
@@ -283,7 +283,7 @@ class TamsorDlgTest : public test::FreshSettingsTest {
     test::FakePrompts prompts;
     SettingDword(kDeleteToRecycle, 0, 0);
     test::MakeTree(m_dir->path(), {"P/a.obj", "P/b.cpp", "P/Debug/x.obj", "Q/debug/y.pdb"});
-    TamsorDlg dlg(prompts);
+    TamsorDlg dlg(prompts, test::SystemFileSystem());
     dlg.show();
     dlg.DirList()->InsertIconItem(0, Q(*m_dir / "P"), 0);
     dlg.DirList()->InsertIconItem(1, Q(*m_dir / "Q"), 0);
@@ -349,18 +349,18 @@ class TamsorDlgTest : public test::FreshSettingsTest {
       files.push_back("P/d" + std::to_string(i % 40) + "/f" + std::to_string(i) + ".obj");
     test::MakeTree(m_dir->path(), files);
     SettingDword(kDeleteToRecycle, 0, 0);
-    TamsorDlg dlg(*m_prompts);
-    dlg.DirList()->InsertIconItem(0, Q(*m_dir / "P"), 0);
-    auto* button = dlg.findChild<QPushButton*>("btnScan");
     // The first deletion waits until the stop has been asked for.
-    struct GatedFileSystem : FileSystem {
+    struct GatedFileSystem : FileSystemWrapper {
+      GatedFileSystem() : FileSystemWrapper(test::SystemFileSystem()) {}
       std::atomic<bool> open{false};
       int UnlinkAt(int dirfd, const char* name, int flags) override {
         while (!open.load()) std::this_thread::yield();
-        return FileSystem::UnlinkAt(dirfd, name, flags);
+        return FileSystemWrapper::UnlinkAt(dirfd, name, flags);
       }
     } gated;
-    ScopedFileSystem scope(&gated);
+    TamsorDlg dlg(*m_prompts, gated);
+    dlg.DirList()->InsertIconItem(0, Q(*m_dir / "P"), 0);
+    auto* button = dlg.findChild<QPushButton*>("btnScan");
     bool answered = false;
     dlg.answerPreview = [&](PreviewDlg&) { return answered = true; };
     button->click();
@@ -379,7 +379,7 @@ class TamsorDlgTest : public test::FreshSettingsTest {
     WriteDword(kScopeRules, 0);  // rules match anywhere: a stored choice
     test::MakeTree(m_dir->path(), {"P/a.obj"});
     SettingDword(kDeleteToRecycle, 0, 0);
-    TamsorDlg dlg(*m_prompts);
+    TamsorDlg dlg(*m_prompts, test::SystemFileSystem());
     dlg.show();
     dlg.DirList()->InsertIconItem(0, Q(*m_dir / "P"), 0);
     int previews = 0;
@@ -394,7 +394,7 @@ class TamsorDlgTest : public test::FreshSettingsTest {
 
     // With the preview turned off, Enter starts nothing at all.
     SettingDword(kPreviewFirst, 0, 0);
-    TamsorDlg oneClick(*m_prompts);
+    TamsorDlg oneClick(*m_prompts, test::SystemFileSystem());
     oneClick.show();
     oneClick.DirList()->InsertIconItem(0, Q(*m_dir / "P"), 0);
     QTest::keyClick(&oneClick, Qt::Key_Return);
@@ -417,7 +417,7 @@ class TamsorDlgTest : public test::FreshSettingsTest {
     WriteDword(kScopeRules, 0);  // rules match anywhere: a stored choice
     test::MakeTree(m_dir->path(), {"P/a.obj", "P/b.obj", "P/Debug/x.obj"});
     SettingDword(kDeleteToRecycle, 0, 0);
-    TamsorDlg dlg(*m_prompts);
+    TamsorDlg dlg(*m_prompts, test::SystemFileSystem());
     dlg.DirList()->InsertIconItem(0, Q(*m_dir / "P"), 0);
     int rows = 0;
     bool deleteIsDefault = true;
@@ -450,7 +450,7 @@ class TamsorDlgTest : public test::FreshSettingsTest {
     WriteDword(kScopeRules, 0);  // rules match anywhere: a stored choice
     SettingDword(kEndClose, 0, 1);
     test::MakeTree(m_dir->path(), {"P/a.obj"});
-    TamsorDlg dlg(*m_prompts);
+    TamsorDlg dlg(*m_prompts, test::SystemFileSystem());
     dlg.show();
     dlg.DirList()->InsertIconItem(0, Q(*m_dir / "P"), 0);
     RunAndWait(dlg);
@@ -465,7 +465,7 @@ class TamsorDlgTest : public test::FreshSettingsTest {
       files.push_back("P/d" + std::to_string(i % 50) + "/f" + std::to_string(i) + ".obj");
     test::MakeTree(m_dir->path(), files);
     SettingDword(kDeleteToRecycle, 0, 0);
-    TamsorDlg dlg(*m_prompts);
+    TamsorDlg dlg(*m_prompts, test::SystemFileSystem());
     dlg.DirList()->InsertIconItem(0, Q(*m_dir / "P"), 0);
     dlg.findChild<QPushButton*>("btnScan")->click();
     dlg.CloseRoutine();
@@ -474,7 +474,7 @@ class TamsorDlgTest : public test::FreshSettingsTest {
   }
 
   void statusBar_namesTheSchemeRunsUse() {
-    TamsorDlg dlg(*m_prompts);
+    TamsorDlg dlg(*m_prompts, test::SystemFileSystem());
     auto* name = dlg.findChild<QLabel*>("statusScheme");
     QCOMPARE(name->text(), QStringLiteral("方案：内置"));
     const std::string file = *m_dir / "cpp.xml";
@@ -495,7 +495,7 @@ class TamsorDlgTest : public test::FreshSettingsTest {
     test::MakeTree(m_dir->path(), {"P/a.obj"});
     std::u16string gone = Utf8ToUtf16(*m_dir / "gone.xml");
     SettingString(kCurrentTreeFile, gone, 0);
-    TamsorDlg dlg(prompts);
+    TamsorDlg dlg(prompts, test::SystemFileSystem());
     dlg.DirList()->InsertIconItem(0, Q(*m_dir / "P"), 0);
     dlg.findChild<QPushButton*>("btnScan")->click();
     QVERIFY(!dlg.Busy());
@@ -514,7 +514,7 @@ class TamsorDlgTest : public test::FreshSettingsTest {
     const std::vector<std::string> before = test::ListTree(m_dir->path());
     SettingDword(kDeleteToRecycle, 0, 1);
     test::FakePrompts prompts;
-    TamsorDlg dlg(prompts);
+    TamsorDlg dlg(prompts, test::SystemFileSystem());
     dlg.show();
     dlg.DirList()->InsertIconItem(0, Q(*m_dir / "P"), 0);
     RunAndWait(dlg);
@@ -545,7 +545,7 @@ class TamsorDlgTest : public test::FreshSettingsTest {
     test::MakeTree(m_dir->path(), {"P/a.obj", "P/b.cpp", "P/Debug/x.obj"});
     const std::vector<std::string> before = test::ListTree(m_dir->path());
     SettingDword(kDeleteToRecycle, 0, 1);
-    TamsorDlg dlg(prompts);
+    TamsorDlg dlg(prompts, test::SystemFileSystem());
     dlg.show();
     dlg.DirList()->InsertIconItem(0, Q(*m_dir / "P"), 0);
     auto* undo = dlg.findChild<QPushButton*>("btnUndo");

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "editor/scheme_editor.h"
+#include "tests/support/fs_support.h"
 #include "tests/support/test_support.h"
 #include "ui/prompts.h"
 

@@ -59,7 +59,7 @@ class WinRun : public ::testing::Test {
 
   // Through handles: the deep tree is beyond what std::filesystem can reach on Windows.
   void Remove() {
-    FileSystem& f = CurrentFileSystem();
+    FileSystem& f = test::SystemFileSystem();
     const int parent = f.OpenDirectoryAt(AT_FDCWD, Utf8(dir.parent_path()).c_str());
     ASSERT_GE(parent, 0);
     const Status s = RemoveFolderTree(f, parent, Utf8(dir.parent_path()), Utf8(dir.filename()).c_str());
@@ -95,7 +95,7 @@ class WinRun : public ::testing::Test {
 };
 
 TEST_F(WinRun, seamCallsWorkRelativeToHandlesWithPosixErrors) {
-  FileSystem& f = CurrentFileSystem();
+  FileSystem& f = test::SystemFileSystem();
   const int top = f.OpenDirectoryAt(AT_FDCWD, root.c_str());
   ASSERT_GE(top, 0);
   ASSERT_EQ(f.MakeDirAt(top, "子 folder", 0777), 0);
@@ -165,7 +165,7 @@ TEST_F(WinRun, classicSchemeCleansNamesWithSpacesAndChinese) {
         "中文 项目/Release/模块.obj", "中文 项目/Release/readme.txt", "中文 项目/x.ncb"});
   ASSERT_TRUE(SetFileAttributesW((dir / "My App/Debug/App.pch").wstring().c_str(),
                                  FILE_ATTRIBUTE_READONLY));
-  CleanRun run;
+  CleanRun run(test::SystemFileSystem());
   Rows rows;
   run.ScanAndDelete(Request(0), rows);
   const std::string r = root + "\\";
@@ -181,7 +181,7 @@ TEST_F(WinRun, classicSchemeCleansNamesWithSpacesAndChinese) {
 
 TEST_F(WinRun, treesDeeperThanThePathLimitAreCleanedThroughHandles) {
   // 100 levels: over 1,000 characters of path, and more open levels than the walk keeps.
-  FileSystem& f = CurrentFileSystem();
+  FileSystem& f = test::SystemFileSystem();
   int fd = f.OpenDirectoryAt(AT_FDCWD, root.c_str());
   ASSERT_GE(fd, 0);
   for (int i = 0; i < 100; ++i) {
@@ -195,7 +195,7 @@ TEST_F(WinRun, treesDeeperThanThePathLimitAreCleanedThroughHandles) {
     fd = next;
   }
   f.Close(fd);
-  CleanRun run;
+  CleanRun run(test::SystemFileSystem());
   Rows rows;
   run.ScanAndDelete(Request(0), rows);
   EXPECT_EQ(run.Stats().succeeded, 100);
@@ -213,7 +213,7 @@ TEST_F(WinRun, treesDeeperThanThePathLimitAreCleanedThroughHandles) {
 
 TEST_F(WinRun, aPlanDeletesOnlyWhatThePreviewSawUnchanged) {
   Make({"p/Debug/a.obj", "p/Debug/b.obj", "p/c.pch"});
-  CleanRun run;
+  CleanRun run(test::SystemFileSystem());
   Rows preview;
   CleanPlan plan;
   run.Preview(Request(0), preview, &plan);
@@ -237,7 +237,7 @@ TEST_F(WinRun, wholeFolderRulesRemoveTheFolderWithAllItHolds) {
         "other/target/keep.txt"});
   CleanRequest request = Request(0);
   request.preset = "rust";
-  CleanRun run;
+  CleanRun run(test::SystemFileSystem());
   Rows rows;
   run.ScanAndDelete(request, rows);
   EXPECT_FALSE(Exists("crate/target"));
@@ -254,7 +254,7 @@ TEST_F(WinRun, theTrashIsTheRecycleBinAndARunIsUndoneFromIt) {
   CleanRequest request = Request(1);
   request.historyPath = Utf8(dir.parent_path() / "tamsor-history-test.txt");
   fs::remove(FromUtf8(request.historyPath));
-  CleanRun run;
+  CleanRun run(test::SystemFileSystem());
   Rows rows;
   run.ScanAndDelete(request, rows);
   EXPECT_TRUE(rows.warnings.empty());
