@@ -10,6 +10,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: count_entries DIR\n");
     return 2;
   }
-  std::printf("%lld\n", tamsor::CountEntries(argv[1], nullptr, nullptr, *tamsor::MakeSystemFileSystem()));
+  std::printf("%lld\n",
+              tamsor::CountEntries(argv[1], nullptr, nullptr, *tamsor::MakeSystemFileSystem()));
   return 0;
 }

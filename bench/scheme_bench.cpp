@@ -11,11 +11,11 @@
 #include <new>
 #include <string>
 
+#include "editor/scheme_editor.h"
 #include "scheme/builtin_schemes.h"
+#include "scheme/default_scheme.h"
 #include "scheme/rule_set.h"
 #include "scheme/rule_tree.h"
-#include "scheme/default_scheme.h"
-#include "editor/scheme_editor.h"
 
 // Counts heap allocations, so matching can show it allocates nothing.
 namespace {
@@ -71,15 +71,15 @@ BENCHMARK(BM_Match<true>)->Name("BM_MatchFolderName");
 // What a run asks per file now: the compiled rules, classic and with the scoped scheme of
 // today's toolchains (globs, scopes).
 void BM_RuleSetMatchFile(benchmark::State& state) {
-  const Scheme scheme = state.range(0) == 0 ? ReadScheme(DefaultSchemeBytes())
-                                            : *BuiltinSchemeByName("all");
+  const Scheme scheme =
+      state.range(0) == 0 ? ReadScheme(DefaultSchemeBytes()) : *BuiltinSchemeByName("all");
   const RuleSet rules(scheme);
   RuleSet::Scope top;
   RuleSet::Scope debug;
   rules.Enter({}, u"project", &top);
   rules.Enter(top, u"Debug", &debug);
-  const std::u16string names[] = {u"main.obj", u"main.cpp", u"App.exe.manifest",
-                                  u"Browse.VC.db", u"README"};
+  const std::u16string names[] = {u"main.obj", u"main.cpp", u"App.exe.manifest", u"Browse.VC.db",
+                                  u"README"};
   const long before = g_allocations.load();
   std::size_t i = 0;
   for (auto _ : state) {
@@ -106,7 +106,7 @@ const std::string& LargeSchemeBytes() {
         const std::u16string name = leaf ? u"*.e" + std::u16string(1, char16_t(u'a' + i))
                                          : u"Folder" + std::u16string(1, char16_t(u'A' + i));
         const NodeId h = tree.InsertNode(name, leaf ? kImageFileType : kImageFolder,
-                                            leaf ? kImageFileType : kImageFolder, parent);
+                                         leaf ? kImageFileType : kImageFolder, parent);
         if (leaf && i % 2 == 0) tree.SetNodeCheck(h, 1);
         self(self, h, level + 1);
       }

@@ -7,5 +7,5 @@ string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
 string(REGEX REPLACE "((0x..,){16})" "\\1\n" bytes "${bytes}")
 file(WRITE "${OUTPUT}" "// Generated from ${INPUT}; do not edit.\n#include <cstddef>\n"
   "namespace tamsor::res {\n"
-  "extern const unsigned char ${SYMBOL}Data[] = {\n${bytes}\n};\n"
-  "extern const std::size_t ${SYMBOL}Size = ${size};\n}\n")
+  "extern const unsigned char k${SYMBOL}Data[] = {\n${bytes}\n};\n"
+  "extern const std::size_t k${SYMBOL}Size = ${size};\n}\n")

@@ -123,7 +123,7 @@ class SchemeEditor {
   // --- items ---
   // Inserts with a default record. Returns the new item or kNoNode.
   NodeId InsertNode(std::u16string_view text, int image, int selectedImage,
-                       NodeId parent = kTopLevel, NodeId after = kInsertLast);
+                    NodeId parent = kTopLevel, NodeId after = kInsertLast);
   // Inserts with a copy of the model's flags and colours (or defaults without one), sets the
   // check-box picture and, with smart check on, the counts of every ancestor. kNoNode when the
   // parent or the node to insert after is not valid.
@@ -191,7 +191,7 @@ class SchemeEditor {
   // Position among its siblings (0-based), -1 for no item.
   int GetItemRow(NodeId item) const;
   NodeId GetChildAt(NodeId parent, int row) const;  // kNoNode/kTopLevel: top level
-  int GetChildCount(NodeId parent) const;               // kNoNode/kTopLevel: top level
+  int GetChildCount(NodeId parent) const;           // kNoNode/kTopLevel: top level
   int GetCount() const { return m_count; }
   std::u16string GetItemText(NodeId item) const;
   const std::u16string& ItemTextRef(NodeId item) const;
@@ -201,7 +201,6 @@ class SchemeEditor {
   BoxPicture ShownBox(NodeId item) const;
   bool ShowBox(NodeId item, BoxPicture picture);
   bool IsExpanded(NodeId item) const;
-
 
   // --- scheme files (scheme_editor_io.cpp) ---
   // Writes the scheme with `start` as the root element, replacing `path` only once every byte
@@ -252,7 +251,7 @@ class SchemeEditor {
   void RemoveItem(NodeId item);
   // The view's expanded state; false for a node without children.
   bool ExpandItem(NodeId item, ExpandAction action);
-    BoxPicture BoxOf(const NodeRecord& d) const;
+  BoxPicture BoxOf(const NodeRecord& d) const;
   int AddToCheckedCount(Slot& s, std::uint32_t ref, int delta);
   void SelectQuietly(NodeId item);
   template <class Fn>

@@ -3,11 +3,11 @@
 // A SchemeEditor loaded from and saved to a Scheme.
 #include <vector>
 
+#include "editor/scheme_editor.h"
 #include "platform/file_io.h"
 #include "platform/text.h"
 #include "scheme/default_scheme.h"
 #include "scheme/scheme.h"
-#include "editor/scheme_editor.h"
 
 namespace tamsor {
 
@@ -75,8 +75,8 @@ void SchemeEditor::LoadScheme(const Scheme& scheme) {
     d->separatorDescendants = n.separatorDescendants;
     if (n.descendants == 0) continue;
     BoxPicture picture = n.mark == CheckMark::kChecked   ? kBoxChecked
-                  : n.mark == CheckMark::kPartial ? kBoxPartial
-                                                  : kBoxUnchecked;
+                         : n.mark == CheckMark::kPartial ? kBoxPartial
+                                                         : kBoxUnchecked;
     if (n.enabled == 0) picture += kBoxDisabled;
     ShowBox(items[i], picture);
   }

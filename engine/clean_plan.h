@@ -50,7 +50,7 @@ struct PlannedEntry {
   std::uint32_t root = 0;  // index into CleanPlan::roots
   std::uint32_t rule = 0;  // index into CleanPlan::rules
   RowKind kind = RowKind::kFile;
-  long long bytes = 0;    // what deleting it frees
+  long long bytes = 0;       // what deleting it frees
   long long contained = -1;  // a folder removed whole: the files it holds; else -1
   EntryIdentity id;
 };

@@ -3,8 +3,8 @@
 #include "engine/clean_run.h"
 
 #include <algorithm>
-#include <climits>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <ctime>
 #include <vector>
@@ -18,19 +18,17 @@
 #include "platform/text.h"
 #include "scheme/builtin_schemes.h"
 #include "scheme/default_scheme.h"
-#include "scheme/scheme_check.h"
 #include "scheme/scheme.h"
+#include "scheme/scheme_check.h"
 
 namespace tamsor {
 
 namespace {
 
-constexpr std::size_t kHistoryBatch = 512;
-
 // The exclusion without its leading "./" parts.
 std::string_view WithoutDotSlash(std::string_view glob) {
-  while (glob.starts_with("./") || (kPathSeparator != '/' && glob.size() >= 2 &&
-                                    glob[0] == '.' && glob[1] == kPathSeparator)) {
+  while (glob.starts_with("./") || (kPathSeparator != '/' && glob.size() >= 2 && glob[0] == '.' &&
+                                    glob[1] == kPathSeparator)) {
     glob.remove_prefix(2);
     while (!glob.empty() && (glob.front() == '/' || glob.front() == kPathSeparator)) {
       glob.remove_prefix(1);
@@ -43,30 +41,6 @@ std::string Slashed(std::string path) {
   if (kPathSeparator != '/') std::replace(path.begin(), path.end(), kPathSeparator, '/');
   while (path.size() > 1 && path.back() == '/') path.pop_back();
   return path;
-}
-
-// The listed directory as an absolute path, "." parts taken out.
-std::string AbsoluteDirectory(const std::string& dir) {
-  std::string path = dir;
-  if (!IsAbsolutePath(path)) {
-    const std::string here = RealPath(".");
-    if (here.empty()) return {};
-    path = here + "/" + path;
-  }
-  path = Slashed(path);
-  std::string out;
-  std::size_t pos = 0;
-  while (pos <= path.size()) {
-    std::size_t end = path.find('/', pos);
-    if (end == std::string::npos) end = path.size();
-    const std::string_view part(path.data() + pos, end - pos);
-    if (part != "." && !(part.empty() && pos > 0)) {
-      if (pos > 0) out += '/';
-      out += part;
-    }
-    pos = end + 1;
-  }
-  return out;
 }
 
 // The absolute exclusion as a path glob from the listed directory `dir`, or "" when it is not
@@ -97,7 +71,31 @@ bool HasDotDotPart(std::string_view glob) {
 
 }  // namespace
 
-Status CheckExcludes(const std::vector<std::string>& dirs, const std::vector<std::string>& excludes) {
+std::string AbsoluteDirectory(const std::string& dir) {
+  std::string path = dir;
+  if (!IsAbsolutePath(path)) {
+    const std::string here = RealPath(".");
+    if (here.empty()) return {};
+    path = here + "/" + path;
+  }
+  path = Slashed(path);
+  std::string out;
+  std::size_t pos = 0;
+  while (pos <= path.size()) {
+    std::size_t end = path.find('/', pos);
+    if (end == std::string::npos) end = path.size();
+    const std::string_view part(path.data() + pos, end - pos);
+    if (part != "." && !(part.empty() && pos > 0)) {
+      if (pos > 0) out += '/';
+      out += part;
+    }
+    pos = end + 1;
+  }
+  return out;
+}
+
+Status CheckExcludes(const std::vector<std::string>& dirs,
+                     const std::vector<std::string>& excludes) {
   for (const std::string& glob : excludes) {
     if (WithoutDotSlash(glob).empty()) {
       return Status::Error(EINVAL, "the exclusion '" + glob + "' names nothing");
@@ -124,20 +122,17 @@ Status CheckExcludes(const std::vector<std::string>& dirs, const std::vector<std
 
 class Cleaner : public DirWalkVisitor {
  public:
-  Cleaner(CleanRun& run, std::string root, const RuleSet& rules, int recycle,
-          const CleanRequest& request, CleanStats& stats, std::atomic<long long>& progress,
-          const std::atomic<bool>& stop, CleanSink& sink)
-      : m_run(run),
-        m_request(request),
+  Cleaner(RunContext& ctx, std::string root, const RuleSet& rules)
+      : m_ctx(ctx),
+        m_request(ctx.request),
         m_root(std::move(root)),
         m_rules(rules),
-        m_recycle(recycle),
-        m_dryRun(request.dryRun),
-        m_measure(request.measureBytes || request.dryRun),
-        m_stats(stats),
-        m_progress(progress),
-        m_stop(stop),
-        m_sink(sink) {
+        m_dryRun(ctx.request.dryRun),
+        m_measure(ctx.request.measureBytes || ctx.request.dryRun),
+        m_stats(ctx.stats),
+        m_progress(ctx.progress),
+        m_stop(ctx.stop),
+        m_sink(ctx.sink) {
     m_left.push_back(0);
     const std::size_t slash = LastSeparator(m_root);
     m_names.push_back(Utf8ToUtf16(slash == std::string::npos ? m_root : m_root.substr(slash + 1)));
@@ -145,9 +140,9 @@ class Cleaner : public DirWalkVisitor {
     m_rules.Enter({}, m_names.back(), &m_scopes.back());
     m_guardCache.emplace_back();
     m_repos.emplace_back();
-    if (request.olderThanDays > 0) {
+    if (m_request.olderThanDays > 0) {
       m_cutoffNs = (static_cast<long long>(std::time(nullptr)) -
-                    static_cast<long long>(request.olderThanDays) * 86400) *
+                    static_cast<long long>(m_request.olderThanDays) * 86400) *
                    1000000000LL;
     }
   }
@@ -156,7 +151,8 @@ class Cleaner : public DirWalkVisitor {
     m_progress.fetch_add(1, std::memory_order_relaxed);
     Utf8ToUtf16(e.name, m_name);
     const CompiledRule* rule = m_rules.MatchFile(m_scopes.back(), m_name);
-    while (rule && !FileGuardHolds(e, *rule)) rule = m_rules.MatchFile(m_scopes.back(), m_name, rule);
+    while (rule && !FileGuardHolds(e, *rule))
+      rule = m_rules.MatchFile(m_scopes.back(), m_name, rule);
     if (!rule) {
       ++m_left.back();
       return;
@@ -173,8 +169,8 @@ class Cleaner : public DirWalkVisitor {
     }
     // A loose file of a listed directory is judged by its own time, as a project folder is.
     if (m_cutoffNs != 0 && m_left.size() == 1) {
-      FileStat own {};
-      if (m_run.m_fs.StatAt(e.dirfd, e.name, &own) != 0 ||
+      FileStat own{};
+      if (m_ctx.fs.StatAt(e.dirfd, e.name, &own) != 0 ||
           static_cast<long long>(own.st_mtim.tv_sec) * 1000000000LL + own.st_mtim.tv_nsec >
               m_cutoffNs) {
         ++m_left.back();
@@ -185,10 +181,10 @@ class Cleaner : public DirWalkVisitor {
     }
     LogRow row = EntryRow(JoinPath(e.dirPath, e.name), kLogFile, kOutcomeSucceeded);
     bool ok = true;
-    FileStat st {};
+    FileStat st{};
     // The walk only reports non-directories here, so only the byte count needs a look.
     const bool look = m_measure;
-    if (look && m_run.m_fs.StatAt(e.dirfd, e.name, &st) != 0) {
+    if (look && m_ctx.fs.StatAt(e.dirfd, e.name, &st) != 0) {
       ok = false;
       row.error = ErrorText(errno);
       row.outcome = kOutcomeFailed;
@@ -196,14 +192,11 @@ class Cleaner : public DirWalkVisitor {
       if (look) row.bytes = FreedBytes(st);
       if (m_dryRun) {
         row.outcome = kOutcomePreview;
-        if (m_run.m_plan) m_run.AddToPlan(row.path, kLogFile, rule->name, row.bytes, st);
-      } else if (m_recycle != 0) {
-        ok = TrashEntry(e, &row.error);
-        row.outcome = ok ? kOutcomeSucceeded : kOutcomeFailed;
+        if (m_ctx.plan) m_ctx.AddToPlan(row.path, kLogFile, rule->name, row.bytes, st);
       } else {
-        // A plain unlink never removes a directory (it fails with EISDIR).
-        ok = m_run.m_fs.UnlinkAt(e.dirfd, e.name, 0) == 0;
-        if (!ok) row.error = ErrorText(errno);
+        const Status s = m_ctx.Remove(e.dirfd, e.dirPath, e.name, Removal::kEntry);
+        ok = s.ok();
+        if (!ok) row.error = s.message();
         row.outcome = ok ? kOutcomeSucceeded : kOutcomeFailed;
       }
     }
@@ -214,7 +207,7 @@ class Cleaner : public DirWalkVisitor {
 
   bool OnEnter(const WalkEntry& e) override {
     // Cleaning a trash folder would orphan its info files, or trash entries a second time.
-    if (TrashCan::IsTrashFolderAt(m_run.m_fs, e.dirfd, e.name)) {
+    if (TrashCan::IsTrashFolderAt(m_ctx.fs, e.dirfd, e.name)) {
       m_progress.fetch_add(1, std::memory_order_relaxed);
       ++m_left.back();
       Skip(JoinPath(e.dirPath, e.name), kLogFolder, "a trash folder: not cleaned");
@@ -228,17 +221,17 @@ class Cleaner : public DirWalkVisitor {
     }
     Utf8ToUtf16(e.name, m_name);
     const std::string path = JoinPath(e.dirPath, e.name);
-    if (HoldsKeepMarker(m_run.m_fs, e.dirfd, e.name)) return LeaveAlone(path, KeepMarkerReason());
+    if (HoldsKeepMarker(m_ctx.fs, e.dirfd, e.name)) return LeaveAlone(path, KeepMarkerReason());
     if (const CompiledRule* keep = Kept(e, true)) return LeaveAlone(path, KeptReason(*keep));
     // A project of a listed directory that changed lately is somebody's work in progress.
     if (m_cutoffNs != 0 && m_left.size() == 1) {
-      const FolderMeasure m = MeasureFolder(m_run.m_fs, e.dirfd, e.dirPath, e.name, &m_stop);
+      const FolderMeasure m = MeasureFolder(m_ctx.fs, e.dirfd, e.dirPath, e.name, &m_stop);
       if (!m.status.ok() || m.newestNs > m_cutoffNs) {
-        return LeaveAlone(path, m.status.ok() ? "changed within " +
-                                                    std::to_string(m_request.olderThanDays) +
-                                                    " days: left alone"
-                                              : "cannot tell when it last changed (" +
-                                                    m.status.message() + "): left alone");
+        return LeaveAlone(
+            path,
+            m.status.ok()
+                ? "changed within " + std::to_string(m_request.olderThanDays) + " days: left alone"
+                : "cannot tell when it last changed (" + m.status.message() + "): left alone");
       }
     }
     Repo repo;
@@ -247,10 +240,10 @@ class Cleaner : public DirWalkVisitor {
     m_rules.Enter(m_scopes.back(), m_name, &inner);
     for (const CompiledRule* whole : m_rules.MatchWholeFolder(m_scopes.back(), m_name)) {
       const GuardSite site{e.dirfd, &e.dirPath, e.name, &m_names};
-      const int held = GuardHolds(m_run.m_fs, site, whole->guards);
+      const int held = GuardHolds(m_ctx.fs, site, whole->guards);
       if (held < 0) continue;
       // Evidence of a person's work outweighs any guard: such a folder is walked instead.
-      std::string evidence = ProjectEvidence(m_run.m_fs, e.dirfd, e.name);
+      std::string evidence = ProjectEvidence(m_ctx.fs, e.dirfd, e.name);
       if (evidence.empty() && repo.index && repo.index->TracksBelow(repo.rel)) {
         evidence = "holds files tracked by git";
       }
@@ -324,18 +317,19 @@ class Cleaner : public DirWalkVisitor {
     bool ok = true;
     if (m_dryRun) {
       row.outcome = kOutcomePreview;
-      if (m_run.m_plan) {
-        FileStat st {};
-        const bool seen = dirfd >= 0 ? m_run.m_fs.StatAt(dirfd, name, &st) == 0
-                                     : m_run.m_fs.StatAt(AT_FDCWD, path.c_str(), &st) == 0;
+      if (m_ctx.plan) {
+        FileStat st{};
+        const bool seen = dirfd >= 0 ? m_ctx.fs.StatAt(dirfd, name, &st) == 0
+                                     : m_ctx.fs.StatAt(AT_FDCWD, path.c_str(), &st) == 0;
         // What cannot be identified now cannot be checked later: it stays.
         if (!seen) return false;
-        m_run.AddToPlan(path, kLogFolder, Utf8ToUtf16(name), 0, st);
+        m_ctx.AddToPlan(path, kLogFolder, Utf8ToUtf16(name), 0, st);
       }
     } else {
-      ok = m_run.m_fs.UnlinkAt(dirfd, name, AT_REMOVEDIR) == 0;
-      if (!ok && (errno == ENOTEMPTY || errno == EEXIST)) return false;
-      if (!ok) row.error = ErrorText(errno);
+      const Status s = m_ctx.Remove(dirfd, {}, name, Removal::kEmptyFolder);
+      ok = s.ok();
+      if (!ok && (s.errnum() == ENOTEMPTY || s.errnum() == EEXIST)) return false;
+      if (!ok) row.error = s.message();
       row.outcome = ok ? kOutcomeSucceeded : kOutcomeFailed;
     }
     Tally(ok, row);
@@ -401,8 +395,8 @@ class Cleaner : public DirWalkVisitor {
       repo->rel = outer.rel.empty() ? std::string(e.name) : outer.rel + '/' + e.name;
     }
     if (m_request.includeTracked || !GitIndex::Available()) return true;
-    FileStat st {};
-    if (m_run.m_fs.StatAt(e.dirfd, (std::string(e.name) + "/.git").c_str(), &st) != 0) return true;
+    FileStat st{};
+    if (m_ctx.fs.StatAt(e.dirfd, (std::string(e.name) + "/.git").c_str(), &st) != 0) return true;
     Status s;
     std::shared_ptr<const GitIndex> own = GitIndex::OpenAt(path, &s);
     if (!s.ok()) {
@@ -432,7 +426,7 @@ class Cleaner : public DirWalkVisitor {
       }
     }
     const GuardSite site{e.dirfd, &e.dirPath, e.name, &m_names};
-    const bool held = GuardHolds(m_run.m_fs, site, rule.guards) >= 0;
+    const bool held = GuardHolds(m_ctx.fs, site, rule.guards) >= 0;
     if (sameForFolder) cache.emplace_back(&rule, held);
     return held;
   }
@@ -462,8 +456,8 @@ class Cleaner : public DirWalkVisitor {
   // be walked instead (a kKeepMarker inside), or has gone meanwhile.
   bool RemoveWhole(const WalkEntry& e, const std::string& path, const CompiledRule& rule,
                    const RuleSet::Scope& inner, const std::string& why) {
-    FileStat st {};
-    if (m_run.m_fs.StatAt(e.dirfd, e.name, &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    FileStat st{};
+    if (m_ctx.fs.StatAt(e.dirfd, e.name, &st) != 0 || !S_ISDIR(st.st_mode)) return false;
     // What is to stay inside keeps the folder from going whole.
     KeepTest keep;
     std::u16string name, rel;
@@ -474,8 +468,8 @@ class Cleaner : public DirWalkVisitor {
         return m_rules.MatchKeep(inner, name, rel, isFolder) != nullptr;
       };
     }
-    const FolderMeasure m = MeasureFolder(m_run.m_fs, e.dirfd, e.dirPath, e.name, &m_stop,
-                                          keep ? &keep : nullptr);
+    const FolderMeasure m =
+        MeasureFolder(m_ctx.fs, e.dirfd, e.dirPath, e.name, &m_stop, keep ? &keep : nullptr);
     // A run asked to stop touches nothing more: what was not measured in full is not removed.
     if (m_stop.load(std::memory_order_relaxed)) return true;
     if (m.keepMarker) return false;
@@ -495,21 +489,19 @@ class Cleaner : public DirWalkVisitor {
       row.error = "cannot read all of it: " + m.status.message();
     } else if (m_dryRun) {
       row.outcome = kOutcomePreview;
-      if (m_run.m_plan) {
-        m_run.AddToPlan(path, kLogFolder, rule.guards.empty() ? rule.name : Utf8ToUtf16(why),
+      if (m_ctx.plan) {
+        m_ctx.AddToPlan(path, kLogFolder, rule.guards.empty() ? rule.name : Utf8ToUtf16(why),
                         m.bytes, st, m.files);
       }
     } else {
-      FileStat now {};
+      FileStat now{};
       // Still the folder just measured, never a link put in its place.
-      if (m_run.m_fs.StatAt(e.dirfd, e.name, &now) != 0 || !S_ISDIR(now.st_mode) ||
+      if (m_ctx.fs.StatAt(e.dirfd, e.name, &now) != 0 || !S_ISDIR(now.st_mode) ||
           now.st_ino != st.st_ino || now.st_dev != st.st_dev) {
         ok = false;
         row.error = "replaced while it was being measured: left alone";
-      } else if (m_recycle != 0) {
-        ok = TrashEntry(e, &row.error, &st);
       } else {
-        const Status s = RemoveFolderTree(m_run.m_fs, e.dirfd, e.dirPath, e.name);
+        const Status s = m_ctx.Remove(e.dirfd, e.dirPath, e.name, Removal::kTree, &st);
         ok = s.ok();
         if (!ok) row.error = s.message();
       }
@@ -523,46 +515,30 @@ class Cleaner : public DirWalkVisitor {
     return true;
   }
 
-  // `expected`: what is moved must be that very entry (see TrashCan::MoveAt).
-  bool TrashEntry(const WalkEntry& e, std::string* error, const FileStat* expected = nullptr) {
-    TrashedEntry moved;
-    const Status s =
-        m_run.Trash(m_request, m_sink).MoveAt(e.dirfd, e.dirPath, e.name, &moved, expected);
-    if (!s.ok()) {
-      *error = s.message();
-      // Something else went into the trash in its place and could not go back: undo can.
-      if (!moved.name.empty()) m_run.Record(moved, m_sink);
-      return false;
-    }
-    m_run.Record(moved, m_sink);
-    return true;
-  }
-
   // A failed deletion frees nothing.
   void Tally(bool ok, LogRow& row) {
     if (!ok) row.bytes = 0;
     m_stats.Count(row.kind, ok, row.bytes);
   }
 
-  CleanRun& m_run;
+  RunContext& m_ctx;
   const CleanRequest& m_request;
   std::string m_root;
   const RuleSet& m_rules;
-  int m_recycle;
   bool m_dryRun;
   bool m_measure;
   CleanStats& m_stats;
   std::atomic<long long>& m_progress;
   const std::atomic<bool>& m_stop;
   CleanSink& m_sink;
-  std::vector<long long> m_left;  // per open level: entries that stay
+  std::vector<long long> m_left;         // per open level: entries that stay
   std::vector<RuleSet::Scope> m_scopes;  // per open level: the folder rules holding it
   std::vector<std::u16string> m_names;   // per open level: its name
   // per open level: file rules' guard answers that hold for the whole folder
   std::vector<std::vector<std::pair<const CompiledRule*, bool>>> m_guardCache;
-  std::vector<Repo> m_repos;             // per open level: its git repository
-  long long m_cutoffNs = 0;  // a project changed after this is left alone; 0: no age filter
-  std::u16string m_name;          // the file name being matched, reused for every file
+  std::vector<Repo> m_repos;  // per open level: its git repository
+  long long m_cutoffNs = 0;   // a project changed after this is left alone; 0: no age filter
+  std::u16string m_name;      // the file name being matched, reused for every file
 };
 
 LogRow EntryRow(std::string path, RowKind kind, Outcome outcome, std::string error) {
@@ -604,8 +580,8 @@ std::u16string_view OutcomeText(Outcome outcome) {
 std::u16string FormatSummary(const CleanStats& s) {
   auto n = [](long long v) { return AsciiToUtf16(std::to_string(v)); };
   std::u16string text = u"共删除文件和目录：" + n(s.total) + u" 个， 文件夹：" + n(s.folders) +
-                       u" 个、文件：" + n(s.files) + u" 个；成功：" + n(s.succeeded) +
-                       u" 个、失败：" + n(s.failed) + u" 个；";
+                        u" 个、文件：" + n(s.files) + u" 个；成功：" + n(s.succeeded) +
+                        u" 个、失败：" + n(s.failed) + u" 个；";
   // What was left alone on purpose is said too, when there was any.
   if (s.skipped > 0) text += u"跳过：" + n(s.skipped) + u" 个；";
   return text;
@@ -613,8 +589,7 @@ std::u16string FormatSummary(const CleanStats& s) {
 
 CleanRun::~CleanRun() = default;
 
-const RuleNode* CleanRun::LoadRuleSnapshot(const CleanRequest& request, Status* status) {
-  *status = Status::Ok();
+Status CleanRun::LoadScheme(const CleanRequest& request) {
   const std::string& path = request.scheme;
   Scheme scheme;
   if (!request.schemeText.empty()) {
@@ -622,10 +597,8 @@ const RuleNode* CleanRun::LoadRuleSnapshot(const CleanRequest& request, Status* 
   } else if (!request.preset.empty()) {
     std::optional<Scheme> builtin = BuiltinSchemeByName(request.preset);
     if (!builtin) {
-      *status = Status::Error(EINVAL, "there is no built-in scheme " + request.preset);
-      m_rules.reset();
       m_ruleSet = RuleSet();
-      return nullptr;
+      return Status::Error(EINVAL, "there is no built-in scheme " + request.preset);
     }
     scheme = std::move(*builtin);
   } else {
@@ -633,14 +606,11 @@ const RuleNode* CleanRun::LoadRuleSnapshot(const CleanRequest& request, Status* 
     if (path.empty()) {
       bytes = DefaultSchemeBytes();
     } else if (Status s = ReadSchemeFile(path, &bytes); !s.ok()) {
-      *status = Status::Error(s.errnum(), "the scheme " + path + " cannot be used: " + s.message());
-      m_rules.reset();
       m_ruleSet = RuleSet();
-      return nullptr;
+      return Status::Error(s.errnum(), "the scheme " + path + " cannot be used: " + s.message());
     }
     scheme = ReadScheme(bytes);
   }
-  m_rules.reset(BuildRuleTree(scheme));
   m_ruleSet = RuleSet(scheme, request.scopeRules);
   m_absoluteExcludes.clear();
   for (const std::string& glob : request.excludes) {
@@ -651,11 +621,12 @@ const RuleNode* CleanRun::LoadRuleSnapshot(const CleanRequest& request, Status* 
     const std::string_view relative = WithoutDotSlash(glob);
     m_ruleSet.AddKeepGlob(Utf8ToUtf16(relative), relative.size() != glob.size());
   }
-  return m_rules.get();
+  return Status::Ok();
 }
 
-void CleanRun::CleanDirectory(const RuleSet& ruleSet, const std::string& dir, int recycle,
-                               const CleanRequest& request, CleanSink& sink) {
+void CleanRun::CleanDirectory(RunContext& ctx, const std::string& dir) {
+  const RuleSet& ruleSet = m_ruleSet;
+  CleanSink& sink = ctx.sink;
   std::string path = dir;
   StripTrailingSeparators(path);
   // Absolute exclusions hold in the listed directory they are inside, as paths from it.
@@ -671,17 +642,18 @@ void CleanRun::CleanDirectory(const RuleSet& ruleSet, const std::string& dir, in
     withAbsolute.AddKeepGlob(Utf8ToUtf16(relative), true);
   }
   const RuleSet& rules = *chosen;
-  Cleaner cleaner(*this, path, rules, recycle, request, m_stats, m_progress, m_stop, sink);
+  Cleaner cleaner(ctx, path, rules);
   // A listed path that is no directory of its own is a failure, never silently passed over.
   std::string reason;
-  FileStat st {};
+  FileStat st{};
   if (m_fs.StatAt(AT_FDCWD, path.c_str(), &st) != 0) {
     reason = ErrorText(errno);
   } else if (S_ISLNK(st.st_mode)) {
     reason = "a symbolic link: not followed";
   } else if (!S_ISDIR(st.st_mode)) {
     reason = ErrorText(ENOTDIR);
-  } else if (const std::string real = RealPath(path); !real.empty() && TrashCan::PathInTrash(real)) {
+  } else if (const std::string real = RealPath(path);
+             !real.empty() && TrashCan::PathInTrash(real)) {
     reason = "inside a trash folder: not cleaned";
   }
   if (!reason.empty()) {
@@ -698,79 +670,22 @@ void CleanRun::CleanDirectory(const RuleSet& ruleSet, const std::string& dir, in
   cleaner.OpenRootRepo();
   if (!cleaner.rootRepoError.empty()) {
     m_progress.fetch_add(1, std::memory_order_relaxed);
-    cleaner.FailFolder(path, cleaner.rootRepoError +
-                                 ": not cleaned (--include-tracked cleans it anyway)");
+    cleaner.FailFolder(
+        path, cleaner.rootRepoError + ": not cleaned (--include-tracked cleans it anyway)");
     return;
   }
-  if (m_plan) m_plan->roots.push_back({path, IdentityOf(st), {}});
+  if (ctx.plan) ctx.plan->roots.push_back({path, IdentityOf(st), {}});
   const Status walked = WalkDirectory(path, cleaner, true, m_fs);
   if (cleaner.rootLeft || m_stop.load()) return;
   // Changed between the look above and the walk.
   m_progress.fetch_add(1, std::memory_order_relaxed);
-  if (!cleaner.rootReported) cleaner.FailFolder(path, walked.ok() ? ErrorText(ENOENT) : walked.message());
-}
-
-TrashCan& CleanRun::Trash(const CleanRequest& request, CleanSink& sink) {
-  if (m_trash) return *m_trash;
-  m_trash = std::make_unique<TrashCan>(m_fs, NewRunTag());
-  Status s;
-  m_history = TrashHistory::Open(
-      request.historyPath.empty() ? TrashHistory::DefaultPath() : request.historyPath, &s);
-  if (m_history) {
-    // Absolute and with links resolved: undo puts back only what lies below these.
-    std::vector<std::string> dirs;
-    for (const std::string& dir : request.dirs) {
-      std::string real = RealPath(dir);
-      dirs.push_back(real.empty() ? AbsoluteDirectory(dir) : std::move(real));
-    }
-    s = m_history->BeginRun(dirs, static_cast<long long>(std::time(nullptr)),
-                            m_trash->runTag(), &m_historyRunId);
-  }
-  if (!s.ok()) {
-    m_history.reset();
-    m_historyRunId = 0;
-    m_historyFailed = true;
-    sink.OnWarning("the history of this run cannot be written, so it cannot be undone here (the "
-                   "files can still be restored from the trash): " +
-                   s.message());
-  }
-  m_trash->onFirstUse = [this, &sink](const std::string& trashDir, bool home) {
-    // A trash the user may not know of, made at the top of another file system: said once.
-    if (!home) {
-      m_otherTrashes.push_back(trashDir);
-      sink.OnWarning("files on another file system than the home trash go to the trash " +
-                     trashDir);
-    }
-    // Recorded before anything moves there: where to look if the run never gets to say more.
-    if (!m_history) return;
-    if (Status st = m_history->AddTrashDir(m_historyRunId, trashDir); !st.ok()) {
-      sink.OnWarning("the history of this run is incomplete: " + st.message());
-    }
-  };
-  return *m_trash;
-}
-
-void CleanRun::Record(const TrashedEntry& entry, CleanSink& sink) {
-  if (!m_history) return;
-  m_pending.push_back(entry);
-  if (m_pending.size() >= kHistoryBatch) FlushHistory(sink);
-}
-
-void CleanRun::FlushHistory(CleanSink& sink) {
-  if (!m_history || m_pending.empty()) return;
-  if (Status s = m_history->AddEntries(m_historyRunId, m_pending); !s.ok() && !m_historyFailed) {
-    m_historyFailed = true;
-    sink.OnWarning("the history of this run is incomplete: " + s.message());
-  }
-  m_pending.clear();
+  if (!cleaner.rootReported)
+    cleaner.FailFolder(path, walked.ok() ? ErrorText(ENOENT) : walked.message());
 }
 
 void CleanRun::BeginRun(const CleanRequest& request, CleanSink& sink) {
   m_endClose = request.endClose;
   m_stats = CleanStats();
-  m_trash.reset();
-  m_history.reset();
-  m_pending.clear();
   m_historyRunId = 0;
   m_historyFailed = false;
   m_otherTrashes.clear();
@@ -782,17 +697,12 @@ void CleanRun::BeginRun(const CleanRequest& request, CleanSink& sink) {
   sink.SetButtonsEnabled(false);
 }
 
-void CleanRun::EndRun(CleanSink& sink) {
-  FlushHistory(sink);
-  if (m_history) {
-    m_history->FinishRun(m_historyRunId);
-    HistoryRun run;
-    bool found = false;
-    if (!m_history->Run(m_historyRunId, &run, &found).ok() || !found) m_historyRunId = 0;
-  }
-  m_trash.reset();
-  m_history.reset();
-
+void CleanRun::EndRun(RunContext& ctx) {
+  ctx.Finish();
+  m_historyRunId = ctx.historyRunId();
+  m_historyFailed = ctx.historyFailed();
+  m_otherTrashes = ctx.otherTrashes();
+  CleanSink& sink = ctx.sink;
   sink.StopProgressTimer();
   m_busy.store(false);
   sink.SetButtonsEnabled(true);
@@ -806,10 +716,10 @@ void CleanRun::EndRun(CleanSink& sink) {
 
 int CleanRun::ScanAndDelete(CleanRequest request, CleanSink& sink) {
   BeginRun(request, sink);
+  RunContext ctx(m_fs, request, sink, m_stats, m_progress, m_stop, m_plan);
   // One scheme and one way of deleting for the whole run, settled before anything goes.
-  LoadRuleSnapshot(request, &m_schemeStatus);
-  const int recycle = request.recycle;
-  if (m_plan) m_plan->recycle = recycle;
+  m_schemeStatus = LoadScheme(request);
+  if (m_plan) m_plan->recycle = request.recycle;
   long long total = 0;
   if (!m_schemeStatus.ok()) {
     sink.OnWarning(m_schemeStatus.message() + "; nothing was deleted");
@@ -821,7 +731,8 @@ int CleanRun::ScanAndDelete(CleanRequest request, CleanSink& sink) {
                        "it removes nothing");
       }
     }
-    for (const std::string& dir : request.dirs) total += CountEntries(dir, &m_counted, &m_stop, m_fs);
+    for (const std::string& dir : request.dirs)
+      total += CountEntries(dir, &m_counted, &m_stop, m_fs);
   }
   m_total.store(total);
   sink.SetProgressRange(total);
@@ -829,50 +740,22 @@ int CleanRun::ScanAndDelete(CleanRequest request, CleanSink& sink) {
 
   for (const std::string& dir : request.dirs) {
     if (m_stop.load() || !m_schemeStatus.ok()) break;
-    CleanDirectory(m_ruleSet, dir, recycle, request, sink);
+    CleanDirectory(ctx, dir);
   }
-  EndRun(sink);
+  EndRun(ctx);
   return 1;
 }
 
 int CleanRun::Preview(CleanRequest request, CleanSink& sink, CleanPlan* plan) {
   *plan = CleanPlan();
   m_plan = plan;
-  m_ruleIndex.clear();
   request.dryRun = true;
   ScanAndDelete(std::move(request), sink);
   // Every entry the dry run counted went into the plan, unless it failed.
   plan->failed.files = m_stats.files - plan->totals.files;
   plan->failed.folders = m_stats.folders - plan->totals.folders;
   m_plan = nullptr;
-  m_ruleIndex.clear();
   return 1;
-}
-
-void CleanRun::AddToPlan(std::string path, RowKind kind, std::u16string_view rule,
-                          long long bytes, const FileStat& st, long long contained) {
-  // The rule's own text, with a folder rule told apart from a file rule of the same text.
-  m_ruleKey.assign(kind == kLogFolder ? u"/" : u"f");
-  m_ruleKey.append(rule);
-  auto it = m_ruleIndex.find(m_ruleKey);
-  if (it == m_ruleIndex.end()) {
-    it = m_ruleIndex.emplace(m_ruleKey, static_cast<std::uint32_t>(m_plan->rules.size())).first;
-    m_plan->rules.push_back({std::u16string(rule), kind, {}});
-  }
-  PlannedEntry e;
-  e.path = std::move(path);
-  e.root = static_cast<std::uint32_t>(m_plan->roots.size() - 1);
-  e.rule = it->second;
-  e.kind = kind;
-  e.bytes = bytes;
-  e.contained = contained;
-  e.id = IdentityOf(st);
-  for (PlanTotals* t : {&m_plan->totals, &m_plan->roots.back().totals,
-                        &m_plan->rules[it->second].totals}) {
-    (kind == kLogFolder ? t->folders : t->files) += 1;
-    t->bytes += bytes;
-  }
-  m_plan->entries.push_back(std::move(e));
 }
 
 }  // namespace tamsor

@@ -15,4 +15,8 @@ namespace tamsor {
 long long CountEntries(const std::string& dir, std::atomic<long long>* counted,
                        const std::atomic<bool>* stop, FileSystem& fs);
 
+// The directory as an absolute path, "." and ".." parts taken out (links are not resolved);
+// empty when the current directory cannot be had.
+std::string AbsoluteDirectory(const std::string& dir);
+
 }  // namespace tamsor

@@ -12,30 +12,12 @@
 
 namespace tamsor {
 
-EntryIdentity IdentityOf(const FileStat& st) {
-  EntryIdentity id;
-  id.dev = st.st_dev;
-  id.ino = st.st_ino;
-  id.type = st.st_mode & S_IFMT;
-  if (!S_ISDIR(st.st_mode)) {
-    id.changeNs = static_cast<long long>(st.st_ctim.tv_sec) * 1000000000LL + st.st_ctim.tv_nsec;
-  }
-  return id;
-}
-
-bool SameEntry(const EntryIdentity& id, const FileStat& st) {
-  const EntryIdentity now = IdentityOf(st);
-  return now.dev == id.dev && now.ino == id.ino && now.type == id.type &&
-         now.changeNs == id.changeNs;
-}
-
 // Runs a plan root by root. The folders leading to the entry at hand stay open from one entry
 // to the next (a plan lists a folder's entries together), each opened from the one above it
 // without following a link, so nothing outside a listed directory can be reached.
 class PlanRunner {
  public:
-  PlanRunner(CleanRun& run, const CleanPlan& plan, const CleanRequest& request, CleanSink& sink)
-      : m_run(run), m_plan(plan), m_request(request), m_sink(sink) {}
+  PlanRunner(RunContext& ctx, const CleanPlan& plan) : m_ctx(ctx), m_plan(plan), m_sink(ctx.sink) {}
   ~PlanRunner() { CloseFrom(0); }
   PlanRunner(const PlanRunner&) = delete;
   PlanRunner& operator=(const PlanRunner&) = delete;
@@ -44,8 +26,8 @@ class PlanRunner {
     std::uint32_t root = UINT32_MAX;
     bool rootOpen = false;
     for (const PlannedEntry& e : m_plan.entries) {
-      if (m_run.m_stop.load()) break;
-      m_run.m_progress.fetch_add(1, std::memory_order_relaxed);
+      if (m_ctx.Stopping()) break;
+      m_ctx.progress.fetch_add(1, std::memory_order_relaxed);
       if (e.root != root) {
         root = e.root;
         rootOpen = OpenRoot(m_plan.roots[root]);
@@ -63,17 +45,17 @@ class PlanRunner {
 
   void CloseFrom(std::size_t depth) {
     while (m_levels.size() > depth) {
-      m_run.m_fs.Close(m_levels.back().fd);
+      m_ctx.fs.Close(m_levels.back().fd);
       m_levels.pop_back();
     }
   }
 
   bool OpenRoot(const PlanRoot& root) {
     CloseFrom(0);
-    FileSystem& fs = m_run.m_fs;
+    FileSystem& fs = m_ctx.fs;
     const int fd = fs.OpenDirectoryAt(AT_FDCWD, root.path.c_str());
     std::string reason;
-    FileStat st {};
+    FileStat st{};
     if (fd < 0) {
       reason = ErrorText(errno);
     } else if (fs.StatAt(fd, "", &st) != 0 || st.st_dev != root.id.dev ||
@@ -102,7 +84,7 @@ class PlanRunner {
       if (depth < m_levels.size() && m_levels[depth].name != name) CloseFrom(depth);
       if (depth == m_levels.size()) {
         const std::string part(name);
-        const int fd = m_run.m_fs.OpenDirectoryAt(m_levels.back().fd, part.c_str());
+        const int fd = m_ctx.fs.OpenDirectoryAt(m_levels.back().fd, part.c_str());
         if (fd < 0) return -1;
         m_levels.push_back({part, fd});
       }
@@ -114,7 +96,7 @@ class PlanRunner {
   }
 
   void Delete(const PlanRoot& root, const PlannedEntry& e) {
-    FileSystem& fs = m_run.m_fs;
+    FileSystem& fs = m_ctx.fs;
     // The entry's own name and the path of the folder holding it.
     const std::size_t slash = LastSeparator(e.path);
     const std::string_view parentPath = ParentPart(e.path, slash);
@@ -127,9 +109,8 @@ class PlanRunner {
       CloseFrom(0);
       ownedFd = parentFd = fs.OpenDirectoryAt(AT_FDCWD, std::string(parentPath).c_str());
     } else {
-      const std::string_view rel =
-          std::string_view(e.path).substr(IsPathSeparator(root.path.back()) ? root.path.size()
-                                                                            : root.path.size() + 1);
+      const std::string_view rel = std::string_view(e.path).substr(
+          IsPathSeparator(root.path.back()) ? root.path.size() : root.path.size() + 1);
       const std::size_t cut = LastSeparator(rel);
       parentFd = OpenDir(cut == std::string_view::npos ? std::string_view() : rel.substr(0, cut));
     }
@@ -138,48 +119,30 @@ class PlanRunner {
                               : "changed since the preview: " + ErrorText(errno));
       return;
     }
-    FileStat st {};
+    FileStat st{};
     if (fs.StatAt(parentFd, name, &st) != 0) {
       Skip(e, errno == ENOENT ? "gone since the preview" : ErrorText(errno));
     } else if (!SameEntry(e.id, st)) {
       Skip(e, "replaced or changed since the preview: left alone");
-    } else if (e.contained >= 0) {
-      // A folder removed whole: what it holds now goes with it, as its rule says.
-      Status s;
-      if (m_plan.recycle != 0) {
-        TrashedEntry moved;
-        s = m_run.Trash(m_request, m_sink)
-                .MoveAt(parentFd, std::string(parentPath), name, &moved, &st);
-        if (!moved.name.empty()) m_run.Record(moved, m_sink);
-      } else {
-        s = RemoveFolderTree(fs, parentFd, std::string(parentPath), name);
-      }
-      Done(e, s.ok(), s.ok() ? std::string() : s.message());
-    } else if (e.kind == kLogFolder) {
+    } else if (e.kind == kLogFolder && e.contained < 0) {
       // The removal itself is the emptiness test: whatever appeared in it since stays with it.
-      if (fs.UnlinkAt(parentFd, name, AT_REMOVEDIR) == 0) {
-        Done(e, true, {});
-      } else if (errno == ENOTEMPTY || errno == EEXIST) {
+      const Status s = m_ctx.Remove(parentFd, std::string(parentPath), name, Removal::kEmptyFolder);
+      if (!s.ok() && (s.errnum() == ENOTEMPTY || s.errnum() == EEXIST)) {
         Skip(e, "no longer empty since the preview: left alone");
       } else {
-        Done(e, false, ErrorText(errno));
+        Done(e, s.ok(), s.ok() ? std::string() : s.message());
       }
-    } else if (m_plan.recycle != 0) {
-      TrashedEntry moved;
-      const Status s = m_run.Trash(m_request, m_sink)
-                           .MoveAt(parentFd, std::string(parentPath), name, &moved, &st);
-      if (!moved.name.empty()) m_run.Record(moved, m_sink);
-      Done(e, s.ok(), s.ok() ? std::string() : s.message());
-    } else if (fs.UnlinkAt(parentFd, name, 0) == 0) {
-      Done(e, true, {});
     } else {
-      Done(e, false, ErrorText(errno));
+      // A folder removed whole takes what it holds now with it, as its rule says.
+      const Status s = m_ctx.Remove(parentFd, std::string(parentPath), name,
+                                    e.contained >= 0 ? Removal::kTree : Removal::kEntry, &st);
+      Done(e, s.ok(), s.ok() ? std::string() : s.message());
     }
     if (ownedFd >= 0) fs.Close(ownedFd);
   }
 
   void Done(const PlannedEntry& e, bool ok, std::string error) {
-    m_run.m_stats.Count(e.kind, ok, e.bytes);
+    m_ctx.stats.Count(e.kind, ok, e.bytes);
     LogRow row =
         EntryRow(e.path, e.kind, ok ? kOutcomeSucceeded : kOutcomeFailed, std::move(error));
     if (ok) row.bytes = e.bytes;
@@ -188,18 +151,17 @@ class PlanRunner {
   }
 
   void Skip(const PlannedEntry& e, std::string reason) {
-    ++m_run.m_stats.skipped;
+    ++m_ctx.stats.skipped;
     m_sink.AddLogRow(EntryRow(e.path, e.kind, kOutcomeSkipped, std::move(reason)));
   }
 
   void FailRoot(const std::string& path, std::string reason) {
-    m_run.m_stats.Count(kLogFolder, false, 0);
+    m_ctx.stats.Count(kLogFolder, false, 0);
     m_sink.AddLogRow(EntryRow(path, kLogFolder, kOutcomeFailed, std::move(reason)));
   }
 
-  CleanRun& m_run;
+  RunContext& m_ctx;
   const CleanPlan& m_plan;
-  const CleanRequest& m_request;
   CleanSink& m_sink;
   std::vector<Level> m_levels;  // [0] the listed directory, then the folders below it
   std::string m_name;           // the entry's name, reused for every entry
@@ -214,11 +176,14 @@ int CleanRun::RunPlan(const CleanPlan& plan, CleanRequest request, CleanSink& si
   m_total.store(static_cast<long long>(plan.entries.size()));
   sink.SetProgressRange(m_total.load());
   sink.StartProgressTimer();
+  // The plan says how its entries go, whatever the request says.
+  request.recycle = plan.recycle;
+  RunContext ctx(m_fs, request, sink, m_stats, m_progress, m_stop, nullptr);
   {
-    PlanRunner runner(*this, plan, request, sink);
+    PlanRunner runner(ctx, plan);
     runner.Run();
   }
-  EndRun(sink);
+  EndRun(ctx);
   return 1;
 }
 

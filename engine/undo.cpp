@@ -54,8 +54,7 @@ namespace {
 
 // Whether the absolute path lies below one of the directories, by their spelling: no "." or
 // ".." part, nothing but '/' between.
-[[maybe_unused]] bool InsideListed(const std::string& path,
-                                   const std::vector<std::string>& dirs) {
+[[maybe_unused]] bool InsideListed(const std::string& path, const std::vector<std::string>& dirs) {
   if (path.find("/../") != std::string::npos || path.find("/./") != std::string::npos ||
       path.ends_with("/..") || path.ends_with("/.")) {
     return false;
@@ -114,8 +113,8 @@ Status UndoRun(TrashHistory& history, long long runId, CleanSink& sink, UndoStat
           ++stats->failed;
           sink.AddLogRow(UndoRow(e.originalPath, false, kOutcomeFailed,
                                  "its trash record names a place outside the directories this "
-                                 "run cleaned: left in the trash (" + e.trashDir + "/files/" +
-                                     e.name + ")"));
+                                 "run cleaned: left in the trash (" +
+                                     e.trashDir + "/files/" + e.name + ")"));
           return;
         }
         unrecorded.push_back(e);
@@ -132,8 +131,8 @@ Status UndoRun(TrashHistory& history, long long runId, CleanSink& sink, UndoStat
 
   std::vector<long long> done;
   if (control) {
-    control->total.store(static_cast<long long>(
-        std::count_if(entries.begin(), entries.end(), [](const HistoryEntry& e) { return !e.restored; })));
+    control->total.store(static_cast<long long>(std::count_if(
+        entries.begin(), entries.end(), [](const HistoryEntry& e) { return !e.restored; })));
   }
   for (const HistoryEntry& e : entries) {
     if (e.restored) continue;

@@ -14,7 +14,7 @@ namespace tamsor {
 struct UndoStats {
   long long restored = 0;
   long long failed = 0;
-  long long gone = 0;  // no longer in the trash (emptied, or restored by another program)
+  long long gone = 0;    // no longer in the trash (emptied, or restored by another program)
   bool stopped = false;  // asked to stop: what was not reached stays in the trash
 };
 

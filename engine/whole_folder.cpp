@@ -27,7 +27,7 @@ class Measurer : public DirWalkVisitor {
     ++m_m.files;
     if (std::strcmp(e.name, kKeepMarker) == 0) m_m.keepMarker = true;
     if (m_keep && m_m.kept.empty() && (*m_keep)(e, false)) m_m.kept = JoinPath(e.dirPath, e.name);
-    FileStat st {};
+    FileStat st{};
     if (m_fs.StatAt(e.dirfd, e.name, &st) != 0) return;
     Newest(st);
     m_m.bytes += FreedBytes(st);
@@ -35,7 +35,7 @@ class Measurer : public DirWalkVisitor {
   bool OnEnter(const WalkEntry& e) override {
     ++m_m.folders;
     if (m_keep && m_m.kept.empty() && (*m_keep)(e, true)) m_m.kept = JoinPath(e.dirPath, e.name);
-    FileStat st {};
+    FileStat st{};
     if (m_fs.StatAt(e.dirfd, e.name, &st) == 0) Newest(st);
     return true;
   }
@@ -79,7 +79,7 @@ class Remover : public DirWalkVisitor {
 }  // namespace
 
 bool HoldsKeepMarker(FileSystem& fs, int dirfd, const char* name) {
-  FileStat st {};
+  FileStat st{};
   return fs.StatAt(dirfd, (std::string(name) + "/" + kKeepMarker).c_str(), &st) == 0;
 }
 
@@ -94,10 +94,9 @@ long long FreedBytes(const FileStat& st) {
 }
 
 FolderMeasure MeasureFolder(FileSystem& fs, int parentFd, const std::string& parentPath,
-                            const char* name, const std::atomic<bool>* stop,
-                            const KeepTest* keep) {
+                            const char* name, const std::atomic<bool>* stop, const KeepTest* keep) {
   FolderMeasure m;
-  FileStat st {};
+  FileStat st{};
   if (fs.StatAt(parentFd, name, &st) == 0) m.newestNs = Nanoseconds(st.st_mtim);
   Measurer measurer(fs, m, stop, keep);
   const Status s = WalkDirectoryAt(parentFd, parentPath, name, measurer, false, fs);

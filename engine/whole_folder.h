@@ -30,9 +30,9 @@ long long FreedBytes(const FileStat& st);
 
 // What a folder holds, at every depth, found through handles without following links.
 struct FolderMeasure {
-  long long files = 0;    // everything but folders (links included)
-  long long folders = 0;  // below it, not counting itself
-  long long bytes = 0;    // what deleting it all frees
+  long long files = 0;             // everything but folders (links included)
+  long long folders = 0;           // below it, not counting itself
+  long long bytes = 0;             // what deleting it all frees
   long long newestNs = LLONG_MIN;  // the latest modification time of it or anything in it
   bool keepMarker = false;         // a kKeepMarker somewhere inside
   std::string kept;                // the path of the first entry inside that `keep` named

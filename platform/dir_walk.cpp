@@ -54,7 +54,7 @@ class Walker {
   bool EntryIsDirectory(int dirfd, const char* name, unsigned char type) {
     if (type == DT_DIR) return true;
     if (type != DT_UNKNOWN) return false;
-    FileStat st {};
+    FileStat st{};
     return m_fs.StatAt(dirfd, name, &st) == 0 && S_ISDIR(st.st_mode);
   }
 
@@ -80,7 +80,7 @@ class Walker {
       Level& l = m_levels[i];
       if (l.fd < 0) continue;
       // What to recognise it by when it is opened again.
-      FileStat st {};
+      FileStat st{};
       if (!l.identified && m_fs.StatAt(l.fd, "", &st) == 0) {
         l.dev = st.st_dev;
         l.ino = st.st_ino;
@@ -109,7 +109,7 @@ class Walker {
       Report(PathOf(i), errno);
       return false;
     }
-    FileStat st {};
+    FileStat st{};
     if (!l.identified || m_fs.StatAt(fd, "", &st) != 0 || st.st_dev != l.dev ||
         st.st_ino != l.ino) {
       m_fs.Close(fd);
@@ -194,7 +194,7 @@ int Walker::Run(const std::string& rootIn, bool leaveRoot) {
 int Walker::RunFrom(int rootParentFd, const std::string& parent, const std::string& base,
                     const std::string& rootPath, bool leaveRoot) {
   m_parentFd = rootParentFd;
-  FileStat st {};
+  FileStat st{};
   if (m_fs.StatAt(m_parentFd, base.c_str(), &st) != 0) return errno;
   if (!S_ISDIR(st.st_mode)) return ENOTDIR;
 
@@ -275,8 +275,8 @@ std::size_t RootLength(std::string_view path) {
 bool IsAbsolutePath(std::string_view path) {
 #ifdef _WIN32
   // "\\foo" is relative to the current drive; "\\\\host\\share" is not.
-  return RootLength(path) == 3 || (path.size() > 2 && IsPathSeparator(path[0]) &&
-                                   IsPathSeparator(path[1]));
+  return RootLength(path) == 3 ||
+         (path.size() > 2 && IsPathSeparator(path[0]) && IsPathSeparator(path[1]));
 #else
   return RootLength(path) == 1;
 #endif

@@ -67,13 +67,12 @@ class DirWalkVisitor {
 // directory); failures below the top are also reported through OnError.
 // Every call goes through `fs`.
 Status WalkDirectory(const std::string& root, DirWalkVisitor& visitor, bool leaveRoot,
-                  FileSystem& fs);
+                     FileSystem& fs);
 
 // The same for the directory `name` inside the open directory `parentFd` (whose path is
 // `parentPath`), reached without going through any path again; parentFd stays the caller's.
 Status WalkDirectoryAt(int parentFd, const std::string& parentPath, const char* name,
-                       DirWalkVisitor& visitor, bool leaveRoot,
-                       FileSystem& fs);
+                       DirWalkVisitor& visitor, bool leaveRoot, FileSystem& fs);
 
 // How many directories one walk keeps open at most.
 int DirWalkOpenLimit();

@@ -14,7 +14,9 @@ namespace tamsor {
 
 namespace {
 
-Status Fail(int code) { return Status::Error(code); }
+Status Fail(int code) {
+  return Status::Error(code);
+}
 
 bool WriteAll(int fd, std::string_view data) {
   while (!data.empty()) {
@@ -84,8 +86,8 @@ Status WriteFileReplacing(const std::string& path, std::string_view data) {
   if (path.empty()) return Fail(ENOENT);
   // A short name beside the file: any name the file system takes for the file itself works.
   const std::size_t slash = path.rfind('/');
-  std::string tmp = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) +
-                    ".tamsor-XXXXXX";
+  std::string tmp =
+      (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + ".tamsor-XXXXXX";
   const int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
   if (fd < 0) return Fail(errno);
 

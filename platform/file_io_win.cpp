@@ -12,7 +12,6 @@
 
 namespace tamsor {
 
-
 Status ReadWholeFile(const std::string& path, std::string& out) {
   out.clear();
   if (path.empty()) return Status::Error(ENOENT);
@@ -76,8 +75,8 @@ Status WriteFileReplacing(const std::string& path, std::string_view data) {
   }
   if (error == 0 && !FlushFileBuffers(h)) error = GetLastError();
   CloseHandle(h);
-  if (error == 0 &&
-      !MoveFileExW(tmp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+  if (error == 0 && !MoveFileExW(tmp.c_str(), target.c_str(),
+                                 MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     error = GetLastError();
   }
   if (error != 0) {

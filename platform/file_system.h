@@ -81,21 +81,11 @@ class FileSystemWrapper : public FileSystem {
   int OpenDirectoryAt(int dirfd, const char* name) override {
     return m_target.OpenDirectoryAt(dirfd, name);
   }
-  DirStream* OpenDirStream(int fd) override {
-    return m_target.OpenDirStream(fd);
-  }
-  const DirEntry* ReadDir(DirStream* dir) override {
-    return m_target.ReadDir(dir);
-  }
-  int CloseDir(DirStream* dir) override {
-    return m_target.CloseDir(dir);
-  }
-  int Close(int fd) override {
-    return m_target.Close(fd);
-  }
-  int Duplicate(int fd) override {
-    return m_target.Duplicate(fd);
-  }
+  DirStream* OpenDirStream(int fd) override { return m_target.OpenDirStream(fd); }
+  const DirEntry* ReadDir(DirStream* dir) override { return m_target.ReadDir(dir); }
+  int CloseDir(DirStream* dir) override { return m_target.CloseDir(dir); }
+  int Close(int fd) override { return m_target.Close(fd); }
+  int Duplicate(int fd) override { return m_target.Duplicate(fd); }
   int StatAt(int dirfd, const char* name, FileStat* st) override {
     return m_target.StatAt(dirfd, name, st);
   }
@@ -112,7 +102,7 @@ class FileSystemWrapper : public FileSystem {
     return m_target.Read(fd, data, size);
   }
   int RenameAt(int olddirfd, const char* oldname, int newdirfd, const char* newname,
-                      unsigned flags) override {
+               unsigned flags) override {
     return m_target.RenameAt(olddirfd, oldname, newdirfd, newname, flags);
   }
   int MakeDirAt(int dirfd, const char* name, mode_t mode) override {

@@ -26,7 +26,8 @@ class PosixFileSystem final : public FileSystem {
   int OpenFileAt(int dirfd, const char* name, int flags, mode_t mode) override;
   ssize_t Write(int fd, const void* data, std::size_t size) override;
   ssize_t Read(int fd, void* data, std::size_t size) override;
-  int RenameAt(int olddirfd, const char* oldname, int newdirfd, const char* newname, unsigned flags) override;
+  int RenameAt(int olddirfd, const char* oldname, int newdirfd, const char* newname,
+               unsigned flags) override;
   int MakeDirAt(int dirfd, const char* name, mode_t mode) override;
 };
 
@@ -95,7 +96,7 @@ ssize_t PosixFileSystem::Read(int fd, void* data, std::size_t size) {
 }
 
 int PosixFileSystem::RenameAt(int olddirfd, const char* oldname, int newdirfd, const char* newname,
-                         unsigned flags) {
+                              unsigned flags) {
   return ::renameat2(olddirfd, oldname, newdirfd, newname, flags);
 }
 

@@ -124,8 +124,8 @@ std::wstring NtObjectName(HANDLE h) {
   std::vector<char> buf(sizeof(OBJECT_NAME_INFORMATION) + 1024);
   for (;;) {
     ULONG need = 0;
-    const NTSTATUS status = NtQueryObject(h, ObjectNameInformation, buf.data(),
-                                          static_cast<ULONG>(buf.size()), &need);
+    const NTSTATUS status =
+        NtQueryObject(h, ObjectNameInformation, buf.data(), static_cast<ULONG>(buf.size()), &need);
     if (status < 0 && need > buf.size() && need < (1u << 20)) {
       buf.resize(need);
       continue;
@@ -271,9 +271,9 @@ NTSTATUS MarkForDeletion(HANDLE h) {
 
 // Through a second handle with the right to change attributes, which the first did not ask for.
 bool SetAttributes(HANDLE h, DWORD attributes) {
-  HANDLE w = ReOpenFile(h, FILE_WRITE_ATTRIBUTES,
-                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                        FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS);
+  HANDLE w =
+      ReOpenFile(h, FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                 FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS);
   if (w == INVALID_HANDLE_VALUE) return false;
   FILE_BASIC_INFO basic{};  // zero times: left as they are
   basic.FileAttributes = attributes ? attributes : FILE_ATTRIBUTE_NORMAL;
@@ -305,7 +305,8 @@ class NtFileSystem final : public FileSystem {
   int OpenFileAt(int dirfd, const char* name, int flags, mode_t /*mode*/) override;
   ssize_t Write(int fd, const void* data, std::size_t size) override;
   ssize_t Read(int fd, void* data, std::size_t size) override;
-  int RenameAt(int olddirfd, const char* oldname, int newdirfd, const char* newname, unsigned flags) override;
+  int RenameAt(int olddirfd, const char* oldname, int newdirfd, const char* newname,
+               unsigned flags) override;
   int MakeDirAt(int dirfd, const char* name, mode_t /*mode*/) override;
 };
 
@@ -365,10 +366,9 @@ const DirEntry* NtFileSystem::ReadDir(DirStream* dir) {
   } else {
     dir->pos += info->NextEntryOffset;
   }
-  const int n = WideCharToMultiByte(CP_UTF8, 0, info->FileName,
-                                    static_cast<int>(info->FileNameLength / sizeof(wchar_t)),
-                                    dir->entry.d_name, sizeof dir->entry.d_name - 1, nullptr,
-                                    nullptr);
+  const int n = WideCharToMultiByte(
+      CP_UTF8, 0, info->FileName, static_cast<int>(info->FileNameLength / sizeof(wchar_t)),
+      dir->entry.d_name, sizeof dir->entry.d_name - 1, nullptr, nullptr);
   dir->entry.d_name[n > 0 ? n : 0] = '\0';
   if (info->FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
     dir->entry.d_type = DT_LNK;
@@ -457,8 +457,9 @@ int NtFileSystem::OpenFileAt(int dirfd, const char* name, int flags, mode_t /*mo
   if ((flags & O_ACCMODE) != O_RDONLY) access |= FILE_GENERIC_WRITE;
   ULONG disposition = FILE_OPEN;
   if (flags & O_CREAT) {
-    disposition = (flags & O_EXCL) ? FILE_CREATE : (flags & O_TRUNC) ? FILE_OVERWRITE_IF
-                                                                      : FILE_OPEN_IF;
+    disposition = (flags & O_EXCL)    ? FILE_CREATE
+                  : (flags & O_TRUNC) ? FILE_OVERWRITE_IF
+                                      : FILE_OPEN_IF;
   } else if (flags & O_TRUNC) {
     disposition = FILE_OVERWRITE;
   }
@@ -486,7 +487,7 @@ ssize_t NtFileSystem::Read(int fd, void* data, std::size_t size) {
 }
 
 int NtFileSystem::RenameAt(int olddirfd, const char* oldname, int newdirfd, const char* newname,
-                         unsigned flags) {
+                           unsigned flags) {
   HANDLE target = Handles().Get(newdirfd);
   if (!target) return Fail(EBADF);
   HANDLE h = nullptr;
@@ -499,8 +500,8 @@ int NtFileSystem::RenameAt(int olddirfd, const char* oldname, int newdirfd, cons
   info->FileNameLength = static_cast<ULONG>(wide.size() * sizeof(wchar_t));
   std::memcpy(info->FileName, wide.data(), info->FileNameLength);
   IO_STATUS_BLOCK io{};
-  const NTSTATUS status = NtSetInformationFile(h, &io, info, static_cast<ULONG>(buf.size()),
-                                               kFileRenameInformation);
+  const NTSTATUS status =
+      NtSetInformationFile(h, &io, info, static_cast<ULONG>(buf.size()), kFileRenameInformation);
   CloseHandle(h);
   return status < 0 ? Fail(ErrnoFromNt(status)) : 0;
 }

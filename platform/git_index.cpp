@@ -25,8 +25,7 @@ class LibGitIndex : public GitIndex {
     if (m_repo) git_repository_free(m_repo);
   }
 
-  static std::unique_ptr<GitIndex> Open(const std::string& path, unsigned flags,
-                                        Status* status) {
+  static std::unique_ptr<GitIndex> Open(const std::string& path, unsigned flags, Status* status) {
     static std::once_flag once;
     std::call_once(once, [] { git_libgit2_init(); });
     *status = Status::Ok();
@@ -76,7 +75,9 @@ class LibGitIndex : public GitIndex {
 
 }  // namespace
 
-bool GitIndex::Available() { return true; }
+bool GitIndex::Available() {
+  return true;
+}
 
 std::unique_ptr<GitIndex> GitIndex::Discover(const std::string& path, Status* status) {
   return LibGitIndex::Open(path, 0, status);

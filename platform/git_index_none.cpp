@@ -5,7 +5,9 @@
 
 namespace tamsor {
 
-bool GitIndex::Available() { return false; }
+bool GitIndex::Available() {
+  return false;
+}
 
 std::unique_ptr<GitIndex> GitIndex::Discover(const std::string&, Status* status) {
   *status = Status::Ok();

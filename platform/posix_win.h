@@ -34,8 +34,8 @@ struct DirEntry {
 struct DirStream {
   int fd = -1;
   bool started = false;
-  std::size_t pos = 0;   // the next record in buf
-  bool more = false;     // buf holds records not yet returned
+  std::size_t pos = 0;  // the next record in buf
+  bool more = false;    // buf holds records not yet returned
   DirEntry entry;
   alignas(8) char buf[65536];
 };
@@ -49,7 +49,7 @@ struct DirStream {
 #define S_IFLNK 0120000
 #endif
 #ifndef S_ISLNK
-#define S_ISLNK(m) (((m) & S_IFMT) == S_IFLNK)
+#define S_ISLNK(m) (((m)&S_IFMT) == S_IFLNK)
 #endif
 #ifndef AT_FDCWD
 #define AT_FDCWD (-100)

@@ -66,8 +66,8 @@ LONG Registry::Open(const std::string&) {
   if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kProgramKey, 0, KEY_READ, &machine) != ERROR_SUCCESS) {
     return ERROR_SUCCESS;
   }
-  LONG rc = RegCreateKeyExW(m_root, kProgramKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &mine,
-                            nullptr);
+  LONG rc =
+      RegCreateKeyExW(m_root, kProgramKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &mine, nullptr);
   if (rc == ERROR_SUCCESS) {
     rc = RegCopyTreeW(machine, nullptr, mine);
     RegCloseKey(mine);
@@ -116,8 +116,8 @@ LONG Registry::QueryValue(KeyId id, const std::u16string& name, DWORD* kind, std
   if (rc != ERROR_SUCCESS) return rc;
   if (size > cbMax) return ERROR_MORE_DATA;
   std::string bytes(size, '\0');
-  rc = RegQueryValueExW(key, wname.c_str(), nullptr, &type,
-                        reinterpret_cast<BYTE*>(bytes.data()), &size);
+  rc = RegQueryValueExW(key, wname.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(bytes.data()),
+                        &size);
   if (rc != ERROR_SUCCESS) return rc;
   bytes.resize(size);
   if (kind) *kind = type;
@@ -125,8 +125,7 @@ LONG Registry::QueryValue(KeyId id, const std::u16string& name, DWORD* kind, std
   return ERROR_SUCCESS;
 }
 
-LONG Registry::SetValue(KeyId id, const std::u16string& name, DWORD kind,
-                        const std::string& data) {
+LONG Registry::SetValue(KeyId id, const std::u16string& name, DWORD kind, const std::string& data) {
   HKEY key = KeyOf(m_keys, id);
   if (!key) return ERROR_INVALID_PARAMETER;
   return RegSetValueExW(key, Wide(name).c_str(), 0, kind,

@@ -208,7 +208,7 @@ std::string EscapeForDisplay(std::string_view bytes) {
 
 std::string LocalTimeText(long long seconds, const char* format) {
   const std::time_t t = static_cast<std::time_t>(seconds);
-  std::tm local {};
+  std::tm local{};
 #ifdef _WIN32
   const bool ok = localtime_s(&local, &t) == 0;
 #else

@@ -75,8 +75,8 @@ std::string RealDirOf(int dirfd, const std::string& dirPath) {
       buf.resize(static_cast<std::size_t>(n));
       if (buf.empty() || buf[0] != '/') break;
       // A directory removed meanwhile has no place to go back to.
-      constexpr std::string_view deleted = " (deleted)";
-      if (buf.size() > deleted.size() && buf.ends_with(deleted)) break;
+      constexpr std::string_view kDeleted = " (deleted)";
+      if (buf.size() > kDeleted.size() && buf.ends_with(kDeleted)) break;
       return buf;
     }
     buf.resize(buf.size() * 2);
@@ -484,8 +484,8 @@ TrashCan::Folder* TrashCan::FolderFor(const std::string& realDir, std::uint64_t 
   return slot.get();
 }
 
-Status TrashCan::MoveAt(int dirfd, const std::string& dirPath, const char* name,
-                        TrashedEntry* out, const FileStat* expected) {
+Status TrashCan::MoveAt(int dirfd, const std::string& dirPath, const char* name, TrashedEntry* out,
+                        const FileStat* expected) {
   if (dirfd != m_lastFd || dirPath != m_lastDirPath) {
     m_lastFd = dirfd;
     m_lastDirPath = dirPath;
@@ -515,9 +515,8 @@ Status TrashCan::MoveAt(int dirfd, const std::string& dirPath, const char* name,
   return MoveInto(folder, dirfd, name, realPath, out, expected);
 }
 
-Status TrashCan::MoveInto(Folder& folder, int dirfd, const char* name,
-                          const std::string& realPath, TrashedEntry* out,
-                          const FileStat* expected) {
+Status TrashCan::MoveInto(Folder& folder, int dirfd, const char* name, const std::string& realPath,
+                          TrashedEntry* out, const FileStat* expected) {
   std::string shown = realPath;
   if (!folder.topdir.empty()) {
     const std::string prefix = folder.topdir == "/" ? "/" : folder.topdir + "/";
@@ -527,13 +526,13 @@ Status TrashCan::MoveInto(Folder& folder, int dirfd, const char* name,
   if (now != m_lastSecond) {
     m_lastSecond = now;
     const std::time_t t = now;
-    std::tm local {};
+    std::tm local{};
     char buf[32] = "";
     if (::localtime_r(&t, &local)) std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S", &local);
     m_date = buf;
   }
-  std::string info = "[Trash Info]\nPath=" + EncodeTrashPath(shown) + "\nDeletionDate=" + m_date +
-                     "\n";
+  std::string info =
+      "[Trash Info]\nPath=" + EncodeTrashPath(shown) + "\nDeletionDate=" + m_date + "\n";
   if (!m_tag.empty()) info += std::string(kTagKey) + m_tag + "\n";
 
   const std::uint32_t hash = NameHash(name) | 1;  // 0 marks an empty slot
@@ -548,15 +547,15 @@ Status TrashCan::MoveInto(Folder& folder, int dirfd, const char* name,
                                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
     if (fd < 0) {
       if (errno == EEXIST) continue;
-      return Status::Error(errno, "cannot create an info file in " + folder.path + ": " +
-                                      std::strerror(errno));
+      return Status::Error(
+          errno, "cannot create an info file in " + folder.path + ": " + std::strerror(errno));
     }
     Status written = WriteAll(m_fs, fd, info);
     if (m_fs.Close(fd) != 0 && written.ok()) written = Status::Error(errno);
     if (!written.ok()) {
       m_fs.UnlinkAt(folder.infoFd, infoName.c_str(), 0);
-      return Status::Error(written.errnum(), "cannot write an info file in " + folder.path +
-                                                 ": " + written.message());
+      return Status::Error(written.errnum(), "cannot write an info file in " + folder.path + ": " +
+                                                 written.message());
     }
     int moved = m_fs.RenameAt(dirfd, name, folder.filesFd, candidate.c_str(), RENAME_NOREPLACE);
     if (moved != 0 && errno == EINVAL) {
@@ -583,19 +582,21 @@ Status TrashCan::MoveInto(Folder& folder, int dirfd, const char* name,
       if (m_fs.RenameAt(folder.filesFd, candidate.c_str(), dirfd, name, RENAME_NOREPLACE) == 0) {
         m_fs.UnlinkAt(folder.infoFd, infoName.c_str(), 0);
         *out = TrashedEntry();
-        return Status::Error(ESTALE, "replaced by something else while it was being moved: "
-                                     "that was put back where it was; nothing was deleted");
+        return Status::Error(ESTALE,
+                             "replaced by something else while it was being moved: "
+                             "that was put back where it was; nothing was deleted");
       }
-      return Status::Error(ESTALE, "replaced by something else while it was being moved: what "
-                                   "took its place is in the trash as " +
-                                       folder.path + "/files/" + candidate);
+      return Status::Error(ESTALE,
+                           "replaced by something else while it was being moved: what "
+                           "took its place is in the trash as " +
+                               folder.path + "/files/" + candidate);
     }
     const int err = errno;
     m_fs.UnlinkAt(folder.infoFd, infoName.c_str(), 0);
     if (err == EEXIST) continue;  // a file without an info file holds the name
     if (err == EXDEV) {
-      return Status::Error(err, "not on the file system of the trash " + folder.path +
-                                    ": nothing was moved");
+      return Status::Error(
+          err, "not on the file system of the trash " + folder.path + ": nothing was moved");
     }
     return Status::Error(err);
   }
@@ -665,8 +666,8 @@ RestoreOutcome RestoreEntry(FileSystem& fs, const TrashedEntry& entry, const std
       next = fs.OpenDirectoryAt(dirfd, part.c_str());
     }
     if (next < 0) {
-      *why = Status::Error(errno, "cannot open the folder " + path.substr(0, slash) + ": " +
-                                      std::strerror(errno));
+      *why = Status::Error(
+          errno, "cannot open the folder " + path.substr(0, slash) + ": " + std::strerror(errno));
       return finish(RestoreOutcome::kFailed);
     }
     open.push_back(next);
@@ -709,8 +710,8 @@ int RemoveEmptyInfoFiles(const std::string& trashDir, long long since) {
     const std::string file = d->d_name;
     if (!file.ends_with(kInfoSuffix) || file.size() == kInfoSuffix.size()) continue;
     struct stat st {};
-    if (::fstatat(::dirfd(dir), d->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !S_ISREG(st.st_mode) || st.st_size != 0 || st.st_mtime < since)
+    if (::fstatat(::dirfd(dir), d->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+        st.st_size != 0 || st.st_mtime < since)
       continue;
     const std::string name = file.substr(0, file.size() - kInfoSuffix.size());
     struct stat entry {};

@@ -87,7 +87,7 @@ class TrashCan {
   std::unique_ptr<Folder> m_home;
   Status m_homeStatus;
   bool m_homeTried = false;
-  std::map<std::pair<std::uint64_t, dev_t>, std::unique_ptr<Folder>> m_folders;
+  std::map<std::pair<std::uint64_t, dev_t>, std::unique_ptr<Folder> > m_folders;
   // The directory of the last call, and what was learned about it.
   int m_lastFd = -1;
   std::string m_lastDirPath;
@@ -120,8 +120,8 @@ class TrashBin {
   // anything: an occupied original path fails and the entry stays in the trash. Where the trash
   // keeps run tags, an entry whose record carries another tag (`runTag` not empty) counts as not
   // in the trash. `isDirectory` (when given) tells what was put back.
-  virtual RestoreOutcome Restore(const TrashedEntry& entry, const std::string& runTag,
-                                 Status* why, bool* isDirectory) = 0;
+  virtual RestoreOutcome Restore(const TrashedEntry& entry, const std::string& runTag, Status* why,
+                                 bool* isDirectory) = 0;
   // The entries of `trashDir` whose records carry `runTag`; none where the trash keeps no tags.
   virtual Status FindTagged(const std::string& trashDir, const std::string& runTag,
                             const std::function<void(const TrashedEntry&)>& found) = 0;

@@ -93,13 +93,13 @@ std::unique_ptr<TrashHistory> TrashHistory::Open(const std::string& path, Status
     // The data folder and ours, private to the user.
     const std::string dir = path.substr(0, slash);
     std::size_t pos = 0;
-    while ((pos = dir.find('/', pos + 1)) != std::string::npos) ::mkdir(dir.substr(0, pos).c_str(), 0700);
+    while ((pos = dir.find('/', pos + 1)) != std::string::npos)
+      ::mkdir(dir.substr(0, pos).c_str(), 0700);
     ::mkdir(dir.c_str(), 0700);
   }
   sqlite3* db = nullptr;
-  const int rc = sqlite3_open_v2(path.c_str(), &db,
-                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                                 nullptr);
+  const int rc = sqlite3_open_v2(
+      path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     *status = Status::Error(EIO, "cannot open the history " + path + ": " +
                                      (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));

@@ -74,14 +74,14 @@ long long Number(const std::string& text) {
 
 Status Failed(const char* what, DWORD code) {
   const Status s = FromWindows(code);
-  return Status::Error(s.errnum(), std::string("the history cannot be ") + what + ": " +
-                                       s.message());
+  return Status::Error(s.errnum(),
+                       std::string("the history cannot be ") + what + ": " + s.message());
 }
 
 }  // namespace
 
 struct TrashHistory::Journal {
-  std::vector<HistoryRun> runs;  // in the order begun
+  std::vector<HistoryRun> runs;                             // in the order begun
   std::vector<std::pair<long long, HistoryEntry>> entries;  // run id, entry
   std::vector<std::pair<long long, std::string>> trashDirs;
   long long maxRun = 0;
@@ -131,9 +131,9 @@ Status TrashHistory::Append(const std::string& lines) {
                          OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return Failed("written", GetLastError());
   DWORD written = 0;
-  const bool ok = lines.empty() ||
-                  (WriteFile(h, lines.data(), static_cast<DWORD>(lines.size()), &written, nullptr) &&
-                   written == lines.size() && FlushFileBuffers(h));
+  const bool ok = lines.empty() || (WriteFile(h, lines.data(), static_cast<DWORD>(lines.size()),
+                                              &written, nullptr) &&
+                                    written == lines.size() && FlushFileBuffers(h));
   const DWORD code = GetLastError();
   CloseHandle(h);
   return ok ? Status::Ok() : Failed("written", code);
@@ -205,8 +205,8 @@ Status TrashHistory::BeginRun(const std::vector<std::string>& dirs, long long st
   Status s = Load(&journal);
   if (s.ok()) {
     *runId = journal.maxRun + 1;
-    std::string line = "run\t" + std::to_string(*runId) + "\t" + std::to_string(started) + "\t" +
-                       Escape(tag);
+    std::string line =
+        "run\t" + std::to_string(*runId) + "\t" + std::to_string(started) + "\t" + Escape(tag);
     for (const std::string& d : dirs) line += "\t" + Escape(d);
     line += "\n";
     DWORD written = 0;

@@ -3,6 +3,7 @@
 // The Recycle Bin. The shell takes paths, not handles: the entry's path is made from its
 // directory's handle, checked to lead to the very entry the walk found, and handed over at once.
 #include <windows.h>
+
 #include <oleauto.h>
 #include <shellapi.h>
 #include <shlobj.h>
@@ -32,7 +33,8 @@ bool IsRecycleBinName(const std::string& name) {
 }
 
 bool SameEntry(const FileStat& a, const FileStat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && (a.st_mode & S_IFMT) == (b.st_mode & S_IFMT);
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino &&
+         (a.st_mode & S_IFMT) == (b.st_mode & S_IFMT);
 }
 
 }  // namespace
@@ -68,16 +70,15 @@ Status TrashCan::MoveAt(int dirfd, const std::string& /*dirPath*/, const char* n
   op.pFrom = from.c_str();
   // FOF_WANTNUKEWARNING: where there is no Recycle Bin the shell would delete for good; it
   // asks first instead.
-  op.fFlags = FOF_ALLOWUNDO | FOF_NOCONFIRMATION | FOF_SILENT | FOF_NOERRORUI |
-              FOF_WANTNUKEWARNING;
+  op.fFlags = FOF_ALLOWUNDO | FOF_NOCONFIRMATION | FOF_SILENT | FOF_NOERRORUI | FOF_WANTNUKEWARNING;
   const int result = SHFileOperationW(&op);
   if (result != 0 || op.fAnyOperationsAborted) {
     char code[16];
     std::snprintf(code, sizeof code, "0x%X", static_cast<unsigned>(result));
-    return Status::Error(result == 0 ? ECANCELED : EIO,
-                         result == 0 ? std::string("not moved: the operation was cancelled")
-                                     : std::string("the Recycle Bin did not take it (shell error ") +
-                                           code + ")");
+    return Status::Error(
+        result == 0 ? ECANCELED : EIO,
+        result == 0 ? std::string("not moved: the operation was cancelled")
+                    : std::string("the Recycle Bin did not take it (shell error ") + code + ")");
   }
   FileStat after{};
   if (m_fs.StatAt(dirfd, name, &after) == 0 && SameEntry(found, after)) {
@@ -155,7 +156,8 @@ RecycleBin::RecycleBin() : m_impl(std::make_unique<Impl>()) {
   HRESULT hr = SHGetDesktopFolder(&desktop);
   if (SUCCEEDED(hr)) hr = SHGetSpecialFolderLocation(nullptr, CSIDL_BITBUCKET, &binPidl);
   if (SUCCEEDED(hr)) {
-    hr = desktop->BindToObject(binPidl, nullptr, IID_IShellFolder2, reinterpret_cast<void**>(&d.bin));
+    hr = desktop->BindToObject(binPidl, nullptr, IID_IShellFolder2,
+                               reinterpret_cast<void**>(&d.bin));
   }
   CoTaskMemFree(binPidl);
   if (desktop) desktop->Release();
@@ -226,8 +228,7 @@ RestoreOutcome RecycleBin::Restore(const TrashedEntry& entry, Status* why, bool*
     *why = Status::Error(EEXIST, "something else is in its place now: left in the Recycle Bin");
     return RestoreOutcome::kFailed;
   }
-  for (std::size_t i = target.find(L'\\'); i != std::wstring::npos;
-       i = target.find(L'\\', i + 1)) {
+  for (std::size_t i = target.find(L'\\'); i != std::wstring::npos; i = target.find(L'\\', i + 1)) {
     if (i > 2) CreateDirectoryW((L"\\\\?\\" + target.substr(0, i)).c_str(), nullptr);
   }
   // The shell's Restore: "undelete" where its menu names its verbs; Wine's names none and
@@ -238,8 +239,8 @@ RestoreOutcome RecycleBin::Restore(const TrashedEntry& entry, Status* why, bool*
                                     reinterpret_cast<void**>(&menu));
   HMENU popup = CreatePopupMenu();
   int command = -1;
-  if (SUCCEEDED(hr) && popup && SUCCEEDED(menu->QueryContextMenu(popup, 0, kFirstCommand, 0x7FFF,
-                                                                 CMF_NORMAL))) {
+  if (SUCCEEDED(hr) && popup &&
+      SUCCEEDED(menu->QueryContextMenu(popup, 0, kFirstCommand, 0x7FFF, CMF_NORMAL))) {
     for (int i = 0; i < GetMenuItemCount(popup) && command < 0; ++i) {
       const UINT id = GetMenuItemID(popup, i);
       if (id == static_cast<UINT>(-1) || id < kFirstCommand) continue;
@@ -280,7 +281,9 @@ RestoreOutcome RecycleBin::Restore(const TrashedEntry& entry, Status* why, bool*
   return RestoreOutcome::kRestored;
 }
 
-std::string OtherTrashFor(const std::string&) { return {}; }
+std::string OtherTrashFor(const std::string&) {
+  return {};
+}
 
 std::string NewRunTag() {
   std::random_device random;

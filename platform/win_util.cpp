@@ -62,8 +62,8 @@ int ErrnoFromWindows(DWORD code) {
 
 Status FromWindows(DWORD code) {
   const int errnum = ErrnoFromWindows(code);
-  return Status::Error(errnum, std::string(std::strerror(errnum)) + " (Windows error " +
-                                   std::to_string(code) + ")");
+  return Status::Error(
+      errnum, std::string(std::strerror(errnum)) + " (Windows error " + std::to_string(code) + ")");
 }
 
 std::wstring NtAbsolutePath(const std::string& path) {

@@ -7,12 +7,12 @@
 namespace tamsor {
 
 namespace res {
-extern const unsigned char DefaultSchemeData[];
-extern const std::size_t DefaultSchemeSize;
+extern const unsigned char kDefaultSchemeData[];
+extern const std::size_t kDefaultSchemeSize;
 }  // namespace res
 
 std::string_view DefaultSchemeBytes() {
-  return {reinterpret_cast<const char*>(res::DefaultSchemeData), res::DefaultSchemeSize};
+  return {reinterpret_cast<const char*>(res::kDefaultSchemeData), res::kDefaultSchemeSize};
 }
 
 }  // namespace tamsor

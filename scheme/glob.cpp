@@ -52,10 +52,10 @@ bool MatchSet(std::u16string_view pattern, std::size_t p, char16_t c, bool nocas
 // last star, with that star taking one unit more: only the last star ever needs to grow.
 template <typename IsStar, typename Step>
 bool StarWalk(std::size_t patternEnd, std::size_t textEnd, IsStar isStar, Step step) {
-  constexpr std::size_t npos = std::u16string_view::npos;
+  constexpr std::size_t kNpos = std::u16string_view::npos;
   std::size_t p = 0;
   std::size_t n = 0;
-  std::size_t starP = npos;
+  std::size_t starP = kNpos;
   std::size_t starN = 0;
   while (n < textEnd) {
     if (p < patternEnd) {
@@ -64,13 +64,13 @@ bool StarWalk(std::size_t patternEnd, std::size_t textEnd, IsStar isStar, Step s
         starN = n;
         continue;
       }
-      if (const std::size_t next = step(p, n); next != npos) {
+      if (const std::size_t next = step(p, n); next != kNpos) {
         p = next;
         ++n;
         continue;
       }
     }
-    if (starP == npos) return false;
+    if (starP == kNpos) return false;
     p = starP;
     n = ++starN;
   }

@@ -294,7 +294,7 @@ COLORREF GetSysColor(int index) {
 
 std::u16string_view NamedColors::TableName(int index) {
   return index >= 0 && index < kTableSize ? kTable[static_cast<std::size_t>(index)].name
-                                            : std::u16string_view();
+                                          : std::u16string_view();
 }
 
 COLORREF NamedColors::TableValue(int index) {

@@ -57,14 +57,14 @@ struct CompiledRule {
   std::u16string name;
   bool glob = false;
   bool nocase = false;
-  bool checked = false;     // only a checked rule acts (a folder still scopes when unchecked)
-  bool forFolders = false;  // names folders (image 0) rather than files
-  bool pathGlob = false;    // a keep rule whose glob holds '/': matched on the relative path
-  bool anyKind = false;     // a keep rule for files and folders alike
-  int scope = -1;           // index of the folder rule it is nested in; -1: everywhere
+  bool checked = false;       // only a checked rule acts (a folder still scopes when unchecked)
+  bool forFolders = false;    // names folders (image 0) rather than files
+  bool pathGlob = false;      // a keep rule whose glob holds '/': matched on the relative path
+  bool anyKind = false;       // a keep rule for files and folders alike
+  int scope = -1;             // index of the folder rule it is nested in; -1: everywhere
   std::vector<Guard> guards;  // alternatives; none: no condition
   bool guardValid = true;     // false: the guard text is none, and the rule never acts
-  int node = -1;  // the scheme node it was built from
+  int node = -1;              // the scheme node it was built from
 };
 
 // The rules of a scheme, ready for a run. Built from the first top-level node and all below

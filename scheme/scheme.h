@@ -97,8 +97,8 @@ std::u16string FormatSchemeElement(const SchemeNode& node, std::u16string_view t
                                    bool ownCheck = false);
 
 // For each node, whether a classic reader must see it unticked, so that it never deletes more
-// than this program: a pattern, whole-folder, guarded or keep rule; in a scoped scheme a rule below a
-// folder rule (a classic reader would apply it everywhere); and every rule of a scheme with a
+// than this program: a pattern, whole-folder, guarded or keep rule; in a scoped scheme a rule below
+// a folder rule (a classic reader would apply it everywhere); and every rule of a scheme with a
 // keep rule (a classic reader would not keep what it keeps). Such a node keeps its check in
 // "tamsor-checked".
 std::vector<bool> NodesWithOwnCheck(const Scheme& scheme);

@@ -73,7 +73,7 @@ void WalkDescendants(XmlElement& element, T rootValue, Fn visit) {
   while (!stack.empty()) {
     Frame& top = stack.back();
     XmlElement* child = top.started ? XmlDocument::NextChildOf(*top.element)
-                                     : XmlDocument::FirstChildOf(*top.element);
+                                    : XmlDocument::FirstChildOf(*top.element);
     top.started = true;
     if (!child) {
       stack.pop_back();

@@ -17,6 +17,8 @@ TAMSOR_PACKAGES=(
 # Only the test suite needs these: it cross-builds the Windows parts and runs their tests
 # under Wine.
 TAMSOR_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine64)
+# The format and static checks of scripts/lint.
+TAMSOR_LINT_PACKAGES=(clang-format-14 clang-tidy-14)
 
 # Installs the Debian packages that are missing; does nothing (and needs no network) otherwise.
 # tamsor_ensure_packages [EXTRA...]: also installs the extra packages when they are missing.

@@ -171,19 +171,21 @@ int SettingList(std::u16string_view name, std::vector<std::u16string>& values, i
   return 1;
 }
 
-std::string SettingsStorePath() { return RegistryPath(); }
+std::string SettingsStorePath() {
+  return RegistryPath();
+}
 
 const std::vector<KnownSetting>& KnownSettings() {
   using Kind = KnownSetting::Kind;
   static const std::vector<KnownSetting> known = {
-      {kDeleteToRecycle, Kind::kDword, u"1"},  {kEndClose, Kind::kDword, u"0"},
-      {kMiniTray, Kind::kDword, u"0"},         {kSavePathList, Kind::kDword, u"0"},
-      {kCurrentTreeFile, Kind::kString, u""},  {kInitStartTree, Kind::kString, u""},
-      {kLastPathList, Kind::kList, u""},       {kTreesList, Kind::kList, u""},
-      {kPreviewFirst, Kind::kDword, u"1"},     {kLogShown, Kind::kDword, u"0"},
-      {kWindowPos, Kind::kString, u""},        {kWindowSize, Kind::kString, u""},
-      {kOlderThanDays, Kind::kDword, u"0"},
-      {kScopeRules, Kind::kDword, u"1"},       {kIncludeTracked, Kind::kDword, u"0"},
+      {kDeleteToRecycle, Kind::kDword, u"1"}, {kEndClose, Kind::kDword, u"0"},
+      {kMiniTray, Kind::kDword, u"0"},        {kSavePathList, Kind::kDword, u"0"},
+      {kCurrentTreeFile, Kind::kString, u""}, {kInitStartTree, Kind::kString, u""},
+      {kLastPathList, Kind::kList, u""},      {kTreesList, Kind::kList, u""},
+      {kPreviewFirst, Kind::kDword, u"1"},    {kLogShown, Kind::kDword, u"0"},
+      {kWindowPos, Kind::kString, u""},       {kWindowSize, Kind::kString, u""},
+      {kOlderThanDays, Kind::kDword, u"0"},   {kScopeRules, Kind::kDword, u"1"},
+      {kIncludeTracked, Kind::kDword, u"0"},
   };
   return known;
 }
@@ -193,7 +195,8 @@ Status CheckSettingsStore() {
   Registry::KeyId key = 0;
   DWORD count = 0;
   std::vector<std::u16string> keys;
-  if (reg.Open() == ERROR_SUCCESS && reg.CreateKey(std::u16string(kSettingsKey), &key) == ERROR_SUCCESS &&
+  if (reg.Open() == ERROR_SUCCESS &&
+      reg.CreateKey(std::u16string(kSettingsKey), &key) == ERROR_SUCCESS &&
       reg.QueryInfoKey(key, &count) == ERROR_SUCCESS &&
       reg.EnumSubKeys(std::u16string(kSettingsKey), &keys) == ERROR_SUCCESS) {
     return Status::Ok();

@@ -4,9 +4,9 @@
 
 #include <optional>
 
-#include "platform/status.h"
 #include <string>
 #include <vector>
+#include "platform/status.h"
 
 namespace tamsor {
 

@@ -3,23 +3,23 @@
 #include "ui/config_dlg.h"
 
 #include <QCheckBox>
-#include <QLabel>
-#include <QTimer>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QTimer>
 
 #include "scheme/builtin_schemes.h"
 #include "scheme/default_scheme.h"
-#include "ui/scheme_tree_view.h"
-#include "ui/live_preview.h"
-#include "ui/scheme_chooser.h"
 #include "settings/settings.h"
 #include "ui/artwork.h"
 #include "ui/dialog_units.h"
-#include "ui/text_viewer_dlg.h"
+#include "ui/live_preview.h"
 #include "ui/prompts.h"
+#include "ui/scheme_chooser.h"
+#include "ui/scheme_tree_view.h"
+#include "ui/text_viewer_dlg.h"
 
 namespace tamsor {
 
@@ -84,10 +84,9 @@ void ConfigDlg::BuildControls() {
       check("checkRecycle", QStringLiteral("删除文件到回收站"), du.Rect(203, 96, 77, 8));
   m_checkEndClose =
       check("checkEndClose", QStringLiteral("清理完成自动关闭程序"), du.Rect(203, 109, 98, 8));
-  m_checkPreview =
-      check("checkPreview", QStringLiteral("删除前先预览"), du.Rect(283, 96, 70, 8));
-  m_checkScoped = check("checkScoped", QStringLiteral("规则只在所属文件夹内生效"),
-                        du.Rect(203, 133, 140, 8));
+  m_checkPreview = check("checkPreview", QStringLiteral("删除前先预览"), du.Rect(283, 96, 70, 8));
+  m_checkScoped =
+      check("checkScoped", QStringLiteral("规则只在所属文件夹内生效"), du.Rect(203, 133, 140, 8));
   m_btnApply = button("btnApply", QStringLiteral("应用"), du.Rect(310, 6, 52, 14));
   m_checkMiniTray =
       check("checkMiniTray", QStringLiteral("最小化任务栏托盘"), du.Rect(203, 122, 79, 8));
@@ -189,8 +188,8 @@ void ConfigDlg::InitDialog() {
   // The scheme runs use, when one is stored; else the one to start with.
   const QString current = FromU16(options.currentTreeFile);
   const QString start = current == kDefaultSchemeEntry ? QString()
-                        : current.isEmpty()             ? FromU16(options.initStartTree)
-                                                        : current;
+                        : current.isEmpty()            ? FromU16(options.initStartTree)
+                                                       : current;
   setWindowTitle(QStringLiteral("清理设置选项 — 运行使用的方案：") +
                  (current.isEmpty() || current == kDefaultSchemeEntry
                       ? QStringLiteral("内置的默认方案")
@@ -204,13 +203,16 @@ void ConfigDlg::InitDialog() {
   m_chooser->addItem(kDefaultSchemeEntry);
   for (const BuiltinScheme& b : BuiltinSchemes()) {
     if (b.name == kClassicScheme) continue;
-    m_chooser->addItem(kBuiltinEntryPrefix + QString::fromUtf8(b.name.data(),
-                                                               static_cast<qsizetype>(b.name.size())));
-    m_chooser->setItemData(m_chooser->count() - 1, QString::fromUtf8(b.summary.data(),
-                           static_cast<qsizetype>(b.summary.size())), Qt::ToolTipRole);
+    m_chooser->addItem(kBuiltinEntryPrefix +
+                       QString::fromUtf8(b.name.data(), static_cast<qsizetype>(b.name.size())));
+    m_chooser->setItemData(
+        m_chooser->count() - 1,
+        QString::fromUtf8(b.summary.data(), static_cast<qsizetype>(b.summary.size())),
+        Qt::ToolTipRole);
   }
   m_chooser->addItem(kCustomSchemeEntry);
-  const std::vector<std::u16string> trees = ReadList(kTreesList).value_or(std::vector<std::u16string>());
+  const std::vector<std::u16string> trees =
+      ReadList(kTreesList).value_or(std::vector<std::u16string>());
   for (const std::u16string& path : trees) m_chooser->InsertPath(FromU16(path));
   if (!fileShown) {
     m_chooser->setCurrentIndex(0);
@@ -278,9 +280,9 @@ bool ConfigDlg::HasUnsavedEdits() const {
 
 bool ConfigDlg::KeepOrDropEdits() {
   if (!HasUnsavedEdits()) return true;
-  const int answer = m_prompts.Choose(
-      this, QStringLiteral("方案树已修改，尚未保存。是否保存修改？"),
-      {QStringLiteral("保存"), QStringLiteral("不保存"), QStringLiteral("返回")});
+  const int answer =
+      m_prompts.Choose(this, QStringLiteral("方案树已修改，尚未保存。是否保存修改？"),
+                       {QStringLiteral("保存"), QStringLiteral("不保存"), QStringLiteral("返回")});
   if (answer == 1) return true;
   if (answer != 0) return false;
   if (m_tree.GetRootItem() == kNoNode) return true;  // nothing to write

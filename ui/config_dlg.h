@@ -83,7 +83,7 @@ class ConfigDlg : public QDialog {
   // Says beside the boxes what an unticked trash or preview means.
   void UpdateDeleteNote();
   QLabel* m_deleteNote = nullptr;  // what unticking the trash or the preview means
-  bool m_scopeChosen = false;  // the user ticked or unticked the scope switch
+  bool m_scopeChosen = false;      // the user ticked or unticked the scope switch
   QPushButton* m_btnApply = nullptr;
   QString m_shownPath;      // the file the tree was loaded from or saved to; empty: built-in
   std::string m_savedText;  // the tree as that file holds it

@@ -93,7 +93,8 @@ QStringList IconList::Entries() const {
   return entries;
 }
 
-DirectoryList::DirectoryList(Prompts& prompts, QWidget* parent) : IconList(parent), m_prompts(prompts) {
+DirectoryList::DirectoryList(Prompts& prompts, QWidget* parent)
+    : IconList(parent), m_prompts(prompts) {
   setObjectName(QStringLiteral("listDirs"));
   setAcceptDrops(true);
   setDragDropMode(QAbstractItemView::DropOnly);
@@ -155,7 +156,8 @@ QMenu* DirectoryList::BuildContextMenu(const QPoint& pos) {
   auto* menu = new QMenu(this);
   menu->setObjectName(QStringLiteral("menu130"));
   QAction* add = menu->addAction(QStringLiteral("添加目录"), this, &DirectoryList::AddDirectory);
-  QAction* del = menu->addAction(QStringLiteral("删除此目录"), this, &DirectoryList::DeleteSelected);
+  QAction* del =
+      menu->addAction(QStringLiteral("删除此目录"), this, &DirectoryList::DeleteSelected);
   QAction* all = menu->addAction(QStringLiteral("删除所有目录"), this, &DirectoryList::DeleteAll);
   del->setEnabled(!selectedItems().isEmpty());
   all->setEnabled(count() > 0);

@@ -25,7 +25,8 @@ void GuiSink::AddLogRow(const LogRow& row) {
   if (!row.path.empty() && row.kind != kLogSummary) {
     const std::string shown = EscapeForDisplay(row.path);
     if (shown != row.path) {
-      r.text = QString::fromStdString(shown) + (row.kind == kLogFolder ? QStringLiteral("/") : QString());
+      r.text = QString::fromStdString(shown) +
+               (row.kind == kLogFolder ? QStringLiteral("/") : QString());
     }
   }
   const std::lock_guard<std::mutex> lock(m_mutex);

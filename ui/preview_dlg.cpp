@@ -211,8 +211,7 @@ QString PreviewDlg::WhereText() const {
   if (m_plan.recycle == 0) {
     return QStringLiteral("注意：以下文件和文件夹将被永久删除，不经过回收站，无法恢复！");
   }
-  QString text =
-      QStringLiteral("以下文件和文件夹将移到回收站，之后可以用“撤销上次清理”放回原处。");
+  QString text = QStringLiteral("以下文件和文件夹将移到回收站，之后可以用“撤销上次清理”放回原处。");
   // A trash other than the home one is made at the top of another file system: said first.
   for (const PlanRoot& root : m_plan.roots) {
     if (root.totals.files + root.totals.folders == 0) continue;

@@ -78,8 +78,8 @@ class QtPrompts : public Prompts {
     std::vector<QAbstractButton*> added;
     for (qsizetype i = 0; i < buttons.size(); ++i) {
       const bool last = i + 1 == buttons.size();
-      added.push_back(box.addButton(buttons[i], last ? QMessageBox::RejectRole
-                                                     : QMessageBox::AcceptRole));
+      added.push_back(
+          box.addButton(buttons[i], last ? QMessageBox::RejectRole : QMessageBox::AcceptRole));
     }
     if (!added.empty()) {
       box.setDefaultButton(qobject_cast<QPushButton*>(added.front()));
@@ -106,8 +106,8 @@ class QtPrompts : public Prompts {
   std::optional<QString> AskText(QWidget* parent, const QString& label,
                                  const QString& initial) override {
     bool ok = false;
-    const QString text = QInputDialog::getText(parent, kPromptCaption, label, QLineEdit::Normal,
-                                               initial, &ok);
+    const QString text =
+        QInputDialog::getText(parent, kPromptCaption, label, QLineEdit::Normal, initial, &ok);
     if (!ok) return std::nullopt;
     return text;
   }

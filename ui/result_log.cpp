@@ -83,7 +83,8 @@ void LogModel::RemoveWithStatus(const QString& status) {
   endResetModel();
 }
 
-ResultLog::ResultLog(Prompts& prompts, QWidget* parent) : QTableView(parent), m_prompts(prompts), m_model(new LogModel(this)) {
+ResultLog::ResultLog(Prompts& prompts, QWidget* parent)
+    : QTableView(parent), m_prompts(prompts), m_model(new LogModel(this)) {
   setObjectName(QStringLiteral("listLog"));
   setModel(m_model);
   setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -190,8 +191,7 @@ QMenu* ResultLog::BuildContextMenu(const QPoint& pos) {
   QAction* all = menu->addAction(QStringLiteral("清除所有记录"), this, &ResultLog::ClearAll);
   menu->addSeparator();
   QAction* ok = menu->addAction(QStringLiteral("清除成功记录"), this, &ResultLog::ClearSucceeded);
-  QAction* failed =
-      menu->addAction(QStringLiteral("清除失败记录"), this, &ResultLog::ClearFailed);
+  QAction* failed = menu->addAction(QStringLiteral("清除失败记录"), this, &ResultLog::ClearFailed);
   menu->addSeparator();
   QAction* save = menu->addAction(QStringLiteral("保存记录到文件"), this, &ResultLog::SaveToFile);
   if (m_model->rowCount() == 0) {

@@ -42,7 +42,8 @@ void TrackingTip::HideTip() {
   hide();
 }
 
-SchemeChooser::SchemeChooser(Prompts& prompts, QWidget* parent) : QComboBox(parent), m_prompts(prompts) {
+SchemeChooser::SchemeChooser(Prompts& prompts, QWidget* parent)
+    : QComboBox(parent), m_prompts(prompts) {
   setObjectName(QStringLiteral("schemeChooser"));
   setMouseTracking(true);
   m_tip =

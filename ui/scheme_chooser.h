@@ -18,7 +18,9 @@ inline const QString kCustomSchemeEntry = QStringLiteral("加载自定义列表 
 // the current scheme they mean that scheme.
 inline const QString kBuiltinEntryPrefix =
     QString::fromStdU16String(std::u16string(kBuiltinSchemePrefix));
-inline bool IsBuiltinEntry(const QString& text) { return text.startsWith(kBuiltinEntryPrefix); }
+inline bool IsBuiltinEntry(const QString& text) {
+  return text.startsWith(kBuiltinEntryPrefix);
+}
 
 // A one-line tip shown exactly over a text that does not fit, hidden by an 80 ms timer once
 // the mouse has left the area it belongs to.

@@ -90,7 +90,7 @@ void SchemeItemDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
       const BoxPicture look = picture & 3;
       box.state |= look == kBoxChecked   ? QStyle::State_On
                    : look == kBoxPartial ? QStyle::State_NoChange
-                                           : QStyle::State_Off;
+                                         : QStyle::State_Off;
       if ((picture & kBoxDisabled) == 0) box.state |= QStyle::State_Enabled;
       if (picture & kBoxHot) box.state |= QStyle::State_MouseOver;
       box.palette = m_view->palette();

@@ -25,7 +25,8 @@ class SchemeItemDelegate : public QStyledItemDelegate {
                             const QModelIndex& index) const override;
   void setModelData(QWidget* editor, QAbstractItemModel* model,
                     const QModelIndex& index) const override;
-  void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  void paint(QPainter* p, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override;
 
  private:
   SchemeTreeView* m_view;

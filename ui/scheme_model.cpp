@@ -23,8 +23,7 @@ const std::vector<NodeId>& SchemeTreeModel::ChildrenOf(NodeId parent) const {
   auto [it, added] = m_children.try_emplace(parent);
   if (added) {
     int row = 0;
-    for (NodeId h = m_tree.GetChildItem(parent); h != kNoNode;
-         h = m_tree.GetNextSiblingItem(h)) {
+    for (NodeId h = m_tree.GetChildItem(parent); h != kNoNode; h = m_tree.GetNextSiblingItem(h)) {
       it->second.push_back(h);
       m_rows[h] = row++;
     }

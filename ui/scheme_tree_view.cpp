@@ -15,15 +15,18 @@
 
 #include "scheme/rule_set.h"
 #include "ui/dialog_units.h"
-#include "ui/scheme_delegate.h"
 #include "ui/prompts.h"
+#include "ui/scheme_delegate.h"
 
 namespace tamsor {
 
 // ---------------------------------------------------------------------------------------------
 
 SchemeTreeView::SchemeTreeView(SchemeEditor& tree, Prompts& prompts, QWidget* parent)
-    : QTreeView(parent), m_prompts(prompts), m_tree(tree), m_model(new SchemeTreeModel(tree, this)) {
+    : QTreeView(parent),
+      m_prompts(prompts),
+      m_tree(tree),
+      m_model(new SchemeTreeModel(tree, this)) {
   setObjectName(QStringLiteral("schemeTree"));
   setModel(m_model);
   setHeaderHidden(true);
@@ -94,7 +97,7 @@ void SchemeTreeView::SyncExpansion(NodeId item, bool expanded) {
 }
 
 void SchemeTreeView::drawBranches(QPainter* painter, const QRect& rect,
-                                   const QModelIndex& index) const {
+                                  const QModelIndex& index) const {
   painter->fillRect(rect, m_colors.background);
   QTreeView::drawBranches(painter, rect, index);
 }
@@ -234,7 +237,8 @@ void SchemeTreeView::mouseDoubleClickEvent(QMouseEvent* event) {
     EditLabel(item);
     return;
   }
-  if (m_tree.ItemHasChildren(item)) m_tree.ExpandNode(item, d->open ? ExpandAction::kCollapse : ExpandAction::kExpand);
+  if (m_tree.ItemHasChildren(item))
+    m_tree.ExpandNode(item, d->open ? ExpandAction::kCollapse : ExpandAction::kExpand);
 }
 
 void SchemeTreeView::mouseMoveEvent(QMouseEvent* event) {
@@ -309,7 +313,8 @@ void SchemeTreeView::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Plus:
     case Qt::Key_Minus:
       if (keypad && sel != kNoNode) {
-        m_tree.ExpandNode(sel, event->key() == Qt::Key_Plus ? ExpandAction::kExpand : ExpandAction::kCollapse);
+        m_tree.ExpandNode(
+            sel, event->key() == Qt::Key_Plus ? ExpandAction::kExpand : ExpandAction::kCollapse);
         return;
       }
       break;
@@ -340,7 +345,7 @@ void SchemeTreeView::AddItem(const QString& text, int image, int selectedImage) 
     return;
   }
   const NodeId item = m_tree.InsertNode(text.toStdU16String(), image, selectedImage,
-                                           parent == kNoNode ? kTopLevel : parent, kInsertLast);
+                                        parent == kNoNode ? kTopLevel : parent, kInsertLast);
   if (item == kNoNode) return;
   if (parent != kNoNode) SyncExpansion(parent, true);
   m_tree.SelectNode(item);
@@ -412,8 +417,7 @@ QMenu* SchemeTreeView::BuildContextMenu(const QPoint& pos) {
   if (hit != kNoNode) m_tree.SelectNode(hit);
   auto* menu = new QMenu(this);
   menu->setObjectName(QStringLiteral("menu132"));
-  QAction* folder =
-      menu->addAction(QStringLiteral("添加文件夹"), this, &SchemeTreeView::AddFolder);
+  QAction* folder = menu->addAction(QStringLiteral("添加文件夹"), this, &SchemeTreeView::AddFolder);
   QAction* type =
       menu->addAction(QStringLiteral("添加文件类型"), this, &SchemeTreeView::AddFileType);
   menu->addSeparator();

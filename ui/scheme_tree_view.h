@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "editor/scheme_editor.h"
-#include "ui/scheme_model.h"
 #include "ui/prompts.h"
+#include "ui/scheme_model.h"
 
 class QMenu;
 

@@ -7,13 +7,13 @@
 #include <atomic>
 #include <utility>
 
-#include "scheme/named_colors.h"
 #include <QLocale>
 #include <QTimer>
 #include <QTranslator>
+#include "scheme/named_colors.h"
 
-#include "ui/artwork.h"
 #include "settings/settings.h"
+#include "ui/artwork.h"
 #include "ui/prompts.h"
 #include "ui/tamsor_dlg.h"
 
@@ -36,14 +36,21 @@ void InstallPaletteColors(const QPalette& palette) {
   // The Windows system colour indices a palette role stands for; the rest keep their classic
   // values.
   const std::pair<int, QColor> roles[] = {
-      {4, palette.color(QPalette::Window)},       {5, palette.color(QPalette::Base)},
-      {7, palette.color(QPalette::WindowText)},   {8, palette.color(QPalette::Text)},
-      {13, palette.color(QPalette::Highlight)},   {14, palette.color(QPalette::HighlightedText)},
-      {15, palette.color(QPalette::Button)},      {16, palette.color(QPalette::Mid)},
+      {4, palette.color(QPalette::Window)},
+      {5, palette.color(QPalette::Base)},
+      {7, palette.color(QPalette::WindowText)},
+      {8, palette.color(QPalette::Text)},
+      {13, palette.color(QPalette::Highlight)},
+      {14, palette.color(QPalette::HighlightedText)},
+      {15, palette.color(QPalette::Button)},
+      {16, palette.color(QPalette::Mid)},
       {17, palette.color(QPalette::Disabled, QPalette::Text)},
-      {18, palette.color(QPalette::ButtonText)},  {20, palette.color(QPalette::Light)},
-      {21, palette.color(QPalette::Shadow)},      {22, palette.color(QPalette::Midlight)},
-      {23, palette.color(QPalette::ToolTipText)}, {24, palette.color(QPalette::ToolTipBase)},
+      {18, palette.color(QPalette::ButtonText)},
+      {20, palette.color(QPalette::Light)},
+      {21, palette.color(QPalette::Shadow)},
+      {22, palette.color(QPalette::Midlight)},
+      {23, palette.color(QPalette::ToolTipText)},
+      {24, palette.color(QPalette::ToolTipBase)},
       {26, palette.color(QPalette::Link)},
   };
   for (std::size_t i = 0; i < g_paletteColors.size(); ++i) {
@@ -90,8 +97,9 @@ bool EnsureReadableSettings(Prompts& prompts) {
   if (answer != 0) return false;
   std::string movedTo;
   if (const Status s = MoveSettingsStoreAside(&movedTo); !s.ok()) {
-    prompts.Message(nullptr, QStringLiteral("无法移开设置文件：\n%1").arg(QString::fromStdString(s.message())),
-                    Prompts::kError, false);
+    prompts.Message(
+        nullptr, QStringLiteral("无法移开设置文件：\n%1").arg(QString::fromStdString(s.message())),
+        Prompts::kError, false);
     return false;
   }
   prompts.Message(nullptr,

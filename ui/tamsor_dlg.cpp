@@ -25,14 +25,14 @@
 #include "platform/text.h"
 #include "platform/trash_history.h"
 #include "scheme/scheme_check.h"
-#include "ui/config_dlg.h"
 #include "settings/settings.h"
 #include "ui/about_dlg.h"
 #include "ui/artwork.h"
+#include "ui/config_dlg.h"
 #include "ui/directory_list.h"
-#include "ui/result_log.h"
 #include "ui/preview_dlg.h"
 #include "ui/prompts.h"
+#include "ui/result_log.h"
 
 namespace tamsor {
 
@@ -232,7 +232,8 @@ void TamsorDlg::InitDialog() {
   ReadCleanOptions(options);
   m_checkSavePathList->setChecked(options.savePathList == 1);
   if (options.savePathList == 1) {
-    for (const std::u16string& path : ReadList(kLastPathList).value_or(std::vector<std::u16string>())) {
+    for (const std::u16string& path :
+         ReadList(kLastPathList).value_or(std::vector<std::u16string>())) {
       m_listDirs->InsertIconItem(m_listDirs->count(), FromU16(path), 0);
     }
   }
@@ -368,11 +369,12 @@ void TamsorDlg::OnScanAndDelete() {
   if (!scheme.empty()) {
     std::string bytes;
     if (Status s = ReadSchemeFile(scheme, &bytes); !s.ok()) {
-      m_prompts.Message(this,
-                        QStringLiteral("当前方案无法使用，没有删除任何文件：\n%1\n%2\n"
-                                       "请在“设置信息”中选择其他方案。")
-                            .arg(QString::fromStdString(scheme), QString::fromStdString(s.message())),
-                        Prompts::kError, false);
+      m_prompts.Message(
+          this,
+          QStringLiteral("当前方案无法使用，没有删除任何文件：\n%1\n%2\n"
+                         "请在“设置信息”中选择其他方案。")
+              .arg(QString::fromStdString(scheme), QString::fromStdString(s.message())),
+          Prompts::kError, false);
       return;
     }
   }
@@ -394,19 +396,18 @@ void TamsorDlg::OnScanAndDelete() {
     m_request = request;
     m_previewing = true;
     m_undoWasShown = m_btnUndo->isVisible();
-    StartWorker(
-        [request = std::move(request), plan = m_plan.get()](CleanRun& run, GuiSink& sink) {
-          run.Preview(request, sink, plan);
-        },
-        true);
+    StartWorker([request = std::move(request), plan = m_plan.get()](
+                    CleanRun& run, GuiSink& sink) { run.Preview(request, sink, plan); },
+                true);
     return;
   }
   // Without a preview and without the trash, one click would delete for good: that is asked.
   if (request.recycle == 0 &&
       !m_prompts.ConfirmIrreversible(
           this,
-          QStringLiteral("不先预览，也不经过回收站：方案选中的文件和文件夹将被立即永久删除，无法恢复。"
-                         "确定要删除吗？"),
+          QStringLiteral(
+              "不先预览，也不经过回收站：方案选中的文件和文件夹将被立即永久删除，无法恢复。"
+              "确定要删除吗？"),
           QStringLiteral("永久删除"))) {
     m_statusText->setText(QStringLiteral("已取消：没有删除任何文件"));
     return;
@@ -468,19 +469,20 @@ void TamsorDlg::OnUndoLastRun() {
   long long runId = 0;
   if (history) s = LastUndoableRun(*history, &runId);
   if (!s.ok() || runId == 0) {
-    m_prompts.Message(this,
-                      s.ok() ? QStringLiteral("没有可以撤销的清理。")
-                             : QStringLiteral("无法读取清理历史：") + QString::fromStdString(s.message()),
-                      s.ok() ? Prompts::kInformation : Prompts::kError, false);
+    m_prompts.Message(
+        this,
+        s.ok() ? QStringLiteral("没有可以撤销的清理。")
+               : QStringLiteral("无法读取清理历史：") + QString::fromStdString(s.message()),
+        s.ok() ? Prompts::kInformation : Prompts::kError, false);
     return;
   }
   HistoryRun run;
   bool found = false;
   history->Run(runId, &run, &found);
-  const QString question =
-      QStringLiteral("把上次清理移到回收站的 %1 个文件和文件夹放回原处吗？\n"
-                     "原处已有同名文件的不会被覆盖，仍留在回收站里。")
-          .arg(run.entries - run.restored);
+  const QString question = QStringLiteral(
+                               "把上次清理移到回收站的 %1 个文件和文件夹放回原处吗？\n"
+                               "原处已有同名文件的不会被覆盖，仍留在回收站里。")
+                               .arg(run.entries - run.restored);
   if (!m_prompts.Message(this, question, Prompts::kQuestion, true)) return;
   m_listLog->ClearAll();
   m_undoing = true;
@@ -494,7 +496,7 @@ void TamsorDlg::OnUndoLastRun() {
     LogRow empty;
     sink.AddLogRow(empty);
     LogRow summary;
-    summary.text = !status.ok()   ? Utf8ToUtf16(status.message())
+    summary.text = !status.ok()    ? Utf8ToUtf16(status.message())
                    : stats.stopped ? u"已停止：" + FormatUndoSummary(stats) +
                                          u"其余的仍在回收站，可以再次撤销；"
                                    : FormatUndoSummary(stats);
@@ -530,12 +532,12 @@ void TamsorDlg::OnTimer() {
   } else if (!m_undoing) {
     const long long total = m_run->Total();
     const long long done = total > 0 ? std::min(m_run->Progress(), total) : m_run->Counted();
-    m_statusText->setText(
-        total > 0 ? QStringLiteral("已处理 %1 / %2 项，每秒 %3 项")
-                        .arg(done)
-                        .arg(total)
-                        .arg(static_cast<long long>(static_cast<double>(done) / secs))
-                  : QStringLiteral("正在统计：%1 项").arg(done));
+    m_statusText->setText(total > 0
+                              ? QStringLiteral("已处理 %1 / %2 项，每秒 %3 项")
+                                    .arg(done)
+                                    .arg(total)
+                                    .arg(static_cast<long long>(static_cast<double>(done) / secs))
+                              : QStringLiteral("正在统计：%1 项").arg(done));
   }
   if (batch.finished) FinishRun(batch.endClose);
 }
@@ -565,7 +567,8 @@ void TamsorDlg::FinishRun(bool endClose) {
     // What happened, where it is seen even with the log hidden.
     const CleanStats& st = m_run->Stats();
     m_statusText->setText(
-        QStringLiteral("%1：文件 %2 个、文件夹 %3 个，成功 %4 个、失败 %5 个%6，释放 %7，用时 %8 秒")
+        QStringLiteral(
+            "%1：文件 %2 个、文件夹 %3 个，成功 %4 个、失败 %5 个%6，释放 %7，用时 %8 秒")
             .arg(m_run->StopRequested() ? QStringLiteral("已停止") : QStringLiteral("完成"))
             .arg(st.files)
             .arg(st.folders)
@@ -668,7 +671,8 @@ void TamsorDlg::CloseRoutine() {
   if (!m_inTray) {
     WriteString(kWindowPos, QStringLiteral("%1,%2").arg(pos().x()).arg(pos().y()).toStdU16String());
     if (!isMaximized()) {
-      WriteString(kWindowSize, QStringLiteral("%1,%2").arg(width()).arg(m_shownHeight).toStdU16String());
+      WriteString(kWindowSize,
+                  QStringLiteral("%1,%2").arg(width()).arg(m_shownHeight).toStdU16String());
     }
   }
   if (m_inTray && m_tray) m_tray->hide();

@@ -108,10 +108,10 @@ class TamsorDlg : public QDialog {
   bool m_undoing = false;
   std::unique_ptr<UndoControl> m_undo;  // the undo under way: its progress and stop
   bool m_previewing = false;
-  bool m_undoWasShown = false;  // the undo button, before a preview that may come to nothing
+  bool m_undoWasShown = false;        // the undo button, before a preview that may come to nothing
   std::unique_ptr<CleanPlan> m_plan;  // the last preview's, kept while its run goes on
   CleanRequest m_request;             // what the preview was made for
-  QLabel* m_statusText = nullptr;  // the status bar's first part: progress, then the outcome
+  QLabel* m_statusText = nullptr;     // the status bar's first part: progress, then the outcome
   QElapsedTimer m_runClock;
   QPushButton* m_btnUndo = nullptr;
   QLabel* m_schemeName = nullptr;

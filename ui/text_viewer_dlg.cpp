@@ -26,9 +26,7 @@ QString DescriptionText() {
              "Microsoft Visual C++ 的中间文件（obj、ilk 等），内置方案还适用于 Visual Studio、"
              "CMake、Rust、Node.js、Python、.NET、Gradle 和 Maven；方案可以修改，并保存为 xml "
              "文件，下次再加载使用。\n\n■ 使用说明：\n\n") +
-         p +
-         QStringLiteral(
-             "1. 添加要清理的工程目录：点【添加目录】，或把文件夹拖进列表。\n\n") +
+         p + QStringLiteral("1. 添加要清理的工程目录：点【添加目录】，或把文件夹拖进列表。\n\n") +
          p +
          QStringLiteral(
              "2. 在“设置信息”中选择方案。方案是一棵规则树：文件夹规则（如 Debug）下的文件"
@@ -49,8 +47,7 @@ QString DescriptionText() {
          QStringLiteral(
              "5. 命令行：tamsor-cli clean 目录（--dry-run 只预览不删除），tamsor-cli undo "
              "撤销，tamsor-cli --help 查看全部命令。\n\n■ Bug及建议：\n\n") +
-         p +
-         QStringLiteral("使用中发现问题或有好的建议，欢迎告诉作者：\n") + p +
+         p + QStringLiteral("使用中发现问题或有好的建议，欢迎告诉作者：\n") + p +
          QStringLiteral("Tamsor 开发者\n") + p + QStringLiteral("tamsor.example.org\n\n") +
          Indent(30) + QStringLiteral("谢谢使用！\n");
 }

@@ -44,8 +44,7 @@ struct CleanOptionsCli {
 };
 
 // One line on the terminal, redrawn in place.
-void DrawProgress(const CleanRun& run, std::chrono::steady_clock::time_point start,
-                  bool counting) {
+void DrawProgress(const CleanRun& run, std::chrono::steady_clock::time_point start, bool counting) {
   const double secs =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   char line[160];
@@ -127,7 +126,8 @@ void Clean(CommandContext& ctx, const CleanOptionsCli& o) {
   request.dirs = o.dirs;
   bool refused = false;
   if (request.dirs.empty()) {
-    for (const std::u16string& d : ReadList(kLastPathList).value_or(std::vector<std::u16string>())) {
+    for (const std::u16string& d :
+         ReadList(kLastPathList).value_or(std::vector<std::u16string>())) {
       std::string dir = Utf16ToUtf8(d);
       // Relative to what? The saved list holds absolute paths only.
       if (!IsAbsolutePath(dir)) {
@@ -198,8 +198,8 @@ void AddCleanCommand(CLI::App& app, CommandContext& ctx) {
   CLI::Option* scheme = clean->add_option("--scheme", o->scheme, "Use this scheme file");
   CLI::Option* builtin = clean->add_flag("--builtin", o->builtin, "Use the built-in scheme");
   scheme->excludes(builtin);
-  CLI::Option* preset = clean->add_option("--preset", o->preset,
-                                          "Use the built-in scheme NAME (see: scheme list)");
+  CLI::Option* preset =
+      clean->add_option("--preset", o->preset, "Use the built-in scheme NAME (see: scheme list)");
   preset->excludes(scheme)->excludes(builtin);
   // One value a use: a DIR after it is never taken for a second glob.
   clean
@@ -208,8 +208,9 @@ void AddCleanCommand(CLI::App& app, CommandContext& ctx) {
                    "relative to each DIR ('**' for any folders); an absolute path inside a DIR; "
                    "else a name at any depth (repeat the option for more)")
       ->allow_extra_args(false);
-  clean->add_option("--older-than", o->olderThan,
-                    "Leave alone each folder of a DIR in which anything changed within DAYS days")
+  clean
+      ->add_option("--older-than", o->olderThan,
+                   "Leave alone each folder of a DIR in which anything changed within DAYS days")
       ->check(CLI::NonNegativeNumber);
   CLI::Option* permanent = clean->add_flag("--permanent", o->permanent, "Delete files permanently");
   CLI::Option* trash = clean->add_flag("--trash", o->trash, "Move files into the trash");

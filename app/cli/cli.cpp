@@ -8,7 +8,8 @@
 
 namespace tamsor {
 
-int RunCli(FileSystem& fs, int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+int RunCli(FileSystem& fs, int argc, const char* const* argv, std::ostream& out,
+           std::ostream& err) {
   CLI::App app{"Tamsor: removes build intermediates from project folders.", "tamsor-cli"};
   app.require_subcommand(1);
   app.set_version_flag("--version", std::string("tamsor-cli ") + TAMSOR_VERSION);

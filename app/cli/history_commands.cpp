@@ -28,7 +28,9 @@ std::unique_ptr<TrashHistory> OpenHistory(CommandContext& ctx) {
   return history;
 }
 
-std::string LocalTime(long long seconds) { return LocalTimeText(seconds, "%Y-%m-%d %H:%M:%S"); }
+std::string LocalTime(long long seconds) {
+  return LocalTimeText(seconds, "%Y-%m-%d %H:%M:%S");
+}
 
 void ListHistory(CommandContext& ctx) {
   auto history = OpenHistory(ctx);
@@ -62,8 +64,10 @@ void ListHistory(CommandContext& ctx) {
     for (const std::string& d : r.dirs) dirs += (dirs.empty() ? "" : ", ") + Printable(d);
     ctx.out << r.id << '\t' << LocalTime(r.started) << '\t' << r.entries
             << (r.finished ? "" : " (interrupted)")
-            << (RunUndone(r) ? " (undone)" : r.restored > 0 ? " (partly undone)" : "") << '\t'
-            << restorable << '\t' << dirs << '\n';
+            << (RunUndone(r)     ? " (undone)"
+                : r.restored > 0 ? " (partly undone)"
+                                 : "")
+            << '\t' << restorable << '\t' << dirs << '\n';
   }
 }
 
@@ -108,8 +112,8 @@ void Undo(CommandContext& ctx, long long runId, bool json) {
 }  // namespace
 
 void AddHistoryCommands(CLI::App& app, CommandContext& ctx) {
-  CLI::App* history = app.add_subcommand(
-      "history", "List the runs that moved files into the trash (newest first)");
+  CLI::App* history =
+      app.add_subcommand("history", "List the runs that moved files into the trash (newest first)");
   history->callback([&ctx] { ListHistory(ctx); });
 
   struct UndoOptions {

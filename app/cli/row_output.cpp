@@ -18,8 +18,8 @@ void CliSink::AddLogRow(const LogRow& row) {
     m_out << "{\"path\":" << JsonString(path)
           << ",\"kind\":" << (row.kind == kLogFolder ? "\"folder\"" : "\"file\"") << ",\"ok\":"
           << (row.outcome == kOutcomePreview || row.outcome == kOutcomeSkipped ? "null"
-              : row.outcome == kOutcomeSucceeded                             ? "true"
-                                                                              : "false")
+              : row.outcome == kOutcomeSucceeded                               ? "true"
+                                                                               : "false")
           << ",\"bytes\":" << row.bytes;
     if (row.contained >= 0) m_out << ",\"files\":" << row.contained;
     if (!row.why.empty()) m_out << ",\"rule\":" << JsonString(Printable(row.why));
@@ -62,7 +62,8 @@ void CliSink::OnFinished(const CleanStats& s, bool) {
     }
     m_out << "}}\n";
   } else if (others) {
-    for (const std::string& trash : *otherTrashes) m_out << "另用回收站：" << Printable(trash) << '\n';
+    for (const std::string& trash : *otherTrashes)
+      m_out << "另用回收站：" << Printable(trash) << '\n';
   }
   m_out.flush();
 }

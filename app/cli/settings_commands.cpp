@@ -97,11 +97,12 @@ void Show(CommandContext& ctx) {
   }
   for (const Known& k : KnownSettings()) {
     const bool stored = std::any_of(all->begin(), all->end(), [&k](const StoredSetting& v) {
-      return v.name == k.name || (k.kind == Kind::kList && v.name.starts_with(std::u16string(k.name) + u"\\"));
+      return v.name == k.name ||
+             (k.kind == Kind::kList && v.name.starts_with(std::u16string(k.name) + u"\\"));
     });
     if (stored) continue;
-    ctx.out << Utf16ToUtf8(k.name) << '\t' << KindWord(k.kind) << '\t'
-            << Utf16ToUtf8(k.defaultText) << "\tdefault\n";
+    ctx.out << Utf16ToUtf8(k.name) << '\t' << KindWord(k.kind) << '\t' << Utf16ToUtf8(k.defaultText)
+            << "\tdefault\n";
   }
 }
 
@@ -197,7 +198,8 @@ void AddSettingsCommands(CLI::App& app, CommandContext& ctx) {
                        "stored with its default, NAME<TAB>KIND<TAB>DEFAULT<TAB>default")
       ->callback([&ctx] { Show(ctx); });
 
-  CLI::App* get = settings->add_subcommand("get", "Print one value (its default, said on stderr, when none is stored)");
+  CLI::App* get = settings->add_subcommand(
+      "get", "Print one value (its default, said on stderr, when none is stored)");
   get->add_option("NAME", *name, "Setting name")->required();
   get->callback([&ctx, name] { Get(ctx, *name); });
 

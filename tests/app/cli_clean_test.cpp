@@ -82,7 +82,8 @@ TEST_F(CliClean, jsonRowsSayWhyADeletionFailed) {
             lines.end());
   EXPECT_EQ(lines.back(),
             "{\"summary\":{\"total\":4,\"folders\":1,\"files\":3,\"succeeded\":3,\"failed\":1,"
-            "\"bytes\":" + std::to_string(a + x) + "}}");  // the space a.obj and Debug/x.obj held
+            "\"bytes\":" +
+                std::to_string(a + x) + "}}");  // the space a.obj and Debug/x.obj held
 }
 
 TEST_F(CliClean, dryRunDeletesNothing) {
@@ -99,7 +100,8 @@ TEST_F(CliClean, dryRunDeletesNothing) {
             "{\"path\":\"" + p + "/Debug/\",\"kind\":\"folder\",\"ok\":null,\"bytes\":0}");
   EXPECT_EQ(lines[3],
             "{\"summary\":{\"total\":3,\"folders\":1,\"files\":2,\"succeeded\":3,\"failed\":0,"
-            "\"bytes\":" + std::to_string(bytes) + "}}");
+            "\"bytes\":" +
+                std::to_string(bytes) + "}}");
   EXPECT_EQ(Lines(Cli({"clean", "--dry-run", p}).out)[2], p + "/Debug/\t文件夹\t预览");
 }
 
@@ -137,10 +139,8 @@ TEST_F(CliClean, aDirectoryArgumentIsNeverAGlobAndTheSavedListStaysOut) {
   SettingList(kLastPathList, list, 0);
   const std::string c = dir / "C";
   const std::vector<std::vector<std::string>> orders = {
-      {"--exclude", "x.obj", c},
-      {"--exclude=x.obj", c},
-      {c, "--exclude", "x.obj"},
-      {"--exclude", "x.obj", "--exclude", "*.pdb", c},
+      {"--exclude", "x.obj", c},    {"--exclude=x.obj", c},
+      {c, "--exclude", "x.obj"},    {"--exclude", "x.obj", "--exclude", "*.pdb", c},
       {"--exclude=x.obj", "--", c},
   };
   for (const std::vector<std::string>& order : orders) {
@@ -151,7 +151,8 @@ TEST_F(CliClean, aDirectoryArgumentIsNeverAGlobAndTheSavedListStaysOut) {
     EXPECT_EQ(r.status, kExitOk) << r.err;
     EXPECT_NE(r.out.find(c + "/y.obj\t文件\t预览"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find(c + "/x.obj\t文件\t跳过"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("失败：0 个；跳过：1 个；\n"), std::string::npos) << "the summary counts it";
+    EXPECT_NE(r.out.find("失败：0 个；跳过：1 个；\n"), std::string::npos)
+        << "the summary counts it";
     EXPECT_EQ(r.out.find(dir / "A"), std::string::npos) << r.out;
   }
   // An exclusion that can never match is refused before anything is looked at.
@@ -172,8 +173,8 @@ TEST(CliCleanFresh, theDefaultRunDeletesWhatTheTreeShows) {
                               "assets/cube.obj", "App.ncb"});
   const test::CliResult r = Cli({"clean", "--permanent", dir.path()});
   ASSERT_EQ(r.status, kExitOk) << r.err;
-  EXPECT_EQ(test::ListTree(dir.path()),
-            (std::vector<std::string>{"Release/", "Release/App.exe", "assets/", "assets/cube.obj"}));
+  EXPECT_EQ(test::ListTree(dir.path()), (std::vector<std::string>{"Release/", "Release/App.exe",
+                                                                  "assets/", "assets/cube.obj"}));
 }
 
 TEST_F(CliClean, badInputDeletesNothing) {
@@ -216,7 +217,9 @@ TEST_F(CliClean, namesPrintSafelyAndUnambiguously) {
       {"bad\xFF.obj", "bad\\xFF.obj"},
       {"bad\xEF\xBF\xBD.obj", "bad\xEF\xBF\xBD.obj"},  // a real U+FFFD stays itself
       {"esc\x1B[31m.obj", "esc\\x1B[31m.obj"},
-      {"csi\xC2\x9B" "2J.obj", "csi\\xC2\\x9B2J.obj"},
+      {"csi\xC2\x9B"
+       "2J.obj",
+       "csi\\xC2\\x9B2J.obj"},
       {"back\\slash.obj", "back\\\\slash.obj"},
       {"\xE4\xB8\xAD.obj", "\xE4\xB8\xAD.obj"},
   };
@@ -225,7 +228,7 @@ TEST_F(CliClean, namesPrintSafelyAndUnambiguously) {
   ASSERT_EQ(r.status, kExitOk) << r.err;
   for (const auto& [name, shown] : cases) {
     EXPECT_NE(r.out.find(dir / "N/" + shown + "\t文件\t预览\n"), std::string::npos) << shown << "\n"
-                                                                                   << r.out;
+                                                                                    << r.out;
   }
   EXPECT_EQ(r.out.find('\x1B'), std::string::npos);
   // JSON strings carry the same escapes, so two names never read alike there either.
@@ -258,8 +261,8 @@ TEST_F(CliClean, failuresAreNeverSilent) {
   EXPECT_NE(r.out.find(dir / "gone/\t文件夹\t失败\t"), std::string::npos) << r.out;
 
   // Output that cannot be written is a failure too.
-  const std::string cmd =
-      std::string(TAMSOR_CLI_PATH) + " clean --dry-run --builtin '" + p + "' > /dev/full 2>/dev/null";
+  const std::string cmd = std::string(TAMSOR_CLI_PATH) + " clean --dry-run --builtin '" + p +
+                          "' > /dev/full 2>/dev/null";
   const int status = std::system(cmd.c_str());
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kExitFailed) << status;
 }

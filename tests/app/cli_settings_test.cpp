@@ -30,8 +30,9 @@ class CliSettings : public ::testing::Test {
 
 TEST_F(CliSettings, setGetAndShowInEnumerationOrder) {
   // Nothing stored: the default, said to be one.
-  for (const auto& [name, shown] : {std::pair{"EndClose", "0\n"}, std::pair{"DeleteToRecycle", "1\n"},
-                                    std::pair{"InitStartTree", "\n"}, std::pair{"ScopeRules", "1\n"}}) {
+  for (const auto& [name, shown] :
+       {std::pair{"EndClose", "0\n"}, std::pair{"DeleteToRecycle", "1\n"},
+        std::pair{"InitStartTree", "\n"}, std::pair{"ScopeRules", "1\n"}}) {
     const test::CliResult r = Cli({"settings", "get", name});
     EXPECT_EQ(r.status, kExitOk) << name;
     EXPECT_EQ(r.out, shown) << name;
@@ -162,7 +163,8 @@ TEST_F(CliSettings, listReadsAreNeverTorn) {
 TEST_F(CliSettings, tooLongAStringIsAUsageErrorThatSaysTheLimit) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"settings", "set", "InitStartTree", std::string(5000, 'x')},
-        std::vector<std::string>{"settings", "set-list", "TreesList", "a", std::string(5000, 'x')}}) {
+        std::vector<std::string>{"settings", "set-list", "TreesList", "a",
+                                 std::string(5000, 'x')}}) {
     const test::CliResult r = Cli(args);
     EXPECT_EQ(r.status, kExitUsage);
     EXPECT_NE(r.err.find("at most 4095 characters"), std::string::npos) << r.err;

@@ -9,9 +9,9 @@
 #include <fcntl.h>
 
 #include <chrono>
-#include <ctime>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -76,7 +76,8 @@ TEST_F(CliUndo, undoPutsBackTheLastRunAndNeverReplaces) {
   test::CliResult u = Cli({"undo"});
   ASSERT_EQ(u.status, kExitOk) << u.err;
   EXPECT_NE(u.out.find(p + "/Debug/x.obj\t文件\t成功\n"), std::string::npos) << u.out;
-  EXPECT_NE(u.out.find("共恢复文件和目录：3 个；失败：0 个；已不在回收站：0 个；"), std::string::npos);
+  EXPECT_NE(u.out.find("共恢复文件和目录：3 个；失败：0 个；已不在回收站：0 个；"),
+            std::string::npos);
   EXPECT_EQ(test::ListTree(dir.path()), before) << "the emptied Debug folder is made again";
   EXPECT_EQ(Cli({"undo"}).status, kExitFailed) << "nothing left to undo";
 
@@ -99,7 +100,8 @@ TEST_F(CliUndo, undoPutsBackTheLastRunAndNeverReplaces) {
 // A trash at the top of another file system is made there on first use: the run says where,
 // once in the log and again with the summary.
 TEST_F(CliUndo, aTrashOtherThanTheHomeOneIsSaid) {
-  struct stat shm {}, home {};
+  struct stat shm {
+  }, home{};
   if (::stat("/dev/shm", &shm) != 0 || ::stat(m_data.path().c_str(), &home) != 0 ||
       shm.st_dev == home.st_dev || ::access("/dev/shm", W_OK) != 0) {
     GTEST_SKIP() << "no writable file system other than the home trash's";
@@ -203,7 +205,8 @@ TEST_F(CliUndo, aTamperedTrashRecordNeverSendsARestoreElsewhere) {
   std::vector<TrashedEntry> moved(3);
   for (int i = 0; i < 3; ++i) {
     const std::string name = std::string(1, static_cast<char>('a' + i)) + ".obj";
-    ASSERT_TRUE(trash.MoveAt(debug, p + "/Debug", name.c_str(), &moved[static_cast<std::size_t>(i)]).ok());
+    ASSERT_TRUE(
+        trash.MoveAt(debug, p + "/Debug", name.c_str(), &moved[static_cast<std::size_t>(i)]).ok());
   }
   ::close(debug);
   record.reset();  // killed: nothing recorded, the run never finished
@@ -246,8 +249,8 @@ TEST_F(CliUndo, killedRunIsUndoneCompletely) {
   ASSERT_GE(pid, 0);
   if (pid == 0) {
     std::freopen("/dev/null", "w", stdout);
-    ::execl(TAMSOR_CLI_PATH, TAMSOR_CLI_PATH, "clean", "--trash", "--builtin",
-            (dir / "P").c_str(), static_cast<char*>(nullptr));
+    ::execl(TAMSOR_CLI_PATH, TAMSOR_CLI_PATH, "clean", "--trash", "--builtin", (dir / "P").c_str(),
+            static_cast<char*>(nullptr));
     ::_exit(127);
   }
   // Kill it once some (but, we hope, not all) files have moved: one batch or a few.
@@ -277,8 +280,8 @@ TEST_F(CliUndo, killedRunIsUndoneCompletely) {
 
 // Other trash programs list and restore what we trash, odd names included.
 TEST_F(CliUndo, otherTrashProgramsSeeOurEntries) {
-  const std::vector<std::string> names = {"with space.obj", "100%.obj", "中文.obj",
-                                          "new\nline.obj", "bad\xFF.obj"};
+  const std::vector<std::string> names = {"with space.obj", "100%.obj", "中文.obj", "new\nline.obj",
+                                          "bad\xFF.obj"};
   std::vector<std::string> entries;
   for (const std::string& n : names) entries.push_back("P/" + n);
   test::MakeTree(dir.path(), entries);
@@ -293,7 +296,7 @@ TEST_F(CliUndo, otherTrashProgramsSeeOurEntries) {
       EXPECT_NE(listed.find(dir / "P/bad\xEF\xBF\xBD.obj"), std::string::npos) << listed;
     } else {
       EXPECT_NE(listed.find(" " + (dir / "P/" + n) + "\n"), std::string::npos) << n << "\n"
-                                                                                 << listed;
+                                                                               << listed;
     }
   }
 
@@ -320,7 +323,8 @@ TEST_F(CliUndo, otherTrashProgramsSeeOurEntries) {
   EXPECT_EQ(u.status, kExitFailed) << u.err;
   EXPECT_NE(u.out.find(dir / "P/100%.obj\t文件\t失败\tno longer in the trash"), std::string::npos)
       << u.out;
-  EXPECT_NE(u.out.find("共恢复文件和目录：2 个；失败：0 个；已不在回收站：3 个；"), std::string::npos)
+  EXPECT_NE(u.out.find("共恢复文件和目录：2 个；失败：0 个；已不在回收站：3 个；"),
+            std::string::npos)
       << u.out;
   EXPECT_EQ(test::ListTree(dir.path()).size(), names.size() + 1);
 }

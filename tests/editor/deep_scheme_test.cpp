@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "scheme/rule_tree.h"
 #include "editor/scheme_editor.h"
+#include "scheme/rule_tree.h"
 #include "scheme/xml_document.h"
 #include "tests/support/test_support.h"
 

@@ -7,11 +7,11 @@
 #include <utility>
 #include <vector>
 
+#include "editor/scheme_editor.h"
 #include "platform/text.h"
 #include "scheme/named_colors.h"
 #include "scheme/xml_document.h"
 #include "tests/editor/incremental_loader.h"
-#include "editor/scheme_editor.h"
 
 namespace tamsor {
 
@@ -36,10 +36,8 @@ NodeId InsertNodeFromElement(SchemeEditor* tree, XmlElement* element, NodeId par
     data.separator = ParseLeadingInt(v);
   const bool separator = data.separator != 0;
   if (!separator) {
-    if (auto v = element->ReadAttribute(u"checked"); !v.empty())
-      data.checked = ParseLeadingInt(v);
-    if (auto v = element->ReadAttribute(u"enabled"); !v.empty())
-      data.enabled = ParseLeadingInt(v);
+    if (auto v = element->ReadAttribute(u"checked"); !v.empty()) data.checked = ParseLeadingInt(v);
+    if (auto v = element->ReadAttribute(u"enabled"); !v.empty()) data.enabled = ParseLeadingInt(v);
   }
   if (auto v = element->ReadAttribute(u"text-color"); !v.empty()) {
     data.textColor = NamedColors::FromText(v).ToColorRef();

@@ -18,7 +18,6 @@ NodeId InsertNodeFromElement(SchemeEditor* tree, XmlElement* element, NodeId par
 
 // Inserts every descendant of the element, depth first. 1 when all were inserted; 0 at the first
 // refusal, keeping what was inserted before it.
-int LoadElementChildren(SchemeEditor* tree, XmlDocument& doc, XmlElement* element,
-                        NodeId parent);
+int LoadElementChildren(SchemeEditor* tree, XmlDocument& doc, XmlElement* element, NodeId parent);
 
 }  // namespace tamsor

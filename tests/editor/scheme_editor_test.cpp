@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "editor/scheme_editor.h"
 #include "platform/text.h"
 #include "scheme/default_scheme.h"
-#include "editor/scheme_editor.h"
 
 namespace tamsor {
 namespace {
@@ -65,9 +65,8 @@ TEST_F(DefaultSchemeTree, loadsFiftyOneItemsWithTheirChecksAndPictures) {
     int picture;  // BoxPictureOf
   };
   const Case cases[] = {
-      {u"Project", 0, kBoxPartial}, {u"Debug", 1, kBoxChecked},
-      {u"Release", 0, kBoxPartial}, {u"debug", 1, kBoxChecked},
-      {u"release", 0, kBoxPartial}, {u"res", 0, kBoxUnchecked},
+      {u"Project", 0, kBoxPartial}, {u"Debug", 1, kBoxChecked},   {u"Release", 0, kBoxPartial},
+      {u"debug", 1, kBoxChecked},   {u"release", 0, kBoxPartial}, {u"res", 0, kBoxUnchecked},
       {u"*.aps", 1, kBoxChecked},   {u"*.cpp", 0, kBoxUnchecked},
   };
   for (const Case& c : cases) {
@@ -101,9 +100,7 @@ TEST_F(DefaultSchemeTree, checkingTheLastUncheckedFileTypeChecksItsFolder) {
 
 TEST_F(DefaultSchemeTree, clickingAPartlyCheckedFolderChecksThenUnchecksItsBranch) {
   const NodeId release = Item(u"Release");
-  const auto toggle = [&](NodeId h) {
-    tree.SetNodeCheck(h, tree.GetNodeData(h)->checked ? 0 : 1);
-  };
+  const auto toggle = [&](NodeId h) { tree.SetNodeCheck(h, tree.GetNodeData(h)->checked ? 0 : 1); };
   toggle(release);
   for (NodeId c = tree.GetChildItem(release); c; c = tree.GetNextSiblingItem(c)) {
     EXPECT_EQ(tree.GetNodeCheck(c), 1);

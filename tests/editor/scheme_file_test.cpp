@@ -7,13 +7,13 @@
 #include <filesystem>
 #include <string>
 
+#include "editor/scheme_editor.h"
 #include "platform/text.h"
 #include "scheme/builtin_schemes.h"
 #include "scheme/default_scheme.h"
 #include "scheme/named_colors.h"
-#include "editor/scheme_editor.h"
-#include "tests/support/test_support.h"
 #include "tests/editor/tree_test_support.h"
+#include "tests/support/test_support.h"
 
 namespace tamsor {
 namespace {

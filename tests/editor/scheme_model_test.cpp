@@ -10,13 +10,13 @@
 #include <tuple>
 #include <vector>
 
+#include "editor/scheme_editor.h"
 #include "platform/text.h"
 #include "scheme/default_scheme.h"
 #include "scheme/rule_tree.h"
 #include "scheme/scheme.h"
-#include "tests/support/test_support.h"
 #include "tests/editor/incremental_loader.h"
-#include "editor/scheme_editor.h"
+#include "tests/support/test_support.h"
 
 namespace tamsor {
 namespace {
@@ -102,10 +102,10 @@ std::vector<ItemRow> Items(const SchemeEditor& tree) {
     int selected = 0;
     tree.GetItemImage(h, image, selected);
     const NodeRecord* d = tree.GetNodeData(h);
-    rows.emplace_back(depth, tree.ItemTextRef(h), image, tree.ShownBox(h),
-                      tree.GetNodeCheck(h), d->checked, d->enabled, d->separator != 0 ? 1 : 0,
-                      d->descendants, d->checkedDescendants, d->separatorDescendants,
-                      d->note.value_or(u"-"), d->noteWidth, d->textColor, d->backColor);
+    rows.emplace_back(depth, tree.ItemTextRef(h), image, tree.ShownBox(h), tree.GetNodeCheck(h),
+                      d->checked, d->enabled, d->separator != 0 ? 1 : 0, d->descendants,
+                      d->checkedDescendants, d->separatorDescendants, d->note.value_or(u"-"),
+                      d->noteWidth, d->textColor, d->backColor);
   });
   return rows;
 }

@@ -4,12 +4,12 @@
 
 #include <string>
 
+#include "editor/scheme_editor.h"
 #include "scheme/default_scheme.h"
 #include "scheme/scheme.h"
-#include "editor/scheme_editor.h"
 #include "scheme/xml_document.h"
-#include "tests/support/test_support.h"
 #include "tests/editor/tree_test_support.h"
+#include "tests/support/test_support.h"
 
 namespace tamsor {
 namespace {

@@ -276,10 +276,11 @@ TEST_F(CleanRunTest, oneSchemeForTheWholeRun) {
 
 TEST_F(CleanRunTest, schemeThatCannotBeUsedStopsTheRunBeforeAnythingGoes) {
   test::MakeTree(dir.path(), {"P/a.obj"});
-  test::WriteFile(dir / "garbage.xml", std::string("\x7f" "ELF\x02\x01", 6));
+  test::WriteFile(dir / "garbage.xml", std::string("\x7f"
+                                                   "ELF\x02\x01",
+                                                   6));
   test::WriteFile(dir / "half.xml", test::Utf16LeBytes("<root name=\"P\"><item name=\"x\">", true));
-  const std::vector<std::string> bad = {dir / "missing.xml", dir / "garbage.xml",
-                                        dir / "half.xml"};
+  const std::vector<std::string> bad = {dir / "missing.xml", dir / "garbage.xml", dir / "half.xml"};
   for (const std::string& path : bad) {
     SCOPED_TRACE(path);
     RecordingSink rows;
@@ -544,10 +545,10 @@ TEST_F(CleanRunTest, planLeavesWhatChangedSinceThePreview) {
   run.RunPlan(plan, request, runSink);
   std::vector<std::string> rows(runSink.rows.begin(), runSink.rows.end() - 2);
   std::sort(rows.begin(), rows.end());
-  EXPECT_EQ(rows, (std::vector<std::string>{
-                      "P/Debug/x.obj|文件|成功", "P/Debug/|文件夹|跳过", "P/gone.obj|文件|跳过",
-                      "P/replaced.obj|文件|跳过", "P/same.obj|文件|成功", "P/sub/Debug/|文件夹|跳过",
-                      "P/sub/s.obj|文件|跳过", "Q/|文件夹|失败"}));
+  EXPECT_EQ(rows, (std::vector<std::string>{"P/Debug/x.obj|文件|成功", "P/Debug/|文件夹|跳过",
+                                            "P/gone.obj|文件|跳过", "P/replaced.obj|文件|跳过",
+                                            "P/same.obj|文件|成功", "P/sub/Debug/|文件夹|跳过",
+                                            "P/sub/s.obj|文件|跳过", "Q/|文件夹|失败"}));
   EXPECT_EQ(test::ListTree(outside.path()), (std::vector<std::string>{"Debug/", "o.obj"}));
   EXPECT_TRUE(fs::exists(dir / "P/new.obj"));
   EXPECT_TRUE(fs::exists(dir / "P/replaced.obj"));
@@ -618,7 +619,8 @@ TEST_F(CleanRunTest, planIntoTheTrashCanBeUndone) {
   auto history = TrashHistory::Open(request.historyPath, &s);
   ASSERT_TRUE(history) << s.message();
   UndoStats undone;
-  ASSERT_TRUE(UndoRun(*history, run.HistoryRunId(), runSink, &undone, test::SystemFileSystem()).ok());
+  ASSERT_TRUE(
+      UndoRun(*history, run.HistoryRunId(), runSink, &undone, test::SystemFileSystem()).ok());
   EXPECT_EQ(undone.restored, 2);
   EXPECT_EQ(test::ListTree(dir.path()),
             (std::vector<std::string>{"P/", "P/Debug/", "P/Debug/x.obj", "P/a.obj"}));

@@ -13,7 +13,9 @@
 namespace tamsor {
 namespace {
 
-long long Count(const std::string& dir) { return CountEntries(dir, nullptr, nullptr, test::SystemFileSystem()); }
+long long Count(const std::string& dir) {
+  return CountEntries(dir, nullptr, nullptr, test::SystemFileSystem());
+}
 
 TEST(CountEntries, countsFilesAndFoldersAtEveryDepthNeverFollowingLinks) {
   test::TempDir dir;

@@ -20,7 +20,9 @@ class RowSets : public CleanSink {
     if (row.kind == kLogSummary) return;
     std::string path = row.path.substr(std::min(row.path.size(), m_root.size() + 1));
     if (row.kind == kLogFolder) path += '/';
-    (row.outcome == kOutcomeSkipped ? skipped : row.outcome == kOutcomeFailed ? failed : done)
+    (row.outcome == kOutcomeSkipped  ? skipped
+     : row.outcome == kOutcomeFailed ? failed
+                                     : done)
         .insert(path);
     if (row.outcome == kOutcomeSkipped) reasons.push_back(path + ": " + row.error);
     if (!row.why.empty()) why.push_back(path + ": " + row.why);

@@ -33,20 +33,53 @@ using Sink = test::RowSets;
 
 // Projects with the intermediates of each toolchain and the look-alikes that must stay.
 const std::vector<std::string> kProjects = {
-    "vs/App.sln", "vs/App.vcxproj", "vs/Properties/app.manifest", "vs/Debug/a.obj",
-    "vs/Debug/App.tlog/CL.read.1.tlog", "vs/Debug/App.exe", "vs/x64/Release/b.obj",
-    "vs/x64/Release/App.iobj", "vs/models/cube.obj", "vs/tools/nasm.exe", "vs/data/1abc.pdb",
-    "vs/.vs/App/v16/Browse.VC.db", "vs/ipch/x.ipch", "vs/setup.exe", "vs/App.vcxproj.user",
+    "vs/App.sln",
+    "vs/App.vcxproj",
+    "vs/Properties/app.manifest",
+    "vs/Debug/a.obj",
+    "vs/Debug/App.tlog/CL.read.1.tlog",
+    "vs/Debug/App.exe",
+    "vs/x64/Release/b.obj",
+    "vs/x64/Release/App.iobj",
+    "vs/models/cube.obj",
+    "vs/tools/nasm.exe",
+    "vs/data/1abc.pdb",
+    "vs/.vs/App/v16/Browse.VC.db",
+    "vs/ipch/x.ipch",
+    "vs/setup.exe",
+    "vs/App.vcxproj.user",
     "vs/App.sdf",
-    "rs/Cargo.toml", "rs/Cargo.lock", "rs/target/debug/app", "rs/sub/target/notes.txt",
-    "nd/package.json", "nd/package-lock.json", "nd/node_modules/x/i.js", "nd/dist/b.js",
-    "py/pyproject.toml", "py/pkg/__pycache__/m.pyc", "py/pkg/m.py", "py/.venv/lib/x.pyc",
+    "rs/Cargo.toml",
+    "rs/Cargo.lock",
+    "rs/target/debug/app",
+    "rs/sub/target/notes.txt",
+    "nd/package.json",
+    "nd/package-lock.json",
+    "nd/node_modules/x/i.js",
+    "nd/dist/b.js",
+    "py/pyproject.toml",
+    "py/pkg/__pycache__/m.pyc",
+    "py/pkg/m.py",
+    "py/.venv/lib/x.pyc",
     "py/app.egg-info/PKG-INFO",
-    "cm/CMakeLists.txt", "cm/build/CMakeCache.txt", "cm/build/CMakeFiles/x.o", "cm/src/a.c",
-    "cm/src/b.o", "cm/out/notes.txt", "cm/make/Makefile", "cm/make/m.o",
-    "dn/App.csproj", "dn/bin/App.dll", "dn/obj/x.cache", "dn2/bin/tool.sh",
-    "jv/build.gradle.kts", "jv/build/classes/A.class", "jv/gradle/wrapper/gradle-wrapper.jar",
-    "jv/.gradle/x", "mv/pom.xml", "mv/target/x.jar",
+    "cm/CMakeLists.txt",
+    "cm/build/CMakeCache.txt",
+    "cm/build/CMakeFiles/x.o",
+    "cm/src/a.c",
+    "cm/src/b.o",
+    "cm/out/notes.txt",
+    "cm/make/Makefile",
+    "cm/make/m.o",
+    "dn/App.csproj",
+    "dn/bin/App.dll",
+    "dn/obj/x.cache",
+    "dn2/bin/tool.sh",
+    "jv/build.gradle.kts",
+    "jv/build/classes/A.class",
+    "jv/gradle/wrapper/gradle-wrapper.jar",
+    "jv/.gradle/x",
+    "mv/pom.xml",
+    "mv/target/x.jar",
 };
 
 const std::map<std::string, std::set<std::string>> kDeletedBy = {
@@ -66,9 +99,10 @@ class RulesRun : public ::testing::Test {
   void SetUp() override {
     test::MakeTree(dir.path(), kProjects);
     // An out-of-source build: its cache names the sources' folder.
-    test::WriteFile(dir / "cm/build/CMakeCache.txt",
-                    "# This is the CMakeCache file.\nCMAKE_HOME_DIRECTORY:INTERNAL=" + (dir / "cm") +
-                        "\nCMAKE_CACHEFILE_DIR:INTERNAL=" + (dir / "cm/build") + "\n");
+    test::WriteFile(
+        dir / "cm/build/CMakeCache.txt",
+        "# This is the CMakeCache file.\nCMAKE_HOME_DIRECTORY:INTERNAL=" + (dir / "cm") +
+            "\nCMAKE_CACHEFILE_DIR:INTERNAL=" + (dir / "cm/build") + "\n");
   }
   CleanRequest Request(const std::string& preset, int recycle = 0) {
     CleanRequest r;
@@ -100,11 +134,11 @@ TEST_F(RulesRun, eachBuiltinSchemeDeletesItsIntermediatesAndNothingElse) {
   EXPECT_EQ(sink.done, all);
   EXPECT_EQ(sink.skipped, std::set<std::string>{"py/.venv/"});
   // What must stay did.
-  for (const char* kept : {"vs/Properties/app.manifest", "vs/models/cube.obj", "vs/tools/nasm.exe",
-                           "vs/setup.exe", "vs/data/1abc.pdb", "vs/Debug/App.exe",
-                           "cm/src/b.o", "rs/Cargo.lock", "rs/sub/target/notes.txt",
-                           "nd/dist/b.js", "nd/package-lock.json", "py/.venv/lib/x.pyc",
-                           "cm/src/a.c", "dn2/bin/tool.sh", "jv/gradle/wrapper/gradle-wrapper.jar"}) {
+  for (const char* kept :
+       {"vs/Properties/app.manifest", "vs/models/cube.obj", "vs/tools/nasm.exe", "vs/setup.exe",
+        "vs/data/1abc.pdb", "vs/Debug/App.exe", "cm/src/b.o", "rs/Cargo.lock",
+        "rs/sub/target/notes.txt", "nd/dist/b.js", "nd/package-lock.json", "py/.venv/lib/x.pyc",
+        "cm/src/a.c", "dn2/bin/tool.sh", "jv/gradle/wrapper/gradle-wrapper.jar"}) {
     EXPECT_TRUE(fs::exists(dir / kept)) << kept;
   }
   for (const std::string& gone : all) EXPECT_FALSE(fs::exists(dir / gone)) << gone;
@@ -116,7 +150,8 @@ TEST_F(RulesRun, aClassicReaderOfABuiltinSchemeDeletesNothingMore) {
   for (const auto& [preset, expected] : kDeletedBy) {
     SCOPED_TRACE(preset);
     const std::string file = dir / (preset + ".xml");
-    test::WriteFile(file, WriteScheme(test::ClassicView(WriteScheme(*BuiltinSchemeByName(preset)))));
+    test::WriteFile(file,
+                    WriteScheme(test::ClassicView(WriteScheme(*BuiltinSchemeByName(preset)))));
     Sink classic(dir.path());
     CleanRun run(test::SystemFileSystem());
     CleanRequest r = Request("");
@@ -141,8 +176,8 @@ TEST_F(RulesRun, theClassicSchemeStillDeletesWhatItAlwaysDid) {
   r.dryRun = true;
   run.ScanAndDelete(r, sink);
   // Nested rules apply everywhere in the classic format: the look-alikes go too.
-  for (const char* classic : {"vs/models/cube.obj", "vs/data/1abc.pdb", "vs/setup.exe",
-                              "vs/Properties/app.manifest"}) {
+  for (const char* classic :
+       {"vs/models/cube.obj", "vs/data/1abc.pdb", "vs/setup.exe", "vs/Properties/app.manifest"}) {
     EXPECT_TRUE(sink.done.count(classic)) << classic;
   }
 }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The Tamsor developers
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -218,10 +218,12 @@ TEST(Trash, restorePutsBackWithoutReplacing) {
   test::WriteFile(dir / "a/y.obj", "new work");
 
   Status why;
-  EXPECT_EQ(RestoreEntry(test::SystemFileSystem(), x, "other-run", &why), RestoreOutcome::kNotInTrash)
+  EXPECT_EQ(RestoreEntry(test::SystemFileSystem(), x, "other-run", &why),
+            RestoreOutcome::kNotInTrash)
       << "an entry of another run is never taken for ours";
   EXPECT_EQ(RestoreEntry(test::SystemFileSystem(), x, "run1", &why), RestoreOutcome::kRestored);
-  EXPECT_EQ(test::ReadFile(dir / "a/b/x.obj"), "content of a/b/x.obj") << "the folder is made again";
+  EXPECT_EQ(test::ReadFile(dir / "a/b/x.obj"), "content of a/b/x.obj")
+      << "the folder is made again";
   EXPECT_FALSE(fs::exists(x.trashDir + "/info/" + x.name + ".trashinfo"));
 
   EXPECT_EQ(RestoreEntry(test::SystemFileSystem(), y, "run1", &why), RestoreOutcome::kFailed);

@@ -129,12 +129,20 @@ TEST(Guard, parses) {
 
 // A classic scheme gives the rule set exactly the classic snapshot's answers.
 TEST(RuleSet, classicSchemesMatchAsTheSnapshotDoes) {
-  const std::vector<std::u16string> names = {u"Debug", u"debug", u"*.obj", u"*.OBJ", u"*.exe",
-                                             u"*.", u"obj", u"", u"*.tar.gz", u"Release",
+  const std::vector<std::u16string> names = {u"Debug",
+                                             u"debug",
+                                             u"*.obj",
+                                             u"*.OBJ",
+                                             u"*.exe",
+                                             u"*.",
+                                             u"obj",
+                                             u"",
+                                             u"*.tar.gz",
+                                             u"Release",
                                              std::u16string(256, u'x')};
-  const std::vector<std::u16string> probes = {u"a.obj", u"a.OBJ", u"obj", u"Debug", u"debug",
-                                              u"x.", u"a.tar.gz", u"Release", u"b.exe",
-                                              std::u16string(256, u'x')};
+  const std::vector<std::u16string> probes = {
+      u"a.obj", u"a.OBJ",    u"obj",     u"Debug", u"debug",
+      u"x.",    u"a.tar.gz", u"Release", u"b.exe", std::u16string(256, u'x')};
   std::mt19937 rng(7);
   for (int round = 0; round < 300; ++round) {
     Scheme scheme;
@@ -166,9 +174,9 @@ TEST(RuleSet, classicSchemesMatchAsTheSnapshotDoes) {
     const RuleSet rules(ordered);
     for (const std::u16string& p : probes) {
       const std::size_t dot = p.rfind(u'.');
-      const bool classicFile = dot != std::u16string::npos &&
-                               MatchFileType(std::u16string_view(p).substr(dot + 1),
-                                             snapshot.get()) == 1;
+      const bool classicFile =
+          dot != std::u16string::npos &&
+          MatchFileType(std::u16string_view(p).substr(dot + 1), snapshot.get()) == 1;
       EXPECT_EQ(rules.MatchFile({}, p) != nullptr, classicFile) << round << " " << Utf16ToUtf8(p);
       EXPECT_EQ(rules.MatchFolder({}, p) != nullptr, MatchFolderName(p, snapshot.get()) == 1)
           << round << " " << Utf16ToUtf8(p);

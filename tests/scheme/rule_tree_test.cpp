@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "scheme/rule_tree.h"
 #include "platform/text.h"
 #include "scheme/default_scheme.h"
+#include "scheme/rule_tree.h"
 #include "scheme/scheme.h"
 #include "tests/support/test_support.h"
 
@@ -75,14 +75,14 @@ TEST_F(BuiltInRules, snapshotKeepsTheShapeOfTheTree) {
 TEST(RuleTree, specialItems) {
   const std::string longName(300, 'x');
   const RuleTreePtr rules = Snapshot(
-                "<root name=\"Top\" checked=\"1\" image=\"0\">"
-                "<item name=\"\" image=\"0\"><item name=\"*.in\" checked=\"1\" image=\"2\"/></item>"
-                "<item name=\"" +
-                    longName +
-                    "\" checked=\"1\" image=\"0\"/>"
-                    "<item name=\"*.two\" checked=\"2\" image=\"2\"/>"
-                    "<item name=\"Pic\" checked=\"1\"/>"
-                    "</root><item name=\"Other\" checked=\"1\" image=\"0\"/>");
+      "<root name=\"Top\" checked=\"1\" image=\"0\">"
+      "<item name=\"\" image=\"0\"><item name=\"*.in\" checked=\"1\" image=\"2\"/></item>"
+      "<item name=\"" +
+      longName +
+      "\" checked=\"1\" image=\"0\"/>"
+      "<item name=\"*.two\" checked=\"2\" image=\"2\"/>"
+      "<item name=\"Pic\" checked=\"1\"/>"
+      "</root><item name=\"Other\" checked=\"1\" image=\"0\"/>");
   // An empty text gives no rule, but its checked children still match.
   EXPECT_EQ(MatchFileType(u"in", rules.get()), 1);
   // A name longer than 255 characters matches neither itself nor its first 255 characters.

@@ -13,8 +13,8 @@ namespace tamsor::test {
 // added since is dropped before reading.
 inline Scheme ClassicView(const std::string& bytes) {
   std::string text = Utf16ToUtf8(DecodeSchemeBytes(bytes.data(), bytes.size()));
-  for (const char* name : {"scoped", "pattern", "nocase", "whole", "guard", "keep",
-                           "tamsor-checked"}) {
+  for (const char* name :
+       {"scoped", "pattern", "nocase", "whole", "guard", "keep", "tamsor-checked"}) {
     const std::string start = std::string(" ") + name + "=\"";
     for (std::size_t at = text.find(start); at != std::string::npos; at = text.find(start, at)) {
       const std::size_t end = text.find('"', at + start.size());

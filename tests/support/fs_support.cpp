@@ -190,8 +190,8 @@ void FaultyFileSystem::BeforeRename(const std::string& name, std::function<void(
   m_beforeRename = std::move(action);
 }
 
-int FaultyFileSystem::RenameAt(int olddirfd, const char* oldname, int newdirfd,
-                               const char* newname, unsigned flags) {
+int FaultyFileSystem::RenameAt(int olddirfd, const char* oldname, int newdirfd, const char* newname,
+                               unsigned flags) {
   if (m_beforeRename && m_beforeRenameName == BaseName(oldname)) {
     auto action = std::move(m_beforeRename);
     m_beforeRename = nullptr;

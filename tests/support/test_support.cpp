@@ -41,7 +41,7 @@ ScopedConfigHome::~ScopedConfigHome() {
 }
 
 long long AllocatedBytes(const std::string& path) {
-  FileStat st {};
+  FileStat st{};
   if (test::SystemFileSystem().StatAt(AT_FDCWD, path.c_str(), &st) != 0) return -1;
   return static_cast<long long>(st.st_blocks) * 512;
 }

@@ -6,21 +6,21 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
-#include <QTreeWidget>
 #include <QTest>
+#include <QTreeWidget>
 #include <memory>
 
 #include "engine/clean_run.h"
 #include "platform/text.h"
-#include "ui/config_dlg.h"
-#include "ui/scheme_tree_view.h"
-#include "ui/scheme_chooser.h"
 #include "scheme/scheme.h"
 #include "settings/settings.h"
-#include "ui/live_preview.h"
 #include "tests/support/fs_support.h"
 #include "tests/support/test_support.h"
 #include "tests/ui/ui_test_support.h"
+#include "ui/config_dlg.h"
+#include "ui/live_preview.h"
+#include "ui/scheme_chooser.h"
+#include "ui/scheme_tree_view.h"
 
 namespace tamsor {
 
@@ -152,7 +152,8 @@ class ConfigDlgTest : public test::FreshSettingsTest {
     LivePreviewPanel* live = dlg.LivePreview();
     auto* summary = live->findChild<QLabel*>("livePreviewSummary");
     // Debug's 20 objects, Release's one (its *.obj is ticked) and the emptied Debug folder.
-    QTRY_VERIFY_WITH_TIMEOUT(!live->Busy() && summary->text().startsWith(QStringLiteral("21 个文件、1 个文件夹")), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !live->Busy() && summary->text().startsWith(QStringLiteral("21 个文件、1 个文件夹")), 5000);
     QVERIFY(dlg.grab().save(QCoreApplication::applicationDirPath() + "/settings-live-preview.png"));
     // Two quick edits: the first computation, if it began, gives way to the second.
     SchemeEditor& tree = dlg.Tree();
@@ -395,7 +396,8 @@ class ConfigDlgTest : public test::FreshSettingsTest {
     std::u16string stored = a.toStdU16String();
     SettingString(kCurrentTreeFile, stored, 0);
     {
-      ConfigDlg dlg(prompts, test::SystemFileSystem());  // shows the built-in scheme: no start scheme is set
+      ConfigDlg dlg(prompts,
+                    test::SystemFileSystem());  // shows the built-in scheme: no start scheme is set
       dlg.findChild<QCheckBox*>("checkEndClose")->setChecked(true);
       dlg.OnOK();
     }

@@ -11,19 +11,19 @@
 #include <memory>
 
 #include "scheme/builtin_schemes.h"
+#include "scheme/named_colors.h"
 #include "scheme/scheme.h"
-#include "ui/config_dlg.h"
-#include "ui/scheme_tree_view.h"
-#include "ui/scheme_chooser.h"
 #include "settings/settings.h"
 #include "tests/support/test_support.h"
 #include "tests/ui/ui_test_support.h"
 #include "ui/about_dlg.h"
-#include "scheme/named_colors.h"
-#include "ui/tamsor_app.h"
-#include "ui/text_viewer_dlg.h"
+#include "ui/config_dlg.h"
 #include "ui/directory_list.h"
+#include "ui/scheme_chooser.h"
+#include "ui/scheme_tree_view.h"
+#include "ui/tamsor_app.h"
 #include "ui/tamsor_dlg.h"
+#include "ui/text_viewer_dlg.h"
 
 namespace tamsor {
 
@@ -54,16 +54,14 @@ class SchemeEditTest : public test::FreshSettingsTest {
     SchemeTreeView* view = dlg.View();
     dlg.Tree().ExpandNode(dlg.Tree().GetRootItem(), ExpandAction::kCollapse);
     const QPoint below(5, view->viewport()->height() - 3);
-    QCOMPARE(
-        MenuState(view->BuildContextMenu(below)),
-        QStringList({"-添加文件夹", "-添加文件类型", "-删除此结点", "+删除所有结点", "-重命名",
-                     "+规则类型"}));
+    QCOMPARE(MenuState(view->BuildContextMenu(below)),
+             QStringList({"-添加文件夹", "-添加文件类型", "-删除此结点", "+删除所有结点", "-重命名",
+                          "+规则类型"}));
     dlg.Tree().ExpandNode(dlg.Tree().GetRootItem(), ExpandAction::kExpand);
     const QRect debug = view->GetNodeRect(FindItem(dlg.Tree(), u"Debug"), true);
-    QCOMPARE(
-        MenuState(view->BuildContextMenu(debug.center())),
-        QStringList({"+添加文件夹", "+添加文件类型", "+删除此结点", "+删除所有结点", "+重命名",
-                     "+规则类型"}));
+    QCOMPARE(MenuState(view->BuildContextMenu(debug.center())),
+             QStringList({"+添加文件夹", "+添加文件类型", "+删除此结点", "+删除所有结点", "+重命名",
+                          "+规则类型"}));
     QCOMPARE(dlg.Tree().GetSelectedItem(), FindItem(dlg.Tree(), u"Debug"));
   }
 
@@ -103,8 +101,10 @@ class SchemeEditTest : public test::FreshSettingsTest {
     QCOMPARE(d->extras.guard, u"beside:*.vcxproj");
     QCOMPARE(tree.GetNodeNote(debug), u"beside:*.vcxproj");
     // The tooltip says the kind and the guard.
-    const QString tip = view->model()->data(view->Model()->IndexOf(debug), Qt::ToolTipRole).toString();
-    QVERIFY2(tip.contains(QStringLiteral("整个删除")) && tip.contains(QStringLiteral("beside:*.vcxproj")),
+    const QString tip =
+        view->model()->data(view->Model()->IndexOf(debug), Qt::ToolTipRole).toString();
+    QVERIFY2(tip.contains(QStringLiteral("整个删除")) &&
+                 tip.contains(QStringLiteral("beside:*.vcxproj")),
              qPrintable(tip));
     // Switched off and on again, the rule keeps its guard and offers it.
     view->ToggleWhole();
@@ -313,7 +313,8 @@ class SchemeEditTest : public test::FreshSettingsTest {
       // The signature lines fit the box: none breaks inside a word.
       const QFontMetrics metrics(viewer.TextBox()->font());
       for (const QString& line : viewer.TextBox()->toPlainText().split(QLatin1Char('\n'))) {
-        if (!line.contains(QStringLiteral("开发者")) && !line.contains(QStringLiteral("example"))) continue;
+        if (!line.contains(QStringLiteral("开发者")) && !line.contains(QStringLiteral("example")))
+          continue;
         QVERIFY2(metrics.horizontalAdvance(line) < viewer.TextBox()->viewport()->width(),
                  qPrintable(line));
       }

@@ -4,28 +4,28 @@
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLocale>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStatusBar>
-#include <QLocale>
 #include <QTest>
 #include <atomic>
 #include <filesystem>
-#include <thread>
 #include <memory>
+#include <thread>
 
 #include "platform/file_system.h"
 #include "platform/text.h"
 #include "settings/settings.h"
-#include "ui/tamsor_app.h"
 #include "tests/support/fs_support.h"
 #include "tests/support/test_support.h"
 #include "tests/ui/ui_test_support.h"
 #include "ui/directory_list.h"
-#include "ui/result_log.h"
 #include "ui/preview_dlg.h"
+#include "ui/result_log.h"
+#include "ui/tamsor_app.h"
 #include "ui/tamsor_dlg.h"
 
 namespace tamsor {
@@ -297,7 +297,8 @@ class TamsorDlgTest : public test::FreshSettingsTest {
       // Nothing has gone yet; the preview lists all that will.
       const bool untouched = test::ListTree(m_dir->path()) == before;
       shown << preview.WhereText() << preview.TotalsText()
-            << QString::number(preview.Model()->rowCount()) << (untouched ? "untouched" : "touched");
+            << QString::number(preview.Model()->rowCount())
+            << (untouched ? "untouched" : "touched");
       preview.show();
       const QString shot = QCoreApplication::applicationDirPath() + "/preview-dialog.png";
       preview.grab().save(shot);
@@ -320,7 +321,8 @@ class TamsorDlgTest : public test::FreshSettingsTest {
     QTRY_VERIFY(part0->width() >= part0->sizeHint().width());  // the outcome shows in full
     // The outcome is in the status bar, also with the log hidden.
     const QString status = dlg.findChild<QLabel*>("statusPart0")->text();
-    QVERIFY2(status.startsWith(QStringLiteral("完成：文件 3 个、文件夹 2 个，成功 5 个、失败 0 个，释放 ")),
+    QVERIFY2(status.startsWith(
+                 QStringLiteral("完成：文件 3 个、文件夹 2 个，成功 5 个、失败 0 个，释放 ")),
              qPrintable(status));
     LogModel* log = dlg.Log()->Model();
     QCOMPARE(log->rowCount(), 7);
@@ -389,7 +391,8 @@ class TamsorDlgTest : public test::FreshSettingsTest {
     };
     QTest::keyClick(&dlg, Qt::Key_Return);
     QTRY_VERIFY_WITH_TIMEOUT(previews == 1 && !dlg.Busy(), 20000);
-    QCOMPARE(dlg.findChild<QLabel*>("statusPart0")->text(), QStringLiteral("已取消：没有删除任何文件"));
+    QCOMPARE(dlg.findChild<QLabel*>("statusPart0")->text(),
+             QStringLiteral("已取消：没有删除任何文件"));
     QCOMPARE(test::ListTree(m_dir->path()), std::vector<std::string>({"P/", "P/a.obj"}));
 
     // With the preview turned off, Enter starts nothing at all.
@@ -432,19 +435,20 @@ class TamsorDlgTest : public test::FreshSettingsTest {
     QCOMPARE(rows, 4);
     // Cancel is what Enter means when nothing can be undone.
     QVERIFY(!deleteIsDefault);
-    QCOMPARE(test::ListTree(m_dir->path()),
-             std::vector<std::string>({"P/", "P/Debug/", "P/Debug/keep.txt", "P/a.obj", "P/new.obj"}));
+    QCOMPARE(
+        test::ListTree(m_dir->path()),
+        std::vector<std::string>({"P/", "P/Debug/", "P/Debug/keep.txt", "P/a.obj", "P/new.obj"}));
     const LogModel* log = dlg.Log()->Model();
     QStringList skipped;
     for (int i = 0; i < log->rowCount(); ++i) {
-      if (log->Cell(i, 2) == QStringLiteral("跳过")) skipped << log->Cell(i, 0).mid(Q(m_dir->path()).size());
+      if (log->Cell(i, 2) == QStringLiteral("跳过"))
+        skipped << log->Cell(i, 0).mid(Q(m_dir->path()).size());
     }
     skipped.sort();
     QCOMPARE(skipped, QStringList({"/P/Debug/", "/P/a.obj"}));
     QVERIFY2(dlg.findChild<QLabel*>("statusPart0")->text().contains(QStringLiteral("、跳过 2 个")),
              qPrintable(dlg.findChild<QLabel*>("statusPart0")->text()));
   }
-
 
   void endClose_closesAndStoresTheList() {
     WriteDword(kScopeRules, 0);  // rules match anywhere: a stored choice
@@ -591,13 +595,14 @@ class TamsorDlgTest : public test::FreshSettingsTest {
              QStringList({"-打开文件所在目录", "-清除所有记录", "-清除成功记录", "-清除失败记录",
                           "-保存记录到文件"}));
     const QString p = Q(*m_dir / "P");
-    log.Model()->Append({{p + "/Debug/a.obj", kLogFile, kOutcomeSucceeded},
-                         {p + "/x.obj", kLogFile, kOutcomeFailed, -1, QStringLiteral("Permission denied")},
-                         {p + "/y.obj", kLogFile, kOutcomeFailed},
-                         {p + "/z.obj", kLogFile, kOutcomeFailed},
-                         {p + "/Debug/", kLogFolder, kOutcomeSucceeded},
-                         {QString(), kLogSummary, kOutcomeSucceeded},
-                         {QStringLiteral("共删除…"), kLogSummary, kOutcomeSucceeded}});
+    log.Model()->Append(
+        {{p + "/Debug/a.obj", kLogFile, kOutcomeSucceeded},
+         {p + "/x.obj", kLogFile, kOutcomeFailed, -1, QStringLiteral("Permission denied")},
+         {p + "/y.obj", kLogFile, kOutcomeFailed},
+         {p + "/z.obj", kLogFile, kOutcomeFailed},
+         {p + "/Debug/", kLogFolder, kOutcomeSucceeded},
+         {QString(), kLogSummary, kOutcomeSucceeded},
+         {QStringLiteral("共删除…"), kLogSummary, kOutcomeSucceeded}});
     QCOMPARE(MenuState(log.BuildContextMenu({5, 290})),
              QStringList({"-打开文件所在目录", "+清除所有记录", "+清除成功记录", "+清除失败记录",
                           "+保存记录到文件"}));
@@ -616,7 +621,8 @@ class TamsorDlgTest : public test::FreshSettingsTest {
     log.SaveToFile();
     const std::string csv = test::ReadFile(*m_dir / "log.csv");
     QVERIFY(csv.rfind("\xEF\xBB\xBF名 称,类 型,状 态,原 因\r\n", 0) == 0);
-    QVERIFY(csv.find(p.toStdString() + "/x.obj,文件,失败,Permission denied\r\n") != std::string::npos);
+    QVERIFY(csv.find(p.toStdString() + "/x.obj,文件,失败,Permission denied\r\n") !=
+            std::string::npos);
     QVERIFY(csv.find(p.toStdString() + "/y.obj,文件,失败,\r\n") != std::string::npos);
     QVERIFY(csv.find("\r\n,,,\r\n共删除…,,,\r\n") != std::string::npos);
 

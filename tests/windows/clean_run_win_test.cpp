@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Tamsor developers
 // The run on Windows: the seam's calls on NT handles, and whole runs over real folders.
 #include <windows.h>
+
 #include <shellapi.h>
 
 #include <gtest/gtest.h>
@@ -62,7 +63,8 @@ class WinRun : public ::testing::Test {
     FileSystem& f = test::SystemFileSystem();
     const int parent = f.OpenDirectoryAt(AT_FDCWD, Utf8(dir.parent_path()).c_str());
     ASSERT_GE(parent, 0);
-    const Status s = RemoveFolderTree(f, parent, Utf8(dir.parent_path()), Utf8(dir.filename()).c_str());
+    const Status s =
+        RemoveFolderTree(f, parent, Utf8(dir.parent_path()), Utf8(dir.filename()).c_str());
     f.Close(parent);
     ASSERT_TRUE(s.ok() || s.errnum() == ENOENT) << s.message();
   }
@@ -169,10 +171,10 @@ TEST_F(WinRun, classicSchemeCleansNamesWithSpacesAndChinese) {
   Rows rows;
   run.ScanAndDelete(Request(0), rows);
   const std::string r = root + "\\";
-  EXPECT_EQ(rows.Lines(),
-            (std::set<std::string>{r + "My App\\Debug\\main.obj\t1", r + "My App\\Debug\\App.pch\t1",
-                                   r + "My App\\Debug\\\t1", r + "中文 项目\\Release\\模块.obj\t1",
-                                   r + "中文 项目\\x.ncb\t1"}));
+  EXPECT_EQ(rows.Lines(), (std::set<std::string>{
+                              r + "My App\\Debug\\main.obj\t1", r + "My App\\Debug\\App.pch\t1",
+                              r + "My App\\Debug\\\t1", r + "中文 项目\\Release\\模块.obj\t1",
+                              r + "中文 项目\\x.ncb\t1"}));
   EXPECT_FALSE(Exists("My App/Debug"));  // App.pch was read-only
   EXPECT_TRUE(Exists("My App/main.cpp"));
   EXPECT_TRUE(Exists("中文 项目/Release/readme.txt"));

@@ -69,8 +69,8 @@ TEST_F(RegistrySettings, listsKeepTheirOrderAndAreReplacedWhole) {
 
 TEST_F(RegistrySettings, anEarlierInstallationsMachineKeyIsTheStart) {
   HKEY machine = nullptr;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Tamsor", 0, nullptr, 0,
-                            KEY_ALL_ACCESS, nullptr, &machine, nullptr),
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Tamsor", 0, nullptr, 0, KEY_ALL_ACCESS,
+                            nullptr, &machine, nullptr),
             ERROR_SUCCESS);
   const DWORD zero = 0;
   RegSetValueExW(machine, L"DeleteToRecycle", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&zero),

@@ -1,0 +1,152 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Tamsor developers
+#include "engine/run_context.h"
+
+#include <cerrno>
+#include <ctime>
+#include <utility>
+
+#include "engine/file_ops.h"
+#include "engine/whole_folder.h"
+#include "platform/text.h"
+
+namespace tamsor {
+
+namespace {
+
+constexpr std::size_t kHistoryBatch = 512;
+
+// The failure errno holds now, in the words rows use.
+Status ErrnoStatus() {
+  const int err = errno;
+  return Status::Error(err, ErrorText(err));
+}
+
+}  // namespace
+
+RunContext::RunContext(FileSystem& fileSystem, const CleanRequest& runRequest, CleanSink& rowSink,
+                       CleanStats& runStats, std::atomic<long long>& runProgress,
+                       const std::atomic<bool>& stopFlag, CleanPlan* previewPlan)
+    : fs(fileSystem),
+      request(runRequest),
+      sink(rowSink),
+      stats(runStats),
+      progress(runProgress),
+      stop(stopFlag),
+      plan(previewPlan) {}
+
+Status RunContext::Remove(int dirfd, const std::string& dirPath, const char* name, Removal how,
+                          const FileStat* expected) {
+  if (how == Removal::kEmptyFolder) {
+    if (fs.UnlinkAt(dirfd, name, AT_REMOVEDIR) == 0) return Status::Ok();
+    return ErrnoStatus();
+  }
+  if (request.recycle != 0) {
+    TrashedEntry moved;
+    const Status s = Trash().MoveAt(dirfd, dirPath, name, &moved, expected);
+    // Even a failed move may have left something in the trash that could not go back: undo
+    // can put it back only if it is recorded.
+    if (!moved.name.empty()) Record(moved);
+    return s;
+  }
+  if (how == Removal::kTree) return RemoveFolderTree(fs, dirfd, dirPath, name);
+  // A plain unlink never removes a directory (it fails with EISDIR).
+  if (fs.UnlinkAt(dirfd, name, 0) == 0) return Status::Ok();
+  return ErrnoStatus();
+}
+
+TrashCan& RunContext::Trash() {
+  if (m_trash) return *m_trash;
+  m_trash = std::make_unique<TrashCan>(fs, NewRunTag());
+  Status s;
+  m_history = TrashHistory::Open(
+      request.historyPath.empty() ? TrashHistory::DefaultPath() : request.historyPath, &s);
+  if (m_history) {
+    // Absolute and with links resolved: undo puts back only what lies below these.
+    std::vector<std::string> dirs;
+    for (const std::string& dir : request.dirs) {
+      std::string real = RealPath(dir);
+      dirs.push_back(real.empty() ? AbsoluteDirectory(dir) : std::move(real));
+    }
+    s = m_history->BeginRun(dirs, static_cast<long long>(std::time(nullptr)), m_trash->runTag(),
+                            &m_historyRunId);
+  }
+  if (!s.ok()) {
+    m_history.reset();
+    m_historyRunId = 0;
+    m_historyFailed = true;
+    sink.OnWarning(
+        "the history of this run cannot be written, so it cannot be undone here (the "
+        "files can still be restored from the trash): " +
+        s.message());
+  }
+  m_trash->onFirstUse = [this](const std::string& trashDir, bool home) {
+    // A trash the user may not know of, made at the top of another file system: said once.
+    if (!home) {
+      m_otherTrashes.push_back(trashDir);
+      sink.OnWarning("files on another file system than the home trash go to the trash " +
+                     trashDir);
+    }
+    // Recorded before anything moves there: where to look if the run never gets to say more.
+    if (!m_history) return;
+    if (Status st = m_history->AddTrashDir(m_historyRunId, trashDir); !st.ok()) {
+      sink.OnWarning("the history of this run is incomplete: " + st.message());
+    }
+  };
+  return *m_trash;
+}
+
+void RunContext::Record(const TrashedEntry& entry) {
+  if (!m_history) return;
+  m_pending.push_back(entry);
+  if (m_pending.size() >= kHistoryBatch) FlushHistory();
+}
+
+void RunContext::FlushHistory() {
+  if (!m_history || m_pending.empty()) return;
+  if (Status s = m_history->AddEntries(m_historyRunId, m_pending); !s.ok() && !m_historyFailed) {
+    m_historyFailed = true;
+    sink.OnWarning("the history of this run is incomplete: " + s.message());
+  }
+  m_pending.clear();
+}
+
+void RunContext::AddToPlan(std::string path, RowKind kind, std::u16string_view rule,
+                           long long bytes, const FileStat& st, long long contained) {
+  // The rule's own text, with a folder rule told apart from a file rule of the same text.
+  m_ruleKey.assign(kind == kLogFolder ? u"/" : u"f");
+  m_ruleKey.append(rule);
+  auto it = m_ruleIndex.find(m_ruleKey);
+  if (it == m_ruleIndex.end()) {
+    it = m_ruleIndex.emplace(m_ruleKey, static_cast<std::uint32_t>(plan->rules.size())).first;
+    plan->rules.push_back({std::u16string(rule), kind, {}});
+  }
+  PlannedEntry e;
+  e.path = std::move(path);
+  e.root = static_cast<std::uint32_t>(plan->roots.size() - 1);
+  e.rule = it->second;
+  e.kind = kind;
+  e.bytes = bytes;
+  e.contained = contained;
+  e.id = IdentityOf(st);
+  for (PlanTotals* t :
+       {&plan->totals, &plan->roots.back().totals, &plan->rules[it->second].totals}) {
+    (kind == kLogFolder ? t->folders : t->files) += 1;
+    t->bytes += bytes;
+  }
+  plan->entries.push_back(std::move(e));
+}
+
+void RunContext::Finish() {
+  FlushHistory();
+  if (m_history) {
+    m_history->FinishRun(m_historyRunId);
+    HistoryRun run;
+    bool found = false;
+    if (!m_history->Run(m_historyRunId, &run, &found).ok() || !found) m_historyRunId = 0;
+  }
+  m_trash.reset();
+  m_history.reset();
+}
+
+}  // namespace tamsor

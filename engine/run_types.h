@@ -1,0 +1,98 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Tamsor developers
+// What a run is asked to do and what it tells: the request, the rows, the counters and the sink.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/clean_plan.h"
+
+namespace tamsor {
+
+// The counters of one run. After a run total = files + folders = succeeded + failed.
+struct CleanStats {
+  long long total = 0;
+  long long files = 0;
+  long long folders = 0;
+  long long succeeded = 0;
+  long long failed = 0;
+  long long bytes = 0;    // freed (or, in a dry run, that would be freed)
+  long long skipped = 0;  // rows left alone on purpose; not in total
+
+  // Counts one entry whose deletion was tried (or, in a dry run, would be).
+  void Count(RowKind kind, bool ok, long long freed) {
+    ++total;
+    ++(kind == RowKind::kFolder ? folders : files);
+    ++(ok ? succeeded : failed);
+    if (ok) bytes += freed;
+  }
+};
+
+// One row of the result log.
+struct LogRow {
+  std::u16string text;  // the path (a folder's ends in '/'), or the summary text
+  RowKind kind = kLogSummary;
+  Outcome outcome = kOutcomeSucceeded;
+  long long bytes = 0;       // what the deletion freed: a file's size when it was its last link
+  std::string path;          // the path as the file system spells it (empty for summary rows)
+  long long contained = -1;  // a folder removed whole: the files it held; else -1
+  std::string error;         // why a deletion failed, or why an entry was skipped
+  // A folder removed whole: the rule and the guard that let it go ("target, beside:Cargo.toml").
+  std::string why;
+};
+
+// The row of one file or folder (a folder's text ends in '/').
+LogRow EntryRow(std::string path, RowKind kind, Outcome outcome, std::string error = {});
+
+// The program's words for a row's columns.
+std::u16string_view KindText(RowKind kind);  // "文件" / "文件夹"
+// The kind column of a row: KindText, and for a folder removed whole the files it held.
+std::u16string RowKindText(RowKind kind, long long contained);
+std::u16string_view OutcomeText(Outcome outcome);  // "成功" / "失败" / "预览" / "跳过"
+std::u16string FormatSummary(const CleanStats& stats);
+
+// Where a run reports to. Calls come from the thread that runs ScanAndDelete, in this order:
+// SetButtonsEnabled(false), SetProgressRange, StartProgressTimer, rows, StopProgressTimer,
+// SetButtonsEnabled(true), the two summary rows, OnFinished.
+class CleanSink {
+ public:
+  virtual ~CleanSink() = default;
+  virtual void SetButtonsEnabled(bool /*enabled*/) {}
+  virtual void SetProgressRange(long long /*total*/) {}
+  virtual void StartProgressTimer() {}
+  // Also sets the progress position back to 0.
+  virtual void StopProgressTimer() {}
+  virtual void AddLogRow(const LogRow& row) = 0;
+  // endClose: the request asked the program to close once the run is over.
+  virtual void OnFinished(const CleanStats& /*stats*/, bool /*endClose*/) {}
+  // Something the user should know that is no row: the history of the run cannot be written.
+  virtual void OnWarning(const std::string& /*text*/) {}
+};
+
+// What a run works on, fixed when it starts.
+struct CleanRequest {
+  std::vector<std::string> dirs;  // the listed directories, in list order
+  std::string scheme;             // a scheme file; empty: the built-in scheme
+  std::string preset;             // a built-in scheme by name; when set, `scheme` is not used
+  // A scheme as its file would hold it (a scheme being edited); when set, neither `scheme` nor
+  // `preset` is used.
+  std::string schemeText;
+  // Paths to leave alone, as globs relative to each listed directory (see PathGlobMatch).
+  std::vector<std::string> excludes;
+  int olderThanDays = 0;  // > 0: a listed directory's child changed since is left alone
+  // Rules below a folder rule apply only inside that folder, whatever the scheme says.
+  bool scopeRules = false;
+  // Whether files that git tracks may be deleted too; by default they stay.
+  bool includeTracked = false;
+  int recycle = 1;        // 0 permanently, else into the trash
+  bool endClose = false;  // passed to OnFinished: the program is to close then
+  bool dryRun = false;
+  // Whether rows carry the bytes each deletion frees (one more look at every deleted file).
+  bool measureBytes = false;
+  // Where what goes to the trash is recorded for undo; empty: the default history.
+  std::string historyPath;
+};
+
+}  // namespace tamsor
