@@ -15,7 +15,7 @@
 #include "scheme/builtin_schemes.h"
 #include "scheme/default_scheme.h"
 #include "scheme/rule_set.h"
-#include "scheme/rule_tree.h"
+#include "tests/support/rule_tree.h"
 
 // Counts heap allocations, so matching can show it allocates nothing.
 namespace {

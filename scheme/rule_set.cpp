@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "scheme/glob.h"
-#include "scheme/rule_tree.h"
 
 namespace tamsor {
 

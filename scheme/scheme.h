@@ -20,6 +20,8 @@ inline constexpr int kImageOpenFolder = 1;
 inline constexpr int kImageFileType = 2;
 inline constexpr int kNoImage = 65534;
 inline constexpr int kSchemeImageCount = 3;
+// The longest rule name that acts, in UTF-16 code units; longer ones are never matched.
+inline constexpr int kRuleNameMax = 255;
 
 enum class NodeKind { kFolder, kFileType, kSeparator };
 

@@ -17,7 +17,6 @@
 #include "scheme/builtin_schemes.h"
 #include "scheme/default_scheme.h"
 #include "scheme/rule_set.h"
-#include "scheme/rule_tree.h"
 #include "scheme/scheme.h"
 #include "scheme/scheme_check.h"
 

@@ -13,7 +13,7 @@
 #include "editor/scheme_editor.h"
 #include "platform/text.h"
 #include "scheme/default_scheme.h"
-#include "scheme/rule_tree.h"
+#include "tests/support/rule_tree.h"
 #include "scheme/scheme.h"
 #include "tests/editor/incremental_loader.h"
 #include "tests/support/test_support.h"

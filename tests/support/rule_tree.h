@@ -8,9 +8,11 @@
 
 #include "scheme/scheme.h"
 
+// The classic rule tree: the scheme's rules as linked nodes, matched by walking them. The
+// program matches with RuleSet; this stays with the tests and benchmarks as the reference the
+// compiled rules are checked against.
 namespace tamsor {
 
-inline constexpr int kRuleNameMax = 255;
 
 // One node of a rules snapshot, built from one scheme node.
 struct RuleNode {

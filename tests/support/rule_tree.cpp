@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The Tamsor developers
-#include "scheme/rule_tree.h"
+#include "tests/support/rule_tree.h"
 
 #include <algorithm>
 #include <vector>
