@@ -4,7 +4,7 @@
    following links and moves every file whose extension the built-in scheme names into
    TRASHDIR (files/ and info/ must exist): the info file created with O_EXCL and written, then
    a rename; free names found with one counter per hash bucket. Prints how many files moved. */
-#define _GNU_SOURCE
+#define _GNU_SOURCE  // NOLINT(bugprone-reserved-identifier): asks glibc for renameat2
 #include <errno.h>
 #include <fcntl.h>
 #include <ftw.h>

@@ -49,7 +49,12 @@ long MakeVcTree(const std::string& root, long entries) {
     for (const char* config : {"Debug", "Release"}) {
       const std::string out = proj + "/" + config;
       Dir(out);
-      for (int i = 0; i < 12; ++i) File(out + "/unit" + std::to_string(i) + ".obj");
+      for (int i = 0; i < 12; ++i) {
+        std::string unit = out + "/unit";
+        unit += std::to_string(i);
+        unit += ".obj";
+        File(unit);
+      }
       for (const std::string& ext : build) File(out + "/app." + ext);
     }
     Dir(proj + "/res");

@@ -714,7 +714,7 @@ void CleanRun::EndRun(RunContext& ctx) {
   sink.OnFinished(m_stats, m_endClose);
 }
 
-int CleanRun::ScanAndDelete(CleanRequest request, CleanSink& sink) {
+void CleanRun::ScanAndDelete(const CleanRequest& request, CleanSink& sink) {
   BeginRun(request, sink);
   RunContext ctx(m_fs, request, sink, m_stats, m_progress, m_stop, m_plan);
   // One scheme and one way of deleting for the whole run, settled before anything goes.
@@ -743,19 +743,17 @@ int CleanRun::ScanAndDelete(CleanRequest request, CleanSink& sink) {
     CleanDirectory(ctx, dir);
   }
   EndRun(ctx);
-  return 1;
 }
 
-int CleanRun::Preview(CleanRequest request, CleanSink& sink, CleanPlan* plan) {
+void CleanRun::Preview(CleanRequest request, CleanSink& sink, CleanPlan* plan) {
   *plan = CleanPlan();
   m_plan = plan;
   request.dryRun = true;
-  ScanAndDelete(std::move(request), sink);
+  ScanAndDelete(request, sink);
   // Every entry the dry run counted went into the plan, unless it failed.
   plan->failed.files = m_stats.files - plan->totals.files;
   plan->failed.folders = m_stats.folders - plan->totals.folders;
   m_plan = nullptr;
-  return 1;
 }
 
 }  // namespace tamsor

@@ -36,19 +36,19 @@ class CleanRun {
   CleanRun& operator=(const CleanRun&) = delete;
 
   // Loads the scheme once, counts, then cleans every directory of the request in order with it,
-  // reporting to the sink. The request is copied first, so the caller's list may change
-  // meanwhile. When the scheme cannot be used, nothing is deleted: the sink gets a warning and
-  // the run finishes at once (see SchemeStatus). Always 1.
-  int ScanAndDelete(CleanRequest request, CleanSink& sink);
+  // reporting to the sink. The request must not change until the call returns. When the
+  // scheme cannot be used, nothing is deleted: the sink gets a warning and the run finishes at
+  // once (see SchemeStatus).
+  void ScanAndDelete(const CleanRequest& request, CleanSink& sink);
   // A dry run that also records in *plan (emptied first) everything it would delete, with the
   // totals per listed directory and per rule. Its rows go to the sink as a dry run's do.
-  int Preview(CleanRequest request, CleanSink& sink, CleanPlan* plan);
+  void Preview(CleanRequest request, CleanSink& sink, CleanPlan* plan);
   // Deletes the plan's entries and nothing else, the way the plan says (trash or permanently),
   // each through directory handles opened from its listed directory without following links.
   // An entry that is gone, or is no longer what the preview saw (replaced, or a folder that is
   // no longer empty), is left with a 跳过 row saying why. The request gives the directories for
   // the history and where the history is; its scheme and recycle are not used.
-  int RunPlan(const CleanPlan& plan, CleanRequest request, CleanSink& sink);
+  void RunPlan(const CleanPlan& plan, CleanRequest request, CleanSink& sink);
 
   // Asks a run to end: it finishes the entry at hand, then reports its summary.
   void RequestStop() { m_stop.store(true); }

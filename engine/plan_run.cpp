@@ -167,7 +167,7 @@ class PlanRunner {
   std::string m_name;           // the entry's name, reused for every entry
 };
 
-int CleanRun::RunPlan(const CleanPlan& plan, CleanRequest request, CleanSink& sink) {
+void CleanRun::RunPlan(const CleanPlan& plan, CleanRequest request, CleanSink& sink) {
   BeginRun(request, sink);
   // What the preview could not look at was reported then; the run's totals still count it.
   m_stats.files = plan.failed.files;
@@ -184,7 +184,6 @@ int CleanRun::RunPlan(const CleanPlan& plan, CleanRequest request, CleanSink& si
     runner.Run();
   }
   EndRun(ctx);
-  return 1;
 }
 
 }  // namespace tamsor

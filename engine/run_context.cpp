@@ -43,7 +43,7 @@ Status RunContext::Remove(int dirfd, const std::string& dirPath, const char* nam
   }
   if (request.recycle != 0) {
     TrashedEntry moved;
-    const Status s = Trash().MoveAt(dirfd, dirPath, name, &moved, expected);
+    Status s = Trash().MoveAt(dirfd, dirPath, name, &moved, expected);
     // Even a failed move may have left something in the trash that could not go back: undo
     // can put it back only if it is recorded.
     if (!moved.name.empty()) Record(moved);

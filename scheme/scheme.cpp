@@ -233,14 +233,15 @@ void PropagateChecks(Scheme& scheme) {
     } else {
       // The subtree is contiguous: its last node is the last one inserted below `a`, which
       // recomputed `a` for the last time before its own separator count was added.
-      const SchemeNode& last = nodes[static_cast<std::size_t>(i + a.descendants)];
+      const SchemeNode& last =
+          nodes[static_cast<std::size_t>(i) + static_cast<std::size_t>(a.descendants)];
       const int separatorsThen = a.separatorDescendants - (last.separator ? 1 : 0);
       a.checked = a.checkedDescendants == a.descendants - separatorsThen ? 1 : 0;
       a.mark = a.checkedDescendants == 0 ? CheckMark::kUnchecked
                : a.checked == 1          ? CheckMark::kChecked
                                          : CheckMark::kPartial;
       // When the first child went in, `a` had one descendant, checked or not.
-      const bool firstMadeItChecked = storedChecks[static_cast<std::size_t>(i + 1)] != 0;
+      const bool firstMadeItChecked = storedChecks[static_cast<std::size_t>(i) + 1] != 0;
       const bool odd = stored != 0 && stored != 1 && firstMadeItChecked;
       passedUp[static_cast<std::size_t>(i)] = a.checkedDescendants + a.checked + (odd ? 1 : 0);
       a.ruleCheck = a.checkedDescendants != 0 &&

@@ -98,7 +98,7 @@ int XmlDocument::ClassifyTag(std::u16string_view tag, std::u16string& content) {
   return kind;
 }
 
-int XmlDocument::ParseText(std::u16string_view text) {
+void XmlDocument::ParseText(std::u16string_view text) {
   ResetDocument();
   m_source.assign(text);
   std::u16string tag;
@@ -146,7 +146,6 @@ int XmlDocument::ParseText(std::u16string_view text) {
       chars.push_back(c);
     }
   }
-  return 1;
 }
 
 XmlElement* XmlDocument::FirstChildOf(XmlElement& element) {

@@ -45,8 +45,8 @@ class XmlDocument {
   XmlDocument() = default;
   virtual ~XmlDocument() = default;
 
-  // Empties the document and parses `text` into it. Always 1.
-  int ParseText(std::u16string_view text);
+  // Empties the document and parses `text` into it; what cannot be parsed is left out.
+  void ParseText(std::u16string_view text);
   void ResetDocument();
   static int ClassifyTag(std::u16string_view tag, std::u16string& content);
 

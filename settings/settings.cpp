@@ -211,7 +211,8 @@ Status MoveSettingsStoreAside(std::string* movedTo) {
   const std::string stamp =
       LocalTimeText(static_cast<long long>(std::time(nullptr)), "%Y%m%d-%H%M%S");
   for (int n = 0; n < 100; ++n) {
-    std::string aside = path + ".damaged-" + stamp + (n ? "-" + std::to_string(n) : "");
+    std::string aside = path + ".damaged-" + stamp;
+    if (n) aside += "-" + std::to_string(n);
     std::error_code ec;
     if (std::filesystem::exists(aside, ec)) continue;
     std::filesystem::rename(path, aside, ec);
@@ -257,14 +258,13 @@ std::optional<std::vector<StoredSetting>> ReadAllSettings() {
   return all;
 }
 
-int ReadCleanOptions(CleanOptions& options) {
+void ReadCleanOptions(CleanOptions& options) {
   options.deleteToRecycle = ReadDword(kDeleteToRecycle).value_or(-1);
   options.endClose = ReadDword(kEndClose).value_or(-1);
   options.miniTray = ReadDword(kMiniTray).value_or(-1);
   options.savePathList = ReadDword(kSavePathList).value_or(-1);
   if (auto v = ReadString(kCurrentTreeFile)) options.currentTreeFile = std::move(*v);
   if (auto v = ReadString(kInitStartTree)) options.initStartTree = std::move(*v);
-  return 1;
 }
 
 RunSettings ReadRunSettings() {

@@ -121,8 +121,8 @@ struct CleanOptions {
 };
 
 // Reads "DeleteToRecycle", "EndClose", "MiniTray", "SavePathList", "CurrentTreeFile" and
-// "InitStartTree", in that order. Always 1.
-int ReadCleanOptions(CleanOptions& options);
+// "InitStartTree", in that order; a value that is not stored reads -1 (or stays empty).
+void ReadCleanOptions(CleanOptions& options);
 
 // What a run takes from the stored settings, for the front ends to put into their requests.
 struct RunSettings {

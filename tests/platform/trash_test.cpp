@@ -34,7 +34,7 @@ Status Trash(TrashCan& can, const std::string& dir, const std::string& name,
   TrashedEntry ignored;
   const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   EXPECT_GE(fd, 0) << dir;
-  const Status s = can.MoveAt(fd, dir, name.c_str(), out ? out : &ignored);
+  Status s = can.MoveAt(fd, dir, name.c_str(), out ? out : &ignored);
   ::close(fd);
   return s;
 }

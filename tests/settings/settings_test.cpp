@@ -58,7 +58,7 @@ TEST_F(Settings, firstUseCreatesTheStoreAndReadsAbsentValues) {
   EXPECT_TRUE(Load(kLastPathList).empty());
 
   CleanOptions options;
-  EXPECT_EQ(ReadCleanOptions(options), 1);
+  ReadCleanOptions(options);
   EXPECT_EQ(options.deleteToRecycle, -1);
   EXPECT_EQ(options.endClose, -1);
   EXPECT_EQ(options.miniTray, -1);

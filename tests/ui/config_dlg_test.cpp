@@ -58,7 +58,7 @@ class ConfigDlgTest : public test::FreshSettingsTest {
 
  private:
   std::string WriteScheme(const std::string& name, const char* xml = kSmallScheme) {
-    const std::string path = *m_dir / name;
+    std::string path = *m_dir / name;
     test::WriteFile(path, test::Utf16LeBytes(xml, true));
     return path;
   }

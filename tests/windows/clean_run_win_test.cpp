@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -210,7 +211,8 @@ TEST_F(WinRun, treesDeeperThanThePathLimitAreCleanedThroughHandles) {
       [](const LogRow& a, const LogRow& b) { return a.path.size() < b.path.size(); });
   ASSERT_NE(deepest, rows.rows.end());
   EXPECT_GT(deepest->path.size(), 1300u);
-  EXPECT_EQ(CountEntries(root, nullptr, nullptr), 100);  // only the folders stay
+  EXPECT_EQ(CountEntries(root, nullptr, nullptr, test::SystemFileSystem()),
+            100);  // only the folders stay
 }
 
 TEST_F(WinRun, aPlanDeletesOnlyWhatThePreviewSawUnchanged) {
@@ -278,11 +280,14 @@ TEST_F(WinRun, theTrashIsTheRecycleBinAndARunIsUndoneFromIt) {
   ASSERT_TRUE(history->Run(run.HistoryRunId(), &recorded, &found).ok());
   ASSERT_TRUE(found);
   EXPECT_EQ(recorded.entries, 2);
-  ASSERT_TRUE(CountRestorable(*history, recorded, &restorable).ok());
+  Status opened;
+  const std::unique_ptr<TrashBin> bin = OpenTrashBin(test::SystemFileSystem(), &opened);
+  ASSERT_TRUE(bin) << opened.message();
+  ASSERT_TRUE(CountRestorable(*history, *bin, recorded, &restorable).ok());
   EXPECT_EQ(restorable, 2);
   Rows undone;
   UndoStats stats;
-  ASSERT_TRUE(UndoRun(*history, run.HistoryRunId(), undone, &stats).ok());
+  ASSERT_TRUE(UndoRun(*history, run.HistoryRunId(), undone, &stats, test::SystemFileSystem()).ok());
   EXPECT_EQ(stats.restored, 1);
   EXPECT_EQ(stats.failed, 1);
   EXPECT_TRUE(Exists("p/Debug/a.obj"));
@@ -293,7 +298,7 @@ TEST_F(WinRun, theTrashIsTheRecycleBinAndARunIsUndoneFromIt) {
   }
   // What stayed can be put back once its place is free again.
   fs::remove(dir / "p/Debug/b.obj");
-  ASSERT_TRUE(UndoRun(*history, run.HistoryRunId(), undone, &stats).ok());
+  ASSERT_TRUE(UndoRun(*history, run.HistoryRunId(), undone, &stats, test::SystemFileSystem()).ok());
   EXPECT_EQ(stats.restored, 1);
   EXPECT_TRUE(Exists("p/Debug/b.obj"));
   long long last = 0;
