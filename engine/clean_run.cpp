@@ -552,41 +552,6 @@ LogRow EntryRow(std::string path, RowKind kind, Outcome outcome, std::string err
   return row;
 }
 
-std::u16string_view KindText(RowKind kind) {
-  return kind == kLogFolder ? u"文件夹" : u"文件";
-}
-
-std::u16string RowKindText(RowKind kind, long long contained) {
-  std::u16string text(KindText(kind));
-  if (kind == kLogFolder && contained >= 0) {
-    text += u"（整个，含 " + AsciiToUtf16(std::to_string(contained)) + u" 个文件）";
-  }
-  return text;
-}
-
-std::u16string_view OutcomeText(Outcome outcome) {
-  switch (outcome) {
-    case kOutcomeSucceeded:
-      return u"成功";
-    case kOutcomePreview:
-      return u"预览";
-    case kOutcomeSkipped:
-      return u"跳过";
-    default:
-      return u"失败";
-  }
-}
-
-std::u16string FormatSummary(const CleanStats& s) {
-  auto n = [](long long v) { return AsciiToUtf16(std::to_string(v)); };
-  std::u16string text = u"共删除文件和目录：" + n(s.total) + u" 个， 文件夹：" + n(s.folders) +
-                        u" 个、文件：" + n(s.files) + u" 个；成功：" + n(s.succeeded) +
-                        u" 个、失败：" + n(s.failed) + u" 个；";
-  // What was left alone on purpose is said too, when there was any.
-  if (s.skipped > 0) text += u"跳过：" + n(s.skipped) + u" 个；";
-  return text;
-}
-
 CleanRun::~CleanRun() = default;
 
 Status CleanRun::LoadScheme(const CleanRequest& request) {
@@ -694,7 +659,7 @@ void CleanRun::BeginRun(const CleanRequest& request, CleanSink& sink) {
   m_counted.store(0);
   m_total.store(0);
   m_busy.store(true);
-  sink.SetButtonsEnabled(false);
+  (void)sink;
 }
 
 void CleanRun::EndRun(RunContext& ctx) {
@@ -702,16 +667,8 @@ void CleanRun::EndRun(RunContext& ctx) {
   m_historyRunId = ctx.historyRunId();
   m_historyFailed = ctx.historyFailed();
   m_otherTrashes = ctx.otherTrashes();
-  CleanSink& sink = ctx.sink;
-  sink.StopProgressTimer();
   m_busy.store(false);
-  sink.SetButtonsEnabled(true);
-  LogRow empty;
-  sink.AddLogRow(empty);
-  LogRow summary;
-  summary.text = FormatSummary(m_stats);
-  sink.AddLogRow(summary);
-  sink.OnFinished(m_stats, m_endClose);
+  ctx.sink.OnFinished(m_stats, m_endClose);
 }
 
 void CleanRun::ScanAndDelete(const CleanRequest& request, CleanSink& sink) {
@@ -735,8 +692,7 @@ void CleanRun::ScanAndDelete(const CleanRequest& request, CleanSink& sink) {
       total += CountEntries(dir, &m_counted, &m_stop, m_fs);
   }
   m_total.store(total);
-  sink.SetProgressRange(total);
-  sink.StartProgressTimer();
+  sink.OnStarted(total);
 
   for (const std::string& dir : request.dirs) {
     if (m_stop.load() || !m_schemeStatus.ok()) break;

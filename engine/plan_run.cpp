@@ -174,8 +174,7 @@ void CleanRun::RunPlan(const CleanPlan& plan, CleanRequest request, CleanSink& s
   m_stats.folders = plan.failed.folders;
   m_stats.total = m_stats.failed = plan.failed.files + plan.failed.folders;
   m_total.store(static_cast<long long>(plan.entries.size()));
-  sink.SetProgressRange(m_total.load());
-  sink.StartProgressTimer();
+  sink.OnStarted(m_total.load());
   // The plan says how its entries go, whatever the request says.
   request.recycle = plan.recycle;
   RunContext ctx(m_fs, request, sink, m_stats, m_progress, m_stop, nullptr);

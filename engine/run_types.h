@@ -46,26 +46,15 @@ struct LogRow {
 // The row of one file or folder (a folder's text ends in '/').
 LogRow EntryRow(std::string path, RowKind kind, Outcome outcome, std::string error = {});
 
-// The program's words for a row's columns.
-std::u16string_view KindText(RowKind kind);  // "文件" / "文件夹"
-// The kind column of a row: KindText, and for a folder removed whole the files it held.
-std::u16string RowKindText(RowKind kind, long long contained);
-std::u16string_view OutcomeText(Outcome outcome);  // "成功" / "失败" / "预览" / "跳过"
-std::u16string FormatSummary(const CleanStats& stats);
-
-// Where a run reports to. Calls come from the thread that runs ScanAndDelete, in this order:
-// SetButtonsEnabled(false), SetProgressRange, StartProgressTimer, rows, StopProgressTimer,
-// SetButtonsEnabled(true), the two summary rows, OnFinished.
+// Where a run reports to: what happened, as data; each front end words it. Calls come from
+// the thread that runs the run, in this order: OnStarted, rows and warnings, OnFinished.
 class CleanSink {
  public:
   virtual ~CleanSink() = default;
-  virtual void SetButtonsEnabled(bool /*enabled*/) {}
-  virtual void SetProgressRange(long long /*total*/) {}
-  virtual void StartProgressTimer() {}
-  // Also sets the progress position back to 0.
-  virtual void StopProgressTimer() {}
+  // The run has counted what it will look at (0 when it deletes nothing at all).
+  virtual void OnStarted(long long /*total*/) {}
   virtual void AddLogRow(const LogRow& row) = 0;
-  // endClose: the request asked the program to close once the run is over.
+  // The run is over, with its counters; endClose: the request asked the program to close then.
   virtual void OnFinished(const CleanStats& /*stats*/, bool /*endClose*/) {}
   // Something the user should know that is no row: the history of the run cannot be written.
   virtual void OnWarning(const std::string& /*text*/) {}

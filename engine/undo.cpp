@@ -14,12 +14,6 @@
 
 namespace tamsor {
 
-std::u16string FormatUndoSummary(const UndoStats& s) {
-  auto n = [](long long v) { return AsciiToUtf16(std::to_string(v)); };
-  return u"共恢复文件和目录：" + n(s.restored) + u" 个；失败：" + n(s.failed) +
-         u" 个；已不在回收站：" + n(s.gone) + u" 个；";
-}
-
 Status CountRestorable(TrashHistory& history, TrashBin& bin, const HistoryRun& run,
                        long long* count) {
   *count = 0;

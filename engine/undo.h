@@ -25,9 +25,6 @@ struct UndoControl {
   std::atomic<bool> stop{false};
 };
 
-// "共恢复文件和目录：N 个；失败：N 个；已不在回收站：N 个；"
-std::u16string FormatUndoSummary(const UndoStats& stats);
-
 // How many of the run's recorded entries are still in the trash.
 Status CountRestorable(TrashHistory& history, TrashBin& bin, const HistoryRun& run,
                        long long* count);

@@ -3,10 +3,11 @@
 #include "ui/gui_sink.h"
 
 #include "platform/text.h"
+#include "report/run_text.h"
 
 namespace tamsor {
 
-void GuiSink::SetProgressRange(long long total) {
+void GuiSink::OnStarted(long long total) {
   const std::lock_guard<std::mutex> lock(m_mutex);
   m_rangeSet = true;
   m_range = total;
@@ -38,10 +39,24 @@ void GuiSink::OnWarning(const std::string& text) {
   m_rows.push_back({QString::fromStdString(text), kLogSummary, kOutcomeFailed});
 }
 
-void GuiSink::OnFinished(const CleanStats&, bool endClose) {
+void GuiSink::OnFinished(const CleanStats& stats, bool endClose) {
+  if (!m_previewOnly) AddSummary(FormatSummary(stats));
   const std::lock_guard<std::mutex> lock(m_mutex);
   m_finished = true;
   m_endClose = endClose;
+}
+
+void GuiSink::FinishUndo(const std::u16string& summary) {
+  AddSummary(summary);
+  const std::lock_guard<std::mutex> lock(m_mutex);
+  m_finished = true;
+  m_endClose = false;
+}
+
+void GuiSink::AddSummary(const std::u16string& text) {
+  const std::lock_guard<std::mutex> lock(m_mutex);
+  m_rows.push_back({QString(), kLogSummary, kOutcomeSucceeded});
+  m_rows.push_back({QString::fromStdU16String(text), kLogSummary, kOutcomeSucceeded});
 }
 
 GuiSink::Batch GuiSink::Take(std::size_t maxRows) {

@@ -30,9 +30,12 @@ class GuiSink : public CleanSink {
   // A preview's sink keeps only what went wrong: the preview dialog shows the rest.
   explicit GuiSink(bool previewOnly) : m_previewOnly(previewOnly) {}
 
-  void SetProgressRange(long long total) override;
+  void OnStarted(long long total) override;
   void AddLogRow(const LogRow& row) override;
+  // A blank row and the run's summary row end the log (a preview's sink keeps neither).
   void OnFinished(const CleanStats& stats, bool endClose) override;
+  // The end of an undo: a blank row and `summary`.
+  void FinishUndo(const std::u16string& summary);
   // Shown in the log as a row of its own.
   void OnWarning(const std::string& text) override;
 
@@ -41,6 +44,8 @@ class GuiSink : public CleanSink {
   Batch Take(std::size_t maxRows);
 
  private:
+  void AddSummary(const std::u16string& text);
+
   bool m_previewOnly = false;
   std::mutex m_mutex;
   std::vector<LogModel::Row> m_rows;

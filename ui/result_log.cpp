@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QScrollBar>
 
+#include "report/run_text.h"
 #include "ui/dialog_units.h"
 #include "ui/prompts.h"
 

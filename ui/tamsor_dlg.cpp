@@ -24,6 +24,7 @@
 #include "engine/undo.h"
 #include "platform/text.h"
 #include "platform/trash_history.h"
+#include "report/run_text.h"
 #include "scheme/scheme_check.h"
 #include "settings/settings.h"
 #include "ui/about_dlg.h"
@@ -493,15 +494,10 @@ void TamsorDlg::OnUndoLastRun() {
     if (auto h = TrashHistory::Open(TrashHistory::DefaultPath(), &status)) {
       status = UndoRun(*h, runId, sink, &stats, fs, control);
     }
-    LogRow empty;
-    sink.AddLogRow(empty);
-    LogRow summary;
-    summary.text = !status.ok()    ? Utf8ToUtf16(status.message())
-                   : stats.stopped ? u"已停止：" + FormatUndoSummary(stats) +
-                                         u"其余的仍在回收站，可以再次撤销；"
-                                   : FormatUndoSummary(stats);
-    sink.AddLogRow(summary);
-    sink.OnFinished(CleanStats(), false);
+    sink.FinishUndo(!status.ok()    ? Utf8ToUtf16(status.message())
+                    : stats.stopped ? u"已停止：" + FormatUndoSummary(stats) +
+                                          u"其余的仍在回收站，可以再次撤销；"
+                                    : FormatUndoSummary(stats));
   });
 }
 

@@ -13,6 +13,7 @@
 #include "engine/undo.h"
 #include "platform/text.h"
 #include "platform/trash_history.h"
+#include "report/run_text.h"
 
 namespace tamsor {
 

@@ -6,6 +6,7 @@
 
 #include "platform/dir_walk.h"
 #include "platform/text.h"
+#include "report/run_text.h"
 
 namespace tamsor {
 
@@ -49,6 +50,7 @@ void CliSink::AddLogRow(const LogRow& row) {
 
 void CliSink::OnFinished(const CleanStats& s, bool) {
   const bool others = otherTrashes && !otherTrashes->empty();
+  if (!m_json) m_out << '\n' << Printable(FormatSummary(s)) << '\n';
   if (m_json) {
     m_out << "{\"summary\":{\"total\":" << s.total << ",\"folders\":" << s.folders
           << ",\"files\":" << s.files << ",\"succeeded\":" << s.succeeded

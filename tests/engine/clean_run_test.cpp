@@ -20,6 +20,7 @@
 #include "platform/file_system.h"
 #include "platform/text.h"
 #include "platform/trash.h"
+#include "report/run_text.h"
 #include "scheme/scheme_check.h"
 #include "tests/support/fs_support.h"
 #include "tests/support/test_support.h"
@@ -33,10 +34,7 @@ namespace fs = std::filesystem;
 class RecordingSink : public CleanSink {
  public:
   explicit RecordingSink(std::string root = {}) : m_root(std::move(root)) {}
-  void SetButtonsEnabled(bool b) override { calls.push_back(b ? "enable" : "disable"); }
-  void SetProgressRange(long long n) override { calls.push_back("range " + std::to_string(n)); }
-  void StartProgressTimer() override { calls.push_back("timer on"); }
-  void StopProgressTimer() override { calls.push_back("timer off"); }
+  void OnStarted(long long total) override { calls.push_back("started " + std::to_string(total)); }
   void AddLogRow(const LogRow& row) override {
     std::string text = Utf16ToUtf8(row.text);
     if (!m_root.empty() && text.rfind(m_root, 0) == 0) text = text.substr(m_root.size() + 1);
@@ -50,7 +48,10 @@ class RecordingSink : public CleanSink {
     full.push_back(row);
     if (onRow) onRow(row);
   }
-  void OnFinished(const CleanStats&, bool endClose) override {
+  // The summary as the front ends word it: a blank row, then the counts.
+  void OnFinished(const CleanStats& stats, bool endClose) override {
+    rows.emplace_back();
+    rows.push_back(Utf16ToUtf8(FormatSummary(stats)));
     calls.push_back(endClose ? "finished endclose" : "finished");
   }
   std::vector<std::string> calls, rows;
@@ -113,11 +114,8 @@ TEST_F(CleanRunTest, firstExample) {
   EXPECT_EQ(sink.rows[4], kSummary3);
   EXPECT_EQ(test::ListTree(dir.path()), (std::vector<std::string>{"P/", "P/b.cpp"}));
 
-  EXPECT_EQ(sink.calls.front(), "disable");
-  EXPECT_EQ(sink.calls[1], "range 4");
-  EXPECT_EQ(sink.calls[2], "timer on");
-  const std::vector<std::string> tail(sink.calls.end() - 5, sink.calls.end());
-  EXPECT_EQ(tail, (std::vector<std::string>{"timer off", "enable", "row", "row", "finished"}));
+  // Started with what it counted, then the three rows, then finished.
+  EXPECT_EQ(sink.calls, (std::vector<std::string>{"started 4", "row", "row", "row", "finished"}));
   // Every entry below the list and each listed directory itself.
   EXPECT_EQ(run.Progress(), 5);
   EXPECT_FALSE(run.Busy());
