@@ -8,8 +8,8 @@
 #include <string>
 
 #include "editor/scheme_editor.h"
-#include "tests/support/rule_tree.h"
 #include "scheme/xml_document.h"
+#include "tests/support/rule_tree.h"
 #include "tests/support/test_support.h"
 
 namespace tamsor {

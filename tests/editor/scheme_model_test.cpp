@@ -13,9 +13,9 @@
 #include "editor/scheme_editor.h"
 #include "platform/text.h"
 #include "scheme/default_scheme.h"
-#include "tests/support/rule_tree.h"
 #include "scheme/scheme.h"
 #include "tests/editor/incremental_loader.h"
+#include "tests/support/rule_tree.h"
 #include "tests/support/test_support.h"
 
 namespace tamsor {

@@ -12,9 +12,9 @@
 #include "scheme/default_scheme.h"
 #include "scheme/glob.h"
 #include "scheme/rule_set.h"
-#include "tests/support/rule_tree.h"
 #include "scheme/scheme.h"
 #include "tests/support/classic_view.h"
+#include "tests/support/rule_tree.h"
 
 namespace tamsor {
 namespace {

@@ -6,8 +6,8 @@
 
 #include "platform/text.h"
 #include "scheme/default_scheme.h"
-#include "tests/support/rule_tree.h"
 #include "scheme/scheme.h"
+#include "tests/support/rule_tree.h"
 #include "tests/support/test_support.h"
 
 namespace tamsor {

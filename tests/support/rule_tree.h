@@ -13,7 +13,6 @@
 // compiled rules are checked against.
 namespace tamsor {
 
-
 // One node of a rules snapshot, built from one scheme node.
 struct RuleNode {
   int check = -1;  // the node's rule check; only 1 counts as checked
