@@ -62,17 +62,15 @@ BENCHMARK(BM_FindWcL)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_SettingWrite(benchmark::State& state) {
   F();
   int i = 0;
-  for (auto _ : state) SettingDword(kEndClose, 0, i++ & 1);
+  for (auto _ : state) WriteDword(kEndClose, i++ & 1);
 }
 BENCHMARK(BM_SettingWrite)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_SettingRead(benchmark::State& state) {
   F();
-  std::u16string path = u"/some/scheme.xml";
-  SettingString(kCurrentTreeFile, path, 0);
+  WriteString(kCurrentTreeFile, u"/some/scheme.xml");
   for (auto _ : state) {
-    std::u16string value;
-    benchmark::DoNotOptimize(SettingString(kCurrentTreeFile, value, 1));
+    benchmark::DoNotOptimize(ReadString(kCurrentTreeFile));
   }
 }
 BENCHMARK(BM_SettingRead)->Unit(benchmark::kMicrosecond)->UseRealTime();

@@ -149,28 +149,6 @@ bool WriteList(std::u16string_view name, const std::vector<std::u16string>& valu
   return false;
 }
 
-int SettingDword(std::u16string_view name, int read, int value) {
-  if (read) return ReadDword(name).value_or(-1);
-  return WriteDword(name, value) ? value : -1;
-}
-
-int SettingString(std::u16string_view name, std::u16string& value, int read) {
-  if (!read) return WriteString(name, value) ? 1 : 0;
-  std::optional<std::u16string> stored = ReadString(name);
-  if (!stored) return 0;
-  value = std::move(*stored);
-  return 1;
-}
-
-int SettingList(std::u16string_view name, std::vector<std::u16string>& values, int load) {
-  if (!load) return WriteList(name, values) ? 1 : 0;
-  std::optional<std::vector<std::u16string>> stored = ReadList(name);
-  if (!stored) return 0;
-  values.insert(values.end(), std::make_move_iterator(stored->begin()),
-                std::make_move_iterator(stored->end()));
-  return 1;
-}
-
 std::string SettingsStorePath() {
   return RegistryPath();
 }

@@ -60,23 +60,6 @@ std::optional<std::vector<std::u16string>> ReadList(std::u16string_view name);
 // than kMaxSettingChars included) the old list stays whole.
 bool WriteList(std::u16string_view name, const std::vector<std::u16string>& values);
 
-// The same with a read/write flag, as the stored format's first programs called them.
-// Read (read non-zero): the stored value, or -1 when it is absent or cannot be read.
-// Write: stores value as a DWORD; returns value, or -1 on failure.
-int SettingDword(std::u16string_view name, int read, int value = 0);
-
-// Read: 1 and the stored text (up to its first NUL); 0, with `value` unchanged, when absent,
-// unreadable or longer than kMaxSettingChars. Write: 1 when stored; 0 when the store fails or
-// the text is longer than kMaxSettingChars, in which case nothing is stored.
-int SettingString(std::u16string_view name, std::u16string& value, int read);
-
-// Load (load non-zero): appends the entries of the list subkey in their stored order (values
-// whose name is longer than four characters, or whose data is too long, are skipped); 1, or 0
-// when the store cannot be opened. Save: replaces the whole list with `values`, named "1".."n",
-// in one transaction: on any failure (an entry longer than kMaxSettingChars included) the old
-// list stays whole and the result is 0.
-int SettingList(std::u16string_view name, std::vector<std::u16string>& values, int load);
-
 // Where the settings are stored, for messages.
 std::string SettingsStorePath();
 

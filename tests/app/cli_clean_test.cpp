@@ -112,8 +112,8 @@ TEST_F(CliClean, storedSettingsAndOverrides) {
                                      "checked=\"1\" image=\"2\"/></root>",
                                      true));
   std::u16string scheme = Utf8ToUtf16(dir / "cpp.xml");
-  SettingString(kCurrentTreeFile, scheme, 0);
-  SettingDword(kDeleteToRecycle, 0, 0);
+  WriteString(kCurrentTreeFile, scheme);
+  WriteDword(kDeleteToRecycle, 0);
   EXPECT_EQ(Cli({"clean", p}).status, kExitOk);
   EXPECT_FALSE(fs::exists(dir / "P/b.cpp"));
   EXPECT_TRUE(fs::exists(dir / "P/a.obj"));
@@ -126,7 +126,7 @@ TEST_F(CliClean, storedSettingsAndOverrides) {
 
 TEST_F(CliClean, withoutDirectoriesTheSavedListIsCleaned) {
   std::vector<std::u16string> list = {Utf8ToUtf16(p)};
-  SettingList(kLastPathList, list, 0);
+  WriteList(kLastPathList, list);
   EXPECT_EQ(Cli({"clean", "--permanent"}).status, kExitOk);
   EXPECT_EQ(test::ListTree(dir.path()), (std::vector<std::string>{"P/", "P/b.cpp"}));
 }
@@ -136,7 +136,7 @@ TEST_F(CliClean, withoutDirectoriesTheSavedListIsCleaned) {
 TEST_F(CliClean, aDirectoryArgumentIsNeverAGlobAndTheSavedListStaysOut) {
   test::MakeTree(dir.path(), {"A/x.obj", "C/x.obj", "C/y.obj"});
   std::vector<std::u16string> list = {Utf8ToUtf16(dir / "A")};
-  SettingList(kLastPathList, list, 0);
+  WriteList(kLastPathList, list);
   const std::string c = dir / "C";
   const std::vector<std::vector<std::string>> orders = {
       {"--exclude", "x.obj", c},    {"--exclude=x.obj", c},
@@ -203,7 +203,7 @@ TEST_F(CliClean, badInputDeletesNothing) {
 
   // The scheme chosen in the settings, gone since: the run stops and says which one.
   std::u16string stored = Utf8ToUtf16(dir / "gone.xml");
-  SettingString(kCurrentTreeFile, stored, 0);
+  WriteString(kCurrentTreeFile, stored);
   const test::CliResult r = Cli({"clean", "--permanent", p});
   EXPECT_EQ(r.status, kExitUsage);
   EXPECT_NE(r.err.find(dir / "gone.xml"), std::string::npos) << r.err;
@@ -249,7 +249,7 @@ TEST(Cli, versionIsPrinted) {
 TEST_F(CliClean, failuresAreNeverSilent) {
   // A relative path in the saved list means nothing certain: refused, exit 1.
   std::vector<std::u16string> list = {u"relative/P", Utf8ToUtf16(p)};
-  SettingList(kLastPathList, list, 0);
+  WriteList(kLastPathList, list);
   test::CliResult r = Cli({"clean", "--permanent", "--builtin"});
   EXPECT_EQ(r.status, kExitFailed);
   EXPECT_NE(r.err.find("relative/P"), std::string::npos) << r.err;

@@ -51,7 +51,7 @@ TEST_F(CliSettings, setGetAndShowInEnumerationOrder) {
   EXPECT_EQ(Cli({"settings", "set", "PreviewBeforeDelete", "0"}).status, kExitOk);
   EXPECT_EQ(ReadDword(kPreviewFirst), 0);
 
-  EXPECT_EQ(SettingDword(kEndClose, 1), -7);
+  EXPECT_EQ(ReadDword(kEndClose).value_or(-1), -7);
   EXPECT_EQ(Cli({"settings", "get", "CurrentTreeFile"}).out, "/s/方案.xml\n");
   EXPECT_EQ(Cli({"settings", "get-list", "LastPathList"}).out, "/p/one\n/p/two\n");
   EXPECT_EQ(Cli({"settings", "get-list", "TreesList"}).out, "");
@@ -92,7 +92,7 @@ TEST_F(CliSettings, unknownNamesAndBadValuesAreUsageErrors) {
     EXPECT_EQ(r.status, kExitUsage) << args[2] << " " << r.err;
     EXPECT_FALSE(r.err.empty());
   }
-  EXPECT_EQ(SettingDword(kEndClose, 1), -1);
+  EXPECT_EQ(ReadDword(kEndClose).value_or(-1), -1);
 }
 
 // A store that cannot be read is named, and nothing goes on with defaults in its place.

@@ -31,9 +31,9 @@ class Settings : public ::testing::Test {
     return list;
   }
   static List Load(std::u16string_view name) {
-    List list;
-    EXPECT_EQ(SettingList(name, list, 1), 1);
-    return list;
+    std::optional<List> list = ReadList(name);
+    EXPECT_TRUE(list.has_value());
+    return list.value_or(List());
   }
   // Runs SQL on the store directly, as another program could.
   void Sql(const std::string& sql) {
@@ -49,12 +49,10 @@ class Settings : public ::testing::Test {
 
 TEST_F(Settings, firstUseCreatesTheStoreAndReadsAbsentValues) {
   EXPECT_FALSE(std::filesystem::exists(RegistryPath()));
-  EXPECT_EQ(SettingDword(kEndClose, 1), -1);
+  EXPECT_EQ(ReadDword(kEndClose).value_or(-1), -1);
   EXPECT_EQ(RegistryPath(), m_config.path() + "/tamsor/registry.sqlite3");
   EXPECT_TRUE(std::filesystem::exists(RegistryPath()));
-  std::u16string s = u"unchanged";
-  EXPECT_EQ(SettingString(kCurrentTreeFile, s, 1), 0);
-  EXPECT_EQ(s, u"unchanged");
+  EXPECT_FALSE(ReadString(kCurrentTreeFile).has_value());
   EXPECT_TRUE(Load(kLastPathList).empty());
 
   CleanOptions options;
@@ -65,10 +63,9 @@ TEST_F(Settings, firstUseCreatesTheStoreAndReadsAbsentValues) {
   EXPECT_EQ(options.savePathList, -1);
   EXPECT_EQ(options.currentTreeFile, u"");
 
-  EXPECT_EQ(SettingDword(kEndClose, 0, 1), 1);
-  EXPECT_EQ(SettingDword(kDeleteToRecycle, 0, 0), 0);
-  s = u"/s/a.xml";
-  EXPECT_EQ(SettingString(kCurrentTreeFile, s, 0), 1);
+  EXPECT_TRUE(WriteDword(kEndClose, 1));
+  EXPECT_TRUE(WriteDword(kDeleteToRecycle, 0));
+  EXPECT_TRUE(WriteString(kCurrentTreeFile, u"/s/a.xml"));
   ReadCleanOptions(options);
   EXPECT_EQ(options.endClose, 1);
   EXPECT_EQ(options.deleteToRecycle, 0);
@@ -102,16 +99,16 @@ TEST_F(Settings, runSettingsReadAsTheRunsUseThem) {
     int recycle;
   } recycles[] = {{0, 0}, {1, 1}, {2, 1}, {-1, 1}};
   for (const auto& c : recycles) {
-    SettingDword(kDeleteToRecycle, 0, c.stored);
+    WriteDword(kDeleteToRecycle, c.stored);
     EXPECT_EQ(ReadRunSettings().recycle, c.recycle) << c.stored;
   }
   std::u16string marker(kBuiltinSchemeMarker);
-  SettingString(kCurrentTreeFile, marker, 0);
+  WriteString(kCurrentTreeFile, marker);
   EXPECT_EQ(ReadRunSettings().scheme, "");
   std::u16string file = u"/s/方案.xml";
-  SettingString(kCurrentTreeFile, file, 0);
+  WriteString(kCurrentTreeFile, file);
   EXPECT_EQ(ReadRunSettings().scheme, "/s/方案.xml");
-  SettingDword(kEndClose, 0, 1);
+  WriteDword(kEndClose, 1);
   EXPECT_TRUE(ReadRunSettings().endClose);
   WriteString(kCurrentTreeFile, u"builtin:rust");
   EXPECT_EQ(ReadRunSettings().preset, "rust");
@@ -125,8 +122,8 @@ TEST_F(Settings, runSettingsReadAsTheRunsUseThem) {
 
 TEST_F(Settings, valuesKeepTheirKindAndExactBytes) {
   std::u16string abc = u"abc";
-  ASSERT_EQ(SettingString(kInitStartTree, abc, 0), 1);
-  ASSERT_EQ(SettingDword(kMiniTray, 0, 0x01020304), 0x01020304);
+  ASSERT_TRUE(WriteString(kInitStartTree, abc));
+  ASSERT_TRUE(WriteDword(kMiniTray, 0x01020304));
   Registry reg;
   ASSERT_EQ(reg.Open(), ERROR_SUCCESS);
   Registry::KeyId key = 0;
@@ -140,44 +137,41 @@ TEST_F(Settings, valuesKeepTheirKindAndExactBytes) {
   EXPECT_EQ(kind, REG_DWORD);
   EXPECT_EQ(data, "\x04\x03\x02\x01");
   // A DWORD read fails on data longer than four bytes, whatever its kind.
-  EXPECT_EQ(SettingDword(kInitStartTree, 1), -1);
+  EXPECT_EQ(ReadDword(kInitStartTree).value_or(-1), -1);
 }
 
 TEST_F(Settings, stringsUpToTheLimitAreStoredLongerOnesNot) {
   std::u16string longest(kMaxSettingChars, u'x');
-  ASSERT_EQ(SettingString(kCurrentTreeFile, longest, 0), 1);
-  std::u16string back;
-  ASSERT_EQ(SettingString(kCurrentTreeFile, back, 1), 1);
-  EXPECT_EQ(back, longest);
+  ASSERT_TRUE(WriteString(kCurrentTreeFile, longest));
+  EXPECT_EQ(ReadString(kCurrentTreeFile), longest);
   std::u16string tooLong(kMaxSettingChars + 1, u'y');
-  EXPECT_EQ(SettingString(kCurrentTreeFile, tooLong, 0), 0);
-  ASSERT_EQ(SettingString(kCurrentTreeFile, back, 1), 1);
-  EXPECT_EQ(back, longest);
+  EXPECT_FALSE(WriteString(kCurrentTreeFile, tooLong));
+  EXPECT_EQ(ReadString(kCurrentTreeFile), longest);
 }
 
 TEST_F(Settings, listsComeBackInSavedOrder) {
   List twelve = Numbered("/projects/p", 12);
   twelve[3] = u"/x";  // a later entry shorter than earlier ones
-  ASSERT_EQ(SettingList(kLastPathList, twelve, 0), 1);
+  ASSERT_TRUE(WriteList(kLastPathList, twelve));
   EXPECT_EQ(Load(kLastPathList), twelve);
   // A load appends.
   List list = {u"kept"};
-  SettingList(kLastPathList, list, 1);
+  if (auto v = ReadList(kLastPathList)) list.insert(list.end(), v->begin(), v->end());
   EXPECT_EQ(list.size(), 13u);
   EXPECT_EQ(list.front(), u"kept");
 
   List three = Numbered("/q", 3);
-  ASSERT_EQ(SettingList(kLastPathList, three, 0), 1);
+  ASSERT_TRUE(WriteList(kLastPathList, three));
   EXPECT_EQ(Load(kLastPathList), three);
   List none;
-  ASSERT_EQ(SettingList(kLastPathList, none, 0), 1);
+  ASSERT_TRUE(WriteList(kLastPathList, none));
   EXPECT_TRUE(Load(kLastPathList).empty());
   EXPECT_TRUE(Load(kTreesList).empty());
 }
 
 TEST_F(Settings, listLoadSkipsValuesWithLongNames) {
   List two = {u"a", u"b"};
-  ASSERT_EQ(SettingList(kTreesList, two, 0), 1);
+  ASSERT_TRUE(WriteList(kTreesList, two));
   Registry reg;
   ASSERT_EQ(reg.Open(), ERROR_SUCCESS);
   Registry::KeyId key = 0;
@@ -191,17 +185,17 @@ TEST_F(Settings, listLoadSkipsValuesWithLongNames) {
 TEST_F(Settings, failedListSaveKeepsTheOldListWhole) {
   const List old = Numbered("/old", 5);
   List copy = old;
-  ASSERT_EQ(SettingList(kLastPathList, copy, 0), 1);
+  ASSERT_TRUE(WriteList(kLastPathList, copy));
 
   List tooLong = {u"/new1", std::u16string(kMaxSettingChars + 1, u'n')};
-  EXPECT_EQ(SettingList(kLastPathList, tooLong, 0), 0);
+  EXPECT_FALSE(WriteList(kLastPathList, tooLong));
   EXPECT_EQ(Load(kLastPathList), old);
 
   // A store that fails in the middle of the save: the third value is refused.
   Sql("CREATE TRIGGER refuse_third BEFORE INSERT ON vals WHEN NEW.name = '3' "
       "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
   List fresh = Numbered("/new", 4);
-  EXPECT_EQ(SettingList(kLastPathList, fresh, 0), 0);
+  EXPECT_FALSE(WriteList(kLastPathList, fresh));
   EXPECT_EQ(Load(kLastPathList), old);
 }
 
@@ -210,17 +204,13 @@ TEST_F(Settings, damagedStoreFailsEveryCallAndIsKept) {
   const std::string junk(8192, 'J');
   test::WriteFile(RegistryPath(), junk);
 
-  EXPECT_EQ(SettingDword(kEndClose, 1), -1);
-  EXPECT_EQ(SettingDword(kEndClose, 0, 1), -1);
-  std::u16string s = u"same";
-  EXPECT_EQ(SettingString(kCurrentTreeFile, s, 1), 0);
-  EXPECT_EQ(SettingString(kCurrentTreeFile, s, 0), 0);
-  EXPECT_EQ(s, u"same");
-  List list;
-  EXPECT_EQ(SettingList(kLastPathList, list, 1), 0);
-  EXPECT_TRUE(list.empty());
+  EXPECT_EQ(ReadDword(kEndClose).value_or(-1), -1);
+  EXPECT_FALSE(WriteDword(kEndClose, 1));
+  EXPECT_FALSE(ReadString(kCurrentTreeFile).has_value());
+  EXPECT_FALSE(WriteString(kCurrentTreeFile, u"same"));
+  EXPECT_FALSE(ReadList(kLastPathList).has_value());
   List one = {u"x"};
-  EXPECT_EQ(SettingList(kLastPathList, one, 0), 0);
+  EXPECT_FALSE(WriteList(kLastPathList, one));
   CleanOptions options;
   ReadCleanOptions(options);
   EXPECT_EQ(options.deleteToRecycle, -1);
@@ -241,9 +231,8 @@ TEST_F(Settings, twoProcessesWritingAtOnceLoseNothing) {
   for (int c = 0; c < 2; ++c) {
     children[c] = Spawn([c] {
       for (int i = 0; i < kEach; ++i) {
-        std::u16string v = Utf8ToUtf16(std::to_string(c * 1000 + i));
-        if (SettingString(Utf8ToUtf16("P" + std::to_string(c) + "_" + std::to_string(i)), v, 0) !=
-            1) {
+        const std::u16string v = Utf8ToUtf16(std::to_string(c * 1000 + i));
+        if (!WriteString(Utf8ToUtf16("P" + std::to_string(c) + "_" + std::to_string(i)), v)) {
           return 1;
         }
       }
@@ -257,10 +246,8 @@ TEST_F(Settings, twoProcessesWritingAtOnceLoseNothing) {
   }
   for (int c = 0; c < 2; ++c) {
     for (int i = 0; i < kEach; ++i) {
-      std::u16string v;
-      ASSERT_EQ(SettingString(Utf8ToUtf16("P" + std::to_string(c) + "_" + std::to_string(i)), v, 1),
-                1);
-      EXPECT_EQ(v, Utf8ToUtf16(std::to_string(c * 1000 + i)));
+      EXPECT_EQ(ReadString(Utf8ToUtf16("P" + std::to_string(c) + "_" + std::to_string(i))),
+                Utf8ToUtf16(std::to_string(c * 1000 + i)));
     }
   }
 }
@@ -269,12 +256,12 @@ TEST_F(Settings, killedWriterLeavesTheOldOrTheNewListNeverAMix) {
   const List a = Numbered("/a", 12);
   const List b = Numbered("/bb", 7);
   List first = a;
-  ASSERT_EQ(SettingList(kLastPathList, first, 0), 1);
+  ASSERT_TRUE(WriteList(kLastPathList, first));
   for (int round = 0; round < 5; ++round) {
     const pid_t pid = Spawn([&] {
       for (int i = 0;; ++i) {
         List next = i % 2 ? a : b;
-        SettingList(kLastPathList, next, 0);
+        WriteList(kLastPathList, next);
       }
       return 0;
     });

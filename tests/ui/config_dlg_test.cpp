@@ -97,14 +97,14 @@ class ConfigDlgTest : public test::FreshSettingsTest {
     QVERIFY(note->text().isEmpty());
     // OK without a change keeps the runs on the trash.
     dlg.findChild<QPushButton*>("btnOK")->click();
-    QCOMPARE(SettingDword(kDeleteToRecycle, 1), 1);
-    QCOMPARE(SettingDword(kPreviewFirst, 1), 1);
+    QCOMPARE(ReadDword(kDeleteToRecycle).value_or(-1), 1);
+    QCOMPARE(ReadDword(kPreviewFirst).value_or(-1), 1);
   }
 
   void startScheme_notListed_isShownListedAndStoredOnCancel() {
     const QString path = Q(WriteScheme("start.xml"));
     std::u16string start = path.toStdU16String();
-    SettingString(kInitStartTree, start, 0);
+    WriteString(kInitStartTree, start);
     ConfigDlg dlg(*m_prompts, test::SystemFileSystem());
     QCOMPARE(dlg.Tree().ItemTextRef(dlg.Tree().GetRootItem()), u"Mine");
     QCOMPARE(Entries(dlg.Chooser()), QStringList({kDefaultSchemeEntry, path, kCustomSchemeEntry}));
@@ -118,10 +118,10 @@ class ConfigDlgTest : public test::FreshSettingsTest {
     const QString start = Q(WriteScheme("start.xml"));
     const QString saved = Q(WriteScheme("myall.xml"));
     std::u16string text = start.toStdU16String();
-    SettingString(kInitStartTree, text, 0);
+    WriteString(kInitStartTree, text);
     for (const QString& current : {saved, QStringLiteral("builtin:rust")}) {
       text = current.toStdU16String();
-      SettingString(kCurrentTreeFile, text, 0);
+      WriteString(kCurrentTreeFile, text);
       ConfigDlg dlg(*m_prompts, test::SystemFileSystem());
       QCOMPARE(dlg.Chooser()->currentText(), current);
       QVERIFY2(dlg.windowTitle().endsWith(current), qPrintable(dlg.windowTitle()));
@@ -171,7 +171,7 @@ class ConfigDlgTest : public test::FreshSettingsTest {
   void chosenPathAndOk_isWhatTheNextRunUses() {
     const QString scheme = Q(WriteScheme("cpp.xml"));
     std::vector<std::u16string> trees = {scheme.toStdU16String()};
-    SettingList(kTreesList, trees, 0);
+    WriteList(kTreesList, trees);
     {
       ConfigDlg dlg(*m_prompts, test::SystemFileSystem());
       dlg.Chooser()->UserSelected(1);
@@ -181,10 +181,10 @@ class ConfigDlgTest : public test::FreshSettingsTest {
       dlg.findChild<QCheckBox*>("checkPreview")->setChecked(false);
       dlg.OnOK();
     }
-    QCOMPARE(SettingDword(kDeleteToRecycle, 1), 0);
-    QCOMPARE(SettingDword(kPreviewFirst, 1), 0);
+    QCOMPARE(ReadDword(kDeleteToRecycle).value_or(-1), 0);
+    QCOMPARE(ReadDword(kPreviewFirst).value_or(-1), 0);
     std::u16string current;
-    SettingString(kCurrentTreeFile, current, 1);
+    if (auto v = ReadString(kCurrentTreeFile)) current = std::move(*v);
     QCOMPARE(QString::fromStdU16String(current), scheme);
     test::MakeTree(m_dir->path(), {"P/a.obj", "P/a.cpp"});
     CleanRun run(test::SystemFileSystem());
@@ -206,7 +206,7 @@ class ConfigDlgTest : public test::FreshSettingsTest {
     const QString a = Q(WriteScheme("a.xml"));
     const QString b = Q(WriteScheme("b.xml"));
     std::vector<std::u16string> trees = {a.toStdU16String()};
-    SettingList(kTreesList, trees, 0);
+    WriteList(kTreesList, trees);
     ConfigDlg dlg(prompts, test::SystemFileSystem());
     prompts.files = {a, b, a + ".bak"};
     dlg.OnLoadList();
@@ -222,7 +222,7 @@ class ConfigDlgTest : public test::FreshSettingsTest {
 
   void cancel_storesTheListEvenWhenEmpty() {
     std::vector<std::u16string> trees = {u"/gone.xml"};
-    SettingList(kTreesList, trees, 0);
+    WriteList(kTreesList, trees);
     ConfigDlg dlg(*m_prompts, test::SystemFileSystem());
     QCOMPARE(Entries(dlg.Chooser()).size(), 3);
     dlg.Chooser()->removeItem(1);
@@ -258,7 +258,7 @@ class ConfigDlgTest : public test::FreshSettingsTest {
   void builtinSchemes_areListedShownAndChosen() {
     const QString a = Q(WriteScheme("a.xml"));
     std::vector<std::u16string> trees = {a.toStdU16String()};
-    SettingList(kTreesList, trees, 0);
+    WriteList(kTreesList, trees);
     {
       ConfigDlg dlg(*m_prompts, test::SystemFileSystem());
       SchemeChooser* chooser = dlg.Chooser();
@@ -332,7 +332,7 @@ class ConfigDlgTest : public test::FreshSettingsTest {
     dlg.OnSetStartScheme();
     QCOMPARE(prompts.messages.last(), QStringLiteral("设定成功！"));
     std::u16string start;
-    SettingString(kInitStartTree, start, 1);
+    if (auto v = ReadString(kInitStartTree)) start = std::move(*v);
     QCOMPARE(QString::fromStdU16String(start), kDefaultSchemeEntry);
   }
 
@@ -342,7 +342,7 @@ class ConfigDlgTest : public test::FreshSettingsTest {
     test::FakePrompts prompts;
     const QString a = Q(WriteScheme("a.xml"));
     std::u16string start = a.toStdU16String();
-    SettingString(kInitStartTree, start, 0);
+    WriteString(kInitStartTree, start);
     {
       ConfigDlg dlg(prompts, test::SystemFileSystem());
       dlg.show();
@@ -370,7 +370,7 @@ class ConfigDlgTest : public test::FreshSettingsTest {
     }
     const QString mine = Q(*m_dir / "mine.xml");
     std::u16string current;
-    SettingString(kCurrentTreeFile, current, 1);
+    if (auto v = ReadString(kCurrentTreeFile)) current = std::move(*v);
     QCOMPARE(QString::fromStdU16String(current), Q(*m_dir / "mine.xml"));
     SchemeEditor saved;
     PrepareSchemeEditor(saved);
@@ -394,7 +394,7 @@ class ConfigDlgTest : public test::FreshSettingsTest {
     test::FakePrompts prompts;
     const QString a = Q(WriteScheme("a.xml"));
     std::u16string stored = a.toStdU16String();
-    SettingString(kCurrentTreeFile, stored, 0);
+    WriteString(kCurrentTreeFile, stored);
     {
       ConfigDlg dlg(prompts,
                     test::SystemFileSystem());  // shows the built-in scheme: no start scheme is set
@@ -402,15 +402,15 @@ class ConfigDlgTest : public test::FreshSettingsTest {
       dlg.OnOK();
     }
     std::u16string current;
-    SettingString(kCurrentTreeFile, current, 1);
+    if (auto v = ReadString(kCurrentTreeFile)) current = std::move(*v);
     QCOMPARE(QString::fromStdU16String(current), a);
-    QCOMPARE(SettingDword(kEndClose, 1), 1);
+    QCOMPARE(ReadDword(kEndClose).value_or(-1), 1);
     {
       ConfigDlg dlg(prompts, test::SystemFileSystem());
       dlg.Chooser()->UserSelected(0);
       dlg.OnOK();
     }
-    SettingString(kCurrentTreeFile, current, 1);
+    if (auto v = ReadString(kCurrentTreeFile)) current = std::move(*v);
     QCOMPARE(QString::fromStdU16String(current), kDefaultSchemeEntry);
   }
 
@@ -439,7 +439,7 @@ class ConfigDlgTest : public test::FreshSettingsTest {
   void disabledItems_resistClickSpaceExpandAndArrows() {
     const QString path = Q(WriteScheme("off.xml"));
     std::u16string start = path.toStdU16String();
-    SettingString(kInitStartTree, start, 0);
+    WriteString(kInitStartTree, start);
     ConfigDlg dlg(*m_prompts, test::SystemFileSystem());
     dlg.show();
     SchemeEditor& tree = dlg.Tree();
@@ -483,7 +483,7 @@ class ConfigDlgTest : public test::FreshSettingsTest {
   void chooserTip_showsOnlyForAPathThatDoesNotFit() {
     const QString longPath = Q(*m_dir / (std::string(120, 'l') + ".xml"));
     std::vector<std::u16string> trees = {u"/s.xml", longPath.toStdU16String()};
-    SettingList(kTreesList, trees, 0);
+    WriteList(kTreesList, trees);
     ConfigDlg dlg(*m_prompts, test::SystemFileSystem());
     dlg.show();
     SchemeChooser* chooser = dlg.Chooser();

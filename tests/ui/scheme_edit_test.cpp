@@ -258,7 +258,7 @@ class SchemeEditTest : public test::FreshSettingsTest {
   }
 
   void tray_minimiseHidesRestoreAndQuit() {
-    SettingDword(kMiniTray, 0, 1);
+    WriteDword(kMiniTray, 1);
     TamsorDlg dlg(*m_prompts, test::SystemFileSystem());
     dlg.trayAvailable = [] { return true; };
     dlg.DirList()->InsertIconItem(0, "/kept", 0);
@@ -277,13 +277,13 @@ class SchemeEditTest : public test::FreshSettingsTest {
     dlg.OnTrayQuit();
     QVERIFY(!dlg.InTray());
     std::vector<std::u16string> saved;
-    SettingList(kLastPathList, saved, 1);
+    if (auto v = ReadList(kLastPathList)) saved.insert(saved.end(), v->begin(), v->end());
     QCOMPARE(saved.size(), 1u);
   }
 
   void tray_notWantedOrNotThere_minimisesNormally() {
     for (const bool available : {true, false}) {
-      SettingDword(kMiniTray, 0, available ? 0 : 1);
+      WriteDword(kMiniTray, available ? 0 : 1);
       TamsorDlg dlg(*m_prompts, test::SystemFileSystem());
       dlg.trayAvailable = [available] { return available; };
       dlg.show();

@@ -157,17 +157,17 @@ class TamsorDlgTest : public test::FreshSettingsTest {
             dlg.findChild<QGroupBox*>("groupOptions")->geometry().bottom());
     // Ticking the box stores 1 at once.
     dlg.findChild<QCheckBox*>("checkSavePathList")->click();
-    QCOMPARE(SettingDword(kSavePathList, 1), 1);
+    QCOMPARE(ReadDword(kSavePathList).value_or(-1), 1);
   }
 
   void savedList_isRestoredInOrderOnlyWhenAsked() {
     std::vector<std::u16string> saved = U16({"/p/one", "/p/two", "/p/three"});
-    SettingList(kLastPathList, saved, 0);
+    WriteList(kLastPathList, saved);
     {
       TamsorDlg dlg(*m_prompts, test::SystemFileSystem());
       QCOMPARE(dlg.DirList()->count(), 0);
     }
-    SettingDword(kSavePathList, 0, 1);
+    WriteDword(kSavePathList, 1);
     TamsorDlg dlg(*m_prompts, test::SystemFileSystem());
     QVERIFY(dlg.findChild<QCheckBox*>("checkSavePathList")->isChecked());
     QCOMPARE(dlg.DirList()->Entries(), QStringList({"/p/one", "/p/two", "/p/three"}));
@@ -175,7 +175,7 @@ class TamsorDlgTest : public test::FreshSettingsTest {
 
   void close_storesANonEmptyListAndKeepsTheOldOneOtherwise() {
     std::vector<std::u16string> saved = U16({"/old"});
-    SettingList(kLastPathList, saved, 0);
+    WriteList(kLastPathList, saved);
     {
       TamsorDlg dlg(*m_prompts, test::SystemFileSystem());
       dlg.CloseRoutine();
@@ -205,7 +205,7 @@ class TamsorDlgTest : public test::FreshSettingsTest {
     }
     // A place on no screen (a monitor since unplugged) is not used.
     std::u16string away = u"-90000,-90000";
-    SettingString(kWindowPos, away, 0);
+    WriteString(kWindowPos, away);
     TamsorDlg dlg(*m_prompts, test::SystemFileSystem());
     QVERIFY(!dlg.LogShown());
     QVERIFY(dlg.pos() != QPoint(-90000, -90000));
@@ -281,7 +281,7 @@ class TamsorDlgTest : public test::FreshSettingsTest {
   void wholeRun_throughTheDialog() {
     WriteDword(kScopeRules, 0);  // rules match anywhere: a stored choice
     test::FakePrompts prompts;
-    SettingDword(kDeleteToRecycle, 0, 0);
+    WriteDword(kDeleteToRecycle, 0);
     test::MakeTree(m_dir->path(), {"P/a.obj", "P/b.cpp", "P/Debug/x.obj", "Q/debug/y.pdb"});
     TamsorDlg dlg(prompts, test::SystemFileSystem());
     dlg.show();
@@ -350,7 +350,7 @@ class TamsorDlgTest : public test::FreshSettingsTest {
     for (int i = 0; i < 4000; ++i)
       files.push_back("P/d" + std::to_string(i % 40) + "/f" + std::to_string(i) + ".obj");
     test::MakeTree(m_dir->path(), files);
-    SettingDword(kDeleteToRecycle, 0, 0);
+    WriteDword(kDeleteToRecycle, 0);
     // The first deletion waits until the stop has been asked for.
     struct GatedFileSystem : FileSystemWrapper {
       GatedFileSystem() : FileSystemWrapper(test::SystemFileSystem()) {}
@@ -380,7 +380,7 @@ class TamsorDlgTest : public test::FreshSettingsTest {
   void enterKey_neverDeletesWithoutThePreview() {
     WriteDword(kScopeRules, 0);  // rules match anywhere: a stored choice
     test::MakeTree(m_dir->path(), {"P/a.obj"});
-    SettingDword(kDeleteToRecycle, 0, 0);
+    WriteDword(kDeleteToRecycle, 0);
     TamsorDlg dlg(*m_prompts, test::SystemFileSystem());
     dlg.show();
     dlg.DirList()->InsertIconItem(0, Q(*m_dir / "P"), 0);
@@ -396,7 +396,7 @@ class TamsorDlgTest : public test::FreshSettingsTest {
     QCOMPARE(test::ListTree(m_dir->path()), std::vector<std::string>({"P/", "P/a.obj"}));
 
     // With the preview turned off, Enter starts nothing at all.
-    SettingDword(kPreviewFirst, 0, 0);
+    WriteDword(kPreviewFirst, 0);
     TamsorDlg oneClick(*m_prompts, test::SystemFileSystem());
     oneClick.show();
     oneClick.DirList()->InsertIconItem(0, Q(*m_dir / "P"), 0);
@@ -419,7 +419,7 @@ class TamsorDlgTest : public test::FreshSettingsTest {
   void preview_deletesWhatItShowedAndNoMore() {
     WriteDword(kScopeRules, 0);  // rules match anywhere: a stored choice
     test::MakeTree(m_dir->path(), {"P/a.obj", "P/b.obj", "P/Debug/x.obj"});
-    SettingDword(kDeleteToRecycle, 0, 0);
+    WriteDword(kDeleteToRecycle, 0);
     TamsorDlg dlg(*m_prompts, test::SystemFileSystem());
     dlg.DirList()->InsertIconItem(0, Q(*m_dir / "P"), 0);
     int rows = 0;
@@ -452,7 +452,7 @@ class TamsorDlgTest : public test::FreshSettingsTest {
 
   void endClose_closesAndStoresTheList() {
     WriteDword(kScopeRules, 0);  // rules match anywhere: a stored choice
-    SettingDword(kEndClose, 0, 1);
+    WriteDword(kEndClose, 1);
     test::MakeTree(m_dir->path(), {"P/a.obj"});
     TamsorDlg dlg(*m_prompts, test::SystemFileSystem());
     dlg.show();
@@ -468,7 +468,7 @@ class TamsorDlgTest : public test::FreshSettingsTest {
     for (int i = 0; i < 3000; ++i)
       files.push_back("P/d" + std::to_string(i % 50) + "/f" + std::to_string(i) + ".obj");
     test::MakeTree(m_dir->path(), files);
-    SettingDword(kDeleteToRecycle, 0, 0);
+    WriteDword(kDeleteToRecycle, 0);
     TamsorDlg dlg(*m_prompts, test::SystemFileSystem());
     dlg.DirList()->InsertIconItem(0, Q(*m_dir / "P"), 0);
     dlg.findChild<QPushButton*>("btnScan")->click();
@@ -484,7 +484,7 @@ class TamsorDlgTest : public test::FreshSettingsTest {
     const std::string file = *m_dir / "cpp.xml";
     dlg.openSettings = [&](QWidget*) {
       std::u16string chosen = Utf8ToUtf16(file);
-      SettingString(kCurrentTreeFile, chosen, 0);
+      WriteString(kCurrentTreeFile, chosen);
     };
     dlg.findChild<QPushButton*>("btnSettings")->click();
     QCOMPARE(name->text(), QStringLiteral("方案：cpp.xml（找不到）"));
@@ -498,7 +498,7 @@ class TamsorDlgTest : public test::FreshSettingsTest {
     test::FakePrompts prompts;
     test::MakeTree(m_dir->path(), {"P/a.obj"});
     std::u16string gone = Utf8ToUtf16(*m_dir / "gone.xml");
-    SettingString(kCurrentTreeFile, gone, 0);
+    WriteString(kCurrentTreeFile, gone);
     TamsorDlg dlg(prompts, test::SystemFileSystem());
     dlg.DirList()->InsertIconItem(0, Q(*m_dir / "P"), 0);
     dlg.findChild<QPushButton*>("btnScan")->click();
@@ -516,7 +516,7 @@ class TamsorDlgTest : public test::FreshSettingsTest {
     for (int i = 0; i < 3000; ++i) files.push_back("P/f" + std::to_string(i) + ".obj");
     test::MakeTree(m_dir->path(), files);
     const std::vector<std::string> before = test::ListTree(m_dir->path());
-    SettingDword(kDeleteToRecycle, 0, 1);
+    WriteDword(kDeleteToRecycle, 1);
     test::FakePrompts prompts;
     TamsorDlg dlg(prompts, test::SystemFileSystem());
     dlg.show();
@@ -548,7 +548,7 @@ class TamsorDlgTest : public test::FreshSettingsTest {
     test::FakePrompts prompts;
     test::MakeTree(m_dir->path(), {"P/a.obj", "P/b.cpp", "P/Debug/x.obj"});
     const std::vector<std::string> before = test::ListTree(m_dir->path());
-    SettingDword(kDeleteToRecycle, 0, 1);
+    WriteDword(kDeleteToRecycle, 1);
     TamsorDlg dlg(prompts, test::SystemFileSystem());
     dlg.show();
     dlg.DirList()->InsertIconItem(0, Q(*m_dir / "P"), 0);

@@ -23,7 +23,7 @@ QStringList MenuState(QMenu* menu) {
 
 QStringList LoadListSetting(std::u16string_view name) {
   std::vector<std::u16string> list;
-  SettingList(name, list, 1);
+  if (auto v = ReadList(name)) list.insert(list.end(), v->begin(), v->end());
   QStringList out;
   for (const auto& s : list) out << QString::fromStdU16String(s);
   return out;
