@@ -50,12 +50,12 @@ class TamsorDlg : public QDialog {
 
   void SetLogVisible(bool show);
   // The button handlers.
-  void OnAddDirectory();     // 1001
-  void OnDeleteDirectory();  // 1019
-  void OnSettings();         // 1002
-  void OnScanAndDelete();    // 1004
-  void OnToggleLog();        // 1020
-  void OnSavePathList();     // 1024
+  void OnAddDirectory();
+  void OnDeleteDirectory();
+  void OnSettings();
+  void OnScanAndDelete();
+  void OnToggleLog();
+  void OnSavePathList();
   // Asks, then puts back what the last run that used the trash moved there, with rows in the
   // log. Does nothing while a run goes on or when there is nothing to undo.
   void OnUndoLastRun();

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The Tamsor developers
+# The desktop program against the command line on the same work, on fresh copies of a
+# generated tree: a preview, deleting after a preview, deleting without one (into the trash)
+# and undoing that. One line per step: STEP GUI_SECONDS CLI_SECONDS RATIO (GUI / CLI).
+# The command line's preview is a dry run; its deletion after a preview is a plain run, which
+# is the work the desktop program's confirmed preview does.
+#   bench/gui_vs_cli.sh [ENTRIES] [ROUNDS]     (after scripts/test or scripts/run has built)
+source "$(dirname "$0")/common.sh" "$@"
+export XDG_DATA_HOME="$work/data"
+export QT_QPA_PLATFORM=offscreen
+
+"$bin/bench/make_vc_tree" "$work/template" "$entries" >/dev/null
+fresh() { rm -rf "$work/tree"; cp -a "$work/template" "$work/tree"; sync; }
+cli_time() {
+  local start end
+  start=$(date +%s.%N)
+  "$bin/app/tamsor-cli" "$@" >/dev/null 2>&1 || true
+  end=$(date +%s.%N)
+  awk "BEGIN{printf \"%.3f\", $end - $start}"
+}
+
+declare -A gui cli
+steps=(preview delete-after-preview delete undo)
+for s in "${steps[@]}"; do gui[$s]=0; cli[$s]=0; done
+add() { awk "BEGIN{printf \"%.3f\", $1 + $2}"; }
+for ((i = 1; i <= rounds; i++)); do
+  fresh
+  while read -r step secs; do gui[$step]=$(add "${gui[$step]}" "$secs"); done \
+    < <("$bin/bench/gui_step" "$work/tree" preview delete-after-preview)
+  fresh
+  while read -r step secs; do gui[$step]=$(add "${gui[$step]}" "$secs"); done \
+    < <("$bin/bench/gui_step" "$work/tree" delete undo)
+  fresh
+  cli[preview]=$(add "${cli[preview]}" "$(cli_time clean --dry-run "$work/tree")")
+  cli[delete-after-preview]=$(add "${cli[delete-after-preview]}" "$(cli_time clean --trash "$work/tree")")
+  fresh
+  cli[delete]=$(add "${cli[delete]}" "$(cli_time clean --trash "$work/tree")")
+  cli[undo]=$(add "${cli[undo]}" "$(cli_time undo)")
+done
+echo "STEP GUI_SECONDS CLI_SECONDS RATIO"
+for s in "${steps[@]}"; do
+  awk -v s="$s" -v g="${gui[$s]}" -v c="${cli[$s]}" -v n="$rounds" \
+    'BEGIN{printf "%s %.3f %.3f %.2f\n", s, g / n, c / n, (c > 0 ? g / c : 0)}'
+done
