@@ -184,8 +184,7 @@ TEST_F(Settings, listLoadSkipsValuesWithLongNames) {
 
 TEST_F(Settings, failedListSaveKeepsTheOldListWhole) {
   const List old = Numbered("/old", 5);
-  List copy = old;
-  ASSERT_TRUE(WriteList(kLastPathList, copy));
+  ASSERT_TRUE(WriteList(kLastPathList, old));
 
   List tooLong = {u"/new1", std::u16string(kMaxSettingChars + 1, u'n')};
   EXPECT_FALSE(WriteList(kLastPathList, tooLong));
