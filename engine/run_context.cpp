@@ -44,9 +44,9 @@ Status RunContext::Remove(int dirfd, const std::string& dirPath, const char* nam
   if (request.recycle != 0) {
     TrashedEntry moved;
     Status s = Trash().MoveAt(dirfd, dirPath, name, &moved, expected);
-    // Even a failed move may have left something in the trash that could not go back: undo
-    // can put it back only if it is recorded.
-    if (!moved.name.empty()) Record(moved);
+    // What moved is recorded for undo (the Recycle Bin gives no name in it); so is what a
+    // failed move left in the trash when it could not go back.
+    if (s.ok() || !moved.name.empty()) Record(moved);
     return s;
   }
   if (how == Removal::kTree) return RemoveFolderTree(fs, dirfd, dirPath, name);
