@@ -21,6 +21,7 @@
 #include "ui/directory_list.h"
 #include "ui/preview_dlg.h"
 #include "ui/prompts.h"
+#include "ui/result_log.h"
 #include "ui/tamsor_dlg.h"
 
 namespace {
@@ -83,10 +84,18 @@ int main(int argc, char** argv) {
     clock.start();
     if (step == "undo") {
       dlg.OnUndoLastRun();
+    } else if (auto* scan = dlg.findChild<QPushButton*>(QStringLiteral("btnScan"))) {
+      scan->click();
     } else {
-      dlg.findChild<QPushButton*>(QStringLiteral("btnScan"))->click();
+      std::fprintf(stderr, "gui_step: the window has no run button\n");
+      return 1;
     }
     WaitWhileBusy(dlg);
+    // A step that logged nothing did no work: its time would mean nothing.
+    if (step != "preview" && dlg.Log()->Model()->rowCount() == 0) {
+      std::fprintf(stderr, "gui_step: %s did nothing\n", step.c_str());
+      return 1;
+    }
     if (step != "preview") seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
     std::printf("%s %.3f\n", step.c_str(), seconds);
     std::fflush(stdout);

@@ -16,8 +16,11 @@ fresh() { rm -rf "$work/tree"; cp -a "$work/template" "$work/tree"; sync; }
 cli_time() {
   local start end
   start=$(date +%s.%N)
-  "$bin/app/tamsor-cli" "$@" >/dev/null 2>&1 || true
+  # 1 means some entry failed (said on stderr); anything more means the step did not run.
+  local st=0
+  "$bin/app/tamsor-cli" "$@" >/dev/null || st=$?
   end=$(date +%s.%N)
+  [ "$st" -le 1 ] || { echo "tamsor-cli $* failed ($st)" >&2; exit 1; }
   awk "BEGIN{printf \"%.3f\", $end - $start}"
 }
 
@@ -27,17 +30,18 @@ for s in "${steps[@]}"; do gui[$s]=0; cli[$s]=0; done
 add() { awk "BEGIN{printf \"%.3f\", $1 + $2}"; }
 for ((i = 1; i <= rounds; i++)); do
   fresh
-  while read -r step secs; do gui[$step]=$(add "${gui[$step]}" "$secs"); done \
-    < <("$bin/bench/gui_step" "$work/tree" preview delete-after-preview)
+  out=$("$bin/bench/gui_step" "$work/tree" preview delete-after-preview)
   fresh
-  while read -r step secs; do gui[$step]=$(add "${gui[$step]}" "$secs"); done \
-    < <("$bin/bench/gui_step" "$work/tree" delete undo)
+  out+=$'\n'$("$bin/bench/gui_step" "$work/tree" delete undo)
+  while read -r step secs; do gui[$step]=$(add "${gui[$step]}" "$secs"); done <<<"$out"
   fresh
-  cli[preview]=$(add "${cli[preview]}" "$(cli_time clean --dry-run "$work/tree")")
-  cli[delete-after-preview]=$(add "${cli[delete-after-preview]}" "$(cli_time clean --trash "$work/tree")")
+  # Each on its own so that a failed step ends the script.
+  t=$(cli_time clean --dry-run "$work/tree"); cli[preview]=$(add "${cli[preview]}" "$t")
+  t=$(cli_time clean --trash "$work/tree")
+  cli[delete-after-preview]=$(add "${cli[delete-after-preview]}" "$t")
   fresh
-  cli[delete]=$(add "${cli[delete]}" "$(cli_time clean --trash "$work/tree")")
-  cli[undo]=$(add "${cli[undo]}" "$(cli_time undo)")
+  t=$(cli_time clean --trash "$work/tree"); cli[delete]=$(add "${cli[delete]}" "$t")
+  t=$(cli_time undo); cli[undo]=$(add "${cli[undo]}" "$t")
 done
 echo "STEP GUI_SECONDS CLI_SECONDS RATIO"
 for s in "${steps[@]}"; do

@@ -648,7 +648,7 @@ void CleanRun::CleanDirectory(RunContext& ctx, const std::string& dir) {
     cleaner.FailFolder(path, walked.ok() ? ErrorText(ENOENT) : walked.message());
 }
 
-void CleanRun::BeginRun(const CleanRequest& request, CleanSink& sink) {
+void CleanRun::BeginRun(const CleanRequest& request) {
   m_endClose = request.endClose;
   m_stats = CleanStats();
   m_historyRunId = 0;
@@ -659,7 +659,6 @@ void CleanRun::BeginRun(const CleanRequest& request, CleanSink& sink) {
   m_counted.store(0);
   m_total.store(0);
   m_busy.store(true);
-  (void)sink;
 }
 
 void CleanRun::EndRun(RunContext& ctx) {
@@ -672,7 +671,7 @@ void CleanRun::EndRun(RunContext& ctx) {
 }
 
 void CleanRun::ScanAndDelete(const CleanRequest& request, CleanSink& sink) {
-  BeginRun(request, sink);
+  BeginRun(request);
   RunContext ctx(m_fs, request, sink, m_stats, m_progress, m_stop, m_plan);
   // One scheme and one way of deleting for the whole run, settled before anything goes.
   m_schemeStatus = LoadScheme(request);

@@ -71,7 +71,7 @@ class CleanRun {
   const Status& SchemeStatus() const { return m_schemeStatus; }
 
  private:
-  void BeginRun(const CleanRequest& request, CleanSink& sink);
+  void BeginRun(const CleanRequest& request);
   void EndRun(RunContext& ctx);
   // Reads the request's scheme once and compiles its rules with the request's exclusions; the
   // reason when that file is missing, unreadable or not a scheme.

@@ -168,7 +168,7 @@ class PlanRunner {
 };
 
 void CleanRun::RunPlan(const CleanPlan& plan, CleanRequest request, CleanSink& sink) {
-  BeginRun(request, sink);
+  BeginRun(request);
   // What the preview could not look at was reported then; the run's totals still count it.
   m_stats.files = plan.failed.files;
   m_stats.folders = plan.failed.folders;
