@@ -9,6 +9,7 @@
 #include <QTreeView>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "engine/clean_run.h"
@@ -40,7 +41,8 @@ int main(int argc, char** argv) {
 
   QElapsedTimer t;
   t.start();
-  tamsor::PreviewDlg dlg(plan);
+  const std::unique_ptr<tamsor::FileSystem> fs = tamsor::MakeSystemFileSystem();
+  tamsor::PreviewDlg dlg(plan, *fs);
   dlg.show();
   auto* list = dlg.findChild<QTreeView*>(QStringLiteral("previewList"));
   list->viewport()->repaint();

@@ -51,19 +51,18 @@ constexpr std::string_view kMakefileGenerators[] = {
 
 // Up to `limit` bytes from the start of the regular file `name` (never through a link).
 bool ReadHead(FileSystem& fs, int dirfd, const char* name, std::size_t limit, std::string* out) {
-  const int fd = fs.OpenFileAt(dirfd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK, 0);
-  if (fd < 0) return false;
+  Handle file;
+  if (!fs.OpenFileAt(dirfd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK, 0, &file).ok()) return false;
   FileStat st{};
-  bool ok = fs.StatAt(fd, "", &st) == 0 && S_ISREG(st.st_mode);
+  bool ok = fs.StatAt(file.get(), "", &st).ok() && S_ISREG(st.st_mode);
   out->clear();
   char buf[8192];
   while (ok && out->size() < limit) {
-    const ssize_t n = fs.Read(fd, buf, std::min(sizeof buf, limit - out->size()));
-    if (n < 0) ok = false;
-    if (n <= 0) break;
-    out->append(buf, static_cast<std::size_t>(n));
+    std::size_t got = 0;
+    ok = fs.Read(file.get(), buf, std::min(sizeof buf, limit - out->size()), &got).ok();
+    if (got == 0) break;
+    out->append(buf, got);
   }
-  fs.Close(fd);
   return ok;
 }
 
@@ -110,12 +109,10 @@ bool SameOrBelow(const std::string& path, const std::string& folder) {
 // Whether the folder's CMakeCache.txt says its sources are elsewhere: neither the folder nor
 // anything in it, judged both by where the cache says it was made and by where it is now.
 bool CacheElsewhere(FileSystem& fs, const GuardSite& site) {
-  const int dir = fs.OpenDirectoryAt(site.parentFd, site.name);
-  if (dir < 0) return false;
+  Handle dir;
+  if (!fs.OpenDirectoryAt(site.parentFd, site.name, &dir).ok()) return false;
   std::string cache;
-  const bool read = ReadHead(fs, dir, "CMakeCache.txt", 8 << 20, &cache);
-  fs.Close(dir);
-  if (!read) return false;
+  if (!ReadHead(fs, dir.get(), "CMakeCache.txt", 8 << 20, &cache)) return false;
   std::string home, made;
   std::size_t pos = 0;
   while (pos < cache.size()) {
@@ -132,7 +129,7 @@ bool CacheElsewhere(FileSystem& fs, const GuardSite& site) {
     pos = end + 1;
   }
   if (home.empty() || !IsAbsolutePath(home)) return false;
-  const std::string here = RealPath(JoinPath(*site.parentPath, site.name));
+  const std::string here = fs.RealPath(JoinPath(*site.parentPath, site.name));
   if (here.empty()) return false;
   return !SameOrBelow(home, ComparablePath(here)) && !SameOrBelow(home, made);
 }
@@ -144,37 +141,36 @@ bool Entries(FileSystem& fs, int dirfd, const std::vector<std::u16string>& globs
   if (!every && std::none_of(globs.begin(), globs.end(), HasGlobChars)) {
     for (const std::u16string& glob : globs) {
       const std::string name = Utf16ToUtf8(glob);
+      if (name == except) continue;
       FileStat st{};
-      if (name != except && fs.StatAt(dirfd, name.c_str(), &st) == 0) {
+      const Status seen = fs.StatAt(dirfd, name.c_str(), &st);
+      if (seen.ok()) {
         *answer = true;
         return true;
       }
-      if (errno != ENOENT && errno != ENOTDIR) return false;
+      if (seen.errnum() != ENOENT && seen.errnum() != ENOTDIR) return false;
     }
     *answer = false;
     return true;
   }
-  const int fd = fs.OpenDirectoryAt(dirfd, ".");
-  if (fd < 0) return false;
-  DirStream* dir = fs.OpenDirStream(fd);
-  if (!dir) return false;
+  Handle here;
+  if (!fs.OpenDirectoryAt(dirfd, ".", &here).ok()) return false;
+  const std::unique_ptr<DirStream> dir = fs.OpenDirStream(std::move(here));
   bool found = false, all = true;
   std::u16string name;
-  errno = 0;
-  while (const DirEntry* d = fs.ReadDir(dir)) {
-    if (IsDotOrDotDot(d->d_name) || std::strcmp(d->d_name, except) == 0) continue;
-    Utf8ToUtf16(d->d_name, name);
+  DirEntry d;
+  Status read;
+  while ((read = fs.ReadDir(*dir, &d)).ok() && d.name) {
+    if (IsDotOrDotDot(d.name) || std::strcmp(d.name, except) == 0) continue;
+    Utf8ToUtf16(d.name, name);
     const bool named = std::any_of(globs.begin(), globs.end(),
                                    [&name](const std::u16string& g) { return GlobMatch(g, name); });
     found = found || named;
     all = all && named;
     if (every ? !all : found) break;
-    errno = 0;
   }
-  const bool ok = errno == 0;
-  fs.CloseDir(dir);
   *answer = every ? all : found;
-  return ok;
+  return read.ok();
 }
 
 std::vector<std::u16string> WithStem(const std::vector<std::u16string>& globs, const char* name) {
@@ -195,11 +191,6 @@ std::vector<std::u16string> WithStem(const std::vector<std::u16string>& globs, c
 class Tester {
  public:
   Tester(FileSystem& fs, const GuardSite& site) : m_fs(fs), m_site(site) {}
-  ~Tester() {
-    if (m_inside >= 0) m_fs.Close(m_inside);
-  }
-  Tester(const Tester&) = delete;
-  Tester& operator=(const Tester&) = delete;
 
   bool Holds(const GuardTest& t) {
     bool answer = false;
@@ -215,7 +206,7 @@ class Tester {
       case GuardTestKind::kNotInside:
       case GuardTestKind::kOnly: {
         if (Inside() < 0) return false;
-        if (!Entries(m_fs, m_inside, t.globs, "", t.kind == GuardTestKind::kOnly, &answer)) {
+        if (!Entries(m_fs, m_inside.get(), t.globs, "", t.kind == GuardTestKind::kOnly, &answer)) {
           return false;
         }
         return t.kind == GuardTestKind::kNotInside ? !answer : answer;
@@ -238,12 +229,16 @@ class Tester {
 
  private:
   int Inside() {
-    if (m_inside == -2) m_inside = m_fs.OpenDirectoryAt(m_site.parentFd, m_site.name);
-    return m_inside;
+    if (!m_triedInside) {
+      m_triedInside = true;
+      m_fs.OpenDirectoryAt(m_site.parentFd, m_site.name, &m_inside);
+    }
+    return m_inside.get();
   }
   FileSystem& m_fs;
   const GuardSite& m_site;
-  int m_inside = -2;  // the entry opened as a folder on first need
+  Handle m_inside;  // the entry opened as a folder on first need
+  bool m_triedInside = false;
 };
 
 }  // namespace
@@ -280,26 +275,25 @@ bool IsVersionControlFolder(const char* name) {
 }
 
 std::string ProjectEvidence(FileSystem& fs, int parentFd, const char* name) {
-  const int fd = fs.OpenDirectoryAt(parentFd, name);
-  if (fd < 0) return "cannot be read (" + ErrorText(errno) + ")";
-  const int inside = fs.Duplicate(fd);
-  DirStream* dir = fs.OpenDirStream(fd);
-  if (!dir) {
-    const int err = errno;
-    if (inside >= 0) fs.Close(inside);
-    return "cannot be read (" + ErrorText(err) + ")";
+  Handle folder;
+  if (Status opened = fs.OpenDirectoryAt(parentFd, name, &folder); !opened.ok()) {
+    return "cannot be read (" + ErrorText(opened.errnum()) + ")";
   }
+  Handle inside;
+  fs.Duplicate(folder.get(), &inside);
+  const std::unique_ptr<DirStream> dir = fs.OpenDirStream(std::move(folder));
   std::string evidence;
   std::u16string entry;
-  errno = 0;
-  while (const DirEntry* d = fs.ReadDir(dir)) {
-    const std::string_view n = d->d_name;
-    if (IsVersionControlFolder(d->d_name)) {
+  DirEntry d;
+  Status read;
+  while ((read = fs.ReadDir(*dir, &d)).ok() && d.name) {
+    const std::string_view n = d.name;
+    if (IsVersionControlFolder(d.name)) {
       evidence = std::string(n) + " (version control)";
     } else if (std::find(std::begin(kMakefiles), std::end(kMakefiles), n) != std::end(kMakefiles)) {
-      if (inside < 0 || !WrittenByGenerator(fs, inside, d->d_name)) evidence = n;
+      if (!inside || !WrittenByGenerator(fs, inside.get(), d.name)) evidence = n;
     } else {
-      Utf8ToUtf16(d->d_name, entry);
+      Utf8ToUtf16(d.name, entry);
       for (const std::u16string_view marker : kProjectFiles) {
         if (GlobMatch(marker, entry)) {
           evidence = n;
@@ -308,13 +302,10 @@ std::string ProjectEvidence(FileSystem& fs, int parentFd, const char* name) {
       }
     }
     if (!evidence.empty()) break;
-    errno = 0;
   }
-  if (evidence.empty() && errno != 0) {
-    evidence = "cannot be read (" + ErrorText(errno) + ")";
+  if (evidence.empty() && !read.ok()) {
+    evidence = "cannot be read (" + ErrorText(read.errnum()) + ")";
   }
-  fs.CloseDir(dir);
-  if (inside >= 0) fs.Close(inside);
   return evidence.empty() ? evidence : "holds " + evidence;
 }
 

@@ -45,9 +45,9 @@ std::string Slashed(std::string path) {
 
 // The absolute exclusion as a path glob from the listed directory `dir`, or "" when it is not
 // inside it (by the directory's path as given, or with its links resolved).
-std::string ExcludeInside(const std::string& dir, const std::string& glob) {
+std::string ExcludeInside(FileSystem& fs, const std::string& dir, const std::string& glob) {
   const std::string wanted = Slashed(glob);
-  for (const std::string& base : {AbsoluteDirectory(dir), Slashed(RealPath(dir))}) {
+  for (const std::string& base : {AbsoluteDirectory(fs, dir), Slashed(fs.RealPath(dir))}) {
     if (base.empty()) continue;
     const std::string prefix = base == "/" ? base : base + "/";
     if (wanted.size() > prefix.size() && wanted.starts_with(prefix)) {
@@ -71,10 +71,10 @@ bool HasDotDotPart(std::string_view glob) {
 
 }  // namespace
 
-std::string AbsoluteDirectory(const std::string& dir) {
+std::string AbsoluteDirectory(FileSystem& fs, const std::string& dir) {
   std::string path = dir;
   if (!IsAbsolutePath(path)) {
-    const std::string here = RealPath(".");
+    const std::string here = fs.RealPath(".");
     if (here.empty()) return {};
     path = here + "/" + path;
   }
@@ -94,7 +94,7 @@ std::string AbsoluteDirectory(const std::string& dir) {
   return out;
 }
 
-Status CheckExcludes(const std::vector<std::string>& dirs,
+Status CheckExcludes(FileSystem& fs, const std::vector<std::string>& dirs,
                      const std::vector<std::string>& excludes) {
   for (const std::string& glob : excludes) {
     if (WithoutDotSlash(glob).empty()) {
@@ -106,10 +106,10 @@ Status CheckExcludes(const std::vector<std::string>& dirs,
                                        "a listed directory");
     }
     if (!IsAbsolutePath(glob)) continue;
-    const bool inside = std::any_of(dirs.begin(), dirs.end(), [&glob](const std::string& d) {
+    const bool inside = std::any_of(dirs.begin(), dirs.end(), [&fs, &glob](const std::string& d) {
       std::string dir = d;
       StripTrailingSeparators(dir);
-      return !ExcludeInside(dir, glob).empty();
+      return !ExcludeInside(fs, dir, glob).empty();
     });
     if (!inside) {
       return Status::Error(EINVAL, "the exclusion '" + glob +
@@ -170,7 +170,7 @@ class Cleaner : public DirWalkVisitor {
     // A loose file of a listed directory is judged by its own time, as a project folder is.
     if (m_cutoffNs != 0 && m_left.size() == 1) {
       FileStat own{};
-      if (m_ctx.fs.StatAt(e.dirfd, e.name, &own) != 0 ||
+      if (!m_ctx.fs.StatAt(e.dirfd, e.name, &own).ok() ||
           static_cast<long long>(own.st_mtim.tv_sec) * 1000000000LL + own.st_mtim.tv_nsec >
               m_cutoffNs) {
         ++m_left.back();
@@ -184,9 +184,9 @@ class Cleaner : public DirWalkVisitor {
     FileStat st{};
     // The walk only reports non-directories here, so only the byte count needs a look.
     const bool look = m_measure;
-    if (look && m_ctx.fs.StatAt(e.dirfd, e.name, &st) != 0) {
+    if (Status seen = look ? m_ctx.fs.StatAt(e.dirfd, e.name, &st) : Status(); !seen.ok()) {
       ok = false;
-      row.error = ErrorText(errno);
+      row.error = ErrorText(seen.errnum());
       row.outcome = kOutcomeFailed;
     } else {
       if (look) row.bytes = FreedBytes(st);
@@ -319,8 +319,8 @@ class Cleaner : public DirWalkVisitor {
       row.outcome = kOutcomePreview;
       if (m_ctx.plan) {
         FileStat st{};
-        const bool seen = dirfd >= 0 ? m_ctx.fs.StatAt(dirfd, name, &st) == 0
-                                     : m_ctx.fs.StatAt(AT_FDCWD, path.c_str(), &st) == 0;
+        const bool seen = dirfd >= 0 ? m_ctx.fs.StatAt(dirfd, name, &st).ok()
+                                     : m_ctx.fs.StatAt(AT_FDCWD, path.c_str(), &st).ok();
         // What cannot be identified now cannot be checked later: it stays.
         if (!seen) return false;
         m_ctx.AddToPlan(path, kLogFolder, Utf8ToUtf16(name), 0, st);
@@ -342,7 +342,7 @@ class Cleaner : public DirWalkVisitor {
     if (m_request.includeTracked || !GitIndex::Available()) return;
     Status s;
     std::shared_ptr<const GitIndex> index = GitIndex::Discover(m_root, &s);
-    const std::string real = RealPath(m_root);
+    const std::string real = m_ctx.fs.RealPath(m_root);
     if (!s.ok()) {
       rootRepoError = s.message();
       return;
@@ -396,7 +396,7 @@ class Cleaner : public DirWalkVisitor {
     }
     if (m_request.includeTracked || !GitIndex::Available()) return true;
     FileStat st{};
-    if (m_ctx.fs.StatAt(e.dirfd, (std::string(e.name) + "/.git").c_str(), &st) != 0) return true;
+    if (!m_ctx.fs.StatAt(e.dirfd, (std::string(e.name) + "/.git").c_str(), &st).ok()) return true;
     Status s;
     std::shared_ptr<const GitIndex> own = GitIndex::OpenAt(path, &s);
     if (!s.ok()) {
@@ -457,7 +457,7 @@ class Cleaner : public DirWalkVisitor {
   bool RemoveWhole(const WalkEntry& e, const std::string& path, const CompiledRule& rule,
                    const RuleSet::Scope& inner, const std::string& why) {
     FileStat st{};
-    if (m_ctx.fs.StatAt(e.dirfd, e.name, &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    if (!m_ctx.fs.StatAt(e.dirfd, e.name, &st).ok() || !S_ISDIR(st.st_mode)) return false;
     // What is to stay inside keeps the folder from going whole.
     KeepTest keep;
     std::u16string name, rel;
@@ -496,7 +496,7 @@ class Cleaner : public DirWalkVisitor {
     } else {
       FileStat now{};
       // Still the folder just measured, never a link put in its place.
-      if (m_ctx.fs.StatAt(e.dirfd, e.name, &now) != 0 || !S_ISDIR(now.st_mode) ||
+      if (!m_ctx.fs.StatAt(e.dirfd, e.name, &now).ok() || !S_ISDIR(now.st_mode) ||
           now.st_ino != st.st_ino || now.st_dev != st.st_dev) {
         ok = false;
         row.error = "replaced while it was being measured: left alone";
@@ -598,7 +598,7 @@ void CleanRun::CleanDirectory(RunContext& ctx, const std::string& dir) {
   RuleSet withAbsolute;
   const RuleSet* chosen = &ruleSet;
   for (const std::string& glob : m_absoluteExcludes) {
-    const std::string relative = ExcludeInside(path, glob);
+    const std::string relative = ExcludeInside(m_fs, path, glob);
     if (relative.empty()) continue;
     if (chosen == &ruleSet) {
       withAbsolute = ruleSet;
@@ -611,14 +611,14 @@ void CleanRun::CleanDirectory(RunContext& ctx, const std::string& dir) {
   // A listed path that is no directory of its own is a failure, never silently passed over.
   std::string reason;
   FileStat st{};
-  if (m_fs.StatAt(AT_FDCWD, path.c_str(), &st) != 0) {
-    reason = ErrorText(errno);
+  if (Status seen = m_fs.StatAt(AT_FDCWD, path.c_str(), &st); !seen.ok()) {
+    reason = ErrorText(seen.errnum());
   } else if (S_ISLNK(st.st_mode)) {
     reason = "a symbolic link: not followed";
   } else if (!S_ISDIR(st.st_mode)) {
     reason = ErrorText(ENOTDIR);
-  } else if (const std::string real = RealPath(path);
-             !real.empty() && TrashCan::PathInTrash(real)) {
+  } else if (const std::string real = m_fs.RealPath(path);
+             !real.empty() && TrashCan::PathInTrash(m_fs, real)) {
     reason = "inside a trash folder: not cleaned";
   }
   if (!reason.empty()) {

@@ -22,7 +22,7 @@ namespace tamsor {
 // empty one, one with a ".." part, or an absolute path inside none of them; ok when each can.
 // An exclusion is a glob relative to each listed directory, may start with "./", or is an
 // absolute path (a glob after the directory's part) inside one of them.
-Status CheckExcludes(const std::vector<std::string>& dirs,
+Status CheckExcludes(FileSystem& fs, const std::vector<std::string>& dirs,
                      const std::vector<std::string>& excludes);
 
 // One cleaning run. ScanAndDelete runs on one thread; Progress, Counted, Busy and RequestStop

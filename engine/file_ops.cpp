@@ -38,7 +38,7 @@ class Counter : public DirWalkVisitor {
 long long CountEntries(const std::string& dir, std::atomic<long long>* counted,
                        const std::atomic<bool>* stop, FileSystem& fs) {
   FileStat st{};
-  if (fs.StatAt(AT_FDCWD, dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return 0;
+  if (!fs.StatAt(AT_FDCWD, dir.c_str(), &st).ok() || !S_ISDIR(st.st_mode)) return 0;
   Counter counter(counted, stop);
   WalkDirectory(dir, counter, false, fs);
   return counter.count;

@@ -17,6 +17,6 @@ long long CountEntries(const std::string& dir, std::atomic<long long>* counted,
 
 // The directory as an absolute path, "." and ".." parts taken out (links are not resolved);
 // empty when the current directory cannot be had.
-std::string AbsoluteDirectory(const std::string& dir);
+std::string AbsoluteDirectory(FileSystem& fs, const std::string& dir);
 
 }  // namespace tamsor

@@ -40,41 +40,37 @@ class PlanRunner {
  private:
   struct Level {
     std::string name;
-    int fd = -1;
+    Handle dir;
   };
 
   void CloseFrom(std::size_t depth) {
-    while (m_levels.size() > depth) {
-      m_ctx.fs.Close(m_levels.back().fd);
-      m_levels.pop_back();
-    }
+    while (m_levels.size() > depth) m_levels.pop_back();
   }
 
   bool OpenRoot(const PlanRoot& root) {
     CloseFrom(0);
     FileSystem& fs = m_ctx.fs;
-    const int fd = fs.OpenDirectoryAt(AT_FDCWD, root.path.c_str());
+    Handle dir;
+    const Status opened = fs.OpenDirectoryAt(AT_FDCWD, root.path.c_str(), &dir);
     std::string reason;
     FileStat st{};
-    if (fd < 0) {
-      reason = ErrorText(errno);
-    } else if (fs.StatAt(fd, "", &st) != 0 || st.st_dev != root.id.dev ||
+    if (!opened.ok()) {
+      reason = ErrorText(opened.errnum());
+    } else if (!fs.StatAt(dir.get(), "", &st).ok() || st.st_dev != root.id.dev ||
                st.st_ino != root.id.ino) {
       reason = "not the folder the preview saw";
     }
     if (!reason.empty()) {
-      if (fd >= 0) fs.Close(fd);
       FailRoot(root.path, "changed since the preview, nothing in it was deleted: " + reason);
       return false;
     }
-    m_levels.push_back({std::string(), fd});
+    m_levels.push_back({std::string(), std::move(dir)});
     return true;
   }
 
   // Opens the folders from the listed directory down to `dir` (a path relative to it, empty
-  // for the listed directory itself), reusing those already open. The open folder's handle,
-  // or -1 with errno set.
-  int OpenDir(std::string_view dir) {
+  // for the listed directory itself), reusing those already open: its handle in *fd.
+  Status OpenDir(std::string_view dir, int* fd) {
     std::size_t depth = 1;
     std::size_t pos = 0;
     while (pos < dir.size()) {
@@ -84,15 +80,19 @@ class PlanRunner {
       if (depth < m_levels.size() && m_levels[depth].name != name) CloseFrom(depth);
       if (depth == m_levels.size()) {
         const std::string part(name);
-        const int fd = m_ctx.fs.OpenDirectoryAt(m_levels.back().fd, part.c_str());
-        if (fd < 0) return -1;
-        m_levels.push_back({part, fd});
+        Handle opened;
+        if (Status s = m_ctx.fs.OpenDirectoryAt(m_levels.back().dir.get(), part.c_str(), &opened);
+            !s.ok()) {
+          return s;
+        }
+        m_levels.push_back({part, std::move(opened)});
       }
       ++depth;
       pos = end + 1;
     }
     CloseFrom(depth);
-    return m_levels.back().fd;
+    *fd = m_levels.back().dir.get();
+    return {};
   }
 
   void Delete(const PlanRoot& root, const PlannedEntry& e) {
@@ -103,25 +103,29 @@ class PlanRunner {
     m_name.assign(e.path, slash == std::string::npos ? 0 : slash + 1);
     const char* name = m_name.c_str();
     int parentFd = -1;
-    int ownedFd = -1;  // the listed directory's parent, opened for it alone
+    Handle owned;  // the listed directory's parent, opened for it alone
+    Status opened;
     if (e.path == root.path) {
       // The listed directory itself, emptied: removed from its parent, if it is still the one.
       CloseFrom(0);
-      ownedFd = parentFd = fs.OpenDirectoryAt(AT_FDCWD, std::string(parentPath).c_str());
+      opened = fs.OpenDirectoryAt(AT_FDCWD, std::string(parentPath).c_str(), &owned);
+      parentFd = owned.get();
     } else {
       const std::string_view rel = std::string_view(e.path).substr(
           IsPathSeparator(root.path.back()) ? root.path.size() : root.path.size() + 1);
       const std::size_t cut = LastSeparator(rel);
-      parentFd = OpenDir(cut == std::string_view::npos ? std::string_view() : rel.substr(0, cut));
+      opened = OpenDir(cut == std::string_view::npos ? std::string_view() : rel.substr(0, cut),
+                       &parentFd);
     }
-    if (parentFd < 0) {
-      Skip(e, errno == ENOENT ? "gone since the preview"
-                              : "changed since the preview: " + ErrorText(errno));
+    if (!opened.ok()) {
+      Skip(e, opened.errnum() == ENOENT
+                  ? "gone since the preview"
+                  : "changed since the preview: " + ErrorText(opened.errnum()));
       return;
     }
     FileStat st{};
-    if (fs.StatAt(parentFd, name, &st) != 0) {
-      Skip(e, errno == ENOENT ? "gone since the preview" : ErrorText(errno));
+    if (Status seen = fs.StatAt(parentFd, name, &st); !seen.ok()) {
+      Skip(e, seen.errnum() == ENOENT ? "gone since the preview" : ErrorText(seen.errnum()));
     } else if (!SameEntry(e.id, st)) {
       Skip(e, "replaced or changed since the preview: left alone");
     } else if (e.kind == kLogFolder && e.contained < 0) {
@@ -138,7 +142,6 @@ class PlanRunner {
                                     e.contained >= 0 ? Removal::kTree : Removal::kEntry, &st);
       Done(e, s.ok(), s.ok() ? std::string() : s.message());
     }
-    if (ownedFd >= 0) fs.Close(ownedFd);
   }
 
   void Done(const PlannedEntry& e, bool ok, std::string error) {

@@ -16,10 +16,9 @@ namespace {
 
 constexpr std::size_t kHistoryBatch = 512;
 
-// The failure errno holds now, in the words rows use.
-Status ErrnoStatus() {
-  const int err = errno;
-  return Status::Error(err, ErrorText(err));
+// The failure in the words rows use.
+Status InRowWords(const Status& s) {
+  return s.ok() ? s : Status::Error(s.errnum(), ErrorText(s.errnum()));
 }
 
 }  // namespace
@@ -38,8 +37,7 @@ RunContext::RunContext(FileSystem& fileSystem, const CleanRequest& runRequest, C
 Status RunContext::Remove(int dirfd, const std::string& dirPath, const char* name, Removal how,
                           const FileStat* expected) {
   if (how == Removal::kEmptyFolder) {
-    if (fs.UnlinkAt(dirfd, name, AT_REMOVEDIR) == 0) return Status::Ok();
-    return ErrnoStatus();
+    return InRowWords(fs.UnlinkAt(dirfd, name, AT_REMOVEDIR));
   }
   if (request.recycle != 0) {
     TrashedEntry moved;
@@ -51,8 +49,7 @@ Status RunContext::Remove(int dirfd, const std::string& dirPath, const char* nam
   }
   if (how == Removal::kTree) return RemoveFolderTree(fs, dirfd, dirPath, name);
   // A plain unlink never removes a directory (it fails with EISDIR).
-  if (fs.UnlinkAt(dirfd, name, 0) == 0) return Status::Ok();
-  return ErrnoStatus();
+  return InRowWords(fs.UnlinkAt(dirfd, name, 0));
 }
 
 TrashCan& RunContext::Trash() {
@@ -65,8 +62,8 @@ TrashCan& RunContext::Trash() {
     // Absolute and with links resolved: undo puts back only what lies below these.
     std::vector<std::string> dirs;
     for (const std::string& dir : request.dirs) {
-      std::string real = RealPath(dir);
-      dirs.push_back(real.empty() ? AbsoluteDirectory(dir) : std::move(real));
+      std::string real = fs.RealPath(dir);
+      dirs.push_back(real.empty() ? AbsoluteDirectory(fs, dir) : std::move(real));
     }
     s = m_history->BeginRun(dirs, static_cast<long long>(std::time(nullptr)), m_trash->runTag(),
                             &m_historyRunId);

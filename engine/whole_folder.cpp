@@ -28,7 +28,7 @@ class Measurer : public DirWalkVisitor {
     if (std::strcmp(e.name, kKeepMarker) == 0) m_m.keepMarker = true;
     if (m_keep && m_m.kept.empty() && (*m_keep)(e, false)) m_m.kept = JoinPath(e.dirPath, e.name);
     FileStat st{};
-    if (m_fs.StatAt(e.dirfd, e.name, &st) != 0) return;
+    if (!m_fs.StatAt(e.dirfd, e.name, &st).ok()) return;
     Newest(st);
     m_m.bytes += FreedBytes(st);
   }
@@ -36,7 +36,7 @@ class Measurer : public DirWalkVisitor {
     ++m_m.folders;
     if (m_keep && m_m.kept.empty() && (*m_keep)(e, true)) m_m.kept = JoinPath(e.dirPath, e.name);
     FileStat st{};
-    if (m_fs.StatAt(e.dirfd, e.name, &st) == 0) Newest(st);
+    if (m_fs.StatAt(e.dirfd, e.name, &st).ok()) Newest(st);
     return true;
   }
   void OnError(const std::string&, int errnum) override {
@@ -58,20 +58,20 @@ class Measurer : public DirWalkVisitor {
 class Remover : public DirWalkVisitor {
  public:
   explicit Remover(FileSystem& fs) : m_fs(fs) {}
-  void OnFile(const WalkEntry& e) override {
-    if (m_fs.UnlinkAt(e.dirfd, e.name, 0) != 0) Fail(errno);
-  }
+  void OnFile(const WalkEntry& e) override { Fail(m_fs.UnlinkAt(e.dirfd, e.name, 0)); }
   void OnLeave(const WalkEntry& e) override {
-    rootGone = e.dirfd >= 0 && m_fs.UnlinkAt(e.dirfd, e.name, AT_REMOVEDIR) == 0;
-    if (!rootGone) Fail(e.dirfd >= 0 ? errno : EBADF);
+    const Status removed =
+        e.dirfd >= 0 ? m_fs.UnlinkAt(e.dirfd, e.name, AT_REMOVEDIR) : Status::Error(EBADF);
+    rootGone = removed.ok();
+    Fail(removed);
   }
-  void OnError(const std::string&, int errnum) override { Fail(errnum); }
+  void OnError(const std::string&, int errnum) override { Fail(Status::Error(errnum)); }
   bool rootGone = false;  // of the last folder left: the top one, at the end
   Status first;
 
  private:
-  void Fail(int errnum) {
-    if (first.ok()) first = Status::Error(errnum);
+  void Fail(const Status& s) {
+    if (first.ok()) first = s;
   }
   FileSystem& m_fs;
 };
@@ -80,7 +80,7 @@ class Remover : public DirWalkVisitor {
 
 bool HoldsKeepMarker(FileSystem& fs, int dirfd, const char* name) {
   FileStat st{};
-  return fs.StatAt(dirfd, (std::string(name) + "/" + kKeepMarker).c_str(), &st) == 0;
+  return fs.StatAt(dirfd, (std::string(name) + "/" + kKeepMarker).c_str(), &st).ok();
 }
 
 std::string KeepMarkerReason() {
@@ -97,7 +97,7 @@ FolderMeasure MeasureFolder(FileSystem& fs, int parentFd, const std::string& par
                             const char* name, const std::atomic<bool>* stop, const KeepTest* keep) {
   FolderMeasure m;
   FileStat st{};
-  if (fs.StatAt(parentFd, name, &st) == 0) m.newestNs = Nanoseconds(st.st_mtim);
+  if (fs.StatAt(parentFd, name, &st).ok()) m.newestNs = Nanoseconds(st.st_mtim);
   Measurer measurer(fs, m, stop, keep);
   const Status s = WalkDirectoryAt(parentFd, parentPath, name, measurer, false, fs);
   if (!s.ok() && m.status.ok()) m.status = s;

@@ -29,48 +29,39 @@ struct Level {
   std::uint64_t dev = 0;  // known once the level is closed early
   std::uint64_t ino = 0;
   bool identified = false;
-  int fd = -1;               // owned by `dir` while it is open
-  DirStream* dir = nullptr;  // the stream, until the level is evicted
-  bool evicted = false;      // entries come from `pending` from then on
+  std::unique_ptr<DirStream> stream;  // until the level is evicted
+  Handle reopened;                    // the directory opened again after it was evicted
+  bool evicted = false;               // entries come from `pending` from then on
   std::vector<Pending> pending;
   std::size_t next = 0;
+
+  int fd() const { return stream ? stream->dir.get() : reopened.get(); }
+  void Close() {
+    stream.reset();
+    reopened.Close();
+  }
 };
 
 class Walker {
  public:
   Walker(DirWalkVisitor& v, FileSystem& fs) : m_v(v), m_fs(fs), m_limit(DirWalkOpenLimit()) {}
-  ~Walker() {
-    for (Level& l : m_levels) CloseLevel(l);
-    if (m_parentFd >= 0) m_fs.Close(m_parentFd);
-  }
-
   int Run(const std::string& root, bool leaveRoot);
   // Walks `base` inside the open directory `parentFd` (which the walker takes over).
   // `rootPath` is the path its entries are reported under.
-  int RunFrom(int parentFd, const std::string& parent, const std::string& base,
+  int RunFrom(Handle parent, const std::string& parentPath, const std::string& base,
               const std::string& rootPath, bool leaveRoot);
 
  private:
-  bool EntryIsDirectory(int dirfd, const char* name, unsigned char type) {
-    if (type == DT_DIR) return true;
-    if (type != DT_UNKNOWN) return false;
+  bool EntryIsDirectory(int dirfd, const DirEntry& entry) {
+    if (entry.type == EntryType::kDirectory) return true;
+    if (entry.type != EntryType::kUnknown) return false;
     FileStat st{};
-    return m_fs.StatAt(dirfd, name, &st) == 0 && S_ISDIR(st.st_mode);
-  }
-
-  void CloseLevel(Level& l) {
-    if (l.dir) {
-      m_fs.CloseDir(l.dir);
-    } else if (l.fd >= 0) {
-      m_fs.Close(l.fd);
-    }
-    l.dir = nullptr;
-    l.fd = -1;
+    return m_fs.StatAt(dirfd, entry.name, &st).ok() && S_ISDIR(st.st_mode);
   }
 
   int OpenCount() const {
-    return static_cast<int>(
-        std::count_if(m_levels.begin(), m_levels.end(), [](const Level& l) { return l.fd >= 0; }));
+    return static_cast<int>(std::count_if(m_levels.begin(), m_levels.end(),
+                                          [](const Level& l) { return l.fd() >= 0; }));
   }
 
   // Frees a handle for the next level down by closing the shallowest open one; its unread
@@ -78,23 +69,25 @@ class Walker {
   bool EvictOne() {
     for (std::size_t i = 0; i + 1 < m_levels.size(); ++i) {
       Level& l = m_levels[i];
-      if (l.fd < 0) continue;
+      if (l.fd() < 0) continue;
       // What to recognise it by when it is opened again.
       FileStat st{};
-      if (!l.identified && m_fs.StatAt(l.fd, "", &st) == 0) {
+      if (!l.identified && m_fs.StatAt(l.fd(), "", &st).ok()) {
         l.dev = st.st_dev;
         l.ino = st.st_ino;
         l.identified = true;
       }
-      if (l.dir && !l.evicted) {
-        while (const DirEntry* d = m_fs.ReadDir(l.dir)) {
-          if (IsDotOrDotDot(d->d_name)) continue;
-          l.pending.push_back({d->d_name, EntryIsDirectory(l.fd, d->d_name, d->d_type)});
+      if (l.stream && !l.evicted) {
+        DirEntry d;
+        Status read;
+        while ((read = m_fs.ReadDir(*l.stream, &d)).ok() && d.name) {
+          if (IsDotOrDotDot(d.name)) continue;
+          l.pending.push_back({d.name, EntryIsDirectory(l.fd(), d)});
         }
-        if (errno != 0) Report(PathOf(i), errno);
+        if (!read.ok()) Report(PathOf(i), read.errnum());
         l.evicted = true;
       }
-      CloseLevel(l);
+      l.Close();
       return true;
     }
     return false;
@@ -104,19 +97,18 @@ class Walker {
   // unless it is the same directory as before.
   bool Reopen(std::size_t i) {
     Level& l = m_levels[i];
-    const int fd = m_fs.OpenDirectoryAt(m_levels[i + 1].fd, "..");
-    if (fd < 0) {
-      Report(PathOf(i), errno);
+    Handle dir;
+    if (Status opened = m_fs.OpenDirectoryAt(m_levels[i + 1].fd(), "..", &dir); !opened.ok()) {
+      Report(PathOf(i), opened.errnum());
       return false;
     }
     FileStat st{};
-    if (!l.identified || m_fs.StatAt(fd, "", &st) != 0 || st.st_dev != l.dev ||
+    if (!l.identified || !m_fs.StatAt(dir.get(), "", &st).ok() || st.st_dev != l.dev ||
         st.st_ino != l.ino) {
-      m_fs.Close(fd);
       Report(PathOf(i), ESTALE);
       return false;
     }
-    l.fd = fd;
+    l.reopened = std::move(dir);
     return true;
   }
 
@@ -137,43 +129,42 @@ class Walker {
       return true;
     }
     for (;;) {
-      const DirEntry* d = m_fs.ReadDir(l.dir);
-      if (!d) {
-        if (errno != 0) Report(m_path, errno);
+      DirEntry d;
+      if (Status read = m_fs.ReadDir(*l.stream, &d); !read.ok() || !d.name) {
+        if (!read.ok()) Report(m_path, read.errnum());
         return false;
       }
-      if (IsDotOrDotDot(d->d_name)) continue;
-      name.assign(d->d_name);
-      isDir = EntryIsDirectory(l.fd, d->d_name, d->d_type);
+      if (IsDotOrDotDot(d.name)) continue;
+      name.assign(d.name);
+      isDir = EntryIsDirectory(l.fd(), d);
       return true;
     }
   }
 
   // Opens the directory `name` in dirfd and pushes it as the deepest level, its path being
-  // m_path; false when it cannot be
-  // opened as a directory (a link, something replaced meanwhile, no access).
-  bool Descend(int dirfd, const std::string& name) {
+  // m_path; the failure when it cannot be opened as a directory (a link, something replaced
+  // meanwhile, no access).
+  Status Descend(int dirfd, const std::string& name) {
     while (OpenCount() >= m_limit && EvictOne()) {
     }
-    const int fd = m_fs.OpenDirectoryAt(dirfd, name.c_str());
-    if (fd < 0) return false;
-    DirStream* dir = m_fs.OpenDirStream(fd);
-    if (!dir) return false;
+    Handle dir;
+    if (Status opened = m_fs.OpenDirectoryAt(dirfd, name.c_str(), &dir); !opened.ok()) {
+      return opened;
+    }
     Level l;
     l.name = name;
-    l.fd = fd;
-    l.dir = dir;
+    l.stream = m_fs.OpenDirStream(std::move(dir));
     l.pathLen = m_path.size();
     m_levels.push_back(std::move(l));
-    return true;
+    return {};
   }
 
   DirWalkVisitor& m_v;
   FileSystem& m_fs;
   const int m_limit;
+  Handle m_parent;  // of the top directory
   std::vector<Level> m_levels;
   std::string m_path;
-  int m_parentFd = -1;
   int m_firstError = 0;
 };
 
@@ -186,24 +177,25 @@ int Walker::Run(const std::string& rootIn, bool leaveRoot) {
   std::string base = slash == std::string::npos ? root : root.substr(slash + 1);
   if (base.empty()) base = ".";  // the root directory itself
 
-  const int parentFd = m_fs.OpenDirectoryAt(AT_FDCWD, parent.c_str());
-  if (parentFd < 0) return errno;
-  return RunFrom(parentFd, parent, base, root, leaveRoot);
+  Handle parentDir;
+  if (Status opened = m_fs.OpenDirectoryAt(AT_FDCWD, parent.c_str(), &parentDir); !opened.ok()) {
+    return opened.errnum();
+  }
+  return RunFrom(std::move(parentDir), parent, base, root, leaveRoot);
 }
 
-int Walker::RunFrom(int rootParentFd, const std::string& parent, const std::string& base,
+int Walker::RunFrom(Handle parentDir, const std::string& parent, const std::string& base,
                     const std::string& rootPath, bool leaveRoot) {
-  m_parentFd = rootParentFd;
+  m_parent = std::move(parentDir);
   FileStat st{};
-  if (m_fs.StatAt(m_parentFd, base.c_str(), &st) != 0) return errno;
+  if (Status s = m_fs.StatAt(m_parent.get(), base.c_str(), &st); !s.ok()) return s.errnum();
   if (!S_ISDIR(st.st_mode)) return ENOTDIR;
 
   m_path = rootPath;
-  if (!Descend(m_parentFd, base)) {
-    const int e = errno;
-    Report(rootPath, e);
-    if (leaveRoot) m_v.OnLeave({m_parentFd, base.c_str(), parent, true});
-    return e;
+  if (Status opened = Descend(m_parent.get(), base); !opened.ok()) {
+    Report(rootPath, opened.errnum());
+    if (leaveRoot) m_v.OnLeave({m_parent.get(), base.c_str(), parent, true});
+    return opened.errnum();
   }
 
   std::string name;
@@ -212,7 +204,7 @@ int Walker::RunFrom(int rootParentFd, const std::string& parent, const std::stri
     if (m_v.ShouldStop()) return m_firstError ? m_firstError : EINTR;
     Level& l = m_levels.back();
     if (NextEntry(l, name, isDir)) {
-      const WalkEntry entry{l.fd, name.c_str(), m_path, isDir};
+      const WalkEntry entry{l.fd(), name.c_str(), m_path, isDir};
       if (!isDir) {
         m_v.OnFile(entry);
         continue;
@@ -221,25 +213,25 @@ int Walker::RunFrom(int rootParentFd, const std::string& parent, const std::stri
       const std::size_t before = m_path.size();
       if (!IsPathSeparator(m_path.back())) m_path += kPathSeparator;
       m_path += name;
-      if (Descend(l.fd, name)) continue;
-      Report(m_path, errno);
+      const Status opened = Descend(l.fd(), name);
+      if (opened.ok()) continue;
+      Report(m_path, opened.errnum());
       m_path.resize(before);
-      m_v.OnLeave({m_levels.back().fd, name.c_str(), m_path, true});
+      m_v.OnLeave({m_levels.back().fd(), name.c_str(), m_path, true});
       continue;
     }
 
     // The deepest directory is done: make sure its parent is open, close it, then leave it.
     const std::size_t i = m_levels.size() - 1;
-    int parentFd = m_parentFd;
+    int parentFd = m_parent.get();
     if (i > 0) {
-      if (m_levels[i - 1].fd < 0 && !Reopen(i - 1)) {
+      if (m_levels[i - 1].fd() < 0 && !Reopen(i - 1)) {
         // The way back is gone: nothing above can be walked safely any more.
         return m_firstError;
       }
-      parentFd = m_levels[i - 1].fd;
+      parentFd = m_levels[i - 1].fd();
     }
     std::string leftName = std::move(m_levels[i].name);
-    CloseLevel(m_levels[i]);
     m_levels.pop_back();
     if (i > 0) {
       m_path.resize(m_levels[i - 1].pathLen);
@@ -316,10 +308,11 @@ int DirWalkOpenLimit() {
 
 Status WalkDirectoryAt(int parentFd, const std::string& parentPath, const char* name,
                        DirWalkVisitor& visitor, bool leaveRoot, FileSystem& fs) {
-  const int own = fs.Duplicate(parentFd);
-  if (own < 0) return Status::Error(errno);
+  Handle own;
+  if (Status copied = fs.Duplicate(parentFd, &own); !copied.ok()) return copied;
   Walker walker(visitor, fs);
-  const int err = walker.RunFrom(own, parentPath, name, JoinPath(parentPath, name), leaveRoot);
+  const int err =
+      walker.RunFrom(std::move(own), parentPath, name, JoinPath(parentPath, name), leaveRoot);
   return err == 0 ? Status::Ok() : Status::Error(err);
 }
 

@@ -2,109 +2,182 @@
 // SPDX-FileCopyrightText: 2026 The Tamsor developers
 // The file-system seam on Linux: the system calls themselves.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdio>
 #include <cstdlib>
-#include <new>
+#include <string_view>
 
 #include "platform/file_system.h"
 
 namespace tamsor {
 
+namespace {
+
+Status Errno() {
+  return Status::Error(errno);
+}
+
+Status Result(int rc) {
+  return rc == 0 ? Status() : Errno();
+}
+
+EntryType TypeOf(unsigned char type) {
+  switch (type) {
+    case DT_UNKNOWN:
+      return EntryType::kUnknown;
+    case DT_DIR:
+      return EntryType::kDirectory;
+    case DT_REG:
+      return EntryType::kFile;
+    case DT_LNK:
+      return EntryType::kLink;
+    default:
+      return EntryType::kOther;
+  }
+}
+
+}  // namespace
+
 // The file system of a POSIX system: each call is the system call of the same name.
 class PosixFileSystem final : public FileSystem {
  public:
-  int OpenDirectoryAt(int dirfd, const char* name) override;
-  DirStream* OpenDirStream(int fd) override;
-  const DirEntry* ReadDir(DirStream* dir) override;
-  int CloseDir(DirStream* dir) override;
-  int Close(int fd) override;
-  int Duplicate(int fd) override;
-  int StatAt(int dirfd, const char* name, FileStat* st) override;
-  int UnlinkAt(int dirfd, const char* name, int flags) override;
-  int OpenFileAt(int dirfd, const char* name, int flags, mode_t mode) override;
-  ssize_t Write(int fd, const void* data, std::size_t size) override;
-  ssize_t Read(int fd, void* data, std::size_t size) override;
-  int RenameAt(int olddirfd, const char* oldname, int newdirfd, const char* newname,
-               unsigned flags) override;
-  int MakeDirAt(int dirfd, const char* name, mode_t mode) override;
+  Status OpenDirectoryAt(int dirfd, const char* name, Handle* dir) override;
+  Status Duplicate(int fd, Handle* copy) override;
+  std::unique_ptr<DirStream> OpenDirStream(Handle dir) override;
+  Status ReadDir(DirStream& dir, DirEntry* entry) override;
+  Status Close(int fd) override;
+  Status StatAt(int dirfd, const char* name, FileStat* st) override;
+  Status UnlinkAt(int dirfd, const char* name, int flags) override;
+  Status OpenFileAt(int dirfd, const char* name, int flags, mode_t mode, Handle* file) override;
+  Status Write(int fd, const void* data, std::size_t size, std::size_t* written) override;
+  Status Read(int fd, void* data, std::size_t size, std::size_t* got) override;
+  Status RenameAt(int olddirfd, const char* oldname, int newdirfd, const char* newname,
+                  unsigned flags) override;
+  Status MakeDirAt(int dirfd, const char* name, mode_t mode) override;
+  Status OpenDirectoryByPath(const char* path, Handle* dir) override;
+  Status DirectoryPath(int fd, std::string* path) override;
+  Status MountId(int fd, std::uint64_t* id) override;
+  std::string RealPath(const std::string& path) override;
 };
 
-int PosixFileSystem::OpenDirectoryAt(int dirfd, const char* name) {
-  return ::openat(dirfd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+Status PosixFileSystem::OpenDirectoryAt(int dirfd, const char* name, Handle* dir) {
+  const int fd = ::openat(dirfd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return Errno();
+  *dir = Handle(*this, fd);
+  return {};
 }
 
-DirStream* PosixFileSystem::OpenDirStream(int fd) {
-  auto* dir = new (std::nothrow) DirStream;
-  if (!dir) {
-    ::close(fd);
-    errno = ENOMEM;
-    return nullptr;
-  }
-  dir->fd = fd;
-  return dir;
+Status PosixFileSystem::Duplicate(int fd, Handle* copy) {
+  const int dup = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (dup < 0) return Errno();
+  *copy = Handle(*this, dup);
+  return {};
 }
 
-const DirEntry* PosixFileSystem::ReadDir(DirStream* dir) {
-  if (dir->pos >= dir->len) {
-    const ssize_t n = ::getdents64(dir->fd, dir->buf, sizeof dir->buf);
+std::unique_ptr<DirStream> PosixFileSystem::OpenDirStream(Handle dir) {
+  auto stream = std::make_unique<DirStream>();
+  stream->dir = std::move(dir);
+  return stream;
+}
+
+Status PosixFileSystem::ReadDir(DirStream& dir, DirEntry* entry) {
+  if (dir.pos >= dir.len) {
+    const ssize_t n = ::getdents64(dir.dir.get(), dir.buf, sizeof dir.buf);
     if (n <= 0) {
-      if (n == 0) errno = 0;
-      return nullptr;
+      *entry = {};
+      return n == 0 ? Status() : Errno();
     }
-    dir->len = static_cast<std::size_t>(n);
-    dir->pos = 0;
+    dir.len = static_cast<std::size_t>(n);
+    dir.pos = 0;
   }
-  const auto* entry = reinterpret_cast<const dirent64*>(dir->buf + dir->pos);
-  dir->pos += entry->d_reclen;
-  return entry;
+  const auto* d = reinterpret_cast<const dirent64*>(dir.buf + dir.pos);
+  dir.pos += d->d_reclen;
+  entry->name = d->d_name;
+  entry->type = TypeOf(d->d_type);
+  return {};
 }
 
-int PosixFileSystem::CloseDir(DirStream* dir) {
-  const int result = ::close(dir->fd);
-  delete dir;
-  return result;
+Status PosixFileSystem::Close(int fd) {
+  return Result(::close(fd));
 }
 
-int PosixFileSystem::Close(int fd) {
-  return ::close(fd);
+Status PosixFileSystem::StatAt(int dirfd, const char* name, FileStat* st) {
+  return Result(
+      ::fstatat(dirfd, name, st, AT_SYMLINK_NOFOLLOW | (name[0] == '\0' ? AT_EMPTY_PATH : 0)));
 }
 
-int PosixFileSystem::Duplicate(int fd) {
-  return ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+Status PosixFileSystem::UnlinkAt(int dirfd, const char* name, int flags) {
+  return Result(::unlinkat(dirfd, name, flags));
 }
 
-int PosixFileSystem::StatAt(int dirfd, const char* name, FileStat* st) {
-  return ::fstatat(dirfd, name, st, AT_SYMLINK_NOFOLLOW | (name[0] == '\0' ? AT_EMPTY_PATH : 0));
+Status PosixFileSystem::OpenFileAt(int dirfd, const char* name, int flags, mode_t mode,
+                                   Handle* file) {
+  const int fd = ::openat(dirfd, name, flags | O_CLOEXEC, mode);
+  if (fd < 0) return Errno();
+  *file = Handle(*this, fd);
+  return {};
 }
 
-int PosixFileSystem::UnlinkAt(int dirfd, const char* name, int flags) {
-  return ::unlinkat(dirfd, name, flags);
+Status PosixFileSystem::Write(int fd, const void* data, std::size_t size, std::size_t* written) {
+  const ssize_t n = ::write(fd, data, size);
+  *written = n > 0 ? static_cast<std::size_t>(n) : 0;
+  return n < 0 ? Errno() : Status();
 }
 
-int PosixFileSystem::OpenFileAt(int dirfd, const char* name, int flags, mode_t mode) {
-  return ::openat(dirfd, name, flags | O_CLOEXEC, mode);
+Status PosixFileSystem::Read(int fd, void* data, std::size_t size, std::size_t* got) {
+  const ssize_t n = ::read(fd, data, size);
+  *got = n > 0 ? static_cast<std::size_t>(n) : 0;
+  return n < 0 ? Errno() : Status();
 }
 
-ssize_t PosixFileSystem::Write(int fd, const void* data, std::size_t size) {
-  return ::write(fd, data, size);
+Status PosixFileSystem::RenameAt(int olddirfd, const char* oldname, int newdirfd,
+                                 const char* newname, unsigned flags) {
+  return Result(::renameat2(olddirfd, oldname, newdirfd, newname, flags));
 }
 
-ssize_t PosixFileSystem::Read(int fd, void* data, std::size_t size) {
-  return ::read(fd, data, size);
+Status PosixFileSystem::MakeDirAt(int dirfd, const char* name, mode_t mode) {
+  return Result(::mkdirat(dirfd, name, mode));
 }
 
-int PosixFileSystem::RenameAt(int olddirfd, const char* oldname, int newdirfd, const char* newname,
-                              unsigned flags) {
-  return ::renameat2(olddirfd, oldname, newdirfd, newname, flags);
+Status PosixFileSystem::OpenDirectoryByPath(const char* path, Handle* dir) {
+  const int fd = ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return Errno();
+  *dir = Handle(*this, fd);
+  return {};
 }
 
-int PosixFileSystem::MakeDirAt(int dirfd, const char* name, mode_t mode) {
-  return ::mkdirat(dirfd, name, mode);
+Status PosixFileSystem::DirectoryPath(int fd, std::string* path) {
+  char link[64];
+  std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  std::string buf(PATH_MAX, '\0');
+  for (;;) {
+    const ssize_t n = ::readlink(link, buf.data(), buf.size());
+    if (n < 0) return Errno();
+    if (static_cast<std::size_t>(n) < buf.size()) {
+      buf.resize(static_cast<std::size_t>(n));
+      break;
+    }
+    buf.resize(buf.size() * 2);
+  }
+  // A directory removed meanwhile has no place any more.
+  constexpr std::string_view kDeleted = " (deleted)";
+  if (buf.empty() || buf[0] != '/' || buf.ends_with(kDeleted)) return Status::Error(ENOENT);
+  *path = std::move(buf);
+  return {};
 }
 
-std::string RealPath(const std::string& path) {
+Status PosixFileSystem::MountId(int fd, std::uint64_t* id) {
+  struct statx stx {};
+  if (::statx(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_MNT_ID, &stx) != 0) return Errno();
+  *id = (stx.stx_mask & STATX_MNT_ID) ? stx.stx_mnt_id : 0;
+  return {};
+}
+
+std::string PosixFileSystem::RealPath(const std::string& path) {
   char* real = ::realpath(path.c_str(), nullptr);
   if (!real) return {};
   std::string result(real);

@@ -11,7 +11,6 @@
 #include <cerrno>
 #include <cstring>
 #include <mutex>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -289,28 +288,7 @@ DWORD Attributes(HANDLE h) {
              : INVALID_FILE_ATTRIBUTES;
 }
 
-}  // namespace
-
-// The file system of Windows: NT handles opened relative to their directory's handle.
-class NtFileSystem final : public FileSystem {
- public:
-  int OpenDirectoryAt(int dirfd, const char* name) override;
-  DirStream* OpenDirStream(int fd) override;
-  const DirEntry* ReadDir(DirStream* dir) override;
-  int CloseDir(DirStream* dir) override;
-  int Close(int fd) override;
-  int Duplicate(int fd) override;
-  int StatAt(int dirfd, const char* name, FileStat* st) override;
-  int UnlinkAt(int dirfd, const char* name, int flags) override;
-  int OpenFileAt(int dirfd, const char* name, int flags, mode_t /*mode*/) override;
-  ssize_t Write(int fd, const void* data, std::size_t size) override;
-  ssize_t Read(int fd, void* data, std::size_t size) override;
-  int RenameAt(int olddirfd, const char* oldname, int newdirfd, const char* newname,
-               unsigned flags) override;
-  int MakeDirAt(int dirfd, const char* name, mode_t /*mode*/) override;
-};
-
-int NtFileSystem::OpenDirectoryAt(int dirfd, const char* name) {
+int OpenDirectory(int dirfd, const char* name) {
   HANDLE h = nullptr;
   if (OpenAt(dirfd, name, FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | FILE_TRAVERSE,
              FILE_DIRECTORY_FILE, FILE_OPEN, &h) < 0) {
@@ -326,73 +304,13 @@ int NtFileSystem::OpenDirectoryAt(int dirfd, const char* name) {
   return Handles().Add(h);
 }
 
-DirStream* NtFileSystem::OpenDirStream(int fd) {
-  auto* dir = new (std::nothrow) DirStream;
-  if (!dir) {
-    Close(fd);
-    errno = ENOMEM;
-    return nullptr;
-  }
-  dir->fd = fd;
-  return dir;
-}
-
-const DirEntry* NtFileSystem::ReadDir(DirStream* dir) {
-  if (!dir->more) {
-    HANDLE h = Handles().Get(dir->fd);
-    if (!h) {
-      errno = EBADF;
-      return nullptr;
-    }
-    IO_STATUS_BLOCK io{};
-    const NTSTATUS status =
-        NtQueryDirectoryFile(h, nullptr, nullptr, nullptr, &io, dir->buf, sizeof dir->buf,
-                             kFileIdBothDirectoryInformation, FALSE, nullptr, !dir->started);
-    dir->started = true;
-    if (status == kNoMoreFiles || (status >= 0 && io.Information == 0)) {
-      errno = 0;
-      return nullptr;
-    }
-    if (status < 0) {
-      errno = ErrnoFromNt(status);
-      return nullptr;
-    }
-    dir->pos = 0;
-    dir->more = true;
-  }
-  const auto* info = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(dir->buf + dir->pos);
-  if (info->NextEntryOffset == 0) {
-    dir->more = false;
-  } else {
-    dir->pos += info->NextEntryOffset;
-  }
-  const int n = WideCharToMultiByte(
-      CP_UTF8, 0, info->FileName, static_cast<int>(info->FileNameLength / sizeof(wchar_t)),
-      dir->entry.d_name, sizeof dir->entry.d_name - 1, nullptr, nullptr);
-  dir->entry.d_name[n > 0 ? n : 0] = '\0';
-  if (info->FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
-    dir->entry.d_type = DT_LNK;
-  } else if (info->FileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-    dir->entry.d_type = DT_DIR;
-  } else {
-    dir->entry.d_type = DT_REG;
-  }
-  return &dir->entry;
-}
-
-int NtFileSystem::CloseDir(DirStream* dir) {
-  const int result = Close(dir->fd);
-  delete dir;
-  return result;
-}
-
-int NtFileSystem::Close(int fd) {
+int CloseFd(int fd) {
   HANDLE h = Handles().Take(fd);
   if (!h) return Fail(EBADF);
   return CloseHandle(h) ? 0 : Fail(EIO);
 }
 
-int NtFileSystem::Duplicate(int fd) {
+int DuplicateFd(int fd) {
   HANDLE h = Handles().Get(fd);
   HANDLE copy = nullptr;
   if (!h || !DuplicateHandle(GetCurrentProcess(), h, GetCurrentProcess(), &copy, 0, FALSE,
@@ -402,7 +320,7 @@ int NtFileSystem::Duplicate(int fd) {
   return Handles().Add(copy);
 }
 
-int NtFileSystem::StatAt(int dirfd, const char* name, FileStat* st) {
+int StatEntry(int dirfd, const char* name, FileStat* st) {
   if (name[0] == '\0') {
     HANDLE h = Handles().Get(dirfd);
     return h ? StatHandle(h, st) : Fail(EBADF);
@@ -416,7 +334,7 @@ int NtFileSystem::StatAt(int dirfd, const char* name, FileStat* st) {
   return result;
 }
 
-int NtFileSystem::UnlinkAt(int dirfd, const char* name, int flags) {
+int Unlink(int dirfd, const char* name, int flags) {
   const bool directory = (flags & AT_REMOVEDIR) != 0;
   HANDLE h = nullptr;
   if (OpenAt(dirfd, name, DELETE | FILE_READ_ATTRIBUTES, directory ? FILE_DIRECTORY_FILE : 0,
@@ -451,7 +369,7 @@ int NtFileSystem::UnlinkAt(int dirfd, const char* name, int flags) {
   return err == 0 ? 0 : Fail(err);
 }
 
-int NtFileSystem::OpenFileAt(int dirfd, const char* name, int flags, mode_t /*mode*/) {
+int OpenFile(int dirfd, const char* name, int flags, mode_t /*mode*/) {
   ACCESS_MASK access = FILE_READ_ATTRIBUTES;
   if ((flags & O_ACCMODE) != O_WRONLY) access |= FILE_GENERIC_READ;
   if ((flags & O_ACCMODE) != O_RDONLY) access |= FILE_GENERIC_WRITE;
@@ -468,7 +386,7 @@ int NtFileSystem::OpenFileAt(int dirfd, const char* name, int flags, mode_t /*mo
   return Handles().Add(h);
 }
 
-ssize_t NtFileSystem::Write(int fd, const void* data, std::size_t size) {
+ssize_t WriteFd(int fd, const void* data, std::size_t size) {
   HANDLE h = Handles().Get(fd);
   DWORD written = 0;
   const DWORD ask = size > 0x40000000u ? 0x40000000u : static_cast<DWORD>(size);
@@ -477,7 +395,7 @@ ssize_t NtFileSystem::Write(int fd, const void* data, std::size_t size) {
   return static_cast<ssize_t>(written);
 }
 
-ssize_t NtFileSystem::Read(int fd, void* data, std::size_t size) {
+ssize_t ReadFd(int fd, void* data, std::size_t size) {
   HANDLE h = Handles().Get(fd);
   DWORD read = 0;
   const DWORD ask = size > 0x40000000u ? 0x40000000u : static_cast<DWORD>(size);
@@ -486,8 +404,8 @@ ssize_t NtFileSystem::Read(int fd, void* data, std::size_t size) {
   return static_cast<ssize_t>(read);
 }
 
-int NtFileSystem::RenameAt(int olddirfd, const char* oldname, int newdirfd, const char* newname,
-                           unsigned flags) {
+int RenameEntry(int olddirfd, const char* oldname, int newdirfd, const char* newname,
+                unsigned flags) {
   HANDLE target = Handles().Get(newdirfd);
   if (!target) return Fail(EBADF);
   HANDLE h = nullptr;
@@ -506,7 +424,7 @@ int NtFileSystem::RenameAt(int olddirfd, const char* oldname, int newdirfd, cons
   return status < 0 ? Fail(ErrnoFromNt(status)) : 0;
 }
 
-int NtFileSystem::MakeDirAt(int dirfd, const char* name, mode_t /*mode*/) {
+int MakeDirectory(int dirfd, const char* name, mode_t /*mode*/) {
   HANDLE h = nullptr;
   if (OpenAt(dirfd, name, FILE_LIST_DIRECTORY, FILE_DIRECTORY_FILE, FILE_CREATE, &h) < 0) {
     return -1;
@@ -515,10 +433,18 @@ int NtFileSystem::MakeDirAt(int dirfd, const char* name, mode_t /*mode*/) {
   return 0;
 }
 
-std::string DirectoryPath(int fd) {
-  HANDLE h = Handles().Get(fd);
-  return h ? DosPathText(HandleDosPath(h)) : std::string();
+Status Result(int rc) {
+  return rc == 0 ? Status() : Status::Error(errno);
 }
+
+// A new descriptor as a Handle of `fs`.
+Status Opened(FileSystem& fs, int fd, Handle* out) {
+  if (fd < 0) return Status::Error(errno);
+  *out = Handle(fs, fd);
+  return {};
+}
+
+}  // namespace
 
 bool NamesItself(int dirfd, const char* name) {
   HANDLE h = nullptr;
@@ -528,7 +454,107 @@ bool NamesItself(int dirfd, const char* name) {
   return itself;
 }
 
-std::string RealPath(const std::string& path) {
+// The file system of Windows: NT handles opened relative to their directory's handle.
+class NtFileSystem final : public FileSystem {
+ public:
+  Status OpenDirectoryAt(int dirfd, const char* name, Handle* dir) override {
+    return Opened(*this, OpenDirectory(dirfd, name), dir);
+  }
+  Status Duplicate(int fd, Handle* copy) override { return Opened(*this, DuplicateFd(fd), copy); }
+  std::unique_ptr<DirStream> OpenDirStream(Handle dir) override {
+    auto stream = std::make_unique<DirStream>();
+    stream->dir = std::move(dir);
+    return stream;
+  }
+  Status ReadDir(DirStream& dir, DirEntry* entry) override;
+  Status Close(int fd) override { return Result(CloseFd(fd)); }
+  Status StatAt(int dirfd, const char* name, FileStat* st) override {
+    return Result(StatEntry(dirfd, name, st));
+  }
+  Status UnlinkAt(int dirfd, const char* name, int flags) override {
+    return Result(Unlink(dirfd, name, flags));
+  }
+  Status OpenFileAt(int dirfd, const char* name, int flags, mode_t mode, Handle* file) override {
+    return Opened(*this, OpenFile(dirfd, name, flags, mode), file);
+  }
+  Status Write(int fd, const void* data, std::size_t size, std::size_t* written) override {
+    const ssize_t n = WriteFd(fd, data, size);
+    *written = n > 0 ? static_cast<std::size_t>(n) : 0;
+    return n < 0 ? Status::Error(errno) : Status();
+  }
+  Status Read(int fd, void* data, std::size_t size, std::size_t* got) override {
+    const ssize_t n = ReadFd(fd, data, size);
+    *got = n > 0 ? static_cast<std::size_t>(n) : 0;
+    return n < 0 ? Status::Error(errno) : Status();
+  }
+  Status RenameAt(int olddirfd, const char* oldname, int newdirfd, const char* newname,
+                  unsigned flags) override {
+    return Result(RenameEntry(olddirfd, oldname, newdirfd, newname, flags));
+  }
+  Status MakeDirAt(int dirfd, const char* name, mode_t mode) override {
+    return Result(MakeDirectory(dirfd, name, mode));
+  }
+  Status OpenDirectoryByPath(const char* path, Handle* dir) override;
+  Status DirectoryPath(int fd, std::string* path) override {
+    HANDLE h = Handles().Get(fd);
+    if (!h) return Status::Error(EBADF);
+    *path = DosPathText(HandleDosPath(h));
+    return path->empty() ? Status::Error(ENOENT) : Status();
+  }
+  // Volumes are told apart by their serial numbers alone.
+  Status MountId(int /*fd*/, std::uint64_t* id) override {
+    *id = 0;
+    return {};
+  }
+  std::string RealPath(const std::string& path) override;
+};
+
+Status NtFileSystem::ReadDir(DirStream& dir, DirEntry* entry) {
+  *entry = {};
+  if (!dir.more) {
+    HANDLE h = Handles().Get(dir.dir.get());
+    if (!h) return Status::Error(EBADF);
+    IO_STATUS_BLOCK io{};
+    const NTSTATUS status =
+        NtQueryDirectoryFile(h, nullptr, nullptr, nullptr, &io, dir.buf, sizeof dir.buf,
+                             kFileIdBothDirectoryInformation, FALSE, nullptr, !dir.started);
+    dir.started = true;
+    if (status == kNoMoreFiles || (status >= 0 && io.Information == 0)) return {};
+    if (status < 0) return Status::Error(ErrnoFromNt(status));
+    dir.pos = 0;
+    dir.more = true;
+  }
+  const auto* info = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(dir.buf + dir.pos);
+  if (info->NextEntryOffset == 0) {
+    dir.more = false;
+  } else {
+    dir.pos += info->NextEntryOffset;
+  }
+  const int n = WideCharToMultiByte(CP_UTF8, 0, info->FileName,
+                                    static_cast<int>(info->FileNameLength / sizeof(wchar_t)),
+                                    dir.name, sizeof dir.name - 1, nullptr, nullptr);
+  dir.name[n > 0 ? n : 0] = '\0';
+  entry->name = dir.name;
+  if (info->FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+    entry->type = EntryType::kLink;
+  } else if (info->FileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+    entry->type = EntryType::kDirectory;
+  } else {
+    entry->type = EntryType::kFile;
+  }
+  return {};
+}
+
+Status NtFileSystem::OpenDirectoryByPath(const char* path, Handle* dir) {
+  HANDLE h = CreateFileW(WidePath(path).c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return Status::Error(ErrnoFromWindows(GetLastError()));
+  *dir = Handle(*this, Handles().Add(h));
+  return {};
+}
+
+std::string NtFileSystem::RealPath(const std::string& path) {
   HANDLE h = CreateFileW(WidePath(path).c_str(), FILE_READ_ATTRIBUTES,
                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);

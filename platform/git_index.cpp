@@ -5,6 +5,7 @@
 #include <git2.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <mutex>
 
 #include "platform/file_system.h"
@@ -39,8 +40,13 @@ class LibGitIndex : public GitIndex {
     // A bare repository has no files of its own here.
     const char* workdir = git_repository_workdir(index->m_repo);
     if (!workdir) return nullptr;
-    index->m_workdir = RealPath(workdir);
-    if (index->m_workdir.empty()) index->m_workdir = workdir;
+    // libgit2 reads the repository by path itself: the paths it gives are compared as real ones.
+    if (char* real = ::realpath(workdir, nullptr)) {
+      index->m_workdir = real;
+      std::free(real);
+    } else {
+      index->m_workdir = workdir;
+    }
     while (index->m_workdir.size() > 1 && index->m_workdir.back() == '/') {
       index->m_workdir.pop_back();
     }

@@ -24,22 +24,6 @@ struct FileStat {
   struct timespec st_ctim {};  // last changed (written, renamed, attributes)
 };
 
-// One directory entry: its name in UTF-8 and what the listing says it is.
-struct DirEntry {
-  unsigned char d_type = 0;
-  char d_name[1024] = {};  // 255 UTF-16 units take at most 765 bytes
-};
-
-// A directory being read with NtQueryDirectoryFile, a buffer of entries at a time.
-struct DirStream {
-  int fd = -1;
-  bool started = false;
-  std::size_t pos = 0;  // the next record in buf
-  bool more = false;    // buf holds records not yet returned
-  DirEntry entry;
-  alignas(8) char buf[65536];
-};
-
 }  // namespace tamsor
 
 #ifndef ESTALE

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -64,39 +63,17 @@ class TrashCan {
 
   // True when the absolute path (symbolic links resolved) is a trash folder or lies inside
   // one: the home trash, or a folder named `.Trash` or `.Trash-<digits>`.
-  static bool PathInTrash(const std::string& realPath);
+  static bool PathInTrash(FileSystem& fs, const std::string& realPath);
   // True for a directory entry `name` of dirfd that is a trash folder: named `.Trash` or
   // `.Trash-<digits>`, or the home trash itself. Looks at the entry only when its name is one
   // the home trash may have.
   static bool IsTrashFolderAt(FileSystem& fs, int dirfd, const char* name);
 
  private:
-#ifdef _WIN32
+  struct State;  // what the system's trash keeps between moves
   FileSystem& m_fs;
   std::string m_tag;
-#else
-  struct Folder;
-  Folder* FolderFor(const std::string& realDir, std::uint64_t mnt, dev_t dev);
-  Status SetUpHome();
-  std::unique_ptr<Folder> SetUpTopdir(std::uint64_t mnt, dev_t dev, const std::string& realDir);
-  Status MoveInto(Folder& folder, int dirfd, const char* name, const std::string& realPath,
-                  TrashedEntry* out, const FileStat* expected);
-
-  FileSystem& m_fs;
-  std::string m_tag;
-  std::unique_ptr<Folder> m_home;
-  Status m_homeStatus;
-  bool m_homeTried = false;
-  std::map<std::pair<std::uint64_t, dev_t>, std::unique_ptr<Folder> > m_folders;
-  // The directory of the last call, and what was learned about it.
-  int m_lastFd = -1;
-  std::string m_lastDirPath;
-  std::string m_lastRealDir;
-  Folder* m_lastFolder = nullptr;
-  Status m_lastStatus;
-  long long m_lastSecond = -1;
-  std::string m_date;
-#endif
+  std::unique_ptr<State> m_state;
 };
 
 // A random tag for a run (32 hex digits).
@@ -105,7 +82,7 @@ std::string NewRunTag();
 // The trash that entries below the directory `dir` would go to when it is not the home trash
 // (a trash at the top of the file system they are on, made there on first use); empty when
 // it is the home trash (or the Recycle Bin), or cannot be told. Creates nothing.
-std::string OtherTrashFor(const std::string& dir);
+std::string OtherTrashFor(FileSystem& fs, const std::string& dir);
 
 enum class RestoreOutcome { kRestored, kNotInTrash, kFailed };
 
@@ -133,59 +110,5 @@ class TrashBin {
 // This system's trash for undo: the freedesktop.org trash read through `fs`, or the Recycle
 // Bin. nullptr with *status set when it cannot be read.
 std::unique_ptr<TrashBin> OpenTrashBin(FileSystem& fs, Status* status);
-
-#ifdef _WIN32
-// The Recycle Bin as the shell shows it, read once, so that what runs moved there can be found
-// again and put back: an entry is known by its original path (the one deleted last, where the
-// bin holds several and tells when each went).
-class RecycleBin {
- public:
-  RecycleBin();
-  ~RecycleBin();
-  RecycleBin(const RecycleBin&) = delete;
-  RecycleBin& operator=(const RecycleBin&) = delete;
-
-  // Not ok when the bin could not be read.
-  const Status& status() const { return m_status; }
-  bool Holds(const std::string& originalPath) const;
-  // Puts the entry back to its original path through the shell's own Restore, making missing
-  // folders first. Never replaces anything: an occupied path fails and the entry stays.
-  RestoreOutcome Restore(const TrashedEntry& entry, Status* why, bool* isDirectory);
-
- private:
-  struct Impl;
-  std::unique_ptr<Impl> m_impl;
-  Status m_status;
-};
-#endif
-
-#ifndef _WIN32
-
-// The home trash: $XDG_DATA_HOME/Trash, or ~/.local/share/Trash.
-std::string HomeTrashPath();
-
-// Percent-encodes a path for an info file's Path= (everything but letters, digits, `-_.~/`).
-std::string EncodeTrashPath(const std::string& path);
-// Undoes EncodeTrashPath; false on a malformed escape.
-bool DecodeTrashPath(const std::string& encoded, std::string* out);
-
-// Puts one trashed entry back to its original path, creating missing parent folders. Never
-// replaces anything: an occupied original path fails and the entry stays in the trash. The
-// entry counts as still in the trash only while its info file is there and (when `runTag` is
-// not empty) carries that tag, so an entry another program trashed later under the same name
-// is never taken for it. `isDirectory` (when given) tells what was put back.
-RestoreOutcome RestoreEntry(FileSystem& fs, const TrashedEntry& entry, const std::string& runTag,
-                            Status* why, bool* isDirectory = nullptr);
-
-// Removes the info files of a trash folder that are empty, describe nothing in files/, and were
-// made at `since` (seconds since the epoch) or later: what a run killed between creating an
-// info file and writing it leaves. Returns how many went.
-int RemoveEmptyInfoFiles(const std::string& trashDir, long long since);
-
-// The entries of a trash folder whose info files carry `runTag`, with their original paths.
-Status FindTaggedEntries(const std::string& trashDir, const std::string& runTag,
-                         const std::function<void(const TrashedEntry&)>& found);
-
-#endif
 
 }  // namespace tamsor

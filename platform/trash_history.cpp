@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Tamsor developers
 #include "platform/trash_history.h"
 
+#include "platform/trash_freedesktop.h"
+
 #include <sqlite3.h>
 #include <sys/stat.h>
 

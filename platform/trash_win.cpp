@@ -22,6 +22,29 @@
 
 namespace tamsor {
 
+// The Recycle Bin as the shell shows it, read once, so that what runs moved there can be found
+// again and put back: an entry is known by its original path (the one deleted last, where the
+// bin holds several and tells when each went).
+class RecycleBin {
+ public:
+  RecycleBin();
+  ~RecycleBin();
+  RecycleBin(const RecycleBin&) = delete;
+  RecycleBin& operator=(const RecycleBin&) = delete;
+
+  // Not ok when the bin could not be read.
+  const Status& status() const { return m_status; }
+  bool Holds(const std::string& originalPath) const;
+  // Puts the entry back to its original path through the shell's own Restore, making missing
+  // folders first. Never replaces anything: an occupied path fails and the entry stays.
+  RestoreOutcome Restore(const TrashedEntry& entry, Status* why, bool* isDirectory);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> m_impl;
+  Status m_status;
+};
+
 namespace {
 
 // The folders Windows keeps its Recycle Bins in, one per drive.
@@ -39,7 +62,11 @@ bool SameEntry(const FileStat& a, const FileStat& b) {
 
 }  // namespace
 
-TrashCan::TrashCan(FileSystem& fs, std::string runTag) : m_fs(fs), m_tag(std::move(runTag)) {}
+// The shell keeps everything about the bin: nothing to carry between moves.
+struct TrashCan::State {};
+
+TrashCan::TrashCan(FileSystem& fs, std::string runTag)
+    : m_fs(fs), m_tag(std::move(runTag)), m_state(std::make_unique<State>()) {}
 
 TrashCan::~TrashCan() = default;
 
@@ -47,16 +74,18 @@ Status TrashCan::MoveAt(int dirfd, const std::string& /*dirPath*/, const char* n
                         TrashedEntry* out, const FileStat* /*expected*/) {
   // The path is checked to name the very entry found before the bin is given it.
   FileStat found{};
-  if (m_fs.StatAt(dirfd, name, &found) != 0) return Status::Error(errno);
+  if (Status s = m_fs.StatAt(dirfd, name, &found); !s.ok()) return s;
   // Where the directory is now, from its handle: not the path the walk was told.
-  const std::string dir = DirectoryPath(dirfd);
-  if (dir.empty()) return Status::Error(ENOENT, "cannot tell where its folder is now");
+  std::string dir;
+  if (!m_fs.DirectoryPath(dirfd, &dir).ok() || dir.empty()) {
+    return Status::Error(ENOENT, "cannot tell where its folder is now");
+  }
   const std::string path = JoinPath(dir, name);
   if (!NamesItself(dirfd, name)) {
     return Status::Error(ELOOP, "it opens as what a link leads to: left alone");
   }
   FileStat there{};
-  if (m_fs.StatAt(AT_FDCWD, path.c_str(), &there) != 0 || !SameEntry(found, there)) {
+  if (!m_fs.StatAt(AT_FDCWD, path.c_str(), &there).ok() || !SameEntry(found, there)) {
     return Status::Error(ESTALE, "its path no longer leads to it: left alone");
   }
   std::wstring from = WidePath(path);
@@ -81,7 +110,7 @@ Status TrashCan::MoveAt(int dirfd, const std::string& /*dirPath*/, const char* n
                     : std::string("the Recycle Bin did not take it (shell error ") + code + ")");
   }
   FileStat after{};
-  if (m_fs.StatAt(dirfd, name, &after) == 0 && SameEntry(found, after)) {
+  if (m_fs.StatAt(dirfd, name, &after).ok() && SameEntry(found, after)) {
     return Status::Error(EIO, "the Recycle Bin reported it taken, but it is still there");
   }
   out->originalPath = path;
@@ -90,7 +119,7 @@ Status TrashCan::MoveAt(int dirfd, const std::string& /*dirPath*/, const char* n
   return Status::Ok();
 }
 
-bool TrashCan::PathInTrash(const std::string& realPath) {
+bool TrashCan::PathInTrash(FileSystem& /*fs*/, const std::string& realPath) {
   std::size_t start = 0;
   while (start <= realPath.size()) {
     std::size_t end = realPath.find_first_of("\\/", start);
@@ -281,7 +310,7 @@ RestoreOutcome RecycleBin::Restore(const TrashedEntry& entry, Status* why, bool*
   return RestoreOutcome::kRestored;
 }
 
-std::string OtherTrashFor(const std::string&) {
+std::string OtherTrashFor(FileSystem&, const std::string&) {
   return {};
 }
 

@@ -147,7 +147,8 @@ void PlanModel::sort(int column, Qt::SortOrder order) {
   emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
-PreviewDlg::PreviewDlg(const CleanPlan& plan, QWidget* parent) : QDialog(parent), m_plan(plan) {
+PreviewDlg::PreviewDlg(const CleanPlan& plan, FileSystem& fs, QWidget* parent)
+    : QDialog(parent), m_plan(plan), m_fs(fs) {
   setObjectName(QStringLiteral("CPreviewDlg"));
   setWindowTitle(QStringLiteral("删除前预览"));
   auto* layout = new QVBoxLayout(this);
@@ -215,7 +216,7 @@ QString PreviewDlg::WhereText() const {
   // A trash other than the home one is made at the top of another file system: said first.
   for (const PlanRoot& root : m_plan.roots) {
     if (root.totals.files + root.totals.folders == 0) continue;
-    const std::string other = OtherTrashFor(root.path);
+    const std::string other = OtherTrashFor(m_fs, root.path);
     if (other.empty()) continue;
     text += QStringLiteral("\n%1 中的文件将移到该文件系统的回收站 %2")
                 .arg(QString::fromStdString(root.path), QString::fromStdString(other));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/clean_plan.h"
+#include "platform/file_system.h"
 
 class QLabel;
 class QPushButton;
@@ -45,7 +46,8 @@ class PlanModel : public QAbstractTableModel {
 class PreviewDlg : public QDialog {
   Q_OBJECT
  public:
-  explicit PreviewDlg(const CleanPlan& plan, QWidget* parent = nullptr);
+  // `fs` tells which trash the entries of each listed directory go to.
+  PreviewDlg(const CleanPlan& plan, FileSystem& fs, QWidget* parent = nullptr);
 
   PlanModel* Model() const { return m_model; }
   QPushButton* DeleteButton() const { return m_btnDelete; }
@@ -56,6 +58,7 @@ class PreviewDlg : public QDialog {
 
  private:
   const CleanPlan& m_plan;
+  FileSystem& m_fs;
   PlanModel* m_model = nullptr;
   QLabel* m_where = nullptr;
   QLabel* m_totals = nullptr;

@@ -424,7 +424,7 @@ void TamsorDlg::ShowPreview() {
   // With nothing to delete there is nothing to confirm: the run only reports its totals.
   bool yes = true;
   if (!plan.entries.empty()) {
-    PreviewDlg preview(plan, this);
+    PreviewDlg preview(plan, m_fs, this);
     yes = answerPreview ? answerPreview(preview) : preview.exec() == QDialog::Accepted;
   }
   if (!yes) {

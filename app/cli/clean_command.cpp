@@ -144,7 +144,7 @@ void Clean(CommandContext& ctx, const CleanOptionsCli& o) {
     ctx.exitCode = kExitUsage;
     return;
   }
-  if (Status s = CheckExcludes(request.dirs, request.excludes); !s.ok()) {
+  if (Status s = CheckExcludes(ctx.fs, request.dirs, request.excludes); !s.ok()) {
     ctx.err << "tamsor-cli: " << Printable(s.message()) << '\n';
     ctx.exitCode = kExitUsage;
     return;

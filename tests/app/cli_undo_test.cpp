@@ -20,6 +20,7 @@
 #include "app/cli/cli.h"
 #include "engine/undo.h"
 #include "platform/trash.h"
+#include "platform/trash_freedesktop.h"
 #include "platform/trash_history.h"
 #include "settings/settings.h"
 #include "tests/app/cli_support.h"
@@ -112,7 +113,7 @@ TEST_F(CliUndo, aTrashOtherThanTheHomeOneIsSaid) {
   ASSERT_NE(::mkdtemp(pattern), nullptr);
   const std::string p = pattern;
   test::MakeTree(p, {"Debug/a.obj"});
-  EXPECT_EQ(OtherTrashFor(p), trash);
+  EXPECT_EQ(OtherTrashFor(test::SystemFileSystem(), p), trash);
   const test::CliResult r = Cli({"clean", "--trash", "--builtin", p});
   EXPECT_EQ(r.status, kExitOk) << r.err;
   EXPECT_NE(r.err.find("go to the trash " + trash), std::string::npos) << r.err;

@@ -20,6 +20,7 @@
 #include "platform/file_system.h"
 #include "platform/text.h"
 #include "platform/trash.h"
+#include "platform/trash_freedesktop.h"
 #include "report/run_text.h"
 #include "scheme/scheme_check.h"
 #include "tests/support/fs_support.h"

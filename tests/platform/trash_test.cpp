@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/trash.h"
+#include "platform/trash_freedesktop.h"
 #include "tests/support/fs_support.h"
 #include "tests/support/test_support.h"
 
@@ -179,17 +180,17 @@ TEST(Trash, twoRunsTrashingTheSameNamesAtOnce) {
 TEST(Trash, trashFoldersAreRecognised) {
   const std::string home = HomeTrash();
   fs::create_directories(home);
-  EXPECT_TRUE(TrashCan::PathInTrash(home));
-  EXPECT_TRUE(TrashCan::PathInTrash(home + "/files/x"));
-  EXPECT_TRUE(TrashCan::PathInTrash("/media/usb/.Trash-1000/files/Debug"));
-  EXPECT_TRUE(TrashCan::PathInTrash("/media/usb/.Trash/1000"));
-  EXPECT_FALSE(TrashCan::PathInTrash("/src/Trash/Debug"));
-  EXPECT_FALSE(TrashCan::PathInTrash("/src/.Trash-x/Debug"));
+  FileSystem& real = test::SystemFileSystem();
+  EXPECT_TRUE(TrashCan::PathInTrash(real, home));
+  EXPECT_TRUE(TrashCan::PathInTrash(real, home + "/files/x"));
+  EXPECT_TRUE(TrashCan::PathInTrash(real, "/media/usb/.Trash-1000/files/Debug"));
+  EXPECT_TRUE(TrashCan::PathInTrash(real, "/media/usb/.Trash/1000"));
+  EXPECT_FALSE(TrashCan::PathInTrash(real, "/src/Trash/Debug"));
+  EXPECT_FALSE(TrashCan::PathInTrash(real, "/src/.Trash-x/Debug"));
 
   test::TempDir dir;
   test::MakeTree(dir.path(), {"Trash/", ".Trash-0/", "Trashy/"});
   const int fd = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
-  FileSystem& real = test::SystemFileSystem();
   EXPECT_FALSE(TrashCan::IsTrashFolderAt(real, fd, "Trash")) << "only the home trash itself";
   EXPECT_TRUE(TrashCan::IsTrashFolderAt(real, fd, ".Trash-0"));
   EXPECT_FALSE(TrashCan::IsTrashFolderAt(real, fd, "Trashy"));
@@ -231,6 +232,66 @@ TEST(Trash, restorePutsBackWithoutReplacing) {
   EXPECT_EQ(test::ReadFile(dir / "a/y.obj"), "new work");
   EXPECT_TRUE(fs::exists(y.trashDir + "/files/" + y.name));
   EXPECT_EQ(RestoreEntry(test::SystemFileSystem(), x, "run1", &why), RestoreOutcome::kNotInTrash);
+}
+
+// Counts the descriptors it hands out and those closed again.
+class CountingFileSystem : public FileSystemWrapper {
+ public:
+  CountingFileSystem() : FileSystemWrapper(test::SystemFileSystem()) {}
+  Status OpenDirectoryAt(int dirfd, const char* name, Handle* dir) override {
+    return Count(FileSystemWrapper::OpenDirectoryAt(dirfd, name, dir));
+  }
+  Status Duplicate(int fd, Handle* copy) override {
+    return Count(FileSystemWrapper::Duplicate(fd, copy));
+  }
+  Status OpenFileAt(int dirfd, const char* name, int flags, mode_t mode, Handle* file) override {
+    return Count(FileSystemWrapper::OpenFileAt(dirfd, name, flags, mode, file));
+  }
+  Status OpenDirectoryByPath(const char* path, Handle* dir) override {
+    return Count(FileSystemWrapper::OpenDirectoryByPath(path, dir));
+  }
+  Status Close(int fd) override {
+    ++closed;
+    return FileSystemWrapper::Close(fd);
+  }
+  int opened = 0;
+  int closed = 0;
+
+ private:
+  Status Count(Status s) {
+    if (s.ok()) ++opened;
+    return s;
+  }
+};
+
+TEST(Trash, everyHandleOpenedOnTheWayIsClosedAgain) {
+  test::TempDir dir;
+  test::MakeTree(dir.path(), {"a/b/x.obj", "a/y.obj"});
+  CountingFileSystem counting;
+  {
+    TrashCan can(counting, "count1");
+    Handle a;
+    ASSERT_TRUE(counting.OpenDirectoryAt(AT_FDCWD, (dir / "a").c_str(), &a).ok());
+    TrashedEntry b;
+    TrashedEntry y;
+    ASSERT_TRUE(can.MoveAt(a.get(), dir / "a", "b", &b).ok());
+    ASSERT_TRUE(can.MoveAt(a.get(), dir / "a", "y.obj", &y).ok());
+    std::set<std::string> tagged;
+    ASSERT_TRUE(FindTaggedEntries(counting, b.trashDir, "count1", [&](const TrashedEntry& e) {
+                  tagged.insert(e.originalPath);
+                }).ok());
+    EXPECT_EQ(tagged, (std::set<std::string>{b.originalPath, y.originalPath}));
+    Status why;
+    EXPECT_EQ(RestoreEntry(counting, b, "count1", &why), RestoreOutcome::kRestored)
+        << why.message();
+    RemoveEmptyInfoFiles(counting, b.trashDir, 0);
+    EXPECT_EQ(RestoreEntry(counting, y, "count1", &why), RestoreOutcome::kRestored)
+        << why.message();
+  }
+  EXPECT_EQ(test::ListTree(dir.path()),
+            (std::vector<std::string>{"a/", "a/b/", "a/b/x.obj", "a/y.obj"}));
+  EXPECT_GT(counting.opened, 5);
+  EXPECT_EQ(counting.closed, counting.opened);
 }
 
 // A small tmpfs mounted for the test; skipped where mounting is not permitted.

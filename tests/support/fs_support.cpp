@@ -112,51 +112,42 @@ void FaultyFileSystem::BeforeOpen(const std::string& name, std::function<void()>
   m_before = std::move(action);
 }
 
-int FaultyFileSystem::OpenDirectoryAt(int dirfd, const char* name) {
+Status FaultyFileSystem::OpenDirectoryAt(int dirfd, const char* name, Handle* dir) {
   ++openCalls;
   if (m_before && m_beforeName == name) {
     auto action = std::move(m_before);
     m_before = nullptr;
     action();
   }
-  if (const Fault* f = Find(m_open, name)) {
-    errno = f->err;
-    return -1;
-  }
-  const int fd = FileSystemWrapper::OpenDirectoryAt(dirfd, name);
-  if (fd >= 0 && !m_readName.empty() && BaseName(name) == m_readName) m_pendingFd = fd;
-  return fd;
+  if (const Fault* f = Find(m_open, name)) return Status::Error(f->err);
+  Status s = FileSystemWrapper::OpenDirectoryAt(dirfd, name, dir);
+  if (s.ok() && !m_readName.empty() && BaseName(name) == m_readName) m_pendingFd = dir->get();
+  return s;
 }
 
-DirStream* FaultyFileSystem::OpenDirStream(int fd) {
-  DirStream* dir = FileSystemWrapper::OpenDirStream(fd);
+std::unique_ptr<DirStream> FaultyFileSystem::OpenDirStream(Handle dir) {
+  const int fd = dir.get();
+  std::unique_ptr<DirStream> stream = FileSystemWrapper::OpenDirStream(std::move(dir));
   if (fd == m_pendingFd) {
-    m_failingDir = dir;
+    m_failingDir = stream.get();
     m_readCount = 0;
     m_pendingFd = -1;
+  } else if (stream.get() == m_failingDir) {
+    m_failingDir = nullptr;  // the failing one is gone and its memory taken again
   }
-  return dir;
+  return stream;
 }
 
-const DirEntry* FaultyFileSystem::ReadDir(DirStream* dir) {
-  if (dir == m_failingDir) {
-    const DirEntry* d = nullptr;
-    do {
-      if (m_readCount >= m_readAfter) {
-        errno = m_readErr;
-        return nullptr;
-      }
-      d = FileSystemWrapper::ReadDir(dir);
-    } while (d && (std::string(d->d_name) == "." || std::string(d->d_name) == ".."));
-    if (d) ++m_readCount;
-    return d;
+Status FaultyFileSystem::ReadDir(DirStream& dir, DirEntry* entry) {
+  if (&dir != m_failingDir) return FileSystemWrapper::ReadDir(dir, entry);
+  for (;;) {
+    if (m_readCount >= m_readAfter) return Status::Error(m_readErr);
+    Status s = FileSystemWrapper::ReadDir(dir, entry);
+    if (!s.ok() || !entry->name) return s;
+    if (IsDotOrDotDot(entry->name)) continue;
+    ++m_readCount;
+    return s;
   }
-  return FileSystemWrapper::ReadDir(dir);
-}
-
-int FaultyFileSystem::CloseDir(DirStream* dir) {
-  if (dir == m_failingDir) m_failingDir = nullptr;
-  return FileSystemWrapper::CloseDir(dir);
 }
 
 void FaultyFileSystem::BeforeUnlink(const std::string& name, std::function<void()> action) {
@@ -164,25 +155,20 @@ void FaultyFileSystem::BeforeUnlink(const std::string& name, std::function<void(
   m_beforeUnlink = std::move(action);
 }
 
-int FaultyFileSystem::UnlinkAt(int dirfd, const char* name, int flags) {
+Status FaultyFileSystem::UnlinkAt(int dirfd, const char* name, int flags) {
   if (m_beforeUnlink && m_beforeUnlinkName == BaseName(name)) {
     auto action = std::move(m_beforeUnlink);
     m_beforeUnlink = nullptr;
     action();
   }
-  if (const Fault* f = Find(m_unlink, BaseName(name))) {
-    errno = f->err;
-    return -1;
-  }
+  if (const Fault* f = Find(m_unlink, BaseName(name))) return Status::Error(f->err);
   return FileSystemWrapper::UnlinkAt(dirfd, name, flags);
 }
 
-ssize_t FaultyFileSystem::Write(int fd, const void* data, std::size_t size) {
-  if (m_writeErr != 0) {
-    errno = m_writeErr;
-    return -1;
-  }
-  return FileSystemWrapper::Write(fd, data, size);
+Status FaultyFileSystem::Write(int fd, const void* data, std::size_t size, std::size_t* written) {
+  *written = 0;
+  if (m_writeErr != 0) return Status::Error(m_writeErr);
+  return FileSystemWrapper::Write(fd, data, size, written);
 }
 
 void FaultyFileSystem::BeforeRename(const std::string& name, std::function<void()> action) {
@@ -190,17 +176,14 @@ void FaultyFileSystem::BeforeRename(const std::string& name, std::function<void(
   m_beforeRename = std::move(action);
 }
 
-int FaultyFileSystem::RenameAt(int olddirfd, const char* oldname, int newdirfd, const char* newname,
-                               unsigned flags) {
+Status FaultyFileSystem::RenameAt(int olddirfd, const char* oldname, int newdirfd,
+                                  const char* newname, unsigned flags) {
   if (m_beforeRename && m_beforeRenameName == BaseName(oldname)) {
     auto action = std::move(m_beforeRename);
     m_beforeRename = nullptr;
     action();
   }
-  if (const Fault* f = Find(m_rename, BaseName(oldname))) {
-    errno = f->err;
-    return -1;
-  }
+  if (const Fault* f = Find(m_rename, BaseName(oldname))) return Status::Error(f->err);
   return FileSystemWrapper::RenameAt(olddirfd, oldname, newdirfd, newname, flags);
 }
 

@@ -58,14 +58,13 @@ class FaultyFileSystem : public FileSystemWrapper {
   // Runs `action` just before `name` is renamed (once).
   void BeforeRename(const std::string& name, std::function<void()> action);
 
-  int OpenDirectoryAt(int dirfd, const char* name) override;
-  DirStream* OpenDirStream(int fd) override;
-  const DirEntry* ReadDir(DirStream* dir) override;
-  int CloseDir(DirStream* dir) override;
-  int UnlinkAt(int dirfd, const char* name, int flags) override;
-  ssize_t Write(int fd, const void* data, std::size_t size) override;
-  int RenameAt(int olddirfd, const char* oldname, int newdirfd, const char* newname,
-               unsigned flags) override;
+  Status OpenDirectoryAt(int dirfd, const char* name, Handle* dir) override;
+  std::unique_ptr<DirStream> OpenDirStream(Handle dir) override;
+  Status ReadDir(DirStream& dir, DirEntry* entry) override;
+  Status UnlinkAt(int dirfd, const char* name, int flags) override;
+  Status Write(int fd, const void* data, std::size_t size, std::size_t* written) override;
+  Status RenameAt(int olddirfd, const char* oldname, int newdirfd, const char* newname,
+                  unsigned flags) override;
 
   int openCalls = 0;
 
@@ -81,7 +80,7 @@ class FaultyFileSystem : public FileSystemWrapper {
   int m_readAfter = 0;
   int m_readErr = 0;
   int m_pendingFd = -1;  // fd of the directory whose reads fail, until it becomes a stream
-  DirStream* m_failingDir = nullptr;
+  const DirStream* m_failingDir = nullptr;
   int m_readCount = 0;
   std::string m_beforeName;
   std::function<void()> m_before;

@@ -42,7 +42,7 @@ ScopedConfigHome::~ScopedConfigHome() {
 
 long long AllocatedBytes(const std::string& path) {
   FileStat st{};
-  if (test::SystemFileSystem().StatAt(AT_FDCWD, path.c_str(), &st) != 0) return -1;
+  if (!test::SystemFileSystem().StatAt(AT_FDCWD, path.c_str(), &st).ok()) return -1;
   return static_cast<long long>(st.st_blocks) * 512;
 }
 

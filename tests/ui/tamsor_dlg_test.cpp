@@ -355,7 +355,7 @@ class TamsorDlgTest : public test::FreshSettingsTest {
     struct GatedFileSystem : FileSystemWrapper {
       GatedFileSystem() : FileSystemWrapper(test::SystemFileSystem()) {}
       std::atomic<bool> open{false};
-      int UnlinkAt(int dirfd, const char* name, int flags) override {
+      Status UnlinkAt(int dirfd, const char* name, int flags) override {
         while (!open.load()) std::this_thread::yield();
         return FileSystemWrapper::UnlinkAt(dirfd, name, flags);
       }

@@ -62,11 +62,10 @@ class WinRun : public ::testing::Test {
   // Through handles: the deep tree is beyond what std::filesystem can reach on Windows.
   void Remove() {
     FileSystem& f = test::SystemFileSystem();
-    const int parent = f.OpenDirectoryAt(AT_FDCWD, Utf8(dir.parent_path()).c_str());
-    ASSERT_GE(parent, 0);
+    Handle parent;
+    ASSERT_TRUE(f.OpenDirectoryAt(AT_FDCWD, Utf8(dir.parent_path()).c_str(), &parent).ok());
     const Status s =
-        RemoveFolderTree(f, parent, Utf8(dir.parent_path()), Utf8(dir.filename()).c_str());
-    f.Close(parent);
+        RemoveFolderTree(f, parent.get(), Utf8(dir.parent_path()), Utf8(dir.filename()).c_str());
     ASSERT_TRUE(s.ok() || s.errnum() == ENOENT) << s.message();
   }
 
@@ -99,68 +98,63 @@ class WinRun : public ::testing::Test {
 
 TEST_F(WinRun, seamCallsWorkRelativeToHandlesWithPosixErrors) {
   FileSystem& f = test::SystemFileSystem();
-  const int top = f.OpenDirectoryAt(AT_FDCWD, root.c_str());
-  ASSERT_GE(top, 0);
-  ASSERT_EQ(f.MakeDirAt(top, "子 folder", 0777), 0);
-  EXPECT_EQ(f.MakeDirAt(top, "子 folder", 0777), -1);
-  EXPECT_EQ(errno, EEXIST);
-  const int file = f.OpenFileAt(top, "a.obj", O_WRONLY | O_CREAT | O_EXCL, 0600);
-  ASSERT_GE(file, 0);
-  EXPECT_EQ(f.Write(file, "12345", 5), 5);
-  EXPECT_EQ(f.Close(file), 0);
-  EXPECT_EQ(f.OpenFileAt(top, "a.obj", O_WRONLY | O_CREAT | O_EXCL, 0600), -1);
-  EXPECT_EQ(errno, EEXIST);
+  Handle top;
+  ASSERT_TRUE(f.OpenDirectoryAt(AT_FDCWD, root.c_str(), &top).ok());
+  ASSERT_TRUE(f.MakeDirAt(top.get(), "子 folder", 0777).ok());
+  EXPECT_EQ(f.MakeDirAt(top.get(), "子 folder", 0777).errnum(), EEXIST);
+  Handle file;
+  ASSERT_TRUE(f.OpenFileAt(top.get(), "a.obj", O_WRONLY | O_CREAT | O_EXCL, 0600, &file).ok());
+  std::size_t written = 0;
+  EXPECT_TRUE(f.Write(file.get(), "12345", 5, &written).ok());
+  EXPECT_EQ(written, 5u);
+  EXPECT_TRUE(file.Close().ok());
+  EXPECT_EQ(f.OpenFileAt(top.get(), "a.obj", O_WRONLY | O_CREAT | O_EXCL, 0600, &file).errnum(),
+            EEXIST);
 
   FileStat st{};
-  ASSERT_EQ(f.StatAt(top, "a.obj", &st), 0);
+  ASSERT_TRUE(f.StatAt(top.get(), "a.obj", &st).ok());
   EXPECT_TRUE(S_ISREG(st.st_mode));
   EXPECT_EQ(st.st_size, 5);
   EXPECT_EQ(st.st_nlink, 1u);
-  const int sub = f.OpenDirectoryAt(top, "子 folder");
-  ASSERT_GE(sub, 0);
+  Handle sub;
+  ASSERT_TRUE(f.OpenDirectoryAt(top.get(), "子 folder", &sub).ok());
   // Into another directory, by handles; never over what is there.
-  ASSERT_EQ(f.RenameAt(top, "a.obj", sub, "b.obj", RENAME_NOREPLACE), 0);
+  ASSERT_TRUE(f.RenameAt(top.get(), "a.obj", sub.get(), "b.obj", RENAME_NOREPLACE).ok());
   Make({"子 folder/c.obj"});
-  EXPECT_EQ(f.RenameAt(sub, "b.obj", sub, "c.obj", RENAME_NOREPLACE), -1);
-  EXPECT_EQ(errno, EEXIST);
+  EXPECT_EQ(f.RenameAt(sub.get(), "b.obj", sub.get(), "c.obj", RENAME_NOREPLACE).errnum(), EEXIST);
   FileStat moved{};
-  ASSERT_EQ(f.StatAt(sub, "b.obj", &moved), 0);
+  ASSERT_TRUE(f.StatAt(sub.get(), "b.obj", &moved).ok());
   EXPECT_EQ(moved.st_ino, st.st_ino);
 
   std::set<std::string> names;
-  DirStream* stream = f.OpenDirStream(f.Duplicate(sub));
-  ASSERT_NE(stream, nullptr);
-  while (const DirEntry* d = f.ReadDir(stream)) {
-    if (IsDotOrDotDot(d->d_name)) continue;
-    names.insert(d->d_name);
-    EXPECT_EQ(d->d_type, DT_REG) << d->d_name;
+  Handle copy;
+  ASSERT_TRUE(f.Duplicate(sub.get(), &copy).ok());
+  const std::unique_ptr<DirStream> stream = f.OpenDirStream(std::move(copy));
+  DirEntry d;
+  Status read;
+  while ((read = f.ReadDir(*stream, &d)).ok() && d.name) {
+    if (IsDotOrDotDot(d.name)) continue;
+    names.insert(d.name);
+    EXPECT_EQ(d.type, EntryType::kFile) << d.name;
   }
-  EXPECT_EQ(errno, 0);
-  f.CloseDir(stream);
+  EXPECT_TRUE(read.ok()) << read.message();
   EXPECT_EQ(names, (std::set<std::string>{"b.obj", "c.obj"}));
 
   // ".." leads back to the very parent.
-  const int up = f.OpenDirectoryAt(sub, "..");
-  ASSERT_GE(up, 0);
+  Handle up;
+  ASSERT_TRUE(f.OpenDirectoryAt(sub.get(), "..", &up).ok());
   FileStat a{}, b{};
-  ASSERT_EQ(f.StatAt(up, "", &a), 0);
-  ASSERT_EQ(f.StatAt(top, "", &b), 0);
+  ASSERT_TRUE(f.StatAt(up.get(), "", &a).ok());
+  ASSERT_TRUE(f.StatAt(top.get(), "", &b).ok());
   EXPECT_EQ(a.st_ino, b.st_ino);
   EXPECT_EQ(a.st_dev, b.st_dev);
-  f.Close(up);
 
-  EXPECT_EQ(f.UnlinkAt(top, "子 folder", 0), -1);
-  EXPECT_EQ(errno, EISDIR);
-  EXPECT_EQ(f.UnlinkAt(top, "子 folder", AT_REMOVEDIR), -1);
-  EXPECT_EQ(errno, ENOTEMPTY);
-  EXPECT_EQ(f.UnlinkAt(sub, "b.obj", AT_REMOVEDIR), -1);
-  EXPECT_EQ(errno, ENOTDIR);
-  EXPECT_EQ(f.UnlinkAt(sub, "missing.obj", 0), -1);
-  EXPECT_EQ(errno, ENOENT);
-  EXPECT_EQ(f.UnlinkAt(sub, "b.obj", 0), 0);
+  EXPECT_EQ(f.UnlinkAt(top.get(), "子 folder", 0).errnum(), EISDIR);
+  EXPECT_EQ(f.UnlinkAt(top.get(), "子 folder", AT_REMOVEDIR).errnum(), ENOTEMPTY);
+  EXPECT_EQ(f.UnlinkAt(sub.get(), "b.obj", AT_REMOVEDIR).errnum(), ENOTDIR);
+  EXPECT_EQ(f.UnlinkAt(sub.get(), "missing.obj", 0).errnum(), ENOENT);
+  EXPECT_TRUE(f.UnlinkAt(sub.get(), "b.obj", 0).ok());
   EXPECT_FALSE(Exists("子 folder/b.obj"));
-  f.Close(sub);
-  f.Close(top);
 }
 
 TEST_F(WinRun, classicSchemeCleansNamesWithSpacesAndChinese) {
@@ -185,19 +179,17 @@ TEST_F(WinRun, classicSchemeCleansNamesWithSpacesAndChinese) {
 TEST_F(WinRun, treesDeeperThanThePathLimitAreCleanedThroughHandles) {
   // 100 levels: over 1,000 characters of path, and more open levels than the walk keeps.
   FileSystem& f = test::SystemFileSystem();
-  int fd = f.OpenDirectoryAt(AT_FDCWD, root.c_str());
-  ASSERT_GE(fd, 0);
+  Handle level;
+  ASSERT_TRUE(f.OpenDirectoryAt(AT_FDCWD, root.c_str(), &level).ok());
   for (int i = 0; i < 100; ++i) {
-    const int file = f.OpenFileAt(fd, "in.obj", O_WRONLY | O_CREAT | O_EXCL, 0600);
-    ASSERT_GE(file, 0);
-    f.Close(file);
-    ASSERT_EQ(f.MakeDirAt(fd, "level_folder", 0777), 0);
-    const int next = f.OpenDirectoryAt(fd, "level_folder");
-    f.Close(fd);
-    ASSERT_GE(next, 0);
-    fd = next;
+    Handle file;
+    ASSERT_TRUE(f.OpenFileAt(level.get(), "in.obj", O_WRONLY | O_CREAT | O_EXCL, 0600, &file).ok());
+    ASSERT_TRUE(f.MakeDirAt(level.get(), "level_folder", 0777).ok());
+    Handle next;
+    ASSERT_TRUE(f.OpenDirectoryAt(level.get(), "level_folder", &next).ok());
+    level = std::move(next);
   }
-  f.Close(fd);
+  level.Close();
   CleanRun run(test::SystemFileSystem());
   Rows rows;
   run.ScanAndDelete(Request(0), rows);
