@@ -31,22 +31,22 @@ constexpr const char* kSchema =
     " data BLOB NOT NULL,"
     " UNIQUE(key, name));";
 
-LONG MapError(int rc) {
+Status MapError(int rc) {
   switch (rc & 0xFF) {
     case SQLITE_OK:
     case SQLITE_ROW:
     case SQLITE_DONE:
-      return ERROR_SUCCESS;
+      return {};
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-      return ERROR_BUSY;
+      return Status::Error(EBUSY);
     case SQLITE_CANTOPEN:
     case SQLITE_PERM:
     case SQLITE_READONLY:
     case SQLITE_AUTH:
-      return ERROR_ACCESS_DENIED;
+      return Status::Error(EACCES);
     default:
-      return ERROR_BADDB;
+      return Status::Error(EIO, "the settings store is damaged or is not a database");
   }
 }
 
@@ -106,12 +106,12 @@ std::string RegistryPath() {
   return base + "/tamsor/registry.sqlite3";
 }
 
-LONG Registry::Open(const std::string& path) {
+Status Registry::Open(const std::string& path) {
   Close();
   const std::string file = path.empty() ? RegistryPath() : path;
   const std::size_t slash = file.rfind('/');
   if (slash != std::string::npos && slash > 0 && !MakeDirs(file.substr(0, slash))) {
-    return ERROR_ACCESS_DENIED;
+    return Status::Error(EACCES);
   }
   const int rc =
       sqlite3_open_v2(file.c_str(), &m_db,
@@ -123,9 +123,9 @@ LONG Registry::Open(const std::string& path) {
   sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
   // Every call opens and closes the store. A write-ahead log would have to be replayed or
   // checkpointed at each open or close; a rollback journal costs one sync per write instead.
-  LONG err = Exec("PRAGMA journal_mode=TRUNCATE; PRAGMA synchronous=NORMAL;");
-  if (err == ERROR_SUCCESS) err = Exec(kSchema);
-  if (err != ERROR_SUCCESS) Close();
+  Status err = Exec("PRAGMA journal_mode=TRUNCATE; PRAGMA synchronous=NORMAL;");
+  if (err.ok()) err = Exec(kSchema);
+  if (!err.ok()) Close();
   return err;
 }
 
@@ -134,23 +134,23 @@ void Registry::Close() {
   m_db = nullptr;
 }
 
-LONG Registry::Exec(const char* sql) {
-  if (!m_db) return ERROR_INVALID_PARAMETER;
+Status Registry::Exec(const char* sql) {
+  if (!m_db) return Status::Error(EINVAL);
   return MapError(sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr));
 }
 
-LONG Registry::Begin() {
+Status Registry::Begin() {
   return Exec("BEGIN IMMEDIATE");
 }
-LONG Registry::Commit() {
+Status Registry::Commit() {
   return Exec("COMMIT");
 }
 void Registry::Rollback() {
   if (m_db && !sqlite3_get_autocommit(m_db)) Exec("ROLLBACK");
 }
 
-LONG Registry::CreateKey(const std::u16string& keyPath, KeyId* id) {
-  if (!m_db || keyPath.empty()) return ERROR_INVALID_PARAMETER;
+Status Registry::CreateKey(const std::u16string& keyPath, KeyId* id) {
+  if (!m_db || keyPath.empty()) return Status::Error(EINVAL);
   Stmt select;
   int rc = Prepare(m_db, "SELECT id FROM keys WHERE path = ?1", select);
   if (rc != SQLITE_OK) return MapError(rc);
@@ -158,12 +158,12 @@ LONG Registry::CreateKey(const std::u16string& keyPath, KeyId* id) {
   rc = sqlite3_step(select.get());
   if (rc == SQLITE_ROW) {
     *id = sqlite3_column_int64(select.get(), 0);
-    return ERROR_SUCCESS;
+    return {};
   }
   if (rc != SQLITE_DONE) return MapError(rc);
 
-  LONG err = Exec("SAVEPOINT create_key");
-  if (err != ERROR_SUCCESS) return err;
+  Status err = Exec("SAVEPOINT create_key");
+  if (!err.ok()) return err;
   Stmt insert;
   rc = Prepare(m_db, "INSERT OR IGNORE INTO keys(path) VALUES(?1)", insert);
   // The key and each missing ancestor, so that enumerating a parent finds it.
@@ -191,26 +191,27 @@ LONG Registry::CreateKey(const std::u16string& keyPath, KeyId* id) {
   return Exec("RELEASE create_key");
 }
 
-LONG Registry::QueryValue(KeyId key, const std::u16string& name, DWORD* kind, std::string* data,
-                          std::size_t cbMax) {
-  if (!m_db) return ERROR_INVALID_PARAMETER;
+Status Registry::QueryValue(KeyId key, const std::u16string& name, std::uint32_t* kind,
+                            std::string* data, std::size_t cbMax) {
+  if (!m_db) return Status::Error(EINVAL);
   Stmt s;
   int rc = Prepare(m_db, "SELECT kind, data FROM vals WHERE key = ?1 AND name = ?2", s);
   if (rc != SQLITE_OK) return MapError(rc);
   sqlite3_bind_int64(s.get(), 1, key);
   BindText(s.get(), 2, name);
   rc = sqlite3_step(s.get());
-  if (rc == SQLITE_DONE) return ERROR_FILE_NOT_FOUND;
+  if (rc == SQLITE_DONE) return Status::Error(ENOENT);
   if (rc != SQLITE_ROW) return MapError(rc);
-  if (static_cast<std::size_t>(sqlite3_column_bytes(s.get(), 1)) > cbMax) return ERROR_MORE_DATA;
-  if (kind) *kind = static_cast<DWORD>(sqlite3_column_int64(s.get(), 0));
+  if (static_cast<std::size_t>(sqlite3_column_bytes(s.get(), 1)) > cbMax)
+    return Status::Error(EOVERFLOW);
+  if (kind) *kind = static_cast<std::uint32_t>(sqlite3_column_int64(s.get(), 0));
   if (data) *data = ColumnBlob(s.get(), 1);
-  return ERROR_SUCCESS;
+  return {};
 }
 
-LONG Registry::SetValue(KeyId key, const std::u16string& name, DWORD kind,
-                        const std::string& data) {
-  if (!m_db) return ERROR_INVALID_PARAMETER;
+Status Registry::SetValue(KeyId key, const std::u16string& name, std::uint32_t kind,
+                          const std::string& data) {
+  if (!m_db) return Status::Error(EINVAL);
   Stmt s;
   int rc = Prepare(m_db,
                    "INSERT INTO vals(key, name, kind, data) VALUES(?1, ?2, ?3, ?4) "
@@ -225,21 +226,22 @@ LONG Registry::SetValue(KeyId key, const std::u16string& name, DWORD kind,
   return MapError(sqlite3_step(s.get()));
 }
 
-LONG Registry::QueryInfoKey(KeyId key, DWORD* values) {
-  if (!m_db) return ERROR_INVALID_PARAMETER;
+Status Registry::QueryInfoKey(KeyId key, std::uint32_t* values) {
+  if (!m_db) return Status::Error(EINVAL);
   Stmt s;
   int rc = Prepare(m_db, "SELECT count(*) FROM vals WHERE key = ?1", s);
   if (rc != SQLITE_OK) return MapError(rc);
   sqlite3_bind_int64(s.get(), 1, key);
   rc = sqlite3_step(s.get());
   if (rc != SQLITE_ROW) return MapError(rc);
-  *values = static_cast<DWORD>(sqlite3_column_int64(s.get(), 0));
-  return ERROR_SUCCESS;
+  *values = static_cast<std::uint32_t>(sqlite3_column_int64(s.get(), 0));
+  return {};
 }
 
-LONG Registry::EnumValue(KeyId key, DWORD index, std::size_t cchNameMax, std::u16string* name,
-                         DWORD* kind, std::string* data, std::size_t cbMax) {
-  if (!m_db) return ERROR_INVALID_PARAMETER;
+Status Registry::EnumValue(KeyId key, std::uint32_t index, std::size_t cchNameMax,
+                           std::u16string* name, std::uint32_t* kind, std::string* data,
+                           std::size_t cbMax) {
+  if (!m_db) return Status::Error(EINVAL);
   Stmt s;
   int rc = Prepare(m_db,
                    "SELECT name, kind, data FROM vals WHERE key = ?1 ORDER BY id LIMIT 1 "
@@ -249,21 +251,22 @@ LONG Registry::EnumValue(KeyId key, DWORD index, std::size_t cchNameMax, std::u1
   sqlite3_bind_int64(s.get(), 1, key);
   sqlite3_bind_int64(s.get(), 2, index);
   rc = sqlite3_step(s.get());
-  if (rc == SQLITE_DONE) return ERROR_NO_MORE_ITEMS;
+  if (rc == SQLITE_DONE) return Status::Error(ENOENT);
   if (rc != SQLITE_ROW) return MapError(rc);
   const std::u16string n = ColumnText(s.get(), 0);
-  if (n.size() + 1 > cchNameMax) return ERROR_MORE_DATA;
-  if (static_cast<std::size_t>(sqlite3_column_bytes(s.get(), 2)) > cbMax) return ERROR_MORE_DATA;
+  if (n.size() + 1 > cchNameMax) return Status::Error(EOVERFLOW);
+  if (static_cast<std::size_t>(sqlite3_column_bytes(s.get(), 2)) > cbMax)
+    return Status::Error(EOVERFLOW);
   if (name) *name = n;
-  if (kind) *kind = static_cast<DWORD>(sqlite3_column_int64(s.get(), 1));
+  if (kind) *kind = static_cast<std::uint32_t>(sqlite3_column_int64(s.get(), 1));
   if (data) *data = ColumnBlob(s.get(), 2);
-  return ERROR_SUCCESS;
+  return {};
 }
 
-LONG Registry::DeleteTree(const std::u16string& keyPath) {
-  if (!m_db || keyPath.empty()) return ERROR_INVALID_PARAMETER;
-  LONG err = Exec("SAVEPOINT delete_tree");
-  if (err != ERROR_SUCCESS) return err;
+Status Registry::DeleteTree(const std::u16string& keyPath) {
+  if (!m_db || keyPath.empty()) return Status::Error(EINVAL);
+  Status err = Exec("SAVEPOINT delete_tree");
+  if (!err.ok()) return err;
   constexpr const char* kMatch =
       "(path = ?1 OR substr(path, 1, length(?1) + 1) = ?1 || '\\' COLLATE NOCASE)";
   const std::string valsSql =
@@ -286,8 +289,8 @@ LONG Registry::DeleteTree(const std::u16string& keyPath) {
   return Exec("RELEASE delete_tree");
 }
 
-LONG Registry::EnumSubKeys(const std::u16string& keyPath, std::vector<std::u16string>* paths) {
-  if (!m_db) return ERROR_INVALID_PARAMETER;
+Status Registry::EnumSubKeys(const std::u16string& keyPath, std::vector<std::u16string>* paths) {
+  if (!m_db) return Status::Error(EINVAL);
   Stmt s;
   int rc = Prepare(m_db,
                    "SELECT path FROM keys WHERE substr(path, 1, length(?1) + 1) = ?1 || '\\' "
@@ -297,7 +300,7 @@ LONG Registry::EnumSubKeys(const std::u16string& keyPath, std::vector<std::u16st
   BindText(s.get(), 1, keyPath);
   paths->clear();
   while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) paths->push_back(ColumnText(s.get(), 0));
-  return rc == SQLITE_DONE ? ERROR_SUCCESS : MapError(rc);
+  return rc == SQLITE_DONE ? Status() : MapError(rc);
 }
 
 }  // namespace tamsor

@@ -5,11 +5,16 @@
 // the starting values of a user who has no key yet.
 #include "platform/registry.h"
 
+#include <windows.h>
+
 #include <algorithm>
+#include <cerrno>
 
 namespace tamsor {
 
 namespace {
+
+static_assert(kStringValue == REG_SZ && kDwordValue == REG_DWORD);
 
 constexpr const wchar_t* kProgramKey = L"Software\\Tamsor";
 
@@ -48,23 +53,44 @@ LONG CollectSubKeys(HKEY root, const std::wstring& path, std::vector<std::u16str
   return ERROR_SUCCESS;
 }
 
+// The registry's own codes as the errno values the rest of the program speaks.
+Status FromCode(LONG rc) {
+  switch (rc) {
+    case ERROR_SUCCESS:
+      return {};
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_NO_MORE_ITEMS:
+      return Status::Error(ENOENT);
+    case ERROR_MORE_DATA:
+      return Status::Error(EOVERFLOW);
+    case ERROR_ACCESS_DENIED:
+      return Status::Error(EACCES);
+    case ERROR_INVALID_PARAMETER:
+      return Status::Error(EINVAL);
+    case ERROR_BADDB:
+      return Status::Error(EIO, "the registry is damaged");
+    default:
+      return Status::Error(EIO, "registry error " + std::to_string(rc));
+  }
+}
+
 }  // namespace
 
 std::string RegistryPath() {
   return "HKEY_CURRENT_USER\\Software\\Tamsor";
 }
 
-LONG Registry::Open(const std::string&) {
+Status Registry::Open(const std::string&) {
   Close();
   m_root = HKEY_CURRENT_USER;
   HKEY mine = nullptr;
   if (RegOpenKeyExW(m_root, kProgramKey, 0, KEY_READ, &mine) == ERROR_SUCCESS) {
     RegCloseKey(mine);
-    return ERROR_SUCCESS;
+    return {};
   }
   HKEY machine = nullptr;
   if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kProgramKey, 0, KEY_READ, &machine) != ERROR_SUCCESS) {
-    return ERROR_SUCCESS;
+    return {};
   }
   LONG rc =
       RegCreateKeyExW(m_root, kProgramKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &mine, nullptr);
@@ -73,7 +99,7 @@ LONG Registry::Open(const std::string&) {
     RegCloseKey(mine);
   }
   RegCloseKey(machine);
-  return rc;
+  return FromCode(rc);
 }
 
 void Registry::Close() {
@@ -84,15 +110,15 @@ void Registry::Close() {
   m_root = nullptr;
 }
 
-LONG Registry::CreateKey(const std::u16string& keyPath, KeyId* id) {
-  if (!m_root) return ERROR_INVALID_PARAMETER;
+Status Registry::CreateKey(const std::u16string& keyPath, KeyId* id) {
+  if (!m_root) return FromCode(ERROR_INVALID_PARAMETER);
   HKEY key = nullptr;
   const LONG rc = RegCreateKeyExW(m_root, Wide(keyPath).c_str(), 0, nullptr, 0,
                                   KEY_READ | KEY_WRITE, nullptr, &key, nullptr);
-  if (rc != ERROR_SUCCESS) return rc;
+  if (rc != ERROR_SUCCESS) return FromCode(rc);
   m_keys.push_back(key);
   *id = static_cast<KeyId>(m_keys.size());
-  return ERROR_SUCCESS;
+  return {};
 }
 
 namespace {
@@ -105,84 +131,89 @@ HKEY KeyOf(const std::vector<HKEY>& keys, Registry::KeyId id) {
 
 }  // namespace
 
-LONG Registry::QueryValue(KeyId id, const std::u16string& name, DWORD* kind, std::string* data,
-                          std::size_t cbMax) {
+Status Registry::QueryValue(KeyId id, const std::u16string& name, std::uint32_t* kind,
+                            std::string* data, std::size_t cbMax) {
   HKEY key = KeyOf(m_keys, id);
-  if (!key) return ERROR_INVALID_PARAMETER;
+  if (!key) return FromCode(ERROR_INVALID_PARAMETER);
   DWORD type = 0;
   DWORD size = 0;
   const std::wstring wname = Wide(name);
   LONG rc = RegQueryValueExW(key, wname.c_str(), nullptr, &type, nullptr, &size);
-  if (rc != ERROR_SUCCESS) return rc;
-  if (size > cbMax) return ERROR_MORE_DATA;
+  if (rc != ERROR_SUCCESS) return FromCode(rc);
+  if (size > cbMax) return FromCode(ERROR_MORE_DATA);
   std::string bytes(size, '\0');
   rc = RegQueryValueExW(key, wname.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(bytes.data()),
                         &size);
-  if (rc != ERROR_SUCCESS) return rc;
+  if (rc != ERROR_SUCCESS) return FromCode(rc);
   bytes.resize(size);
   if (kind) *kind = type;
   if (data) *data = std::move(bytes);
-  return ERROR_SUCCESS;
+  return {};
 }
 
-LONG Registry::SetValue(KeyId id, const std::u16string& name, DWORD kind, const std::string& data) {
+Status Registry::SetValue(KeyId id, const std::u16string& name, std::uint32_t kind,
+                          const std::string& data) {
   HKEY key = KeyOf(m_keys, id);
-  if (!key) return ERROR_INVALID_PARAMETER;
-  return RegSetValueExW(key, Wide(name).c_str(), 0, kind,
-                        reinterpret_cast<const BYTE*>(data.data()),
-                        static_cast<DWORD>(data.size()));
+  if (!key) return FromCode(ERROR_INVALID_PARAMETER);
+  return FromCode(RegSetValueExW(key, Wide(name).c_str(), 0, kind,
+                                 reinterpret_cast<const BYTE*>(data.data()),
+                                 static_cast<DWORD>(data.size())));
 }
 
-LONG Registry::QueryInfoKey(KeyId id, DWORD* values) {
+Status Registry::QueryInfoKey(KeyId id, std::uint32_t* values) {
   HKEY key = KeyOf(m_keys, id);
-  if (!key) return ERROR_INVALID_PARAMETER;
-  return RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, values,
-                          nullptr, nullptr, nullptr, nullptr);
+  if (!key) return FromCode(ERROR_INVALID_PARAMETER);
+  DWORD count = 0;
+  const LONG rc = RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                   &count, nullptr, nullptr, nullptr, nullptr);
+  *values = count;
+  return FromCode(rc);
 }
 
-LONG Registry::EnumValue(KeyId id, DWORD index, std::size_t cchNameMax, std::u16string* name,
-                         DWORD* kind, std::string* data, std::size_t cbMax) {
+Status Registry::EnumValue(KeyId id, std::uint32_t index, std::size_t cchNameMax,
+                           std::u16string* name, std::uint32_t* kind, std::string* data,
+                           std::size_t cbMax) {
   HKEY key = KeyOf(m_keys, id);
-  if (!key) return ERROR_INVALID_PARAMETER;
+  if (!key) return FromCode(ERROR_INVALID_PARAMETER);
   std::vector<wchar_t> nameBuf(std::min<std::size_t>(cchNameMax, 16384) + 1);
   DWORD nameLen = static_cast<DWORD>(nameBuf.size());
   DWORD type = 0;
   DWORD size = 0;
   LONG rc = RegEnumValueW(key, index, nameBuf.data(), &nameLen, nullptr, &type, nullptr, &size);
-  if (rc != ERROR_SUCCESS) return rc;
-  if (nameLen + 1 > cchNameMax || size > cbMax) return ERROR_MORE_DATA;
+  if (rc != ERROR_SUCCESS) return FromCode(rc);
+  if (nameLen + 1 > cchNameMax || size > cbMax) return FromCode(ERROR_MORE_DATA);
   std::string bytes(size, '\0');
   nameLen = static_cast<DWORD>(nameBuf.size());
   rc = RegEnumValueW(key, index, nameBuf.data(), &nameLen, nullptr, &type,
                      reinterpret_cast<BYTE*>(bytes.data()), &size);
-  if (rc != ERROR_SUCCESS) return rc;
+  if (rc != ERROR_SUCCESS) return FromCode(rc);
   bytes.resize(size);
   if (name) *name = Narrow(nameBuf.data(), nameLen);
   if (kind) *kind = type;
   if (data) *data = std::move(bytes);
-  return ERROR_SUCCESS;
+  return {};
 }
 
-LONG Registry::DeleteTree(const std::u16string& keyPath) {
-  if (!m_root) return ERROR_INVALID_PARAMETER;
+Status Registry::DeleteTree(const std::u16string& keyPath) {
+  if (!m_root) return FromCode(ERROR_INVALID_PARAMETER);
   const LONG rc = RegDeleteTreeW(m_root, Wide(keyPath).c_str());
-  return rc == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : rc;
+  return FromCode(rc == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : rc);
 }
 
-LONG Registry::EnumSubKeys(const std::u16string& keyPath, std::vector<std::u16string>* paths) {
-  if (!m_root) return ERROR_INVALID_PARAMETER;
+Status Registry::EnumSubKeys(const std::u16string& keyPath, std::vector<std::u16string>* paths) {
+  if (!m_root) return FromCode(ERROR_INVALID_PARAMETER);
   paths->clear();
-  return CollectSubKeys(m_root, Wide(keyPath), paths);
+  return FromCode(CollectSubKeys(m_root, Wide(keyPath), paths));
 }
 
 // The registry has no transactions a program can count on (Wine has none at all); the one
 // caller, replacing a list, checks everything it can before it writes.
-LONG Registry::Begin() {
-  return m_root ? ERROR_SUCCESS : ERROR_INVALID_PARAMETER;
+Status Registry::Begin() {
+  return FromCode(m_root ? ERROR_SUCCESS : ERROR_INVALID_PARAMETER);
 }
 
-LONG Registry::Commit() {
-  return ERROR_SUCCESS;
+Status Registry::Commit() {
+  return {};
 }
 
 void Registry::Rollback() {}

@@ -28,10 +28,16 @@ std::u16string SettingsSubKey(std::u16string_view name) {
   return path;
 }
 
-// Opens the store and creates-or-opens the key. False when either fails.
-bool OpenKey(Registry& reg, std::u16string_view subkey, Registry::KeyId& key) {
-  return reg.Open() == ERROR_SUCCESS &&
-         reg.CreateKey(SettingsSubKey(subkey), &key) == ERROR_SUCCESS;
+// Opens the store and creates-or-opens the key.
+Status OpenKey(Registry& reg, std::u16string_view subkey, Registry::KeyId& key) {
+  Status s = reg.Open();
+  if (s.ok()) s = reg.CreateKey(SettingsSubKey(subkey), &key);
+  return s;
+}
+
+Status TooLong() {
+  return Status::Error(ENAMETOOLONG, "longer than " + std::to_string(kMaxSettingChars) +
+                                         " characters (UTF-16 code units)");
 }
 
 std::string Utf16Bytes(std::u16string_view s) {
@@ -60,9 +66,9 @@ std::u16string StoredText(const std::string& data) {
 std::optional<int> ReadDword(std::u16string_view name) {
   Registry reg;
   Registry::KeyId key = 0;
-  if (!OpenKey(reg, {}, key)) return std::nullopt;
+  if (!OpenKey(reg, {}, key).ok()) return std::nullopt;
   std::string data;
-  if (reg.QueryValue(key, std::u16string(name), nullptr, &data, 4) != ERROR_SUCCESS) {
+  if (!reg.QueryValue(key, std::u16string(name), nullptr, &data, 4).ok()) {
     return std::nullopt;
   }
   // The bytes read land on a value preset to -1, as the query into the result does.
@@ -73,23 +79,22 @@ std::optional<int> ReadDword(std::u16string_view name) {
   return result;
 }
 
-bool WriteDword(std::u16string_view name, int value) {
+Status WriteDword(std::u16string_view name, int value) {
   Registry reg;
   Registry::KeyId key = 0;
-  if (!OpenKey(reg, {}, key)) return false;
+  if (Status s = OpenKey(reg, {}, key); !s.ok()) return s;
   std::string data(4, '\0');
   const auto bits = static_cast<std::uint32_t>(value);
   std::memcpy(data.data(), &bits, 4);
-  return reg.SetValue(key, std::u16string(name), REG_DWORD, data) == ERROR_SUCCESS;
+  return reg.SetValue(key, std::u16string(name), kDwordValue, data);
 }
 
 std::optional<std::u16string> ReadString(std::u16string_view name) {
   Registry reg;
   Registry::KeyId key = 0;
-  if (!OpenKey(reg, {}, key)) return std::nullopt;
+  if (!OpenKey(reg, {}, key).ok()) return std::nullopt;
   std::string data;
-  if (reg.QueryValue(key, std::u16string(name), nullptr, &data, kStringBufferBytes) !=
-      ERROR_SUCCESS) {
+  if (!reg.QueryValue(key, std::u16string(name), nullptr, &data, kStringBufferBytes).ok()) {
     return std::nullopt;
   }
   std::u16string text = StoredText(data);
@@ -97,32 +102,30 @@ std::optional<std::u16string> ReadString(std::u16string_view name) {
   return text;
 }
 
-bool WriteString(std::u16string_view name, std::u16string_view value) {
-  if (value.size() > kMaxSettingChars) return false;
+Status WriteString(std::u16string_view name, std::u16string_view value) {
+  if (value.size() > kMaxSettingChars) return TooLong();
   Registry reg;
   Registry::KeyId key = 0;
-  if (!OpenKey(reg, {}, key)) return false;
-  return reg.SetValue(key, std::u16string(name), REG_SZ, Utf16Bytes(std::u16string(value))) ==
-         ERROR_SUCCESS;
+  if (Status s = OpenKey(reg, {}, key); !s.ok()) return s;
+  return reg.SetValue(key, std::u16string(name), kStringValue, Utf16Bytes(std::u16string(value)));
 }
 
 std::optional<std::vector<std::u16string>> ReadList(std::u16string_view name) {
   Registry reg;
   Registry::KeyId key = 0;
   // One transaction: a writer replacing the list meanwhile is seen whole or not at all.
-  if (reg.Open() != ERROR_SUCCESS || reg.Begin() != ERROR_SUCCESS) return std::nullopt;
+  if (!reg.Open().ok() || !reg.Begin().ok()) return std::nullopt;
   struct EndRead {
     Registry& reg;
     ~EndRead() { reg.Rollback(); }
   } endRead{reg};
-  if (reg.CreateKey(SettingsSubKey(name), &key) != ERROR_SUCCESS) return std::nullopt;
-  DWORD count = 0;
-  if (reg.QueryInfoKey(key, &count) != ERROR_SUCCESS) return std::nullopt;
+  if (!reg.CreateKey(SettingsSubKey(name), &key).ok()) return std::nullopt;
+  std::uint32_t count = 0;
+  if (!reg.QueryInfoKey(key, &count).ok()) return std::nullopt;
   std::vector<std::u16string> values;
-  for (DWORD i = 0; i < count; ++i) {
+  for (std::uint32_t i = 0; i < count; ++i) {
     std::string data;
-    if (reg.EnumValue(key, i, kListNameChars, nullptr, nullptr, &data, kStringBufferBytes) !=
-        ERROR_SUCCESS) {
+    if (!reg.EnumValue(key, i, kListNameChars, nullptr, nullptr, &data, kStringBufferBytes).ok()) {
       continue;
     }
     std::u16string text = StoredText(data);
@@ -131,22 +134,23 @@ std::optional<std::vector<std::u16string>> ReadList(std::u16string_view name) {
   return values;
 }
 
-bool WriteList(std::u16string_view name, const std::vector<std::u16string>& values) {
+Status WriteList(std::u16string_view name, const std::vector<std::u16string>& values) {
   for (const std::u16string& v : values) {
-    if (v.size() > kMaxSettingChars) return false;
+    if (v.size() > kMaxSettingChars) return TooLong();
   }
   Registry reg;
   Registry::KeyId key = 0;
-  if (reg.Open() != ERROR_SUCCESS || reg.Begin() != ERROR_SUCCESS) return false;
-  bool ok = reg.DeleteTree(SettingsSubKey(name)) == ERROR_SUCCESS &&
-            reg.CreateKey(SettingsSubKey(name), &key) == ERROR_SUCCESS;
-  for (std::size_t j = 0; ok && j < values.size(); ++j) {
-    ok = reg.SetValue(key, AsciiToUtf16(std::to_string(j + 1)), REG_SZ, Utf16Bytes(values[j])) ==
-         ERROR_SUCCESS;
+  Status s = reg.Open();
+  if (s.ok()) s = reg.Begin();
+  if (!s.ok()) return s;
+  s = reg.DeleteTree(SettingsSubKey(name));
+  if (s.ok()) s = reg.CreateKey(SettingsSubKey(name), &key);
+  for (std::size_t j = 0; s.ok() && j < values.size(); ++j) {
+    s = reg.SetValue(key, AsciiToUtf16(std::to_string(j + 1)), kStringValue, Utf16Bytes(values[j]));
   }
-  if (ok && reg.Commit() == ERROR_SUCCESS) return true;
-  reg.Rollback();
-  return false;
+  if (s.ok()) s = reg.Commit();
+  if (!s.ok()) reg.Rollback();
+  return s;
 }
 
 std::string SettingsStorePath() {
@@ -171,12 +175,11 @@ const std::vector<KnownSetting>& KnownSettings() {
 Status CheckSettingsStore() {
   Registry reg;
   Registry::KeyId key = 0;
-  DWORD count = 0;
+  std::uint32_t count = 0;
   std::vector<std::u16string> keys;
-  if (reg.Open() == ERROR_SUCCESS &&
-      reg.CreateKey(std::u16string(kSettingsKey), &key) == ERROR_SUCCESS &&
-      reg.QueryInfoKey(key, &count) == ERROR_SUCCESS &&
-      reg.EnumSubKeys(std::u16string(kSettingsKey), &keys) == ERROR_SUCCESS) {
+  if (reg.Open().ok() && reg.CreateKey(std::u16string(kSettingsKey), &key).ok() &&
+      reg.QueryInfoKey(key, &count).ok() &&
+      reg.EnumSubKeys(std::u16string(kSettingsKey), &keys).ok()) {
     return Status::Ok();
   }
   return Status::Error(EIO, "the settings store " + SettingsStorePath() +
@@ -205,7 +208,7 @@ std::optional<std::vector<StoredSetting>> ReadAllSettings() {
   Registry reg;
   const std::u16string root(kSettingsKey);
   std::vector<std::u16string> keys;
-  if (reg.Open() != ERROR_SUCCESS || reg.EnumSubKeys(root, &keys) != ERROR_SUCCESS) {
+  if (!reg.Open().ok() || !reg.EnumSubKeys(root, &keys).ok()) {
     return std::nullopt;
   }
   keys.insert(keys.begin(), root);
@@ -214,22 +217,20 @@ std::optional<std::vector<StoredSetting>> ReadAllSettings() {
     const std::u16string prefix =
         path.size() > kSettingsKey.size() ? path.substr(kSettingsKey.size() + 1) + u"\\" : u"";
     Registry::KeyId key = 0;
-    DWORD count = 0;
-    if (reg.CreateKey(path, &key) != ERROR_SUCCESS ||
-        reg.QueryInfoKey(key, &count) != ERROR_SUCCESS) {
+    std::uint32_t count = 0;
+    if (!reg.CreateKey(path, &key).ok() || !reg.QueryInfoKey(key, &count).ok()) {
       return std::nullopt;
     }
-    for (DWORD i = 0; i < count; ++i) {
+    for (std::uint32_t i = 0; i < count; ++i) {
       StoredSetting value;
-      DWORD kind = 0;
-      if (reg.EnumValue(key, i, SIZE_MAX, &value.name, &kind, &value.data, SIZE_MAX) !=
-          ERROR_SUCCESS) {
+      std::uint32_t kind = 0;
+      if (!reg.EnumValue(key, i, SIZE_MAX, &value.name, &kind, &value.data, SIZE_MAX).ok()) {
         return std::nullopt;
       }
       value.name.insert(0, prefix);
-      value.kind = kind == REG_DWORD && value.data.size() == 4 ? StoredSetting::Kind::kDword
-                   : kind == REG_SZ                            ? StoredSetting::Kind::kString
-                                                               : StoredSetting::Kind::kOther;
+      value.kind = kind == kDwordValue && value.data.size() == 4 ? StoredSetting::Kind::kDword
+                   : kind == kStringValue                        ? StoredSetting::Kind::kString
+                                                                 : StoredSetting::Kind::kOther;
       all.push_back(std::move(value));
     }
   }

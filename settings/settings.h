@@ -48,17 +48,17 @@ inline constexpr std::size_t kMaxSettingChars = 4095;
 // cached, so a value written anywhere is what the next read anywhere sees.
 
 // Typed reads and writes. A read gives nothing when the value is absent, cannot be read, or (a
-// string) is longer than kMaxSettingChars; a write is false when nothing was stored.
+// string) is longer than kMaxSettingChars; a write says why when nothing was stored.
 std::optional<int> ReadDword(std::u16string_view name);
-bool WriteDword(std::u16string_view name, int value);
+Status WriteDword(std::u16string_view name, int value);
 std::optional<std::u16string> ReadString(std::u16string_view name);
-bool WriteString(std::u16string_view name, std::u16string_view value);
+Status WriteString(std::u16string_view name, std::u16string_view value);
 // A list subkey's entries in their stored order (values whose name is longer than four
 // characters, or whose data is too long, are skipped); nothing when the store cannot be opened.
 std::optional<std::vector<std::u16string>> ReadList(std::u16string_view name);
 // Replaces the whole list, named "1".."n", in one transaction: on any failure (an entry longer
 // than kMaxSettingChars included) the old list stays whole.
-bool WriteList(std::u16string_view name, const std::vector<std::u16string>& values);
+Status WriteList(std::u16string_view name, const std::vector<std::u16string>& values);
 
 // Where the settings are stored, for messages.
 std::string SettingsStorePath();

@@ -378,7 +378,7 @@ void ConfigDlg::OnDeleteAll() {
 }
 
 void ConfigDlg::OnSetStartScheme() {
-  if (WriteString(kInitStartTree, ToU16(m_chooser->currentText()))) {
+  if (WriteString(kInitStartTree, ToU16(m_chooser->currentText())).ok()) {
     m_prompts.Message(this, QStringLiteral("设定成功！"), Prompts::kInformation, false);
   } else {
     m_prompts.Message(this, QStringLiteral("设定失败！"), Prompts::kError, false);

@@ -132,7 +132,7 @@ void Set(CommandContext& ctx, const std::string& name, const std::string& value)
     return;
   }
   if (!StoreReadable(ctx)) return;
-  bool ok = false;
+  Status stored;
   if (k->kind == Kind::kDword) {
     int n = 0;
     const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
@@ -141,12 +141,13 @@ void Set(CommandContext& ctx, const std::string& name, const std::string& value)
       ctx.exitCode = kExitUsage;
       return;
     }
-    ok = WriteDword(k->name, n);
+    stored = WriteDword(k->name, n);
   } else {
-    ok = WriteString(k->name, Utf8ToUtf16(value));
+    stored = WriteString(k->name, Utf8ToUtf16(value));
   }
-  if (!ok) {
-    ctx.err << "tamsor-cli: cannot store " << name << " in " << SettingsStorePath() << '\n';
+  if (!stored.ok()) {
+    ctx.err << "tamsor-cli: cannot store " << name << " in " << SettingsStorePath() << ": "
+            << stored.message() << '\n';
     ctx.exitCode = kExitFailed;
   }
 }
@@ -165,8 +166,9 @@ void SetList(CommandContext& ctx, const std::string& name, const std::vector<std
     }
   }
   if (!StoreReadable(ctx)) return;
-  if (!WriteList(k->name, list)) {
-    ctx.err << "tamsor-cli: cannot store " << name << " in " << SettingsStorePath() << '\n';
+  if (Status stored = WriteList(k->name, list); !stored.ok()) {
+    ctx.err << "tamsor-cli: cannot store " << name << " in " << SettingsStorePath() << ": "
+            << stored.message() << '\n';
     ctx.exitCode = kExitFailed;
   }
 }

@@ -137,7 +137,7 @@ TEST_F(CliSettings, aDamagedStoreIsSaidAndNothingIsCleaned) {
 // A list read while other processes replace it is one of the lists written, never a mix.
 TEST_F(CliSettings, listReadsAreNeverTorn) {
   const std::vector<std::u16string> a(40, u"/a/aaaaaaaaaaaaaaaa"), b(25, u"/b/bb");
-  ASSERT_TRUE(WriteList(kLastPathList, a));
+  ASSERT_TRUE(WriteList(kLastPathList, a).ok());
   std::vector<pid_t> writers;
   for (int w = 0; w < 3; ++w) {
     const pid_t pid = ::fork();

@@ -63,9 +63,9 @@ TEST_F(Settings, firstUseCreatesTheStoreAndReadsAbsentValues) {
   EXPECT_EQ(options.savePathList, -1);
   EXPECT_EQ(options.currentTreeFile, u"");
 
-  EXPECT_TRUE(WriteDword(kEndClose, 1));
-  EXPECT_TRUE(WriteDword(kDeleteToRecycle, 0));
-  EXPECT_TRUE(WriteString(kCurrentTreeFile, u"/s/a.xml"));
+  EXPECT_TRUE(WriteDword(kEndClose, 1).ok());
+  EXPECT_TRUE(WriteDword(kDeleteToRecycle, 0).ok());
+  EXPECT_TRUE(WriteString(kCurrentTreeFile, u"/s/a.xml").ok());
   ReadCleanOptions(options);
   EXPECT_EQ(options.endClose, 1);
   EXPECT_EQ(options.deleteToRecycle, 0);
@@ -75,15 +75,15 @@ TEST_F(Settings, firstUseCreatesTheStoreAndReadsAbsentValues) {
 // The typed calls tell an absent value from any stored one, -1 included.
 TEST_F(Settings, typedReadsTellAbsentFromStored) {
   EXPECT_EQ(ReadDword(kEndClose), std::nullopt);
-  ASSERT_TRUE(WriteDword(kEndClose, -1));
+  ASSERT_TRUE(WriteDword(kEndClose, -1).ok());
   EXPECT_EQ(ReadDword(kEndClose), -1);
   EXPECT_EQ(ReadString(kCurrentTreeFile), std::nullopt);
-  ASSERT_TRUE(WriteString(kCurrentTreeFile, u""));
+  ASSERT_TRUE(WriteString(kCurrentTreeFile, u"").ok());
   EXPECT_EQ(ReadString(kCurrentTreeFile), std::u16string());
-  EXPECT_FALSE(WriteString(kCurrentTreeFile, std::u16string(kMaxSettingChars + 1, u'x')));
+  EXPECT_FALSE(WriteString(kCurrentTreeFile, std::u16string(kMaxSettingChars + 1, u'x')).ok());
   EXPECT_EQ(ReadString(kCurrentTreeFile), std::u16string());
   EXPECT_EQ(ReadList(kTreesList), std::vector<std::u16string>());
-  ASSERT_TRUE(WriteList(kTreesList, {u"/a.xml", u"/b.xml"}));
+  ASSERT_TRUE(WriteList(kTreesList, {u"/a.xml", u"/b.xml"}).ok());
   EXPECT_EQ(ReadList(kTreesList), (std::vector<std::u16string>{u"/a.xml", u"/b.xml"}));
 }
 
@@ -122,19 +122,19 @@ TEST_F(Settings, runSettingsReadAsTheRunsUseThem) {
 
 TEST_F(Settings, valuesKeepTheirKindAndExactBytes) {
   std::u16string abc = u"abc";
-  ASSERT_TRUE(WriteString(kInitStartTree, abc));
-  ASSERT_TRUE(WriteDword(kMiniTray, 0x01020304));
+  ASSERT_TRUE(WriteString(kInitStartTree, abc).ok());
+  ASSERT_TRUE(WriteDword(kMiniTray, 0x01020304).ok());
   Registry reg;
-  ASSERT_EQ(reg.Open(), ERROR_SUCCESS);
+  ASSERT_TRUE(reg.Open().ok());
   Registry::KeyId key = 0;
-  ASSERT_EQ(reg.CreateKey(std::u16string(kSettingsKey), &key), ERROR_SUCCESS);
-  DWORD kind = 0;
+  ASSERT_TRUE(reg.CreateKey(std::u16string(kSettingsKey), &key).ok());
+  std::uint32_t kind = 0;
   std::string data;
-  ASSERT_EQ(reg.QueryValue(key, u"InitStartTree", &kind, &data, 100), ERROR_SUCCESS);
-  EXPECT_EQ(kind, REG_SZ);
+  ASSERT_TRUE(reg.QueryValue(key, u"InitStartTree", &kind, &data, 100).ok());
+  EXPECT_EQ(kind, kStringValue);
   EXPECT_EQ(data, std::string("a\0b\0c\0", 6));
-  ASSERT_EQ(reg.QueryValue(key, u"minitray", &kind, &data, 4), ERROR_SUCCESS);
-  EXPECT_EQ(kind, REG_DWORD);
+  ASSERT_TRUE(reg.QueryValue(key, u"minitray", &kind, &data, 4).ok());
+  EXPECT_EQ(kind, kDwordValue);
   EXPECT_EQ(data, "\x04\x03\x02\x01");
   // A DWORD read fails on data longer than four bytes, whatever its kind.
   EXPECT_EQ(ReadDword(kInitStartTree).value_or(-1), -1);
@@ -142,17 +142,17 @@ TEST_F(Settings, valuesKeepTheirKindAndExactBytes) {
 
 TEST_F(Settings, stringsUpToTheLimitAreStoredLongerOnesNot) {
   std::u16string longest(kMaxSettingChars, u'x');
-  ASSERT_TRUE(WriteString(kCurrentTreeFile, longest));
+  ASSERT_TRUE(WriteString(kCurrentTreeFile, longest).ok());
   EXPECT_EQ(ReadString(kCurrentTreeFile), longest);
   std::u16string tooLong(kMaxSettingChars + 1, u'y');
-  EXPECT_FALSE(WriteString(kCurrentTreeFile, tooLong));
+  EXPECT_FALSE(WriteString(kCurrentTreeFile, tooLong).ok());
   EXPECT_EQ(ReadString(kCurrentTreeFile), longest);
 }
 
 TEST_F(Settings, listsComeBackInSavedOrder) {
   List twelve = Numbered("/projects/p", 12);
   twelve[3] = u"/x";  // a later entry shorter than earlier ones
-  ASSERT_TRUE(WriteList(kLastPathList, twelve));
+  ASSERT_TRUE(WriteList(kLastPathList, twelve).ok());
   EXPECT_EQ(Load(kLastPathList), twelve);
   // A load appends.
   List list = {u"kept"};
@@ -161,40 +161,40 @@ TEST_F(Settings, listsComeBackInSavedOrder) {
   EXPECT_EQ(list.front(), u"kept");
 
   List three = Numbered("/q", 3);
-  ASSERT_TRUE(WriteList(kLastPathList, three));
+  ASSERT_TRUE(WriteList(kLastPathList, three).ok());
   EXPECT_EQ(Load(kLastPathList), three);
   List none;
-  ASSERT_TRUE(WriteList(kLastPathList, none));
+  ASSERT_TRUE(WriteList(kLastPathList, none).ok());
   EXPECT_TRUE(Load(kLastPathList).empty());
   EXPECT_TRUE(Load(kTreesList).empty());
 }
 
 TEST_F(Settings, listLoadSkipsValuesWithLongNames) {
   List two = {u"a", u"b"};
-  ASSERT_TRUE(WriteList(kTreesList, two));
+  ASSERT_TRUE(WriteList(kTreesList, two).ok());
   Registry reg;
-  ASSERT_EQ(reg.Open(), ERROR_SUCCESS);
+  ASSERT_TRUE(reg.Open().ok());
   Registry::KeyId key = 0;
-  ASSERT_EQ(reg.CreateKey(u"Software\\Tamsor\\TreesList", &key), ERROR_SUCCESS);
-  ASSERT_EQ(reg.SetValue(key, u"10000", REG_SZ, std::string("z\0", 2)), ERROR_SUCCESS);
-  ASSERT_EQ(reg.SetValue(key, u"9999", REG_SZ, std::string("c\0\0\0d\0", 6)), ERROR_SUCCESS);
+  ASSERT_TRUE(reg.CreateKey(u"Software\\Tamsor\\TreesList", &key).ok());
+  ASSERT_TRUE(reg.SetValue(key, u"10000", kStringValue, std::string("z\0", 2)).ok());
+  ASSERT_TRUE(reg.SetValue(key, u"9999", kStringValue, std::string("c\0\0\0d\0", 6)).ok());
   reg.Close();
   EXPECT_EQ(Load(kTreesList), (List{u"a", u"b", u"c"}));
 }
 
 TEST_F(Settings, failedListSaveKeepsTheOldListWhole) {
   const List old = Numbered("/old", 5);
-  ASSERT_TRUE(WriteList(kLastPathList, old));
+  ASSERT_TRUE(WriteList(kLastPathList, old).ok());
 
   List tooLong = {u"/new1", std::u16string(kMaxSettingChars + 1, u'n')};
-  EXPECT_FALSE(WriteList(kLastPathList, tooLong));
+  EXPECT_FALSE(WriteList(kLastPathList, tooLong).ok());
   EXPECT_EQ(Load(kLastPathList), old);
 
   // A store that fails in the middle of the save: the third value is refused.
   Sql("CREATE TRIGGER refuse_third BEFORE INSERT ON vals WHEN NEW.name = '3' "
       "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
   List fresh = Numbered("/new", 4);
-  EXPECT_FALSE(WriteList(kLastPathList, fresh));
+  EXPECT_FALSE(WriteList(kLastPathList, fresh).ok());
   EXPECT_EQ(Load(kLastPathList), old);
 }
 
@@ -204,12 +204,12 @@ TEST_F(Settings, damagedStoreFailsEveryCallAndIsKept) {
   test::WriteFile(RegistryPath(), junk);
 
   EXPECT_EQ(ReadDword(kEndClose).value_or(-1), -1);
-  EXPECT_FALSE(WriteDword(kEndClose, 1));
+  EXPECT_FALSE(WriteDword(kEndClose, 1).ok());
   EXPECT_FALSE(ReadString(kCurrentTreeFile).has_value());
-  EXPECT_FALSE(WriteString(kCurrentTreeFile, u"same"));
+  EXPECT_FALSE(WriteString(kCurrentTreeFile, u"same").ok());
   EXPECT_FALSE(ReadList(kLastPathList).has_value());
   List one = {u"x"};
-  EXPECT_FALSE(WriteList(kLastPathList, one));
+  EXPECT_FALSE(WriteList(kLastPathList, one).ok());
   CleanOptions options;
   ReadCleanOptions(options);
   EXPECT_EQ(options.deleteToRecycle, -1);
@@ -231,7 +231,7 @@ TEST_F(Settings, twoProcessesWritingAtOnceLoseNothing) {
     children[c] = Spawn([c] {
       for (int i = 0; i < kEach; ++i) {
         const std::u16string v = Utf8ToUtf16(std::to_string(c * 1000 + i));
-        if (!WriteString(Utf8ToUtf16("P" + std::to_string(c) + "_" + std::to_string(i)), v)) {
+        if (!WriteString(Utf8ToUtf16("P" + std::to_string(c) + "_" + std::to_string(i)), v).ok()) {
           return 1;
         }
       }
@@ -255,7 +255,7 @@ TEST_F(Settings, killedWriterLeavesTheOldOrTheNewListNeverAMix) {
   const List a = Numbered("/a", 12);
   const List b = Numbered("/bb", 7);
   List first = a;
-  ASSERT_TRUE(WriteList(kLastPathList, first));
+  ASSERT_TRUE(WriteList(kLastPathList, first).ok());
   for (int round = 0; round < 5; ++round) {
     const pid_t pid = Spawn([&] {
       for (int i = 0;; ++i) {

@@ -35,8 +35,8 @@ class RegistrySettings : public ::testing::Test {
 
 TEST_F(RegistrySettings, valuesAreRealRegistryValuesOfTheirKinds) {
   EXPECT_FALSE(ReadDword(kEndClose));
-  ASSERT_TRUE(WriteDword(kEndClose, 1));
-  ASSERT_TRUE(WriteString(kCurrentTreeFile, u"C:\\方案\\a scheme.xml"));
+  ASSERT_TRUE(WriteDword(kEndClose, 1).ok());
+  ASSERT_TRUE(WriteString(kCurrentTreeFile, u"C:\\方案\\a scheme.xml").ok());
   EXPECT_EQ(ReadDword(kEndClose), 1);
   EXPECT_EQ(ReadString(kCurrentTreeFile), u"C:\\方案\\a scheme.xml");
   EXPECT_EQ(Raw(L"CurrentTreeFile"), L"C:\\方案\\a scheme.xml");
@@ -47,18 +47,19 @@ TEST_F(RegistrySettings, valuesAreRealRegistryValuesOfTheirKinds) {
             ERROR_SUCCESS);
   EXPECT_EQ(value, 1U);
   // A string that is too long is refused and stores nothing.
-  EXPECT_FALSE(WriteString(kInitStartTree, std::u16string(kMaxSettingChars + 1, u'x')));
+  EXPECT_FALSE(WriteString(kInitStartTree, std::u16string(kMaxSettingChars + 1, u'x')).ok());
   EXPECT_FALSE(ReadString(kInitStartTree));
 }
 
 TEST_F(RegistrySettings, listsKeepTheirOrderAndAreReplacedWhole) {
   const std::vector<std::u16string> dirs = {u"C:\\b", u"C:\\a", u"D:\\项目"};
-  ASSERT_TRUE(WriteList(kLastPathList, dirs));
+  ASSERT_TRUE(WriteList(kLastPathList, dirs).ok());
   EXPECT_EQ(ReadList(kLastPathList), dirs);
-  ASSERT_TRUE(WriteList(kLastPathList, {u"E:\\only"}));
+  ASSERT_TRUE(WriteList(kLastPathList, {u"E:\\only"}).ok());
   EXPECT_EQ(ReadList(kLastPathList), std::vector<std::u16string>{u"E:\\only"});
   // An entry too long for the store leaves the old list as it was.
-  EXPECT_FALSE(WriteList(kLastPathList, {u"F:\\new", std::u16string(kMaxSettingChars + 1, u'y')}));
+  EXPECT_FALSE(
+      WriteList(kLastPathList, {u"F:\\new", std::u16string(kMaxSettingChars + 1, u'y')}).ok());
   EXPECT_EQ(ReadList(kLastPathList), std::vector<std::u16string>{u"E:\\only"});
   const auto all = ReadAllSettings();
   ASSERT_TRUE(all);
@@ -78,7 +79,7 @@ TEST_F(RegistrySettings, anEarlierInstallationsMachineKeyIsTheStart) {
   RegCloseKey(machine);
   EXPECT_EQ(ReadRunSettings().recycle, 0);
   // From then on the user's own key: the machine's is never written, nor read again.
-  ASSERT_TRUE(WriteDword(kDeleteToRecycle, 1));
+  ASSERT_TRUE(WriteDword(kDeleteToRecycle, 1).ok());
   RegDeleteTreeW(HKEY_LOCAL_MACHINE, L"Software\\Tamsor");
   EXPECT_EQ(ReadRunSettings().recycle, 1);
 }
