@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Tamsor developers
 // The preview of a plan of a million entries on the offscreen platform: how long the dialog
 // takes to open and paint, each sort (path, size, rule, both ways) with the repaint after it,
-// and a scroll to the end; and the memory the plan itself holds.
+// and a scroll to the end; and the memory the plan itself holds (entries, names, folders).
 //   QT_QPA_PLATFORM=offscreen build/bench/preview_bench [ENTRIES]
 #include <QApplication>
 #include <QElapsedTimer>
@@ -24,20 +24,23 @@ int main(int argc, char** argv) {
   for (const char16_t* r : rules) {
     plan.rules.push_back({r, r[0] == u'*' ? tamsor::kLogFile : tamsor::kLogFolder, {}});
   }
-  std::size_t pathBytes = 0;
+  // Entries as a walk meets them: the files of a folder, then the folder.
+  tamsor::PlanWriter writer(plan);
+  tamsor::FileStat st{};
   for (long i = 0; i < n; ++i) {
-    tamsor::PlannedEntry e;
-    const std::uint32_t rule = static_cast<std::uint32_t>(i % 5);
-    e.path = "/home/user/projects/Project" + std::to_string(i % 997) + "/src/module" +
-             std::to_string(i % 31) + "/Debug/unit" + std::to_string(i) + ".obj";
-    e.rule = rule;
-    e.kind = rule == 4 ? tamsor::kLogFolder : tamsor::kLogFile;
-    e.bytes = (i * 7919) % 1000000;
-    pathBytes += e.path.capacity();
-    plan.entries.push_back(std::move(e));
+    const auto rule = static_cast<std::uint32_t>(i % 5);
+    const std::string path = "/home/user/projects/Project" + std::to_string(i / 50000) +
+                             "/src/module" + std::to_string(i / 1000 % 50) + "/Debug/unit" +
+                             std::to_string(i) + ".obj";
+    st.st_ino = static_cast<ino_t>(i);
+    writer.Add(path, rule == 4 ? tamsor::kLogFolder : tamsor::kLogFile, rule, (i * 7919) % 1000000,
+               -1, st);
   }
-  std::printf("entries %ld: %zu MB in entries, %zu MB in paths\n", n,
-              plan.entries.capacity() * sizeof(tamsor::PlannedEntry) >> 20, pathBytes >> 20);
+  const std::size_t entries = plan.entries.capacity() * sizeof(tamsor::PlannedEntry);
+  const std::size_t rest =
+      plan.names.capacity() + plan.folders.capacity() * sizeof(tamsor::PlanFolder);
+  std::printf("entries %ld: %zu MB in entries, %zu MB in names and folders, %zu MB in all\n", n,
+              entries >> 20, rest >> 20, (entries + rest) >> 20);
 
   QElapsedTimer t;
   t.start();

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/file_system.h"
@@ -44,16 +45,33 @@ EntryIdentity IdentityOf(const FileStat& st);
 // renamed over or linked since; a folder may have changed inside).
 bool SameEntry(const EntryIdentity& id, const FileStat& st);
 
-// One entry a preview found that a run would delete.
-struct PlannedEntry {
-  std::string path;        // as the file system spells it
-  std::uint32_t root = 0;  // index into CleanPlan::roots
-  std::uint32_t rule = 0;  // index into CleanPlan::rules
-  RowKind kind = RowKind::kFile;
-  long long bytes = 0;       // what deleting it frees
-  long long contained = -1;  // a folder removed whole: the files it holds; else -1
-  EntryIdentity id;
+inline constexpr std::uint32_t kNoIndex = 0xFFFF'FFFFu;
+
+// A folder that holds planned entries: a listed directory (parent kNoIndex), or a folder below
+// one, known by its parent and its name. Each folder's path is stored once, in pieces.
+struct PlanFolder {
+  std::uint32_t parent = kNoIndex;  // into CleanPlan::folders
+  std::uint32_t name = kNoIndex;    // into CleanPlan::names; kNoIndex for a listed directory
+  std::uint32_t root = 0;           // into CleanPlan::roots
 };
+
+// One entry a preview found that a run would delete: 48 bytes beside its name, whatever its
+// path. CleanPlan::PathOf gives the path.
+struct PlannedEntry {
+  std::uint64_t ino = 0;          // identity: with dev, type and changeNs, see EntryIdentity
+  long long changeNs = -1;        //
+  long long bytes = 0;            // what deleting it frees
+  long long contained = -1;       // a folder removed whole: the files it holds; else -1
+  std::uint32_t folder = 0;       // where it is, into CleanPlan::folders
+  std::uint32_t name = kNoIndex;  // into CleanPlan::names; kNoIndex: the folder itself
+  std::uint32_t rule = 0;         // into CleanPlan::rules
+  std::uint16_t dev = 0;          // into CleanPlan::devices
+  std::uint8_t type = 0;          // the S_IFMT bits, shifted down by 12
+  std::uint8_t folderKind = 0;    // 1 for RowKind::kFolder
+
+  RowKind kind() const { return folderKind ? RowKind::kFolder : RowKind::kFile; }
+};
+static_assert(sizeof(PlannedEntry) <= 48);
 
 // The totals of one listed directory or one rule.
 struct PlanTotals {
@@ -81,10 +99,45 @@ struct CleanPlan {
   std::vector<PlanRoot> roots;
   std::vector<PlanRule> rules;
   std::vector<PlannedEntry> entries;
+  std::vector<PlanFolder> folders;
+  std::string names;                   // every name stored once, each ending in a NUL
+  std::vector<std::uint64_t> devices;  // the devices entries are on
   PlanTotals totals;
   // What the preview could not look at (its failed rows, already reported to its sink), by kind;
   // a run of the plan counts them as failures.
   PlanTotals failed;
+
+  std::uint32_t RootOf(const PlannedEntry& e) const { return folders[e.folder].root; }
+  const char* NameOf(std::uint32_t name) const { return names.data() + name; }
+  EntryIdentity IdentityOf(const PlannedEntry& e) const;
+  // The folder's path, or the entry's, as the file system spells it.
+  void FolderPath(std::uint32_t folder, std::string* path) const;
+  void PathOf(const PlannedEntry& e, std::string* path) const;
+  std::string PathOf(const PlannedEntry& e) const;
+};
+
+// Adds a walk's entries to a plan: each folder that holds some is stored once, found from the
+// folder of the previous entry.
+class PlanWriter {
+ public:
+  explicit PlanWriter(CleanPlan& plan) : m_plan(plan) {}
+  // `path` is the last listed directory of plan.roots or lies below it. False (and nothing
+  // added) when the plan cannot hold more names.
+  bool Add(std::string_view path, RowKind kind, std::uint32_t rule, long long bytes,
+           long long contained, const FileStat& st);
+
+ private:
+  std::uint32_t FolderOf(std::string_view dir);
+  std::uint32_t Name(std::string_view name);
+
+  CleanPlan& m_plan;
+  std::uint32_t m_root = kNoIndex;
+  std::string m_dir;  // the path of the deepest folder in m_chain
+  struct Link {
+    std::size_t pathLen;
+    std::uint32_t folder;
+  };
+  std::vector<Link> m_chain;  // the listed directory down to the last entry's folder
 };
 
 }  // namespace tamsor

@@ -28,11 +28,12 @@ class PlanRunner {
     for (const PlannedEntry& e : m_plan.entries) {
       if (m_ctx.Stopping()) break;
       m_ctx.progress.fetch_add(1, std::memory_order_relaxed);
-      if (e.root != root) {
-        root = e.root;
+      if (m_plan.RootOf(e) != root) {
+        root = m_plan.RootOf(e);
         rootOpen = OpenRoot(m_plan.roots[root]);
       }
       if (!rootOpen) continue;  // its one row says why
+      m_plan.PathOf(e, &m_path);
       Delete(m_plan.roots[root], e);
     }
   }
@@ -98,20 +99,20 @@ class PlanRunner {
   void Delete(const PlanRoot& root, const PlannedEntry& e) {
     FileSystem& fs = m_ctx.fs;
     // The entry's own name and the path of the folder holding it.
-    const std::size_t slash = LastSeparator(e.path);
-    const std::string_view parentPath = ParentPart(e.path, slash);
-    m_name.assign(e.path, slash == std::string::npos ? 0 : slash + 1);
+    const std::size_t slash = LastSeparator(m_path);
+    const std::string_view parentPath = ParentPart(m_path, slash);
+    m_name.assign(m_path, slash == std::string::npos ? 0 : slash + 1);
     const char* name = m_name.c_str();
     int parentFd = -1;
     Handle owned;  // the listed directory's parent, opened for it alone
     Status opened;
-    if (e.path == root.path) {
+    if (m_path == root.path) {
       // The listed directory itself, emptied: removed from its parent, if it is still the one.
       CloseFrom(0);
       opened = fs.OpenDirectoryAt(AT_FDCWD, std::string(parentPath).c_str(), &owned);
       parentFd = owned.get();
     } else {
-      const std::string_view rel = std::string_view(e.path).substr(
+      const std::string_view rel = std::string_view(m_path).substr(
           IsPathSeparator(root.path.back()) ? root.path.size() : root.path.size() + 1);
       const std::size_t cut = LastSeparator(rel);
       opened = OpenDir(cut == std::string_view::npos ? std::string_view() : rel.substr(0, cut),
@@ -126,9 +127,9 @@ class PlanRunner {
     FileStat st{};
     if (Status seen = fs.StatAt(parentFd, name, &st); !seen.ok()) {
       Skip(e, seen.errnum() == ENOENT ? "gone since the preview" : ErrorText(seen.errnum()));
-    } else if (!SameEntry(e.id, st)) {
+    } else if (!SameEntry(m_plan.IdentityOf(e), st)) {
       Skip(e, "replaced or changed since the preview: left alone");
-    } else if (e.kind == kLogFolder && e.contained < 0) {
+    } else if (e.kind() == kLogFolder && e.contained < 0) {
       // The removal itself is the emptiness test: whatever appeared in it since stays with it.
       const Status s = m_ctx.Remove(parentFd, std::string(parentPath), name, Removal::kEmptyFolder);
       if (!s.ok() && (s.errnum() == ENOTEMPTY || s.errnum() == EEXIST)) {
@@ -145,9 +146,9 @@ class PlanRunner {
   }
 
   void Done(const PlannedEntry& e, bool ok, std::string error) {
-    m_ctx.stats.Count(e.kind, ok, e.bytes);
+    m_ctx.stats.Count(e.kind(), ok, e.bytes);
     LogRow row =
-        EntryRow(e.path, e.kind, ok ? kOutcomeSucceeded : kOutcomeFailed, std::move(error));
+        EntryRow(m_path, e.kind(), ok ? kOutcomeSucceeded : kOutcomeFailed, std::move(error));
     if (ok) row.bytes = e.bytes;
     row.contained = e.contained;
     m_sink.AddLogRow(row);
@@ -155,7 +156,7 @@ class PlanRunner {
 
   void Skip(const PlannedEntry& e, std::string reason) {
     ++m_ctx.stats.skipped;
-    m_sink.AddLogRow(EntryRow(e.path, e.kind, kOutcomeSkipped, std::move(reason)));
+    m_sink.AddLogRow(EntryRow(m_path, e.kind(), kOutcomeSkipped, std::move(reason)));
   }
 
   void FailRoot(const std::string& path, std::string reason) {
@@ -167,6 +168,7 @@ class PlanRunner {
   const CleanPlan& m_plan;
   CleanSink& m_sink;
   std::vector<Level> m_levels;  // [0] the listed directory, then the folders below it
+  std::string m_path;           // the entry's path, reused for every entry
   std::string m_name;           // the entry's name, reused for every entry
 };
 

@@ -108,8 +108,9 @@ void RunContext::FlushHistory() {
   m_pending.clear();
 }
 
-void RunContext::AddToPlan(std::string path, RowKind kind, std::u16string_view rule,
+void RunContext::AddToPlan(std::string_view path, RowKind kind, std::u16string_view rule,
                            long long bytes, const FileStat& st, long long contained) {
+  if (!m_planWriter) m_planWriter = std::make_unique<PlanWriter>(*plan);
   // The rule's own text, with a folder rule told apart from a file rule of the same text.
   m_ruleKey.assign(kind == kLogFolder ? u"/" : u"f");
   m_ruleKey.append(rule);
@@ -118,20 +119,19 @@ void RunContext::AddToPlan(std::string path, RowKind kind, std::u16string_view r
     it = m_ruleIndex.emplace(m_ruleKey, static_cast<std::uint32_t>(plan->rules.size())).first;
     plan->rules.push_back({std::u16string(rule), kind, {}});
   }
-  PlannedEntry e;
-  e.path = std::move(path);
-  e.root = static_cast<std::uint32_t>(plan->roots.size() - 1);
-  e.rule = it->second;
-  e.kind = kind;
-  e.bytes = bytes;
-  e.contained = contained;
-  e.id = IdentityOf(st);
+  if (!m_planWriter->Add(path, kind, it->second, bytes, contained, st)) {
+    // Left out of the plan, it is not deleted either.
+    if (!m_planFull) {
+      m_planFull = true;
+      sink.OnWarning("the preview cannot hold more entries: those left out are not deleted");
+    }
+    return;
+  }
   for (PlanTotals* t :
        {&plan->totals, &plan->roots.back().totals, &plan->rules[it->second].totals}) {
     (kind == kLogFolder ? t->folders : t->files) += 1;
     t->bytes += bytes;
   }
-  plan->entries.push_back(std::move(e));
 }
 
 void RunContext::Finish() {

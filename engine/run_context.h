@@ -57,7 +57,7 @@ class RunContext {
   void Record(const TrashedEntry& entry);
   // Adds an entry the preview would delete to the plan, with the text of the rule that named
   // it; a folder removed whole with the files it holds.
-  void AddToPlan(std::string path, RowKind kind, std::u16string_view rule, long long bytes,
+  void AddToPlan(std::string_view path, RowKind kind, std::u16string_view rule, long long bytes,
                  const FileStat& st, long long contained = -1);
 
   // Writes what is left of the history and closes it. Afterwards: the history's id of the run
@@ -79,6 +79,8 @@ class RunContext {
   std::vector<std::string> m_otherTrashes;
   std::unordered_map<std::u16string, std::uint32_t> m_ruleIndex;  // into plan->rules
   std::u16string m_ruleKey;  // the rule being looked up, reused for every entry
+  std::unique_ptr<PlanWriter> m_planWriter;
+  bool m_planFull = false;
 };
 
 }  // namespace tamsor

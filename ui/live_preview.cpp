@@ -146,7 +146,7 @@ void LivePreviewPanel::Show(const CleanPlan& plan) {
   for (const PlannedEntry& e : plan.entries) {
     if (e.rule >= items.size() || shown[e.rule]++ >= kEntriesPerRule) continue;
     auto* child = new QTreeWidgetItem(items[e.rule]);
-    const QString path = QString::fromStdString(EscapeForDisplay(e.path));
+    const QString path = QString::fromStdString(EscapeForDisplay(plan.PathOf(e)));
     child->setText(0, path);
     child->setToolTip(0, path);
   }

@@ -12,9 +12,13 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <numeric>
+#include <string_view>
 
 #include "engine/clean_run.h"
+#include "platform/dir_walk.h"
 #include "platform/text.h"
 #include "platform/trash.h"
 
@@ -25,6 +29,21 @@ namespace {
 QString Shown(const std::string& path, RowKind kind) {
   return QString::fromStdString(EscapeForDisplay(path)) +
          (kind == kLogFolder ? QStringLiteral("/") : QString());
+}
+
+// Compares two paths, each given as the pieces it is made of, without joining them.
+int ComparePieces(const std::array<std::string_view, 3>& a,
+                  const std::array<std::string_view, 3>& b) {
+  std::size_t ia = 0, ib = 0, pa = 0, pb = 0;
+  for (;;) {
+    while (ia < a.size() && pa == a[ia].size()) ++ia, pa = 0;
+    while (ib < b.size() && pb == b[ib].size()) ++ib, pb = 0;
+    if (ia == a.size() || ib == b.size())
+      return (ia == a.size() ? 0 : 1) - (ib == b.size() ? 0 : 1);
+    const auto ca = static_cast<unsigned char>(a[ia][pa++]);
+    const auto cb = static_cast<unsigned char>(b[ib][pb++]);
+    if (ca != cb) return ca < cb ? -1 : 1;
+  }
 }
 
 QString Size(long long bytes) {
@@ -83,13 +102,13 @@ QVariant PlanModel::data(const QModelIndex& index, int role) const {
   if (role == Qt::DisplayRole) {
     switch (index.column()) {
       case kPath:
-        return Shown(e.path, e.kind);
+        return Shown(m_plan.PathOf(e), e.kind());
       case kSize:
         // A folder removed whole shows what it holds.
         if (e.contained >= 0) {
           return Size(e.bytes) + QStringLiteral("（%1 个文件）").arg(e.contained);
         }
-        return e.kind == kLogFolder ? QString() : Size(e.bytes);
+        return e.kind() == kLogFolder ? QString() : Size(e.bytes);
       default:
         return QString::fromStdU16String(m_plan.rules[e.rule].name);
     }
@@ -124,6 +143,31 @@ void PlanModel::sort(int column, Qt::SortOrder order) {
     });
     for (std::uint32_t i = 0; i < byName.size(); ++i) ruleRank[byName[i]] = i;
   }
+  if (m_folderPaths.empty()) {
+    m_folderPaths.resize(m_plan.folders.size());
+    for (std::uint32_t f = 0; f < m_plan.folders.size(); ++f) {
+      m_plan.FolderPath(f, &m_folderPaths[f]);
+    }
+  }
+  const std::string_view separator(&kPathSeparator, 1);
+  const auto pieces = [&](const PlannedEntry& entry) {
+    const std::string& folder = m_folderPaths[entry.folder];
+    if (entry.name == kNoIndex) return std::array<std::string_view, 3>{folder, {}, {}};
+    const bool joined = !folder.empty() && IsPathSeparator(folder.back());
+    return std::array<std::string_view, 3>{folder, joined ? std::string_view() : separator,
+                                           m_plan.NameOf(entry.name)};
+  };
+  const auto comparePaths = [&](const PlannedEntry& x, const PlannedEntry& y) {
+    if (x.folder == y.folder && x.name != kNoIndex && y.name != kNoIndex) {
+      return std::strcmp(m_plan.NameOf(x.name), m_plan.NameOf(y.name));
+    }
+    // Folders whose paths differ before either ends decide alone.
+    const std::string& fx = m_folderPaths[x.folder];
+    const std::string& fy = m_folderPaths[y.folder];
+    const std::size_t common = std::min(fx.size(), fy.size());
+    if (const int c = std::memcmp(fx.data(), fy.data(), common); c != 0) return c;
+    return ComparePieces(pieces(x), pieces(y));
+  };
   auto less = [&](std::uint32_t a, std::uint32_t b) {
     switch (column) {
       case kSize:
@@ -133,7 +177,7 @@ void PlanModel::sort(int column, Qt::SortOrder order) {
         if (e[a].rule != e[b].rule) return ruleRank[e[a].rule] < ruleRank[e[b].rule];
         [[fallthrough]];
       default:
-        if (const int c = e[a].path.compare(e[b].path); c != 0) return c < 0;
+        if (const int c = comparePaths(e[a], e[b]); c != 0) return c < 0;
     }
     return a < b;
   };

@@ -5,6 +5,7 @@
 #include <QAbstractTableModel>
 #include <QDialog>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/clean_plan.h"
@@ -39,6 +40,7 @@ class PlanModel : public QAbstractTableModel {
  private:
   const CleanPlan& m_plan;
   std::vector<std::uint32_t> m_order;
+  std::vector<std::string> m_folderPaths;  // made for the first sort by path
 };
 
 // What a run is about to delete, before anything goes: where it goes, the totals per listed

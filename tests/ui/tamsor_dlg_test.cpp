@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <memory>
@@ -76,6 +77,35 @@ class TamsorDlgTest : public test::FreshSettingsTest {
   }
 
  private slots:
+  // The preview sorts by path without making the paths: the order is still that of the whole
+  // paths, folders with names that start alike included.
+  void planModel_sortsByWholePaths() {
+    // Folders whose names share a start with files beside them: "b" and "b.obj", "b2".
+    const std::vector<std::string> paths = {"/p/a/b/x.obj", "/p/a/b/é.obj",  "/p/a/b",
+                                            "/p/a/b.obj",   "/p/a/b2/y.obj", "/p/a/B.obj",
+                                            "/p/a",         "/p/c.obj",      "/p"};
+    CleanPlan plan;
+    plan.roots.push_back({"/p", {}, {}});
+    plan.rules.push_back({u"*.obj", kLogFile, {}});
+    PlanWriter writer(plan);
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+      FileStat st{};
+      st.st_ino = static_cast<ino_t>(i);
+      QVERIFY(writer.Add(paths[i], kLogFile, 0, static_cast<long long>(i), -1, st));
+    }
+    PlanModel model(plan);
+    for (Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+      model.sort(PlanModel::kPath, order);
+      std::vector<std::string> shown;
+      for (int row = 0; row < model.rowCount(); ++row)
+        shown.push_back(plan.PathOf(model.EntryAt(row)));
+      std::vector<std::string> want = paths;
+      std::sort(want.begin(), want.end());
+      if (order == Qt::DescendingOrder) std::reverse(want.begin(), want.end());
+      QCOMPARE(shown, want);
+    }
+  }
+
   // A damaged settings store is said, and moved aside only when the user agrees.
   void damagedSettings_areSaidAndMovedAsideOnlyOnAYes() {
     const std::string store = SettingsStorePath();
