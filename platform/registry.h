@@ -10,7 +10,6 @@
 #include "platform/status.h"
 
 struct sqlite3;
-struct HKEY__;  // the registry's keys on Windows
 
 namespace tamsor {
 
@@ -72,8 +71,8 @@ class Registry {
  private:
 #ifdef _WIN32
   // Open keys by KeyId - 1; closed with the object.
-  std::vector<::HKEY__*> m_keys;
-  ::HKEY__* m_root = nullptr;
+  std::vector<void*> m_keys;  // HKEYs
+  void* m_root = nullptr;     // an HKEY
 #else
   Status Exec(const char* sql);
   Status Check(int rc);

@@ -84,7 +84,7 @@ Status Registry::Open(const std::string&) {
   Close();
   m_root = HKEY_CURRENT_USER;
   HKEY mine = nullptr;
-  if (RegOpenKeyExW(m_root, kProgramKey, 0, KEY_READ, &mine) == ERROR_SUCCESS) {
+  if (RegOpenKeyExW(static_cast<HKEY>(m_root), kProgramKey, 0, KEY_READ, &mine) == ERROR_SUCCESS) {
     RegCloseKey(mine);
     return {};
   }
@@ -92,8 +92,8 @@ Status Registry::Open(const std::string&) {
   if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kProgramKey, 0, KEY_READ, &machine) != ERROR_SUCCESS) {
     return {};
   }
-  LONG rc =
-      RegCreateKeyExW(m_root, kProgramKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &mine, nullptr);
+  LONG rc = RegCreateKeyExW(static_cast<HKEY>(m_root), kProgramKey, 0, nullptr, 0, KEY_ALL_ACCESS,
+                            nullptr, &mine, nullptr);
   if (rc == ERROR_SUCCESS) {
     rc = RegCopyTreeW(machine, nullptr, mine);
     RegCloseKey(mine);
@@ -103,8 +103,8 @@ Status Registry::Open(const std::string&) {
 }
 
 void Registry::Close() {
-  for (HKEY k : m_keys) {
-    if (k) RegCloseKey(k);
+  for (void* k : m_keys) {
+    if (k) RegCloseKey(static_cast<HKEY>(k));
   }
   m_keys.clear();
   m_root = nullptr;
@@ -113,7 +113,7 @@ void Registry::Close() {
 Status Registry::CreateKey(const std::u16string& keyPath, KeyId* id) {
   if (!m_root) return FromCode(ERROR_INVALID_PARAMETER);
   HKEY key = nullptr;
-  const LONG rc = RegCreateKeyExW(m_root, Wide(keyPath).c_str(), 0, nullptr, 0,
+  const LONG rc = RegCreateKeyExW(static_cast<HKEY>(m_root), Wide(keyPath).c_str(), 0, nullptr, 0,
                                   KEY_READ | KEY_WRITE, nullptr, &key, nullptr);
   if (rc != ERROR_SUCCESS) return FromCode(rc);
   m_keys.push_back(key);
@@ -123,9 +123,9 @@ Status Registry::CreateKey(const std::u16string& keyPath, KeyId* id) {
 
 namespace {
 
-HKEY KeyOf(const std::vector<HKEY>& keys, Registry::KeyId id) {
+HKEY KeyOf(const std::vector<void*>& keys, Registry::KeyId id) {
   return id >= 1 && static_cast<std::size_t>(id) <= keys.size()
-             ? keys[static_cast<std::size_t>(id - 1)]
+             ? static_cast<HKEY>(keys[static_cast<std::size_t>(id - 1)])
              : nullptr;
 }
 
@@ -196,14 +196,14 @@ Status Registry::EnumValue(KeyId id, std::uint32_t index, std::size_t cchNameMax
 
 Status Registry::DeleteTree(const std::u16string& keyPath) {
   if (!m_root) return FromCode(ERROR_INVALID_PARAMETER);
-  const LONG rc = RegDeleteTreeW(m_root, Wide(keyPath).c_str());
+  const LONG rc = RegDeleteTreeW(static_cast<HKEY>(m_root), Wide(keyPath).c_str());
   return FromCode(rc == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : rc);
 }
 
 Status Registry::EnumSubKeys(const std::u16string& keyPath, std::vector<std::u16string>* paths) {
   if (!m_root) return FromCode(ERROR_INVALID_PARAMETER);
   paths->clear();
-  return FromCode(CollectSubKeys(m_root, Wide(keyPath), paths));
+  return FromCode(CollectSubKeys(static_cast<HKEY>(m_root), Wide(keyPath), paths));
 }
 
 // The registry has no transactions a program can count on (Wine has none at all); the one
