@@ -12,6 +12,7 @@
 #include "engine/clean_plan.h"
 #include "engine/run_types.h"
 #include "platform/file_system.h"
+#include "platform/task_pool.h"
 #include "platform/trash.h"
 #include "platform/trash_history.h"
 
@@ -80,6 +81,7 @@ class RunContext {
   std::unordered_map<std::u16string, std::uint32_t> m_ruleIndex;  // into plan->rules
   std::u16string m_ruleKey;  // the rule being looked up, reused for every entry
   std::unique_ptr<PlanWriter> m_planWriter;
+  std::unique_ptr<TaskPool> m_pool;  // made for the first folder removed whole
   bool m_planFull = false;
 };
 

@@ -82,6 +82,9 @@ struct CleanRequest {
   bool measureBytes = false;
   // Where what goes to the trash is recorded for undo; empty: the default history.
   std::string historyPath;
+  // How many threads remove a folder that goes whole, at once; 0: as many as suit the machine
+  // (DefaultJobs), 1: this thread alone.
+  int jobs = 0;
 };
 
 }  // namespace tamsor

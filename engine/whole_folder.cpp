@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
+#include <mutex>
 
 #include "platform/dir_walk.h"
 #include "platform/text.h"
@@ -104,13 +106,89 @@ FolderMeasure MeasureFolder(FileSystem& fs, int parentFd, const std::string& par
   return m;
 }
 
-Status RemoveFolderTree(FileSystem& fs, int parentFd, const std::string& parentPath,
-                        const char* name) {
+namespace {
+
+// Folders this near the top of a removed tree are split among the pool's threads; below, each
+// thread walks its part alone.
+constexpr int kSplitDepth = 3;
+
+Status RemoveSerially(FileSystem& fs, int parentFd, const std::string& parentPath,
+                      const char* name) {
   Remover remover(fs);
   const Status walked = WalkDirectoryAt(parentFd, parentPath, name, remover, true, fs);
   if (remover.rootGone) return Status::Ok();
   if (!remover.first.ok()) return remover.first;
   return walked.ok() ? Status::Error(EIO) : walked;
+}
+
+// The first failure of tasks that run side by side.
+class FirstFailure {
+ public:
+  void Add(const Status& s) {
+    if (s.ok()) return;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_first.ok()) m_first = s;
+  }
+  Status Get() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_first;
+  }
+
+ private:
+  std::mutex m_mutex;
+  Status m_first;
+};
+
+Status RemoveSideBySide(FileSystem& fs, int parentFd, const std::string& parentPath,
+                        const char* name, TaskPool& pool, int depth) {
+  if (depth >= kSplitDepth) return RemoveSerially(fs, parentFd, parentPath, name);
+  Handle dir;
+  if (Status s = fs.OpenDirectoryAt(parentFd, name, &dir); !s.ok()) return s;
+  const std::string path = JoinPath(parentPath, name);
+  // The entries first, then the folders among them removed in parallel.
+  std::vector<std::string> folders;
+  FirstFailure failure;
+  {
+    Handle listing;
+    if (Status s = fs.Duplicate(dir.get(), &listing); !s.ok()) return s;
+    const std::unique_ptr<DirStream> stream = fs.OpenDirStream(std::move(listing));
+    DirEntry d;
+    Status read;
+    while ((read = fs.ReadDir(*stream, &d)).ok() && d.name) {
+      if (IsDotOrDotDot(d.name)) continue;
+      bool folder = d.type == EntryType::kDirectory;
+      if (d.type == EntryType::kUnknown) {
+        FileStat st{};
+        folder = fs.StatAt(dir.get(), d.name, &st).ok() && S_ISDIR(st.st_mode);
+      }
+      if (folder) {
+        folders.emplace_back(d.name);
+      } else {
+        failure.Add(fs.UnlinkAt(dir.get(), d.name, 0));
+      }
+    }
+    failure.Add(read);
+  }
+  {
+    TaskPool::Group group(pool);
+    for (const std::string& folder : folders) {
+      group.Run([&, folder] {
+        failure.Add(RemoveSideBySide(fs, dir.get(), path, folder.c_str(), pool, depth + 1));
+      });
+    }
+  }
+  const Status removed = fs.UnlinkAt(parentFd, name, AT_REMOVEDIR);
+  if (removed.ok()) return removed;
+  const Status first = failure.Get();
+  return first.ok() ? removed : first;
+}
+
+}  // namespace
+
+Status RemoveFolderTree(FileSystem& fs, int parentFd, const std::string& parentPath,
+                        const char* name, TaskPool* pool) {
+  if (!pool || pool->threads() == 0) return RemoveSerially(fs, parentFd, parentPath, name);
+  return RemoveSideBySide(fs, parentFd, parentPath, name, *pool, 0);
 }
 
 }  // namespace tamsor

@@ -13,6 +13,7 @@
 #include "platform/dir_walk.h"
 #include "platform/file_system.h"
 #include "platform/status.h"
+#include "platform/task_pool.h"
 #include "scheme/rule_set.h"
 
 namespace tamsor {
@@ -46,8 +47,10 @@ FolderMeasure MeasureFolder(FileSystem& fs, int parentFd, const std::string& par
 
 // Deletes the folder `name` of the open directory `parentFd` with all it holds, permanently,
 // deepest first, every entry reached through handles; a link is removed as a link. Ok when the
-// folder itself went; else the first failure (what could be removed is gone).
+// folder itself went; else the first failure (what could be removed is gone). With a pool
+// (not null), the folders near its top are removed side by side on the pool's threads; what
+// goes is the same.
 Status RemoveFolderTree(FileSystem& fs, int parentFd, const std::string& parentPath,
-                        const char* name);
+                        const char* name, TaskPool* pool);
 
 }  // namespace tamsor

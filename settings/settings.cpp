@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "platform/registry.h"
+#include "platform/task_pool.h"
 #include "platform/text.h"
 
 namespace tamsor {
@@ -167,7 +168,7 @@ const std::vector<KnownSetting>& KnownSettings() {
       {kPreviewFirst, Kind::kDword, u"1"},    {kLogShown, Kind::kDword, u"0"},
       {kWindowPos, Kind::kString, u""},       {kWindowSize, Kind::kString, u""},
       {kOlderThanDays, Kind::kDword, u"0"},   {kScopeRules, Kind::kDword, u"1"},
-      {kIncludeTracked, Kind::kDword, u"0"},
+      {kIncludeTracked, Kind::kDword, u"0"},  {kJobs, Kind::kDword, u"0"},
   };
   return known;
 }
@@ -259,6 +260,7 @@ RunSettings ReadRunSettings() {
   run.endClose = ReadDword(kEndClose).value_or(0) == 1;
   run.scopeRules = ReadDword(kScopeRules).value_or(1) != 0;
   run.includeTracked = ReadDword(kIncludeTracked).value_or(0) == 1;
+  run.jobs = std::clamp(ReadDword(kJobs).value_or(0), 0, kMaxJobs);
   return run;
 }
 

@@ -35,6 +35,8 @@ inline constexpr std::u16string_view kOlderThanDays = u"OlderThanDays";
 inline constexpr std::u16string_view kScopeRules = u"ScopeRules";
 // Files that git tracks are deleted too when this is 1; by default they stay.
 inline constexpr std::u16string_view kIncludeTracked = u"IncludeTracked";
+// How many threads remove at once; 0 or none: as many as suit the machine.
+inline constexpr std::u16string_view kJobs = u"Jobs";
 
 // The stored "CurrentTreeFile" that means the built-in scheme (as does an empty one).
 inline constexpr std::u16string_view kBuiltinSchemeMarker = u"默认目录树结构 ...";
@@ -116,6 +118,7 @@ struct RunSettings {
   int olderThanDays = 0;
   bool scopeRules = true;       // none stored: on
   bool includeTracked = false;  // none stored: off
+  int jobs = 0;                 // none stored: as many as suit the machine
 };
 RunSettings ReadRunSettings();
 

@@ -383,6 +383,7 @@ void TamsorDlg::OnScanAndDelete() {
   request.preset = settings.preset;
   request.olderThanDays = settings.olderThanDays;
   request.scopeRules = settings.scopeRules;
+  request.jobs = settings.jobs;
   request.includeTracked = settings.includeTracked;
   request.recycle = settings.recycle;
   request.endClose = settings.endClose;

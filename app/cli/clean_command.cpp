@@ -20,6 +20,7 @@
 #include "platform/dir_walk.h"
 #include "platform/file_io.h"
 #include "platform/git_index.h"
+#include "platform/task_pool.h"
 #include "platform/text.h"
 #include "scheme/builtin_schemes.h"
 #include "scheme/scheme_check.h"
@@ -40,6 +41,7 @@ struct CleanOptionsCli {
   std::string preset;
   std::vector<std::string> excludes;
   int olderThan = -1;  // -1: as the settings say
+  int jobs = -1;       // -1: as the settings say
   bool includeTracked = false;
 };
 
@@ -123,6 +125,7 @@ void Clean(CommandContext& ctx, const CleanOptionsCli& o) {
   request.recycle = o.permanent ? 0 : o.trash ? 1 : settings.recycle;
   request.dryRun = o.dryRun;
   request.measureBytes = o.json;
+  request.jobs = o.jobs >= 0 ? o.jobs : settings.jobs;
   request.dirs = o.dirs;
   bool refused = false;
   if (request.dirs.empty()) {
@@ -212,6 +215,10 @@ void AddCleanCommand(CLI::App& app, CommandContext& ctx) {
       ->add_option("--older-than", o->olderThan,
                    "Leave alone each folder of a DIR in which anything changed within DAYS days")
       ->check(CLI::NonNegativeNumber);
+  clean
+      ->add_option("--jobs", o->jobs,
+                   "Remove with N threads at once (0: as many as suit the machine; 1: one)")
+      ->check(CLI::Range(0, kMaxJobs));
   CLI::Option* permanent = clean->add_flag("--permanent", o->permanent, "Delete files permanently");
   CLI::Option* trash = clean->add_flag("--trash", o->trash, "Move files into the trash");
   permanent->excludes(trash);

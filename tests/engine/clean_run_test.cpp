@@ -17,7 +17,9 @@
 #include "engine/clean_run.h"
 #include "engine/file_ops.h"
 #include "engine/undo.h"
+#include "engine/whole_folder.h"
 #include "platform/file_system.h"
+#include "platform/task_pool.h"
 #include "platform/text.h"
 #include "platform/trash.h"
 #include "platform/trash_freedesktop.h"
@@ -446,6 +448,45 @@ TEST_F(CleanRunTest, deepTreeIsCleanedWithFewOpenFiles) {
   EXPECT_EQ(run.Stats().folders, kDepth);
   EXPECT_EQ(run.Stats().failed, 0);
   EXPECT_EQ(test::ListTree(dir.path()), std::vector<std::string>{"P/"});
+}
+
+// A package folder removed whole on several threads loses exactly what one thread loses:
+// links go as links, a file that cannot go keeps the folders above it.
+TEST_F(CleanRunTest, folderRemovedWholeOnManyThreadsLosesWhatOneThreadLoses) {
+  test::TempDir outside;
+  test::MakeTree(outside.path(), {"keep.txt", "lib/inside.js"});
+  std::map<int, std::vector<std::string>> left;
+  for (const int jobs : {1, 4}) {
+    SCOPED_TRACE(jobs);
+    test::TempDir here;
+    std::vector<std::string> entries;
+    for (int p = 0; p < 12; ++p) {
+      const std::string pkg = "nm/pkg" + std::to_string(p) + "/";
+      for (const char* e :
+           {"index.js", "lib/a.js", "lib/deep/b/c/d.js", "node_modules/dep/x.js", "empty/"}) {
+        entries.push_back(pkg + e);
+      }
+    }
+    entries.push_back("nm/pkg3/lib/deep/b/c/stuck.js");
+    entries.push_back("nm/pkg0/out -> " + outside / "lib");
+    entries.push_back("nm/pkg1/lib/file -> " + outside / "keep.txt");
+    entries.push_back("nm/loose.js");
+    test::MakeTree(here.path(), entries);
+    test::FaultyFileSystem faulty;
+    faulty.FailUnlink("stuck.js", EACCES);
+    TaskPool pool(jobs - 1);
+    Handle parent;
+    ASSERT_TRUE(faulty.OpenDirectoryAt(AT_FDCWD, here.path().c_str(), &parent).ok());
+    EXPECT_EQ(RemoveFolderTree(faulty, parent.get(), here.path(), "nm", &pool).errnum(), EACCES);
+    left[jobs] = test::ListTree(here.path());
+  }
+  EXPECT_EQ(left[1],
+            (std::vector<std::string>{"nm/", "nm/pkg3/", "nm/pkg3/lib/", "nm/pkg3/lib/deep/",
+                                      "nm/pkg3/lib/deep/b/", "nm/pkg3/lib/deep/b/c/",
+                                      "nm/pkg3/lib/deep/b/c/stuck.js"}));
+  EXPECT_EQ(left[4], left[1]);
+  EXPECT_EQ(test::ListTree(outside.path()),
+            (std::vector<std::string>{"keep.txt", "lib/", "lib/inside.js"}));
 }
 
 // The front end reads the progress and asks for a stop from its own thread.

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Tamsor developers
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <string>
 #include <vector>
@@ -66,7 +67,7 @@ class FaultyFileSystem : public FileSystemWrapper {
   Status RenameAt(int olddirfd, const char* oldname, int newdirfd, const char* newname,
                   unsigned flags) override;
 
-  int openCalls = 0;
+  std::atomic<int> openCalls = 0;  // also counted when calls come from several threads
 
  private:
   struct Fault {

@@ -64,8 +64,8 @@ class WinRun : public ::testing::Test {
     FileSystem& f = test::SystemFileSystem();
     Handle parent;
     ASSERT_TRUE(f.OpenDirectoryAt(AT_FDCWD, Utf8(dir.parent_path()).c_str(), &parent).ok());
-    const Status s =
-        RemoveFolderTree(f, parent.get(), Utf8(dir.parent_path()), Utf8(dir.filename()).c_str());
+    const Status s = RemoveFolderTree(f, parent.get(), Utf8(dir.parent_path()),
+                                      Utf8(dir.filename()).c_str(), nullptr);
     ASSERT_TRUE(s.ok() || s.errnum() == ENOENT) << s.message();
   }
 

@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Tamsor developers
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace tamsor {
+
+// A few threads that run tasks, for work that waits on the disk more than it computes
+// (removing many entries: each unlink waits for the file system). Tasks are grouped; a thread
+// that waits for its group runs the group's queued tasks meanwhile, so groups may wait inside
+// tasks, and a thread holds no more nested tasks than groups are nested.
+class TaskPool {
+ public:
+  // `threads` beside the ones that wait for groups; 0 runs every task where it is given.
+  explicit TaskPool(int threads);
+  ~TaskPool();
+  TaskPool(const TaskPool&) = delete;
+  TaskPool& operator=(const TaskPool&) = delete;
+
+  int threads() const { return static_cast<int>(m_threads.size()); }
+
+  // Tasks given together, waited for together.
+  class Group {
+   public:
+    explicit Group(TaskPool& pool) : m_pool(pool) {}
+    ~Group() { Wait(); }
+    Group(const Group&) = delete;
+    Group& operator=(const Group&) = delete;
+    void Run(std::function<void()> task);
+    // Returns once every task of the group has run.
+    void Wait();
+
+   private:
+    TaskPool& m_pool;
+    std::size_t m_pending = 0;  // guarded by the pool's mutex
+  };
+
+ private:
+  struct Task {
+    std::function<void()> run;
+    std::size_t* pending;  // its group's count, guarded by m_mutex
+  };
+  void Work();
+  // Runs one queued task (of the group `pending` counts, when not null) with the lock held on
+  // entry and on return; false when there is none.
+  bool RunOne(std::unique_lock<std::mutex>& lock, const std::size_t* pending);
+
+  std::mutex m_mutex;
+  std::condition_variable m_queued;  // a task was queued, or the pool is ending
+  std::condition_variable m_done;    // a task finished
+  std::deque<Task> m_tasks;
+  bool m_ending = false;
+  std::vector<std::thread> m_threads;
+};
+
+// The most threads a run is given.
+inline constexpr int kMaxJobs = 64;
+
+// How many threads remove entries at once when nothing says otherwise: enough to keep the
+// disk's queue busy while each waits, a few more than the cores.
+int DefaultJobs();
+
+}  // namespace tamsor
