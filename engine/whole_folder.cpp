@@ -177,9 +177,9 @@ Status RemoveSideBySide(FileSystem& fs, int parentFd, const std::string& parentP
       });
     }
   }
-  const Status removed = fs.UnlinkAt(parentFd, name, AT_REMOVEDIR);
+  Status removed = fs.UnlinkAt(parentFd, name, AT_REMOVEDIR);
   if (removed.ok()) return removed;
-  const Status first = failure.Get();
+  Status first = failure.Get();
   return first.ok() ? removed : first;
 }
 

@@ -79,7 +79,8 @@ Status PosixFileSystem::Duplicate(int fd, Handle* copy) {
 }
 
 std::unique_ptr<DirStream> PosixFileSystem::OpenDirStream(Handle dir) {
-  auto stream = std::make_unique<DirStream>();
+  // Default-initialised: the buffer is not cleared for every directory opened.
+  std::unique_ptr<DirStream> stream(new DirStream);
   stream->dir = std::move(dir);
   return stream;
 }

@@ -462,7 +462,7 @@ class NtFileSystem final : public FileSystem {
   }
   Status Duplicate(int fd, Handle* copy) override { return Opened(*this, DuplicateFd(fd), copy); }
   std::unique_ptr<DirStream> OpenDirStream(Handle dir) override {
-    auto stream = std::make_unique<DirStream>();
+    std::unique_ptr<DirStream> stream(new DirStream);  // its buffer left uncleared
     stream->dir = std::move(dir);
     return stream;
   }

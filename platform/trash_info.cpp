@@ -126,7 +126,7 @@ Status ReadSmallFile(FileSystem& fs, int dirfd, const char* name, std::size_t li
   char buf[4096];
   while (text->size() < limit) {
     std::size_t got = 0;
-    const Status s = fs.Read(file.get(), buf, sizeof buf, &got);
+    Status s = fs.Read(file.get(), buf, sizeof buf, &got);
     if (!s.ok()) {
       if (s.errnum() == EINTR) continue;
       return s;

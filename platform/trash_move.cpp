@@ -41,7 +41,7 @@ Status WriteAll(FileSystem& fs, int fd, const std::string& data) {
   std::size_t done = 0;
   while (done < data.size()) {
     std::size_t written = 0;
-    const Status s = fs.Write(fd, data.data() + done, data.size() - done, &written);
+    Status s = fs.Write(fd, data.data() + done, data.size() - done, &written);
     if (!s.ok()) {
       if (s.errnum() == EINTR) continue;
       return s;
