@@ -225,7 +225,8 @@ class Cleaner : public DirWalkVisitor {
     if (const CompiledRule* keep = Kept(e, true)) return LeaveAlone(path, KeptReason(*keep));
     // A project of a listed directory that changed lately is somebody's work in progress.
     if (m_cutoffNs != 0 && m_left.size() == 1) {
-      const FolderMeasure m = MeasureFolder(m_ctx.fs, e.dirfd, e.dirPath, e.name, &m_stop);
+      const FolderMeasure m =
+          MeasureFolder(m_ctx.fs, e.dirfd, e.dirPath, e.name, &m_stop, nullptr, m_ctx.Pool());
       if (!m.status.ok() || m.newestNs > m_cutoffNs) {
         return LeaveAlone(
             path,
@@ -468,8 +469,8 @@ class Cleaner : public DirWalkVisitor {
         return m_rules.MatchKeep(inner, name, rel, isFolder) != nullptr;
       };
     }
-    const FolderMeasure m =
-        MeasureFolder(m_ctx.fs, e.dirfd, e.dirPath, e.name, &m_stop, keep ? &keep : nullptr);
+    const FolderMeasure m = MeasureFolder(m_ctx.fs, e.dirfd, e.dirPath, e.name, &m_stop,
+                                          keep ? &keep : nullptr, m_ctx.Pool());
     // A run asked to stop touches nothing more: what was not measured in full is not removed.
     if (m_stop.load(std::memory_order_relaxed)) return true;
     if (m.keepMarker) return false;

@@ -47,13 +47,15 @@ Status RunContext::Remove(int dirfd, const std::string& dirPath, const char* nam
     if (s.ok() || !moved.name.empty()) Record(moved);
     return s;
   }
-  if (how == Removal::kTree) {
-    const int jobs = request.jobs > 0 ? request.jobs : DefaultJobs();
-    if (!m_pool && jobs > 1) m_pool = std::make_unique<TaskPool>(jobs - 1);
-    return RemoveFolderTree(fs, dirfd, dirPath, name, m_pool.get());
-  }
+  if (how == Removal::kTree) return RemoveFolderTree(fs, dirfd, dirPath, name, Pool());
   // A plain unlink never removes a directory (it fails with EISDIR).
   return InRowWords(fs.UnlinkAt(dirfd, name, 0));
+}
+
+TaskPool* RunContext::Pool() {
+  const int jobs = request.jobs > 0 ? request.jobs : DefaultJobs();
+  if (!m_pool && jobs > 1) m_pool = std::make_unique<TaskPool>(jobs - 1);
+  return m_pool.get();
 }
 
 TrashCan& RunContext::Trash() {

@@ -54,6 +54,8 @@ class RunContext {
 
   // The trash of this run, set up with its history before the first entry moves.
   TrashCan& Trash();
+  // The threads that remove and measure folders that go whole; null when the run has one.
+  TaskPool* Pool();
   // Keeps what moved into the trash for undo (written in batches).
   void Record(const TrashedEntry& entry);
   // Adds an entry the preview would delete to the plan, with the text of the rule that named

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -95,22 +96,110 @@ long long FreedBytes(const FileStat& st) {
   return static_cast<long long>(st.st_blocks) * 512;
 }
 
-FolderMeasure MeasureFolder(FileSystem& fs, int parentFd, const std::string& parentPath,
-                            const char* name, const std::atomic<bool>* stop, const KeepTest* keep) {
+namespace {
+
+// Folders this near the top of a measured or removed tree are split among the pool's threads;
+// below, each thread walks its part alone.
+constexpr int kSplitDepth = 3;
+
+FolderMeasure MeasureSerially(FileSystem& fs, int parentFd, const std::string& parentPath,
+                              const char* name, const std::atomic<bool>* stop,
+                              const KeepTest* keep) {
   FolderMeasure m;
-  FileStat st{};
-  if (fs.StatAt(parentFd, name, &st).ok()) m.newestNs = Nanoseconds(st.st_mtim);
   Measurer measurer(fs, m, stop, keep);
   const Status s = WalkDirectoryAt(parentFd, parentPath, name, measurer, false, fs);
   if (!s.ok() && m.status.ok()) m.status = s;
   return m;
 }
 
-namespace {
+// Adds what a subfolder holds, itself included, to what its parent holds.
+void AddPart(FolderMeasure& m, const FolderMeasure& part) {
+  m.files += part.files;
+  m.folders += part.folders + 1;
+  m.bytes += part.bytes;
+  m.newestNs = std::max(m.newestNs, part.newestNs);
+  m.keepMarker = m.keepMarker || part.keepMarker;
+  if (m.status.ok()) m.status = part.status;
+}
 
-// Folders this near the top of a removed tree are split among the pool's threads; below, each
-// thread walks its part alone.
-constexpr int kSplitDepth = 3;
+// The folder's contents measured with its subfolders side by side; their parts are added in
+// the order the folder lists them, so the first failure named is the same every time.
+FolderMeasure MeasureSideBySide(FileSystem& fs, int parentFd, const std::string& parentPath,
+                                const char* name, const std::atomic<bool>* stop, TaskPool& pool,
+                                int depth) {
+  if (depth >= kSplitDepth) return MeasureSerially(fs, parentFd, parentPath, name, stop, nullptr);
+  FolderMeasure m;
+  Handle dir;
+  if (Status s = fs.OpenDirectoryAt(parentFd, name, &dir); !s.ok()) {
+    m.status = s;
+    return m;
+  }
+  const std::string path = JoinPath(parentPath, name);
+  std::vector<std::string> folders;
+  Status read;
+  {
+    Handle listing;
+    if (Status s = fs.Duplicate(dir.get(), &listing); !s.ok()) {
+      m.status = s;
+      return m;
+    }
+    const std::unique_ptr<DirStream> stream = fs.OpenDirStream(std::move(listing));
+    DirEntry d;
+    while ((read = fs.ReadDir(*stream, &d)).ok() && d.name) {
+      if (stop && stop->load(std::memory_order_relaxed)) {
+        read = Status::Error(EINTR);
+        break;
+      }
+      if (IsDotOrDotDot(d.name)) continue;
+      FileStat st{};
+      const bool seen = fs.StatAt(dir.get(), d.name, &st).ok();
+      // What the listing says decides, as in a walk; a look only where it cannot say.
+      const bool folder = d.type == EntryType::kDirectory ||
+                          (d.type == EntryType::kUnknown && seen && S_ISDIR(st.st_mode));
+      if (folder) {
+        if (seen) m.newestNs = std::max(m.newestNs, Nanoseconds(st.st_mtim));
+        m.newestNs = std::max(m.newestNs, Nanoseconds(st.st_mtim));
+        folders.emplace_back(d.name);
+        continue;
+      }
+      ++m.files;
+      if (std::strcmp(d.name, kKeepMarker) == 0) m.keepMarker = true;
+      if (!seen) continue;
+      m.newestNs = std::max(m.newestNs, Nanoseconds(st.st_mtim));
+      m.bytes += FreedBytes(st);
+    }
+  }
+  std::vector<FolderMeasure> parts(folders.size());
+  {
+    TaskPool::Group group(pool);
+    for (std::size_t i = 0; i < folders.size(); ++i) {
+      group.Run([&, i] {
+        parts[i] =
+            MeasureSideBySide(fs, dir.get(), path, folders[i].c_str(), stop, pool, depth + 1);
+      });
+    }
+  }
+  for (const FolderMeasure& part : parts) AddPart(m, part);
+  if (m.status.ok() && !read.ok()) m.status = read;
+  return m;
+}
+
+}  // namespace
+
+FolderMeasure MeasureFolder(FileSystem& fs, int parentFd, const std::string& parentPath,
+                            const char* name, const std::atomic<bool>* stop, const KeepTest* keep,
+                            TaskPool* pool) {
+  FileStat st{};
+  const long long own = fs.StatAt(parentFd, name, &st).ok() ? Nanoseconds(st.st_mtim) : LLONG_MIN;
+  // A keep test belongs to the walk that asks: it is only ever called from one thread.
+  FolderMeasure m = pool && pool->threads() > 0 && !keep
+                        ? MeasureSideBySide(fs, parentFd, parentPath, name, stop, *pool, 0)
+                        : MeasureSerially(fs, parentFd, parentPath, name, stop, keep);
+  m.newestNs = std::max(m.newestNs, own);
+  return m;
+}
+
+namespace {
 
 Status RemoveSerially(FileSystem& fs, int parentFd, const std::string& parentPath,
                       const char* name) {

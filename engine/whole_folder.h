@@ -41,9 +41,11 @@ struct FolderMeasure {
 };
 // Whether an entry inside a measured folder is to stay (an exclusion, a keep rule).
 using KeepTest = std::function<bool(const WalkEntry& entry, bool isFolder)>;
+// With a pool (not null) and no keep test, the folders near its top are measured side by side;
+// the measure is the same.
 FolderMeasure MeasureFolder(FileSystem& fs, int parentFd, const std::string& parentPath,
-                            const char* name, const std::atomic<bool>* stop = nullptr,
-                            const KeepTest* keep = nullptr);
+                            const char* name, const std::atomic<bool>* stop, const KeepTest* keep,
+                            TaskPool* pool);
 
 // Deletes the folder `name` of the open directory `parentFd` with all it holds, permanently,
 // deepest first, every entry reached through handles; a link is removed as a link. Ok when the

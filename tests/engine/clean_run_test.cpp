@@ -472,11 +472,26 @@ TEST_F(CleanRunTest, folderRemovedWholeOnManyThreadsLosesWhatOneThreadLoses) {
     entries.push_back("nm/pkg1/lib/file -> " + outside / "keep.txt");
     entries.push_back("nm/loose.js");
     test::MakeTree(here.path(), entries);
+    test::MakeTree(here.path(), {"nm/pkg5/lib/.tamsorkeep"});
     test::FaultyFileSystem faulty;
     faulty.FailUnlink("stuck.js", EACCES);
     TaskPool pool(jobs - 1);
     Handle parent;
     ASSERT_TRUE(faulty.OpenDirectoryAt(AT_FDCWD, here.path().c_str(), &parent).ok());
+    // Measured alone and side by side, the folder holds the same.
+    const FolderMeasure one =
+        MeasureFolder(faulty, parent.get(), here.path(), "nm", nullptr, nullptr, nullptr);
+    const FolderMeasure many =
+        MeasureFolder(faulty, parent.get(), here.path(), "nm", nullptr, nullptr, &pool);
+    EXPECT_EQ(one.files, 12 * 4 + 5);
+    EXPECT_EQ(one.folders, 12 * 8);
+    EXPECT_TRUE(one.keepMarker);
+    EXPECT_EQ(many.files, one.files);
+    EXPECT_EQ(many.folders, one.folders);
+    EXPECT_EQ(many.bytes, one.bytes);
+    EXPECT_EQ(many.newestNs, one.newestNs);
+    EXPECT_TRUE(many.keepMarker);
+    EXPECT_TRUE(many.status.ok() && one.status.ok());
     EXPECT_EQ(RemoveFolderTree(faulty, parent.get(), here.path(), "nm", &pool).errnum(), EACCES);
     left[jobs] = test::ListTree(here.path());
   }
