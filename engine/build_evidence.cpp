@@ -153,22 +153,17 @@ bool Entries(FileSystem& fs, int dirfd, const std::vector<std::u16string>& globs
     *answer = false;
     return true;
   }
-  Handle here;
-  if (!fs.OpenDirectoryAt(dirfd, ".", &here).ok()) return false;
-  const std::unique_ptr<DirStream> dir = fs.OpenDirStream(std::move(here));
   bool found = false, all = true;
   std::u16string name;
-  DirEntry d;
-  Status read;
-  while ((read = fs.ReadDir(*dir, &d)).ok() && d.name) {
-    if (IsDotOrDotDot(d.name) || std::strcmp(d.name, except) == 0) continue;
+  const Status read = ForEachEntry(fs, dirfd, [&](const DirEntry& d) {
+    if (std::strcmp(d.name, except) == 0) return true;
     Utf8ToUtf16(d.name, name);
     const bool named = std::any_of(globs.begin(), globs.end(),
                                    [&name](const std::u16string& g) { return GlobMatch(g, name); });
     found = found || named;
     all = all && named;
-    if (every ? !all : found) break;
-  }
+    return every ? all : !found;
+  });
   *answer = every ? all : found;
   return read.ok();
 }
@@ -279,19 +274,14 @@ std::string ProjectEvidence(FileSystem& fs, int parentFd, const char* name) {
   if (Status opened = fs.OpenDirectoryAt(parentFd, name, &folder); !opened.ok()) {
     return "cannot be read (" + ErrorText(opened.errnum()) + ")";
   }
-  Handle inside;
-  fs.Duplicate(folder.get(), &inside);
-  const std::unique_ptr<DirStream> dir = fs.OpenDirStream(std::move(folder));
   std::string evidence;
   std::u16string entry;
-  DirEntry d;
-  Status read;
-  while ((read = fs.ReadDir(*dir, &d)).ok() && d.name) {
+  const Status read = ForEachEntry(fs, folder.get(), [&](const DirEntry& d) {
     const std::string_view n = d.name;
     if (IsVersionControlFolder(d.name)) {
       evidence = std::string(n) + " (version control)";
     } else if (std::find(std::begin(kMakefiles), std::end(kMakefiles), n) != std::end(kMakefiles)) {
-      if (!inside || !WrittenByGenerator(fs, inside.get(), d.name)) evidence = n;
+      if (!WrittenByGenerator(fs, folder.get(), d.name)) evidence = n;
     } else {
       Utf8ToUtf16(d.name, entry);
       for (const std::u16string_view marker : kProjectFiles) {
@@ -301,8 +291,8 @@ std::string ProjectEvidence(FileSystem& fs, int parentFd, const char* name) {
         }
       }
     }
-    if (!evidence.empty()) break;
-  }
+    return evidence.empty();
+  });
   if (evidence.empty() && !read.ok()) {
     evidence = "cannot be read (" + ErrorText(read.errnum()) + ")";
   }

@@ -136,39 +136,27 @@ FolderMeasure MeasureSideBySide(FileSystem& fs, int parentFd, const std::string&
   }
   const std::string path = JoinPath(parentPath, name);
   std::vector<std::string> folders;
-  Status read;
-  {
-    Handle listing;
-    if (Status s = fs.Duplicate(dir.get(), &listing); !s.ok()) {
-      m.status = s;
-      return m;
+  bool stopped = false;
+  Status read = ForEachEntry(fs, dir.get(), [&](const DirEntry& d) {
+    if (stop && stop->load(std::memory_order_relaxed)) {
+      stopped = true;
+      return false;
     }
-    const std::unique_ptr<DirStream> stream = fs.OpenDirStream(std::move(listing));
-    DirEntry d;
-    while ((read = fs.ReadDir(*stream, &d)).ok() && d.name) {
-      if (stop && stop->load(std::memory_order_relaxed)) {
-        read = Status::Error(EINTR);
-        break;
-      }
-      if (IsDotOrDotDot(d.name)) continue;
-      FileStat st{};
-      const bool seen = fs.StatAt(dir.get(), d.name, &st).ok();
-      // What the listing says decides, as in a walk; a look only where it cannot say.
-      const bool folder = d.type == EntryType::kDirectory ||
-                          (d.type == EntryType::kUnknown && seen && S_ISDIR(st.st_mode));
-      if (folder) {
-        if (seen) m.newestNs = std::max(m.newestNs, Nanoseconds(st.st_mtim));
-        m.newestNs = std::max(m.newestNs, Nanoseconds(st.st_mtim));
-        folders.emplace_back(d.name);
-        continue;
-      }
-      ++m.files;
-      if (std::strcmp(d.name, kKeepMarker) == 0) m.keepMarker = true;
-      if (!seen) continue;
-      m.newestNs = std::max(m.newestNs, Nanoseconds(st.st_mtim));
-      m.bytes += FreedBytes(st);
+    FileStat st{};
+    const bool seen = fs.StatAt(dir.get(), d.name, &st).ok();
+    if (seen) m.newestNs = std::max(m.newestNs, Nanoseconds(st.st_mtim));
+    // What the listing says decides, as in a walk; a look only where it cannot say.
+    if (d.type == EntryType::kDirectory ||
+        (d.type == EntryType::kUnknown && seen && S_ISDIR(st.st_mode))) {
+      folders.emplace_back(d.name);
+      return true;
     }
-  }
+    ++m.files;
+    if (std::strcmp(d.name, kKeepMarker) == 0) m.keepMarker = true;
+    if (seen) m.bytes += FreedBytes(st);
+    return true;
+  });
+  if (stopped) read = Status::Error(EINTR);
   std::vector<FolderMeasure> parts(folders.size());
   {
     TaskPool::Group group(pool);
@@ -237,27 +225,19 @@ Status RemoveSideBySide(FileSystem& fs, int parentFd, const std::string& parentP
   // The entries first, then the folders among them removed in parallel.
   std::vector<std::string> folders;
   FirstFailure failure;
-  {
-    Handle listing;
-    if (Status s = fs.Duplicate(dir.get(), &listing); !s.ok()) return s;
-    const std::unique_ptr<DirStream> stream = fs.OpenDirStream(std::move(listing));
-    DirEntry d;
-    Status read;
-    while ((read = fs.ReadDir(*stream, &d)).ok() && d.name) {
-      if (IsDotOrDotDot(d.name)) continue;
-      bool folder = d.type == EntryType::kDirectory;
-      if (d.type == EntryType::kUnknown) {
-        FileStat st{};
-        folder = fs.StatAt(dir.get(), d.name, &st).ok() && S_ISDIR(st.st_mode);
-      }
-      if (folder) {
-        folders.emplace_back(d.name);
-      } else {
-        failure.Add(fs.UnlinkAt(dir.get(), d.name, 0));
-      }
+  failure.Add(ForEachEntry(fs, dir.get(), [&](const DirEntry& d) {
+    bool folder = d.type == EntryType::kDirectory;
+    if (d.type == EntryType::kUnknown) {
+      FileStat st{};
+      folder = fs.StatAt(dir.get(), d.name, &st).ok() && S_ISDIR(st.st_mode);
     }
-    failure.Add(read);
-  }
+    if (folder) {
+      folders.emplace_back(d.name);
+    } else {
+      failure.Add(fs.UnlinkAt(dir.get(), d.name, 0));
+    }
+    return true;
+  }));
   {
     TaskPool::Group group(pool);
     for (const std::string& folder : folders) {

@@ -7,6 +7,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -195,6 +196,12 @@ class FileSystemWrapper : public FileSystem {
   }
   FileSystem& m_target;
 };
+
+// Calls `each` with every entry of the open directory `dirfd` but "." and "..", in the order the
+// file system lists them, until it returns false; the failure of reading, if any. The entries
+// are read through a handle of their own (dirfd opened again): the caller may go on reading
+// dirfd or work in it meanwhile.
+Status ForEachEntry(FileSystem& fs, int dirfd, const std::function<bool(const DirEntry&)>& each);
 
 // The real file system of this machine: POSIX calls here, NT handles on Windows.
 std::unique_ptr<FileSystem> MakeSystemFileSystem();

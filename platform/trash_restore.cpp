@@ -17,17 +17,13 @@ constexpr std::size_t kInfoLimit = 1 << 20;  // no info file is larger
 // Calls `each` with the name of every info file of `info` (an open info/ folder).
 Status ForEachInfoFile(FileSystem& fs, const Handle& info,
                        const std::function<void(const char* file, std::string_view name)>& each) {
-  Handle listing;
-  if (Status s = fs.Duplicate(info.get(), &listing); !s.ok()) return s;
-  const std::unique_ptr<DirStream> dir = fs.OpenDirStream(std::move(listing));
-  DirEntry d;
-  Status read;
-  while ((read = fs.ReadDir(*dir, &d)).ok() && d.name) {
+  return ForEachEntry(fs, info.get(), [&](const DirEntry& d) {
     const std::string_view file = d.name;
-    if (!file.ends_with(kInfoSuffix) || file.size() == kInfoSuffix.size()) continue;
-    each(d.name, file.substr(0, file.size() - kInfoSuffix.size()));
-  }
-  return read;
+    if (file.ends_with(kInfoSuffix) && file.size() > kInfoSuffix.size()) {
+      each(d.name, file.substr(0, file.size() - kInfoSuffix.size()));
+    }
+    return true;
+  });
 }
 
 // files/ and info/ of the trash folder at `trashDir`.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -218,6 +219,33 @@ TEST(DirWalk, stopRequestEndsTheWalk) {
   } rec(dir.path());
   WalkDirectory(dir.path(), rec, true, test::SystemFileSystem());
   EXPECT_EQ(rec.events.size(), 2u);
+}
+
+// Listing a folder while it is being read (a guard looks beside an entry the walk is at)
+// leaves the reader's place alone, in a folder too large to be read in one call.
+TEST(DirWalk, listingAFolderBeingReadMovesNoReader) {
+  test::TempDir dir;
+  std::vector<std::string> names;
+  for (int i = 0; i < 3000; ++i) names.push_back("entry_with_a_long_name_" + std::to_string(i));
+  test::MakeTree(dir.path(), names);
+  FileSystem& real = test::SystemFileSystem();
+  Handle folder;
+  ASSERT_TRUE(real.OpenDirectoryAt(AT_FDCWD, dir.path().c_str(), &folder).ok());
+  const int fd = folder.get();
+  const std::unique_ptr<DirStream> stream = real.OpenDirStream(std::move(folder));
+  std::vector<std::string> read;
+  DirEntry d;
+  while (real.ReadDir(*stream, &d).ok() && d.name) {
+    if (IsDotOrDotDot(d.name)) continue;
+    read.emplace_back(d.name);
+    if (read.size() % 500 != 1) continue;
+    int listed = 0;
+    ASSERT_TRUE(ForEachEntry(real, fd, [&](const DirEntry&) { return ++listed, true; }).ok());
+    EXPECT_EQ(listed, 3000);
+  }
+  std::sort(read.begin(), read.end());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(read, names);
 }
 
 }  // namespace
