@@ -45,7 +45,8 @@ case "$out" in
   *) echo "history does not list the trash run"; printf '%s\n' "$out"; status=1 ;;
 esac
 out=$(XDG_DATA_HOME="$work/data" "$wine" "$exe" undo 2>&1)
+rc=$?
 if [ ! -f "$work/项目 tree/App/Debug/a.obj" ]; then
-  echo "undo did not put the file back"; printf '%s\n' "$out"; status=1
+  echo "undo did not put the file back (exit status $rc)"; printf '%s\n' "$out"; status=1
 fi
 exit $status
