@@ -3,22 +3,49 @@
 #include "report/run_text.h"
 
 #include "platform/text.h"
+#include "report/language.h"
 
 namespace tamsor {
 
+namespace {
+
+bool English() {
+  return CurrentLanguage() == Language::kEnglish;
+}
+
+std::u16string Number(long long v) {
+  return AsciiToUtf16(std::to_string(v));
+}
+
+}  // namespace
+
 std::u16string_view KindText(RowKind kind) {
+  if (English()) return kind == kLogFolder ? u"folder" : u"file";
   return kind == kLogFolder ? u"文件夹" : u"文件";
 }
 
 std::u16string RowKindText(RowKind kind, long long contained) {
   std::u16string text(KindText(kind));
   if (kind == kLogFolder && contained >= 0) {
-    text += u"（整个，含 " + AsciiToUtf16(std::to_string(contained)) + u" 个文件）";
+    text += English() ? u" (whole, " + Number(contained) + (contained == 1 ? u" file)" : u" files)")
+                      : u"（整个，含 " + Number(contained) + u" 个文件）";
   }
   return text;
 }
 
 std::u16string_view OutcomeText(Outcome outcome) {
+  if (English()) {
+    switch (outcome) {
+      case kOutcomeSucceeded:
+        return u"deleted";
+      case kOutcomePreview:
+        return u"preview";
+      case kOutcomeSkipped:
+        return u"skipped";
+      default:
+        return u"failed";
+    }
+  }
   switch (outcome) {
     case kOutcomeSucceeded:
       return u"成功";
@@ -32,7 +59,14 @@ std::u16string_view OutcomeText(Outcome outcome) {
 }
 
 std::u16string FormatSummary(const CleanStats& s) {
-  auto n = [](long long v) { return AsciiToUtf16(std::to_string(v)); };
+  auto n = Number;
+  if (English()) {
+    std::u16string text = u"Files and folders: " + n(s.total) + u" (folders: " + n(s.folders) +
+                          u", files: " + n(s.files) + u"); succeeded: " + n(s.succeeded) +
+                          u", failed: " + n(s.failed);
+    if (s.skipped > 0) text += u", skipped: " + n(s.skipped);
+    return text + u".";
+  }
   std::u16string text = u"共删除文件和目录：" + n(s.total) + u" 个， 文件夹：" + n(s.folders) +
                         u" 个、文件：" + n(s.files) + u" 个；成功：" + n(s.succeeded) +
                         u" 个、失败：" + n(s.failed) + u" 个；";
@@ -42,7 +76,11 @@ std::u16string FormatSummary(const CleanStats& s) {
 }
 
 std::u16string FormatUndoSummary(const UndoStats& s) {
-  auto n = [](long long v) { return AsciiToUtf16(std::to_string(v)); };
+  auto n = Number;
+  if (English()) {
+    return u"Files and folders put back: " + n(s.restored) + u"; failed: " + n(s.failed) +
+           u"; no longer in the trash: " + n(s.gone) + u".";
+  }
   return u"共恢复文件和目录：" + n(s.restored) + u" 个；失败：" + n(s.failed) +
          u" 个；已不在回收站：" + n(s.gone) + u" 个；";
 }

@@ -9,7 +9,7 @@
 #include "engine/undo.h"
 
 // The program's words for what a run and an undo report, shared by the desktop program and
-// the command line.
+// the command line, in the process's language (report/language.h).
 namespace tamsor {
 
 std::u16string_view KindText(RowKind kind);  // "文件" / "文件夹"

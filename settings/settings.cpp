@@ -158,6 +158,14 @@ std::string SettingsStorePath() {
   return RegistryPath();
 }
 
+std::u16string StoredLanguage() {
+#ifndef _WIN32
+  std::error_code ec;
+  if (!std::filesystem::exists(SettingsStorePath(), ec)) return {};
+#endif
+  return ReadString(kLanguage).value_or(std::u16string());
+}
+
 const std::vector<KnownSetting>& KnownSettings() {
   using Kind = KnownSetting::Kind;
   static const std::vector<KnownSetting> known = {
@@ -169,6 +177,7 @@ const std::vector<KnownSetting>& KnownSettings() {
       {kWindowPos, Kind::kString, u""},       {kWindowSize, Kind::kString, u""},
       {kOlderThanDays, Kind::kDword, u"0"},   {kScopeRules, Kind::kDword, u"1"},
       {kIncludeTracked, Kind::kDword, u"0"},  {kJobs, Kind::kDword, u"0"},
+      {kLanguage, Kind::kString, u""},
   };
   return known;
 }

@@ -37,6 +37,8 @@ inline constexpr std::u16string_view kScopeRules = u"ScopeRules";
 inline constexpr std::u16string_view kIncludeTracked = u"IncludeTracked";
 // How many threads remove at once; 0 or none: as many as suit the machine.
 inline constexpr std::u16string_view kJobs = u"Jobs";
+// The programs' language: "zh" or "en"; empty or none: the locale's.
+inline constexpr std::u16string_view kLanguage = u"Language";
 
 // The stored "CurrentTreeFile" that means the built-in scheme (as does an empty one).
 inline constexpr std::u16string_view kBuiltinSchemeMarker = u"默认目录树结构 ...";
@@ -64,6 +66,8 @@ Status WriteList(std::u16string_view name, const std::vector<std::u16string>& va
 
 // Where the settings are stored, for messages.
 std::string SettingsStorePath();
+// The stored language choice, read without making a store where there is none ("" for none).
+std::u16string StoredLanguage();
 
 // Ok when the store can be opened and read (a missing one is made, empty); else why, naming
 // the file. Every read of a store that fails this gives nothing, as for an absent value.

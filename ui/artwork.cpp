@@ -43,7 +43,7 @@ void PaintMark(QPainter& p, const QRectF& r) {
 
 QIcon AppIcon() {
   QIcon icon;
-  for (const int size : {16, 32, 48, 64, 128}) {
+  for (const int size : {16, 32, 48, 64, 128, 256}) {
     QPixmap pm(size, size);
     pm.fill(Qt::transparent);
     QPainter p(&pm);

@@ -5,6 +5,8 @@
 #include <CLI/CLI.hpp>
 
 #include "app/cli/commands.h"
+#include "report/language.h"
+#include "settings/settings.h"
 
 namespace tamsor {
 
@@ -13,6 +15,7 @@ int RunCli(FileSystem& fs, int argc, const char* const* argv, std::ostream& out,
   CLI::App app{"Tamsor: removes build intermediates from project folders.", "tamsor-cli"};
   app.require_subcommand(1);
   app.set_version_flag("--version", std::string("tamsor-cli ") + TAMSOR_VERSION);
+  SetLanguage(ChooseLanguage(StoredLanguage()));
   CommandContext ctx{fs, out, err, kExitOk};
   AddSchemeCommands(app, ctx);
   AddSettingsCommands(app, ctx);

@@ -13,6 +13,7 @@
 #include "app/cli/commands.h"
 #include "app/cli/printable.h"
 #include "platform/text.h"
+#include "report/language.h"
 #include "settings/settings.h"
 
 namespace tamsor {
@@ -128,6 +129,12 @@ void Set(CommandContext& ctx, const std::string& name, const std::string& value)
   if (k->kind == Kind::kString && Utf8ToUtf16(value).size() > kMaxSettingChars) {
     ctx.err << "tamsor-cli: " << name << " takes at most " << kMaxSettingChars
             << " characters (UTF-16 code units)\n";
+    ctx.exitCode = kExitUsage;
+    return;
+  }
+  if (k->name == kLanguage && !value.empty() && !ParseLanguage(Utf8ToUtf16(value))) {
+    ctx.err << "tamsor-cli: " << name << " is zh, en, or empty for the locale's, not '" << value
+            << "'\n";
     ctx.exitCode = kExitUsage;
     return;
   }

@@ -44,6 +44,54 @@ class CliClean : public ::testing::Test {
   std::string p;
 };
 
+// The locale chooses the words, the stored Language overrides it; the JSON is the same in
+// every language.
+TEST_F(CliClean, speaksTheChosenLanguageAndTheJsonNever) {
+  struct Case {
+    const char* lang;
+    const char* languageVar;
+    const char* stored;
+    bool english;
+  };
+  const std::vector<Case> cases = {
+      {"en_US.UTF-8", nullptr, nullptr, true}, {"zh_CN.UTF-8", nullptr, nullptr, false},
+      {"C", "zh_CN", nullptr, true},           {"de_DE.UTF-8", "zh_TW:en", nullptr, false},
+      {"zh_CN.UTF-8", nullptr, "en", true},    {"en_US.UTF-8", nullptr, "zh", false},
+      {"zh_CN.UTF-8", nullptr, "", false},     {"", nullptr, nullptr, true},
+  };
+  std::string json;
+  for (const Case& c : cases) {
+    const std::string label = std::string(c.lang) + " " + (c.languageVar ? c.languageVar : "-") +
+                              " " + (c.stored ? c.stored : "-");
+    ::setenv("LANG", c.lang, 1);
+    if (c.languageVar) ::setenv("LANGUAGE", c.languageVar, 1);
+    if (c.stored) {
+      ASSERT_EQ(Cli({"settings", "set", "Language", c.stored}).status, kExitOk);
+    }
+    const test::CliResult r = Cli({"clean", "--dry-run", p});
+    const test::CliResult j = Cli({"clean", "--dry-run", "--json", p});
+    ::setenv("LANG", "zh_CN.UTF-8", 1);
+    ::unsetenv("LANGUAGE");
+    ASSERT_TRUE(WriteString(kLanguage, u"").ok());
+    ASSERT_EQ(r.status, kExitOk) << label << r.err;
+    const std::vector<std::string> lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 5u) << label;
+    if (c.english) {
+      EXPECT_EQ(lines[2], p + "/Debug/\tfolder\tpreview") << label;
+      EXPECT_EQ(lines[4], "Files and folders: 3 (folders: 1, files: 2); succeeded: 3, failed: 0.")
+          << label;
+    } else {
+      EXPECT_EQ(lines[2], p + "/Debug/\t文件夹\t预览") << label;
+      EXPECT_EQ(lines[4].rfind("共删除文件和目录：3 个", 0), 0u) << label << lines[4];
+    }
+    if (json.empty()) json = j.out;
+    EXPECT_EQ(j.out, json) << label;
+  }
+  EXPECT_EQ(Cli({"settings", "set", "Language", "fr"}).status, kExitUsage);
+  EXPECT_EQ(test::ListTree(dir.path()),
+            (std::vector<std::string>{"P/", "P/Debug/", "P/Debug/x.obj", "P/a.obj", "P/b.cpp"}));
+}
+
 TEST_F(CliClean, printsTheLogRowsAndTheSummary) {
   const test::CliResult r = Cli({"clean", "--permanent", p});
   ASSERT_EQ(r.status, kExitOk) << r.err;

@@ -72,7 +72,8 @@ TEST_F(CliSettings, setGetAndShowInEnumerationOrder) {
             "OlderThanDays\tdword\t0\tdefault\n"
             "ScopeRules\tdword\t1\tdefault\n"
             "IncludeTracked\tdword\t0\tdefault\n"
-            "Jobs\tdword\t0\tdefault\n");
+            "Jobs\tdword\t0\tdefault\n"
+            "Language\tstring\t\tdefault\n");
   EXPECT_EQ(Cli({"settings", "set-list", "LastPathList"}).status, kExitOk);
   EXPECT_EQ(Cli({"settings", "get-list", "LastPathList"}).out, "");
 }

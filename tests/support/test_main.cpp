@@ -14,5 +14,8 @@ int main(int argc, char** argv) {
   ::setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
   ::setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
   ::setenv("XDG_CACHE_HOME", (home / "cache").c_str(), 1);
+  // Texts are checked as written, in Chinese; tests of the language choice set their own.
+  for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"}) ::unsetenv(name);
+  ::setenv("LANG", "zh_CN.UTF-8", 1);
   return RUN_ALL_TESTS();
 }
