@@ -9,7 +9,7 @@ TAMSOR_PACKAGES=(
   g++ clang-14 cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev libsqlite3-dev libgit2-dev
-  qt6-base-dev qt6-translations-l10n fonts-wqy-microhei
+  qt6-base-dev qt6-translations-l10n qt6-tools-dev qt6-l10n-tools fonts-wqy-microhei
   # The tests check that other trash programs list and restore what we trash.
   trash-cli libglib2.0-bin gvfs dbus
 )

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Tamsor developers
 #include "ui/artwork.h"
 
+#include <QCoreApplication>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -80,7 +81,7 @@ QPixmap BannerPixmap() {
   p.setFont(sub);
   p.setPen(QColor(0xdd, 0xec, 0xf7));
   p.drawText(QRectF(162, 84, 500, 40), Qt::AlignLeft | Qt::AlignVCenter,
-             QStringLiteral("清理工程目录中的编译中间文件"));
+             QCoreApplication::translate("Tamsor", "清理工程目录中的编译中间文件"));
   return pm;
 }
 

@@ -3,6 +3,7 @@
 #include "ui/config_dlg.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -25,7 +26,7 @@ namespace tamsor {
 
 namespace {
 
-const QString kXmlFilter = QStringLiteral("XML 文件 (*.xml);;所有文件 (*)");
+const QString kXmlFilter = QCoreApplication::translate("Tamsor", "XML 文件 (*.xml);;所有文件 (*)");
 
 QString FromU16(const std::u16string& s) {
   return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size()));
@@ -44,7 +45,7 @@ std::string BuiltinName(const QString& entry) {
 ConfigDlg::ConfigDlg(Prompts& prompts, FileSystem& fs, QWidget* parent)
     : QDialog(parent), m_prompts(prompts), m_fs(fs) {
   setObjectName(QStringLiteral("CConfigDlg"));
-  setWindowTitle(QStringLiteral("清理设置选项"));
+  setWindowTitle(tr("清理设置选项"));
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint);
   BuildControls();
@@ -61,41 +62,32 @@ void ConfigDlg::BuildControls() {
   auto check = [this](const char* name, const QString& text, const QRect& r) {
     return MakeCheckBox(this, name, text, r);
   };
-  auto* group = new QGroupBox(QStringLiteral("其他选项"), this);
+  auto* group = new QGroupBox(tr("其他选项"), this);
   group->setGeometry(du.Rect(201, 143, 145, 33));
 
   m_view = new SchemeTreeView(m_tree, m_prompts, this);
   m_view->setGeometry(du.Rect(7, 21, 177, 188));
   m_view->SetImages({FolderIcon(false), FolderIcon(true), FileTypeIcon()});
-  QPushButton* restore =
-      button("btnRestoreDefault", QStringLiteral("恢复默认"), du.Rect(201, 74, 61, 14));
-  QPushButton* deleteAll =
-      button("btnDeleteAll", QStringLiteral("删除全部"), du.Rect(271, 74, 61, 14));
+  QPushButton* restore = button("btnRestoreDefault", tr("恢复默认"), du.Rect(201, 74, 61, 14));
+  QPushButton* deleteAll = button("btnDeleteAll", tr("删除全部"), du.Rect(271, 74, 61, 14));
   m_chooser = new SchemeChooser(m_prompts, this);
   m_chooser->setGeometry(du.Rect(7, 7, 300, 12).adjusted(0, 0, 0, du.Y(2)));
-  QPushButton* save = button("btnSaveList", QStringLiteral("保存列表"), du.Rect(201, 34, 61, 14));
-  QPushButton* load = button("btnLoadList", QStringLiteral("加载列表"), du.Rect(271, 34, 61, 14));
-  QPushButton* ok = button("btnOK", QStringLiteral("应用设置"), du.Rect(245, 193, 57, 16));
+  QPushButton* save = button("btnSaveList", tr("保存列表"), du.Rect(201, 34, 61, 14));
+  QPushButton* load = button("btnLoadList", tr("加载列表"), du.Rect(271, 34, 61, 14));
+  QPushButton* ok = button("btnOK", tr("应用设置"), du.Rect(245, 193, 57, 16));
   ok->setDefault(true);  // Enter means OK unless the focused control takes the key itself
-  QPushButton* cancel = button("btnCancel", QStringLiteral("取消"), du.Rect(309, 193, 53, 16));
+  QPushButton* cancel = button("btnCancel", tr("取消"), du.Rect(309, 193, 53, 16));
   QPushButton* start =
-      button("btnStartScheme", QStringLiteral("启动时默认加载当前方案"), du.Rect(201, 54, 130, 14));
-  m_checkRecycle =
-      check("checkRecycle", QStringLiteral("删除文件到回收站"), du.Rect(203, 96, 77, 8));
-  m_checkEndClose =
-      check("checkEndClose", QStringLiteral("清理完成自动关闭程序"), du.Rect(203, 109, 98, 8));
-  m_checkPreview = check("checkPreview", QStringLiteral("删除前先预览"), du.Rect(283, 96, 70, 8));
-  m_checkScoped =
-      check("checkScoped", QStringLiteral("规则只在所属文件夹内生效"), du.Rect(203, 133, 140, 8));
-  m_btnApply = button("btnApply", QStringLiteral("应用"), du.Rect(310, 6, 52, 14));
-  m_checkMiniTray =
-      check("checkMiniTray", QStringLiteral("最小化任务栏托盘"), du.Rect(203, 122, 79, 8));
-  QPushButton* about =
-      button("btnDescription", QStringLiteral("程序说明"), du.Rect(213, 155, 59, 15));
-  QPushButton* duty =
-      button("btnDisclaimer", QStringLiteral("免责声明"), du.Rect(277, 155, 59, 15));
-  QPushButton* live =
-      button("btnLivePreview", QStringLiteral("实时预览"), du.Rect(201, 193, 40, 16));
+      button("btnStartScheme", tr("启动时默认加载当前方案"), du.Rect(201, 54, 130, 14));
+  m_checkRecycle = check("checkRecycle", tr("删除文件到回收站"), du.Rect(203, 96, 77, 8));
+  m_checkEndClose = check("checkEndClose", tr("清理完成自动关闭程序"), du.Rect(203, 109, 98, 8));
+  m_checkPreview = check("checkPreview", tr("删除前先预览"), du.Rect(283, 96, 70, 8));
+  m_checkScoped = check("checkScoped", tr("规则只在所属文件夹内生效"), du.Rect(203, 133, 140, 8));
+  m_btnApply = button("btnApply", tr("应用"), du.Rect(310, 6, 52, 14));
+  m_checkMiniTray = check("checkMiniTray", tr("最小化任务栏托盘"), du.Rect(203, 122, 79, 8));
+  QPushButton* about = button("btnDescription", tr("程序说明"), du.Rect(213, 155, 59, 15));
+  QPushButton* duty = button("btnDisclaimer", tr("免责声明"), du.Rect(277, 155, 59, 15));
+  QPushButton* live = button("btnLivePreview", tr("实时预览"), du.Rect(201, 193, 40, 16));
   live->setCheckable(true);
   // Beside the tree, what the scheme being edited would delete in the listed directories.
   m_live = new LivePreviewPanel(m_fs, this);
@@ -138,7 +130,7 @@ void ConfigDlg::BuildControls() {
     }
     TextViewerDlg viewer(this);
     viewer.SetTexts(disclaimer ? DisclaimerText() : DescriptionText(),
-                    disclaimer ? QStringLiteral("免责声明") : QStringLiteral("使用说明"));
+                    disclaimer ? tr("免责声明") : tr("使用说明"));
     viewer.exec();
   };
   connect(about, &QPushButton::clicked, this, [viewText] { viewText(false); });
@@ -187,20 +179,19 @@ void ConfigDlg::InitDialog() {
   PrepareSchemeEditor(m_tree);
   // The scheme runs use, when one is stored; else the one to start with.
   const QString current = FromU16(options.currentTreeFile);
-  const QString start = current == kDefaultSchemeEntry ? QString()
-                        : current.isEmpty()            ? FromU16(options.initStartTree)
-                                                       : current;
-  setWindowTitle(QStringLiteral("清理设置选项 — 运行使用的方案：") +
-                 (current.isEmpty() || current == kDefaultSchemeEntry
-                      ? QStringLiteral("内置的默认方案")
-                      : current));
+  const QString start = current == kStoredDefaultScheme ? QString()
+                        : current.isEmpty()             ? FromU16(options.initStartTree)
+                                                        : current;
+  setWindowTitle(
+      tr("清理设置选项 — 运行使用的方案：") +
+      (current.isEmpty() || current == kStoredDefaultScheme ? tr("内置的默认方案") : current));
   const bool fileShown =
       !start.isEmpty() &&
       (IsBuiltinEntry(start) ? BuiltinSchemeByName(BuiltinName(start)).has_value()
                              : QFileInfo::exists(start));
   ShowScheme(fileShown ? start : QString());
 
-  m_chooser->addItem(kDefaultSchemeEntry);
+  m_chooser->addItem(DefaultSchemeEntry());
   for (const BuiltinScheme& b : BuiltinSchemes()) {
     if (b.name == kClassicScheme) continue;
     m_chooser->addItem(kBuiltinEntryPrefix +
@@ -210,7 +201,7 @@ void ConfigDlg::InitDialog() {
         QString::fromUtf8(b.summary.data(), static_cast<qsizetype>(b.summary.size())),
         Qt::ToolTipRole);
   }
-  m_chooser->addItem(kCustomSchemeEntry);
+  m_chooser->addItem(CustomSchemeEntry());
   const std::vector<std::u16string> trees =
       ReadList(kTreesList).value_or(std::vector<std::u16string>());
   for (const std::u16string& path : trees) m_chooser->InsertPath(FromU16(path));
@@ -236,9 +227,9 @@ void ConfigDlg::InitDialog() {
 
 void ConfigDlg::UpdateDeleteNote() {
   QStringList notes;
-  if (!m_checkRecycle->isChecked()) notes << QStringLiteral("删除后无法恢复");
-  if (!m_checkPreview->isChecked()) notes << QStringLiteral("不预览，点击即删除");
-  m_deleteNote->setText(notes.join(QStringLiteral("；")));
+  if (!m_checkRecycle->isChecked()) notes << tr("删除后无法恢复");
+  if (!m_checkPreview->isChecked()) notes << tr("不预览，点击即删除");
+  m_deleteNote->setText(notes.join(tr("；")));
   m_deleteNote->setToolTip(m_deleteNote->text());
 }
 
@@ -280,9 +271,8 @@ bool ConfigDlg::HasUnsavedEdits() const {
 
 bool ConfigDlg::KeepOrDropEdits() {
   if (!HasUnsavedEdits()) return true;
-  const int answer =
-      m_prompts.Choose(this, QStringLiteral("方案树已修改，尚未保存。是否保存修改？"),
-                       {QStringLiteral("保存"), QStringLiteral("不保存"), QStringLiteral("返回")});
+  const int answer = m_prompts.Choose(this, tr("方案树已修改，尚未保存。是否保存修改？"),
+                                      {tr("保存"), tr("不保存"), tr("返回")});
   if (answer == 1) return true;
   if (answer != 0) return false;
   if (m_tree.GetRootItem() == kNoNode) return true;  // nothing to write
@@ -291,7 +281,7 @@ bool ConfigDlg::KeepOrDropEdits() {
   if (newFile) path = m_prompts.ChooseSaveFile(this, kXmlFilter, QStringLiteral("xml"));
   if (path.isEmpty()) return false;
   if (!m_tree.SaveSchemeFile(m_tree.GetRootItem(), ToU16(path))) {
-    m_prompts.Message(this, QStringLiteral("保存方案文件失败！"), Prompts::kError, false);
+    m_prompts.Message(this, tr("保存方案文件失败！"), Prompts::kError, false);
     return false;
   }
   MarkSaved(path);
@@ -314,7 +304,7 @@ void ConfigDlg::OnOK() {
   if (m_scopeChosen) WriteDword(kScopeRules, m_checkScoped->isChecked() ? 1 : 0);
   // Runs change scheme only when one was chosen here, never by merely opening the dialog.
   if (m_chosen) {
-    WriteString(kCurrentTreeFile, ToU16(m_chooser->currentText()));
+    WriteString(kCurrentTreeFile, ToU16(ChosenScheme()));
   }
   accept();
 }
@@ -329,11 +319,16 @@ void ConfigDlg::reject() {
   QDialog::reject();
 }
 
+QString ConfigDlg::ChosenScheme() const {
+  return m_chooser->currentIndex() == 0 ? kStoredDefaultScheme : m_chooser->currentText();
+}
+
 void ConfigDlg::OnApply() {
   const QString text = m_chooser->currentText();
-  const bool shown = text == kDefaultSchemeEntry || IsBuiltinEntry(text) || QFileInfo::exists(text);
+  const bool builtin = m_chooser->currentIndex() == 0;
+  const bool shown = builtin || IsBuiltinEntry(text) || QFileInfo::exists(text);
   if (shown && !KeepOrDropEdits()) return;
-  if (text == kDefaultSchemeEntry) {
+  if (builtin) {
     ShowScheme(QString());
   } else if (IsBuiltinEntry(text) || QFileInfo::exists(text)) {
     ShowScheme(text);
@@ -355,7 +350,7 @@ void ConfigDlg::OnSaveList() {
   const QString path = m_prompts.ChooseSaveFile(this, kXmlFilter, QStringLiteral("xml"));
   if (path.isEmpty()) return;
   if (!m_tree.SaveSchemeFile(m_tree.GetRootItem(), ToU16(path))) {
-    m_prompts.Message(this, QStringLiteral("保存方案文件失败！"), Prompts::kError, false);
+    m_prompts.Message(this, tr("保存方案文件失败！"), Prompts::kError, false);
     return;
   }
   MarkSaved(path);
@@ -368,8 +363,7 @@ void ConfigDlg::OnRestoreDefault() {
 
 void ConfigDlg::OnDeleteAll() {
   if (m_tree.GetCount() > 0 &&
-      !m_prompts.Message(this, QStringLiteral("确定要删除方案树中的全部项目吗？"),
-                         Prompts::kQuestion, true)) {
+      !m_prompts.Message(this, tr("确定要删除方案树中的全部项目吗？"), Prompts::kQuestion, true)) {
     return;
   }
   m_view->Model()->BeginBulk();
@@ -378,10 +372,10 @@ void ConfigDlg::OnDeleteAll() {
 }
 
 void ConfigDlg::OnSetStartScheme() {
-  if (WriteString(kInitStartTree, ToU16(m_chooser->currentText())).ok()) {
-    m_prompts.Message(this, QStringLiteral("设定成功！"), Prompts::kInformation, false);
+  if (WriteString(kInitStartTree, ToU16(ChosenScheme())).ok()) {
+    m_prompts.Message(this, tr("设定成功！"), Prompts::kInformation, false);
   } else {
-    m_prompts.Message(this, QStringLiteral("设定失败！"), Prompts::kError, false);
+    m_prompts.Message(this, tr("设定失败！"), Prompts::kError, false);
   }
 }
 

@@ -48,6 +48,8 @@ class ConfigDlg : public QDialog {
 
   // Whether the tree differs from the scheme last loaded or saved.
   bool HasUnsavedEdits() const;
+  // The chosen entry as stored: the built-in scheme as its marker, whatever the language.
+  QString ChosenScheme() const;
 
   // The directories the live preview looks at (the main window's list).
   void SetPreviewDirectories(std::vector<std::string> dirs);

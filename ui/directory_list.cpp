@@ -119,10 +119,10 @@ void DirectoryList::AppendPath(const QString& path) {
 
 void DirectoryList::AddDirectory() {
   if (Busy()) return;
-  const QString path = m_prompts.ChooseFolder(this, QStringLiteral("请选择一文件夹..."));
+  const QString path = m_prompts.ChooseFolder(this, tr("请选择一文件夹..."));
   if (path.isEmpty()) return;
   if (IsListed(path)) {
-    m_prompts.Message(this, QStringLiteral("路径已存在！"), Prompts::kWarning, false);
+    m_prompts.Message(this, tr("路径已存在！"), Prompts::kWarning, false);
     return;
   }
   AppendPath(path);
@@ -155,10 +155,9 @@ QMenu* DirectoryList::BuildContextMenu(const QPoint& pos) {
   if (QListWidgetItem* hit = itemAt(pos)) setCurrentItem(hit);
   auto* menu = new QMenu(this);
   menu->setObjectName(QStringLiteral("menu130"));
-  QAction* add = menu->addAction(QStringLiteral("添加目录"), this, &DirectoryList::AddDirectory);
-  QAction* del =
-      menu->addAction(QStringLiteral("删除此目录"), this, &DirectoryList::DeleteSelected);
-  QAction* all = menu->addAction(QStringLiteral("删除所有目录"), this, &DirectoryList::DeleteAll);
+  QAction* add = menu->addAction(tr("添加目录"), this, &DirectoryList::AddDirectory);
+  QAction* del = menu->addAction(tr("删除此目录"), this, &DirectoryList::DeleteSelected);
+  QAction* all = menu->addAction(tr("删除所有目录"), this, &DirectoryList::DeleteAll);
   del->setEnabled(!selectedItems().isEmpty());
   all->setEnabled(count() > 0);
   if (Busy()) {

@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Tamsor developers
 #include "ui/gui_sink.h"
 
+#include <QCoreApplication>
+
 #include "platform/text.h"
 #include "report/run_text.h"
 
@@ -18,7 +20,8 @@ void GuiSink::AddLogRow(const LogRow& row) {
   LogModel::Row r{QString::fromUtf16(row.text.data(), static_cast<qsizetype>(row.text.size())),
                   row.kind, row.outcome, row.contained};
   if (!row.why.empty()) {
-    r.reason = QStringLiteral("整个删除，依据规则 ") + QString::fromStdString(row.why);
+    r.reason = QCoreApplication::translate("Tamsor", "整个删除，依据规则 ") +
+               QString::fromStdString(row.why);
   } else if (!row.error.empty()) {
     r.reason = QString::fromStdString(row.error);
   }

@@ -38,13 +38,13 @@ LivePreviewPanel::LivePreviewPanel(FileSystem& fs, QWidget* parent) : QWidget(pa
   setObjectName(QStringLiteral("livePreview"));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  auto* title = new QLabel(QStringLiteral("实时预览：当前方案将删除"), this);
+  auto* title = new QLabel(tr("实时预览：当前方案将删除"), this);
   m_summary = new QLabel(this);
   m_summary->setObjectName(QStringLiteral("livePreviewSummary"));
   m_summary->setWordWrap(true);
   m_rules = new QTreeWidget(this);
   m_rules->setObjectName(QStringLiteral("livePreviewRules"));
-  m_rules->setHeaderLabels({QStringLiteral("规则 / 路径"), QStringLiteral("数量")});
+  m_rules->setHeaderLabels({tr("规则 / 路径"), tr("数量")});
   m_rules->header()->setStretchLastSection(false);
   m_rules->header()->setSectionResizeMode(0, QHeaderView::Stretch);
   m_rules->setTextElideMode(Qt::ElideMiddle);
@@ -58,7 +58,7 @@ LivePreviewPanel::LivePreviewPanel(FileSystem& fs, QWidget* parent) : QWidget(pa
   m_poll = new QTimer(this);
   m_poll->setInterval(kPollMs);
   connect(m_poll, &QTimer::timeout, this, &LivePreviewPanel::Poll);
-  m_summary->setText(QStringLiteral("（没有要清理的目录）"));
+  m_summary->setText(tr("（没有要清理的目录）"));
 }
 
 LivePreviewPanel::~LivePreviewPanel() {
@@ -93,7 +93,7 @@ void LivePreviewPanel::Start() {
     ++m_cancelled;
   }
   if (m_dirs.empty() || m_text.empty()) {
-    m_summary->setText(QStringLiteral("（没有要清理的目录）"));
+    m_summary->setText(tr("（没有要清理的目录）"));
     m_rules->clear();
     emit updated();
     return;
@@ -110,7 +110,7 @@ void LivePreviewPanel::Start() {
     job->done.store(true);
   });
   ++m_started;
-  m_summary->setText(QStringLiteral("正在计算…"));
+  m_summary->setText(tr("正在计算…"));
   m_poll->start();
 }
 
@@ -130,7 +130,7 @@ void LivePreviewPanel::Poll() {
 }
 
 void LivePreviewPanel::Show(const CleanPlan& plan) {
-  m_summary->setText(QStringLiteral("%1 个文件、%2 个文件夹，共 %3")
+  m_summary->setText(tr("%1 个文件、%2 个文件夹，共 %3")
                          .arg(plan.totals.files)
                          .arg(plan.totals.folders)
                          .arg(QLocale().formattedDataSize(plan.totals.bytes)));

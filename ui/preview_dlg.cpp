@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Tamsor developers
 #include "ui/preview_dlg.h"
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -55,8 +56,9 @@ QTreeWidget* TotalsTable(QWidget* parent, const char* name, const QString& first
   auto* table = new QTreeWidget(parent);
   table->setObjectName(QString::fromLatin1(name));
   table->setRootIsDecorated(false);
-  table->setHeaderLabels(
-      {first, QStringLiteral("文件"), QStringLiteral("文件夹"), QStringLiteral("大小")});
+  table->setHeaderLabels({first, QCoreApplication::translate("Tamsor", "文件"),
+                          QCoreApplication::translate("Tamsor", "文件夹"),
+                          QCoreApplication::translate("Tamsor", "大小")});
   table->header()->setSectionResizeMode(0, QHeaderView::Stretch);
   for (int c = 1; c < 4; ++c)
     table->header()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
@@ -77,7 +79,7 @@ void AddTotals(QTreeWidget* table, const QString& name, const PlanTotals& t) {
 }  // namespace
 
 QString PlanTotalsText(const PlanTotals& t) {
-  return QStringLiteral("%1 个文件、%2 个文件夹，%3")
+  return QCoreApplication::translate("Tamsor", "%1 个文件、%2 个文件夹，%3")
       .arg(t.files)
       .arg(t.folders)
       .arg(Size(t.bytes));
@@ -106,7 +108,7 @@ QVariant PlanModel::data(const QModelIndex& index, int role) const {
       case kSize:
         // A folder removed whole shows what it holds.
         if (e.contained >= 0) {
-          return Size(e.bytes) + QStringLiteral("（%1 个文件）").arg(e.contained);
+          return Size(e.bytes) + tr("（%1 个文件）").arg(e.contained);
         }
         return e.kind() == kLogFolder ? QString() : Size(e.bytes);
       default:
@@ -123,11 +125,11 @@ QVariant PlanModel::headerData(int section, Qt::Orientation orientation, int rol
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
   switch (section) {
     case kPath:
-      return QStringLiteral("路径");
+      return tr("路径");
     case kSize:
-      return QStringLiteral("大小");
+      return tr("大小");
     default:
-      return QStringLiteral("规则");
+      return tr("规则");
   }
 }
 
@@ -194,7 +196,7 @@ void PlanModel::sort(int column, Qt::SortOrder order) {
 PreviewDlg::PreviewDlg(const CleanPlan& plan, FileSystem& fs, QWidget* parent)
     : QDialog(parent), m_plan(plan), m_fs(fs) {
   setObjectName(QStringLiteral("CPreviewDlg"));
-  setWindowTitle(QStringLiteral("删除前预览"));
+  setWindowTitle(tr("删除前预览"));
   auto* layout = new QVBoxLayout(this);
 
   m_where = new QLabel(WhereText(), this);
@@ -212,9 +214,9 @@ PreviewDlg::PreviewDlg(const CleanPlan& plan, FileSystem& fs, QWidget* parent)
 
   auto* split = new QSplitter(Qt::Vertical, this);
   auto* sums = new QSplitter(Qt::Horizontal, split);
-  QTreeWidget* byDir = TotalsTable(sums, "previewByDir", QStringLiteral("目录"));
+  QTreeWidget* byDir = TotalsTable(sums, "previewByDir", tr("目录"));
   for (const PlanRoot& r : plan.roots) AddTotals(byDir, Shown(r.path, kLogFile), r.totals);
-  QTreeWidget* byRule = TotalsTable(sums, "previewByRule", QStringLiteral("规则"));
+  QTreeWidget* byRule = TotalsTable(sums, "previewByRule", tr("规则"));
   for (const PlanRule& r : plan.rules)
     AddTotals(byRule, QString::fromStdU16String(r.name), r.totals);
   byDir->sortByColumn(0, Qt::AscendingOrder);
@@ -236,9 +238,9 @@ PreviewDlg::PreviewDlg(const CleanPlan& plan, FileSystem& fs, QWidget* parent)
   layout->addWidget(split, 1);
 
   auto* buttons = new QDialogButtonBox(this);
-  m_btnDelete = buttons->addButton(QStringLiteral("删除"), QDialogButtonBox::AcceptRole);
+  m_btnDelete = buttons->addButton(tr("删除"), QDialogButtonBox::AcceptRole);
   m_btnDelete->setObjectName(QStringLiteral("btnDelete"));
-  QPushButton* cancel = buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
+  QPushButton* cancel = buttons->addButton(tr("取消"), QDialogButtonBox::RejectRole);
   cancel->setObjectName(QStringLiteral("btnCancel"));
   m_btnDelete->setEnabled(!plan.entries.empty());
   // Enter deletes only what can be undone.
@@ -252,26 +254,26 @@ PreviewDlg::PreviewDlg(const CleanPlan& plan, FileSystem& fs, QWidget* parent)
 }
 
 QString PreviewDlg::WhereText() const {
-  if (m_plan.entries.empty()) return QStringLiteral("没有要删除的文件和文件夹。");
+  if (m_plan.entries.empty()) return tr("没有要删除的文件和文件夹。");
   if (m_plan.recycle == 0) {
-    return QStringLiteral("注意：以下文件和文件夹将被永久删除，不经过回收站，无法恢复！");
+    return tr("注意：以下文件和文件夹将被永久删除，不经过回收站，无法恢复！");
   }
-  QString text = QStringLiteral("以下文件和文件夹将移到回收站，之后可以用“撤销上次清理”放回原处。");
+  QString text = tr("以下文件和文件夹将移到回收站，之后可以用“撤销上次清理”放回原处。");
   // A trash other than the home one is made at the top of another file system: said first.
   for (const PlanRoot& root : m_plan.roots) {
     if (root.totals.files + root.totals.folders == 0) continue;
     const std::string other = OtherTrashFor(m_fs, root.path);
     if (other.empty()) continue;
-    text += QStringLiteral("\n%1 中的文件将移到该文件系统的回收站 %2")
+    text += tr("\n%1 中的文件将移到该文件系统的回收站 %2")
                 .arg(QString::fromStdString(root.path), QString::fromStdString(other));
   }
   return text;
 }
 
 QString PreviewDlg::TotalsText() const {
-  QString text = QStringLiteral("共 ") + PlanTotalsText(m_plan.totals);
+  QString text = tr("共 ") + PlanTotalsText(m_plan.totals);
   if (const long long n = m_plan.failed.files + m_plan.failed.folders; n > 0) {
-    text += QStringLiteral("；另有 %1 处无法清理，原因见日志").arg(n);
+    text += tr("；另有 %1 处无法清理，原因见日志").arg(n);
   }
   return text;
 }

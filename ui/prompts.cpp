@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Tamsor developers
 #include "ui/prompts.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -33,7 +34,7 @@ class QtPrompts : public Prompts {
  public:
   bool Message(QWidget* parent, const QString& text, Icon icon, bool okCancel) override {
     QMessageBox box(parent);
-    box.setWindowTitle(kPromptCaption);
+    box.setWindowTitle(PromptCaption());
     box.setText(text);
     switch (icon) {
       case kInformation:
@@ -57,13 +58,14 @@ class QtPrompts : public Prompts {
 
   bool ConfirmIrreversible(QWidget* parent, const QString& text, const QString& act) override {
     QMessageBox box(parent);
-    box.setWindowTitle(kPromptCaption);
+    box.setWindowTitle(PromptCaption());
     box.setTextFormat(Qt::RichText);
     box.setText(QStringLiteral("<p style=\"color:#c00000\">") + text.toHtmlEscaped() +
                 QStringLiteral("</p>"));
     box.setIcon(QMessageBox::Warning);
     QAbstractButton* yes = box.addButton(act, QMessageBox::DestructiveRole);
-    QPushButton* no = box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
+    QPushButton* no =
+        box.addButton(QCoreApplication::translate("Tamsor", "取消"), QMessageBox::RejectRole);
     box.setDefaultButton(no);
     box.setEscapeButton(no);
     box.exec();
@@ -72,7 +74,7 @@ class QtPrompts : public Prompts {
 
   int Choose(QWidget* parent, const QString& text, const QStringList& buttons) override {
     QMessageBox box(parent);
-    box.setWindowTitle(kPromptCaption);
+    box.setWindowTitle(PromptCaption());
     box.setText(text);
     box.setIcon(QMessageBox::Question);
     std::vector<QAbstractButton*> added;
@@ -107,7 +109,7 @@ class QtPrompts : public Prompts {
                                  const QString& initial) override {
     bool ok = false;
     const QString text =
-        QInputDialog::getText(parent, kPromptCaption, label, QLineEdit::Normal, initial, &ok);
+        QInputDialog::getText(parent, PromptCaption(), label, QLineEdit::Normal, initial, &ok);
     if (!ok) return std::nullopt;
     return text;
   }

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Tamsor developers
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -39,6 +40,8 @@ class Prompts {
 // The real Qt dialogs, for the program's windows.
 Prompts& DefaultPrompts();
 
-inline const QString kPromptCaption = QStringLiteral("提示");
+inline QString PromptCaption() {
+  return QCoreApplication::translate("Tamsor", "提示");
+}
 
 }  // namespace tamsor

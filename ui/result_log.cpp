@@ -55,8 +55,7 @@ QVariant LogModel::data(const QModelIndex& index, int role) const {
 
 QVariant LogModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-  static const QString kHeaders[] = {QStringLiteral("名 称"), QStringLiteral("类 型"),
-                                     QStringLiteral("状 态")};
+  static const QString kHeaders[] = {tr("名 称"), tr("类 型"), tr("状 态")};
   return section >= 0 && section < 3 ? kHeaders[section] : QVariant();
 }
 
@@ -101,7 +100,9 @@ ResultLog::ResultLog(Prompts& prompts, QWidget* parent)
   // Long texts lose their middle, never their end; the tooltip has them whole.
   setTextElideMode(Qt::ElideMiddle);
   horizontalHeader()->resizeSection(
-      1, fontMetrics().horizontalAdvance(QStringLiteral("文件夹（整个，含 10000 个文件）")) + 12);
+      1,
+      fontMetrics().horizontalAdvance(QString::fromStdU16String(RowKindText(kLogFolder, 10000))) +
+          12);
   horizontalHeader()->resizeSection(2, 80);
   // The name column takes whatever width the other two leave.
   horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
@@ -130,8 +131,7 @@ void ResultLog::OpenItemFolder() {
   if (!folder.isEmpty() && QFileInfo::exists(folder)) {
     m_prompts.OpenFolder(folder);
   } else {
-    m_prompts.Message(this, QStringLiteral("文件所在目录已经被删除，无法打开！"),
-                      Prompts::kInformation, false);
+    m_prompts.Message(this, tr("文件所在目录已经被删除，无法打开！"), Prompts::kInformation, false);
   }
 }
 
@@ -139,10 +139,10 @@ void ResultLog::ClearAll() {
   m_model->Clear();
 }
 void ResultLog::ClearSucceeded() {
-  m_model->RemoveWithStatus(QStringLiteral("成功"));
+  m_model->RemoveWithStatus(FromU16(OutcomeText(kOutcomeSucceeded)));
 }
 void ResultLog::ClearFailed() {
-  m_model->RemoveWithStatus(QStringLiteral("失败"));
+  m_model->RemoveWithStatus(FromU16(OutcomeText(kOutcomeFailed)));
 }
 
 QByteArray ResultLog::ToCsv() const {
@@ -160,7 +160,7 @@ QByteArray ResultLog::ToCsv() const {
     out += field(m_model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
     out += ",";
   }
-  out += field(QStringLiteral("原 因")) + "\r\n";
+  out += field(tr("原 因")) + "\r\n";
   for (int i = 0; i < m_model->rowCount(); ++i) {
     for (int c = 0; c < 3; ++c) out += field(m_model->Cell(i, c)) + ",";
     out += field(m_model->At(i).reason) + "\r\n";
@@ -169,15 +169,14 @@ QByteArray ResultLog::ToCsv() const {
 }
 
 void ResultLog::SaveToFile() {
-  const QString path = m_prompts.ChooseSaveFile(
-      this, QStringLiteral("CSV 文件 (*.csv);;所有文件 (*)"), QStringLiteral("csv"));
+  const QString path =
+      m_prompts.ChooseSaveFile(this, tr("CSV 文件 (*.csv);;所有文件 (*)"), QStringLiteral("csv"));
   if (path.isEmpty()) return;
   QFile file(path);
   const QByteArray csv = ToCsv();
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(csv) != csv.size() ||
       !file.flush()) {
-    m_prompts.Message(this, QStringLiteral("保存记录失败：") + file.errorString(), Prompts::kError,
-                      false);
+    m_prompts.Message(this, tr("保存记录失败：") + file.errorString(), Prompts::kError, false);
   }
 }
 
@@ -186,15 +185,14 @@ QMenu* ResultLog::BuildContextMenu(const QPoint& pos) {
   if (hit.isValid()) setCurrentIndex(hit);
   auto* menu = new QMenu(this);
   menu->setObjectName(QStringLiteral("menu136"));
-  QAction* open =
-      menu->addAction(QStringLiteral("打开文件所在目录"), this, &ResultLog::OpenItemFolder);
+  QAction* open = menu->addAction(tr("打开文件所在目录"), this, &ResultLog::OpenItemFolder);
   menu->addSeparator();
-  QAction* all = menu->addAction(QStringLiteral("清除所有记录"), this, &ResultLog::ClearAll);
+  QAction* all = menu->addAction(tr("清除所有记录"), this, &ResultLog::ClearAll);
   menu->addSeparator();
-  QAction* ok = menu->addAction(QStringLiteral("清除成功记录"), this, &ResultLog::ClearSucceeded);
-  QAction* failed = menu->addAction(QStringLiteral("清除失败记录"), this, &ResultLog::ClearFailed);
+  QAction* ok = menu->addAction(tr("清除成功记录"), this, &ResultLog::ClearSucceeded);
+  QAction* failed = menu->addAction(tr("清除失败记录"), this, &ResultLog::ClearFailed);
   menu->addSeparator();
-  QAction* save = menu->addAction(QStringLiteral("保存记录到文件"), this, &ResultLog::SaveToFile);
+  QAction* save = menu->addAction(tr("保存记录到文件"), this, &ResultLog::SaveToFile);
   if (m_model->rowCount() == 0) {
     for (QAction* a : {open, all, ok, failed, save}) a->setEnabled(false);
   } else if (!hit.isValid()) {
@@ -202,7 +200,7 @@ QMenu* ResultLog::BuildContextMenu(const QPoint& pos) {
   }
   if (onUndo) {
     menu->addSeparator();
-    QAction* undo = menu->addAction(QStringLiteral("撤销上次清理"), this, [this] { onUndo(); });
+    QAction* undo = menu->addAction(tr("撤销上次清理"), this, [this] { onUndo(); });
     undo->setObjectName(QStringLiteral("actionUndo"));
     undo->setEnabled(!undoAvailable || undoAvailable());
   }

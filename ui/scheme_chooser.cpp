@@ -139,9 +139,9 @@ void SchemeChooser::showPopup() {
 void SchemeChooser::UserSelected(int index) {
   if (index < 0 || index >= count()) return;
   if (index != currentIndex()) setCurrentIndex(index);
-  if (itemText(index) == kCustomSchemeEntry) {
-    const QString path = m_prompts.ChooseOpenFile(
-        this, QStringLiteral("XML 文件 (*.xml);;所有文件 (*)"), QStringLiteral("xml"));
+  if (index == count() - 1) {
+    const QString path =
+        m_prompts.ChooseOpenFile(this, tr("XML 文件 (*.xml);;所有文件 (*)"), QStringLiteral("xml"));
     if (path.isEmpty()) {
       setCurrentIndex(m_dropDownIndex);
       return;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QTimer>
 #include <functional>
@@ -12,8 +13,16 @@
 
 namespace tamsor {
 
-inline const QString kDefaultSchemeEntry = QStringLiteral("默认目录树结构 ...");
-inline const QString kCustomSchemeEntry = QStringLiteral("加载自定义列表 ...");
+// The first entry (the built-in scheme) and the last (a command asking for a scheme file), in
+// the program's language. The first is stored as kBuiltinSchemeMarker whatever the language.
+inline QString DefaultSchemeEntry() {
+  return QCoreApplication::translate("Tamsor", "默认目录树结构 ...");
+}
+inline QString CustomSchemeEntry() {
+  return QCoreApplication::translate("Tamsor", "加载自定义列表 ...");
+}
+inline const QString kStoredDefaultScheme =
+    QString::fromStdU16String(std::u16string(kBuiltinSchemeMarker));
 // Entries "builtin:NAME" stand for the built-in schemes other than the classic one; stored as
 // the current scheme they mean that scheme.
 inline const QString kBuiltinEntryPrefix =

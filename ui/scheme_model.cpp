@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Tamsor developers
 #include "ui/scheme_model.h"
 
+#include <QCoreApplication>
+
 #include "scheme/rule_set.h"
 
 namespace tamsor {
@@ -71,15 +73,17 @@ int SchemeTreeModel::columnCount(const QModelIndex&) const {
 
 QString RuleKindTip(const RuleExtras& e, bool folderRule) {
   QStringList parts;
-  if (e.whole) parts << QStringLiteral("整个删除文件夹（红点）");
-  if (e.keep) parts << QStringLiteral("保留：不删除，也不进入（绿点）");
-  if (e.pattern) parts << QStringLiteral("通配符，匹配整个名称（蓝点）");
-  if (e.nocase) parts << QStringLiteral("不区分大小写");
+  if (e.whole) parts << QCoreApplication::translate("Tamsor", "整个删除文件夹（红点）");
+  if (e.keep) parts << QCoreApplication::translate("Tamsor", "保留：不删除，也不进入（绿点）");
+  if (e.pattern) parts << QCoreApplication::translate("Tamsor", "通配符，匹配整个名称（蓝点）");
+  if (e.nocase) parts << QCoreApplication::translate("Tamsor", "不区分大小写");
   if (!e.guard.empty()) {
-    parts << QStringLiteral("条件：") + QString::fromStdU16String(e.guard) +
-                 (folderRule && !e.whole ? QStringLiteral("（只在整个删除时生效）") : QString());
+    parts << QCoreApplication::translate("Tamsor", "条件：") + QString::fromStdU16String(e.guard) +
+                 (folderRule && !e.whole
+                      ? QCoreApplication::translate("Tamsor", "（只在整个删除时生效）")
+                      : QString());
   } else if (e.whole) {
-    parts << QStringLiteral("无条件");
+    parts << QCoreApplication::translate("Tamsor", "无条件");
   }
   return parts.join(QStringLiteral("\n"));
 }

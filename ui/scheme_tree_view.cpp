@@ -340,8 +340,7 @@ void SchemeTreeView::AddItem(const QString& text, int image, int selectedImage) 
   int selected = kNoImage;
   if (parent != kNoNode && m_tree.GetItemImage(parent, current, selected) &&
       current == kImageFileType) {
-    m_prompts.Message(this, QStringLiteral("文件类型下面不允许添加子结点！"), Prompts::kNoIcon,
-                      false);
+    m_prompts.Message(this, tr("文件类型下面不允许添加子结点！"), Prompts::kNoIcon, false);
     return;
   }
   const NodeId item = m_tree.InsertNode(text.toStdU16String(), image, selectedImage,
@@ -368,14 +367,13 @@ void SchemeTreeView::DeleteSelected() {
   m_tree.GetItemImage(item, image, selected);
   const QString question =
       image == kImageFolder
-          ? QStringLiteral(
-                "此结点为文件夹类型，若删除此结点将删除其下所有子结点！\n确认删除此结点吗？")
-          : QStringLiteral("确认删除此结点吗？");
+          ? tr("此结点为文件夹类型，若删除此结点将删除其下所有子结点！\n确认删除此结点吗？")
+          : tr("确认删除此结点吗？");
   if (m_prompts.Message(this, question, Prompts::kQuestion, true)) m_tree.DeleteNode(item);
 }
 
 void SchemeTreeView::DeleteAll() {
-  if (m_prompts.Message(this, QStringLiteral("确认删除所有结点吗？"), Prompts::kQuestion, true)) {
+  if (m_prompts.Message(this, tr("确认删除所有结点吗？"), Prompts::kQuestion, true)) {
     m_tree.DeleteAllNodes();
   }
 }
@@ -403,7 +401,7 @@ void SchemeTreeView::EndLabelEdit(NodeId item, const QString& text) {
   if (image == kImageFolder) {
     for (const QChar c : kForbidden) {
       if (!text.contains(c)) continue;
-      QString message = QStringLiteral("文件夹名字中不能含有以下字符：");
+      QString message = tr("文件夹名字中不能含有以下字符：");
       for (const QChar f : kForbidden) message += f + QLatin1Char(' ');
       m_prompts.Message(this, message, Prompts::kNoIcon, false);
       return;
@@ -417,16 +415,14 @@ QMenu* SchemeTreeView::BuildContextMenu(const QPoint& pos) {
   if (hit != kNoNode) m_tree.SelectNode(hit);
   auto* menu = new QMenu(this);
   menu->setObjectName(QStringLiteral("menu132"));
-  QAction* folder = menu->addAction(QStringLiteral("添加文件夹"), this, &SchemeTreeView::AddFolder);
-  QAction* type =
-      menu->addAction(QStringLiteral("添加文件类型"), this, &SchemeTreeView::AddFileType);
+  QAction* folder = menu->addAction(tr("添加文件夹"), this, &SchemeTreeView::AddFolder);
+  QAction* type = menu->addAction(tr("添加文件类型"), this, &SchemeTreeView::AddFileType);
   menu->addSeparator();
-  QAction* del =
-      menu->addAction(QStringLiteral("删除此结点"), this, &SchemeTreeView::DeleteSelected);
-  menu->addAction(QStringLiteral("删除所有结点"), this, &SchemeTreeView::DeleteAll);
+  QAction* del = menu->addAction(tr("删除此结点"), this, &SchemeTreeView::DeleteSelected);
+  menu->addAction(tr("删除所有结点"), this, &SchemeTreeView::DeleteAll);
   menu->addSeparator();
-  QAction* rename = menu->addAction(QStringLiteral("重命名"), this, &SchemeTreeView::Rename);
-  QMenu* kind = menu->addMenu(QStringLiteral("规则类型"));
+  QAction* rename = menu->addAction(tr("重命名"), this, &SchemeTreeView::Rename);
+  QMenu* kind = menu->addMenu(tr("规则类型"));
   kind->setObjectName(QStringLiteral("menuRuleKind"));
   const NodeRecord* d = hit == kNoNode ? nullptr : m_tree.GetNodeData(hit);
   const RuleExtras extras = d ? d->extras : RuleExtras();
@@ -440,11 +436,11 @@ QMenu* SchemeTreeView::BuildContextMenu(const QPoint& pos) {
     a->setEnabled(enabled);
   };
   const bool rule = hit != kNoNode && !m_tree.IsSeparator(hit) && !m_tree.ReadOnly();
-  toggle(QStringLiteral("通配符模式"), extras.pattern, &SchemeTreeView::TogglePattern, rule);
-  toggle(QStringLiteral("不区分大小写"), extras.nocase, &SchemeTreeView::ToggleNocase, rule);
-  toggle(QStringLiteral("整个删除此文件夹..."), extras.whole, &SchemeTreeView::ToggleWhole,
+  toggle(tr("通配符模式"), extras.pattern, &SchemeTreeView::TogglePattern, rule);
+  toggle(tr("不区分大小写"), extras.nocase, &SchemeTreeView::ToggleNocase, rule);
+  toggle(tr("整个删除此文件夹..."), extras.whole, &SchemeTreeView::ToggleWhole,
          rule && image == kImageFolder);
-  toggle(QStringLiteral("保留（不进入、不删除）"), extras.keep, &SchemeTreeView::ToggleKeep, rule);
+  toggle(tr("保留（不进入、不删除）"), extras.keep, &SchemeTreeView::ToggleKeep, rule);
   if (hit == kNoNode) {
     for (QAction* a : {folder, type, del, rename}) a->setEnabled(false);
   }
@@ -497,14 +493,14 @@ void SchemeTreeView::ToggleWhole() {
   for (;;) {
     const std::optional<QString> answer = m_prompts.AskText(
         this,
-        QStringLiteral("整个删除的条件（留空表示无条件）：\n"
-                       "beside:文件名 表示文件夹旁边有此文件，inside:文件名 表示文件夹里有此文件，"
-                       "多个条件用 ; 分隔，文件名可用通配符。例如 beside:Cargo.toml"),
+        tr("整个删除的条件（留空表示无条件）：\n"
+           "beside:文件名 表示文件夹旁边有此文件，inside:文件名 表示文件夹里有此文件，"
+           "多个条件用 ; 分隔，文件名可用通配符。例如 beside:Cargo.toml"),
         text);
     if (!answer) return;
     text = answer->trimmed();
     if (ParseGuard(text.toStdU16String())) break;
-    m_prompts.Message(this, QStringLiteral("条件格式不正确：") + text, Prompts::kWarning, false);
+    m_prompts.Message(this, tr("条件格式不正确：") + text, Prompts::kWarning, false);
   }
   const std::u16string guard = text.toStdU16String();
   ChangeExtras(m_tree, [&guard](RuleExtras& e) {

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Tamsor developers
 #include "ui/tamsor_app.h"
 
+#include <QCoreApplication>
 #include <QLibraryInfo>
 #include <array>
 #include <atomic>
@@ -10,6 +11,7 @@
 #include <QLocale>
 #include <QTimer>
 #include <QTranslator>
+#include "report/language.h"
 #include "scheme/named_colors.h"
 
 #include "settings/settings.h"
@@ -77,8 +79,25 @@ bool InstallChineseTranslations(QApplication& app) {
   return true;
 }
 
+bool InstallEnglishTranslations(QApplication& app) {
+  SetLanguage(Language::kEnglish);
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  auto* own = new QTranslator(&app);
+  if (!own->load(QStringLiteral(":/i18n/tamsor_en.qm"))) {
+    delete own;
+    return false;
+  }
+  QApplication::installTranslator(own);
+  return true;
+}
+
 TamsorApp::TamsorApp(int& argc, char** argv) : QApplication(argc, argv) {
-  InstallChineseTranslations(*this);
+  if (ChooseLanguage(StoredLanguage()) == Language::kEnglish) {
+    InstallEnglishTranslations(*this);
+  } else {
+    SetLanguage(Language::kChinese);
+    InstallChineseTranslations(*this);
+  }
   InstallPaletteColors(palette());
   setApplicationName(QStringLiteral("Tamsor"));
   setApplicationVersion(QStringLiteral("1.0"));
@@ -91,19 +110,23 @@ bool EnsureReadableSettings(Prompts& prompts) {
   if (store.ok()) return true;
   const int answer = prompts.Choose(
       nullptr,
-      QStringLiteral("无法读取设置文件：\n%1\n\n可以把它移到一旁（不删除），以默认设置启动。")
+      QCoreApplication::translate(
+          "Tamsor", "无法读取设置文件：\n%1\n\n可以把它移到一旁（不删除），以默认设置启动。")
           .arg(QString::fromStdString(SettingsStorePath())),
-      {QStringLiteral("移开并使用默认设置"), QStringLiteral("退出")});
+      {QCoreApplication::translate("Tamsor", "移开并使用默认设置"),
+       QCoreApplication::translate("Tamsor", "退出")});
   if (answer != 0) return false;
   std::string movedTo;
   if (const Status s = MoveSettingsStoreAside(&movedTo); !s.ok()) {
-    prompts.Message(
-        nullptr, QStringLiteral("无法移开设置文件：\n%1").arg(QString::fromStdString(s.message())),
-        Prompts::kError, false);
+    prompts.Message(nullptr,
+                    QCoreApplication::translate("Tamsor", "无法移开设置文件：\n%1")
+                        .arg(QString::fromStdString(s.message())),
+                    Prompts::kError, false);
     return false;
   }
   prompts.Message(nullptr,
-                  QStringLiteral("原设置文件已移到：\n%1").arg(QString::fromStdString(movedTo)),
+                  QCoreApplication::translate("Tamsor", "原设置文件已移到：\n%1")
+                      .arg(QString::fromStdString(movedTo)),
                   Prompts::kInformation, false);
   return CheckSettingsStore().ok();
 }

@@ -12,6 +12,10 @@ namespace tamsor {
 // installed; the program then works in Qt's English.
 bool InstallChineseTranslations(QApplication& app);
 
+// The program in English: its own texts from the English catalogue, Qt's as Qt writes them, the
+// rows' words of report/run_text. False when the catalogue cannot be loaded.
+bool InstallEnglishTranslations(QApplication& app);
+
 // System colours in schemes ("window", "highlight", ...) from this palette from now on.
 void InstallPaletteColors(const QPalette& palette);
 

@@ -73,7 +73,7 @@ TamsorDlg::TamsorDlg(Prompts& prompts, FileSystem& fs, QWidget* parent)
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
                  Qt::WindowCloseButtonHint);
-  setWindowTitle(QStringLiteral("Tamsor - Kelmaro ") + kSponsorAddress + QStringLiteral(" 专版"));
+  setWindowTitle(QStringLiteral("Tamsor - Kelmaro ") + kSponsorAddress + tr(" 专版"));
   setWindowIcon(AppIcon());
   BuildControls();
   InitDialog();
@@ -92,18 +92,18 @@ void TamsorDlg::BuildControls() {
     return MakeButton(this, name, text, r);
   };
   // Group boxes first, so the controls inside them are drawn over them.
-  m_groupOptions = new QGroupBox(QStringLiteral("清理选项"), this);
+  m_groupOptions = new QGroupBox(tr("清理选项"), this);
   m_groupOptions->setObjectName(QStringLiteral("groupOptions"));
   m_groupOptions->setGeometry(du.Rect(7, 115, 452, 88));
-  m_groupStatus = new QGroupBox(QStringLiteral("清理状态"), this);
+  m_groupStatus = new QGroupBox(tr("清理状态"), this);
   m_groupStatus->setObjectName(QStringLiteral("groupStatus"));
   m_groupStatus->setGeometry(du.Rect(7, 209, 452, 138));
 
-  m_btnScan = button("btnScan", QStringLiteral("【扫描并删除】"), du.Rect(300, 126, 69, 14));
-  m_btnSettings = button("btnSettings", QStringLiteral("设置信息"), du.Rect(234, 126, 63, 14));
-  m_btnDeleteDir = button("btnDeleteDir", QStringLiteral("删除目录"), du.Rect(102, 126, 63, 14));
-  m_btnAddDir = button("btnAddDir", QStringLiteral("添加目录"), du.Rect(36, 126, 63, 14));
-  m_btnToggleLog = button("btnToggleLog", QStringLiteral("显示日志↓"), du.Rect(168, 126, 63, 14));
+  m_btnScan = button("btnScan", tr("【扫描并删除】"), du.Rect(300, 126, 69, 14));
+  m_btnSettings = button("btnSettings", tr("设置信息"), du.Rect(234, 126, 63, 14));
+  m_btnDeleteDir = button("btnDeleteDir", tr("删除目录"), du.Rect(102, 126, 63, 14));
+  m_btnAddDir = button("btnAddDir", tr("添加目录"), du.Rect(36, 126, 63, 14));
+  m_btnToggleLog = button("btnToggleLog", tr("显示日志↓"), du.Rect(168, 126, 63, 14));
 
   m_listDirs = new DirectoryList(m_prompts, this);
   m_listDirs->setGeometry(du.Rect(14, 144, 437, 52));
@@ -125,8 +125,8 @@ void TamsorDlg::BuildControls() {
   m_listLog = new ResultLog(m_prompts, this);
   m_listLog->setGeometry(du.Rect(15, 219, 435, 121));
 
-  m_checkSavePathList = MakeCheckBox(this, "checkSavePathList", QStringLiteral("保存目录列表"),
-                                     du.Rect(379, 129, 59, 8));
+  m_checkSavePathList =
+      MakeCheckBox(this, "checkSavePathList", tr("保存目录列表"), du.Rect(379, 129, 59, 8));
 
   // Tab order follows the template's order.
   QWidget::setTabOrder(m_btnScan, m_btnSettings);
@@ -192,7 +192,7 @@ void TamsorDlg::InitDialog() {
   m_schemeName->setObjectName(QStringLiteral("statusScheme"));
   m_statusBar->addPermanentWidget(m_schemeName);
   // Shown once a run has moved something into the trash.
-  m_btnUndo = new QPushButton(QStringLiteral("撤销上次清理"), this);
+  m_btnUndo = new QPushButton(tr("撤销上次清理"), this);
   m_btnUndo->setObjectName(QStringLiteral("btnUndo"));
   m_btnUndo->setAutoDefault(false);
   m_btnUndo->setVisible(false);
@@ -275,7 +275,7 @@ void TamsorDlg::SetLogVisible(bool show) {
 
 void TamsorDlg::OnToggleLog() {
   SetLogVisible(!m_logShown);
-  m_btnToggleLog->setText(m_logShown ? QStringLiteral("隐藏日志↑") : QStringLiteral("显示日志↓"));
+  m_btnToggleLog->setText(m_logShown ? tr("隐藏日志↑") : tr("显示日志↓"));
 }
 
 void TamsorDlg::OnAddDirectory() {
@@ -284,7 +284,7 @@ void TamsorDlg::OnAddDirectory() {
 
 void TamsorDlg::OnDeleteDirectory() {
   if (m_listDirs->selectedItems().isEmpty()) {
-    m_prompts.Message(this, QStringLiteral("请先选择一个路径！"), Prompts::kWarning, false);
+    m_prompts.Message(this, tr("请先选择一个路径！"), Prompts::kWarning, false);
     return;
   }
   m_listDirs->DeleteSelected();
@@ -308,19 +308,19 @@ void TamsorDlg::ShowSchemeName() {
   const RunSettings settings = ReadRunSettings();
   const std::string& scheme = settings.scheme;
   if (!settings.preset.empty()) {
-    m_schemeName->setText(QStringLiteral("方案：内置 ") + QString::fromStdString(settings.preset));
-    m_schemeName->setToolTip(QStringLiteral("内置方案 ") + QString::fromStdString(settings.preset));
+    m_schemeName->setText(tr("方案：内置 ") + QString::fromStdString(settings.preset));
+    m_schemeName->setToolTip(tr("内置方案 ") + QString::fromStdString(settings.preset));
     return;
   }
   if (scheme.empty()) {
-    m_schemeName->setText(QStringLiteral("方案：内置"));
-    m_schemeName->setToolTip(QStringLiteral("内置的默认方案"));
+    m_schemeName->setText(tr("方案：内置"));
+    m_schemeName->setToolTip(tr("内置的默认方案"));
     return;
   }
   const QString path = QString::fromStdString(scheme);
   const QFileInfo info(path);
-  m_schemeName->setText(QStringLiteral("方案：") + info.fileName() +
-                        (info.exists() ? QString() : QStringLiteral("（找不到）")));
+  m_schemeName->setText(tr("方案：") + info.fileName() +
+                        (info.exists() ? QString() : tr("（找不到）")));
   m_schemeName->setToolTip(path);
 }
 
@@ -359,8 +359,7 @@ void TamsorDlg::OnScanAndDelete() {
   }
   m_listLog->ClearAll();
   if (m_listDirs->count() == 0) {
-    m_prompts.Message(this, QStringLiteral("请先选择或添加要清理的目录！"), Prompts::kInformation,
-                      false);
+    m_prompts.Message(this, tr("请先选择或添加要清理的目录！"), Prompts::kInformation, false);
     return;
   }
   CleanRequest request;
@@ -372,8 +371,8 @@ void TamsorDlg::OnScanAndDelete() {
     if (Status s = ReadSchemeFile(scheme, &bytes); !s.ok()) {
       m_prompts.Message(
           this,
-          QStringLiteral("当前方案无法使用，没有删除任何文件：\n%1\n%2\n"
-                         "请在“设置信息”中选择其他方案。")
+          tr("当前方案无法使用，没有删除任何文件：\n%1\n%2\n"
+             "请在“设置信息”中选择其他方案。")
               .arg(QString::fromStdString(scheme), QString::fromStdString(s.message())),
           Prompts::kError, false);
       return;
@@ -407,11 +406,10 @@ void TamsorDlg::OnScanAndDelete() {
   if (request.recycle == 0 &&
       !m_prompts.ConfirmIrreversible(
           this,
-          QStringLiteral(
-              "不先预览，也不经过回收站：方案选中的文件和文件夹将被立即永久删除，无法恢复。"
-              "确定要删除吗？"),
-          QStringLiteral("永久删除"))) {
-    m_statusText->setText(QStringLiteral("已取消：没有删除任何文件"));
+          tr("不先预览，也不经过回收站：方案选中的文件和文件夹将被立即永久删除，无法恢复。"
+             "确定要删除吗？"),
+          tr("永久删除"))) {
+    m_statusText->setText(tr("已取消：没有删除任何文件"));
     return;
   }
   StartWorker([request = std::move(request)](CleanRun& run, GuiSink& sink) {
@@ -421,7 +419,7 @@ void TamsorDlg::OnScanAndDelete() {
 
 void TamsorDlg::ShowPreview() {
   const CleanPlan& plan = *m_plan;
-  m_statusText->setText(QStringLiteral("预览：") + PlanTotalsText(plan.totals));
+  m_statusText->setText(tr("预览：") + PlanTotalsText(plan.totals));
   // With nothing to delete there is nothing to confirm: the run only reports its totals.
   bool yes = true;
   if (!plan.entries.empty()) {
@@ -429,7 +427,7 @@ void TamsorDlg::ShowPreview() {
     yes = answerPreview ? answerPreview(preview) : preview.exec() == QDialog::Accepted;
   }
   if (!yes) {
-    m_statusText->setText(QStringLiteral("已取消：没有删除任何文件"));
+    m_statusText->setText(tr("已取消：没有删除任何文件"));
     m_btnUndo->setVisible(m_undoWasShown);
     m_plan.reset();
     emit runFinished();
@@ -443,7 +441,7 @@ void TamsorDlg::ShowPreview() {
 void TamsorDlg::StartWorker(std::function<void(CleanRun&, GuiSink&)> work, bool preview) {
   m_busy = true;
   SetRunButtonsEnabled(false);
-  m_btnScan->setText(QStringLiteral("停止"));
+  m_btnScan->setText(tr("停止"));
   m_btnScan->setEnabled(true);
   m_statusText->clear();
   m_runClock.start();
@@ -471,19 +469,17 @@ void TamsorDlg::OnUndoLastRun() {
   long long runId = 0;
   if (history) s = LastUndoableRun(*history, &runId);
   if (!s.ok() || runId == 0) {
-    m_prompts.Message(
-        this,
-        s.ok() ? QStringLiteral("没有可以撤销的清理。")
-               : QStringLiteral("无法读取清理历史：") + QString::fromStdString(s.message()),
-        s.ok() ? Prompts::kInformation : Prompts::kError, false);
+    m_prompts.Message(this,
+                      s.ok() ? tr("没有可以撤销的清理。")
+                             : tr("无法读取清理历史：") + QString::fromStdString(s.message()),
+                      s.ok() ? Prompts::kInformation : Prompts::kError, false);
     return;
   }
   HistoryRun run;
   bool found = false;
   history->Run(runId, &run, &found);
-  const QString question = QStringLiteral(
-                               "把上次清理移到回收站的 %1 个文件和文件夹放回原处吗？\n"
-                               "原处已有同名文件的不会被覆盖，仍留在回收站里。")
+  const QString question = tr("把上次清理移到回收站的 %1 个文件和文件夹放回原处吗？\n"
+                              "原处已有同名文件的不会被覆盖，仍留在回收站里。")
                                .arg(run.entries - run.restored);
   if (!m_prompts.Message(this, question, Prompts::kQuestion, true)) return;
   m_listLog->ClearAll();
@@ -495,10 +491,12 @@ void TamsorDlg::OnUndoLastRun() {
     if (auto h = TrashHistory::Open(TrashHistory::DefaultPath(), &status)) {
       status = UndoRun(*h, runId, sink, &stats, fs, control);
     }
-    sink.FinishUndo(!status.ok()    ? Utf8ToUtf16(status.message())
-                    : stats.stopped ? u"已停止：" + FormatUndoSummary(stats) +
-                                          u"其余的仍在回收站，可以再次撤销；"
-                                    : FormatUndoSummary(stats));
+    sink.FinishUndo(!status.ok() ? Utf8ToUtf16(status.message())
+                    : stats.stopped
+                        ? (tr("已停止：") + QString::fromStdU16String(FormatUndoSummary(stats)) +
+                           tr("其余的仍在回收站，可以再次撤销；"))
+                              .toStdU16String()
+                        : FormatUndoSummary(stats));
   });
 }
 
@@ -522,7 +520,7 @@ void TamsorDlg::OnTimer() {
       m_progress->setRange(0, static_cast<int>(std::min<long long>(total, INT_MAX)));
       m_progress->setValue(static_cast<int>(std::min<long long>(done, INT_MAX)));
     }
-    m_statusText->setText(QStringLiteral("已放回 %1 / %2 项，每秒 %3 项")
+    m_statusText->setText(tr("已放回 %1 / %2 项，每秒 %3 项")
                               .arg(done)
                               .arg(total)
                               .arg(static_cast<long long>(static_cast<double>(done) / secs)));
@@ -530,11 +528,11 @@ void TamsorDlg::OnTimer() {
     const long long total = m_run->Total();
     const long long done = total > 0 ? std::min(m_run->Progress(), total) : m_run->Counted();
     m_statusText->setText(total > 0
-                              ? QStringLiteral("已处理 %1 / %2 项，每秒 %3 项")
+                              ? tr("已处理 %1 / %2 项，每秒 %3 项")
                                     .arg(done)
                                     .arg(total)
                                     .arg(static_cast<long long>(static_cast<double>(done) / secs))
-                              : QStringLiteral("正在统计：%1 项").arg(done));
+                              : tr("正在统计：%1 项").arg(done));
   }
   if (batch.finished) FinishRun(batch.endClose);
 }
@@ -546,12 +544,12 @@ void TamsorDlg::FinishRun(bool endClose) {
   m_progress->setValue(0);
   m_busy = false;
   SetRunButtonsEnabled(true);
-  m_btnScan->setText(QStringLiteral("【扫描并删除】"));
+  m_btnScan->setText(tr("【扫描并删除】"));
   m_btnScan->setEnabled(true);
   if (m_previewing) {
     m_previewing = false;
     if (m_run->StopRequested() || !m_run->SchemeStatus().ok()) {
-      m_statusText->setText(QStringLiteral("已停止：没有删除任何文件"));
+      m_statusText->setText(tr("已停止：没有删除任何文件"));
       m_btnUndo->setVisible(m_undoWasShown);
       m_plan.reset();
       emit runFinished();
@@ -564,20 +562,19 @@ void TamsorDlg::FinishRun(bool endClose) {
     // What happened, where it is seen even with the log hidden.
     const CleanStats& st = m_run->Stats();
     m_statusText->setText(
-        QStringLiteral(
-            "%1：文件 %2 个、文件夹 %3 个，成功 %4 个、失败 %5 个%6，释放 %7，用时 %8 秒")
-            .arg(m_run->StopRequested() ? QStringLiteral("已停止") : QStringLiteral("完成"))
+        tr("%1：文件 %2 个、文件夹 %3 个，成功 %4 个、失败 %5 个%6，释放 %7，用时 %8 秒")
+            .arg(m_run->StopRequested() ? tr("已停止") : tr("完成"))
             .arg(st.files)
             .arg(st.folders)
             .arg(st.succeeded)
             .arg(st.failed)
-            .arg(st.skipped > 0 ? QStringLiteral("、跳过 %1 个").arg(st.skipped) : QString())
+            .arg(st.skipped > 0 ? tr("、跳过 %1 个").arg(st.skipped) : QString())
             .arg(QLocale().formattedDataSize(st.bytes))
             .arg(static_cast<double>(m_runClock.elapsed()) / 1000.0, 0, 'f', 1));
   } else if (m_undoing) {
     const bool stopped = m_undo && m_undo->stop.load();
-    m_statusText->setText(stopped ? QStringLiteral("撤销已停止：其余的仍在回收站，可以再次撤销")
-                                  : QStringLiteral("撤销完成，详见日志"));
+    m_statusText->setText(stopped ? tr("撤销已停止：其余的仍在回收站，可以再次撤销")
+                                  : tr("撤销完成，详见日志"));
   }
   // After a run that moved anything into the trash, the way back is one click away; so it is
   // after an undo that was stopped.
@@ -613,8 +610,8 @@ bool TamsorDlg::ShowTrayIcon(bool add) {
     m_tray->setToolTip(QStringLiteral("Tamsor v1.0"));
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("menu137"));
-    menu->addAction(QStringLiteral("显示窗口"), this, &TamsorDlg::OnTrayShow);
-    menu->addAction(QStringLiteral("退出程序"), this, &TamsorDlg::OnTrayQuit);
+    menu->addAction(tr("显示窗口"), this, &TamsorDlg::OnTrayShow);
+    menu->addAction(tr("退出程序"), this, &TamsorDlg::OnTrayQuit);
     m_tray->setContextMenu(menu);
     connect(m_tray, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {

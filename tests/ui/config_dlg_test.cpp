@@ -77,7 +77,7 @@ class ConfigDlgTest : public test::FreshSettingsTest {
     QVERIFY(tree.IsExpanded(tree.GetRootItem()));
     QVERIFY(!tree.IsExpanded(FindItem(tree, u"Debug")));
     QVERIFY(dlg.View()->isExpanded(dlg.View()->Model()->IndexOf(tree.GetRootItem())));
-    QCOMPARE(Entries(dlg.Chooser()), QStringList({kDefaultSchemeEntry, kCustomSchemeEntry}));
+    QCOMPARE(Entries(dlg.Chooser()), QStringList({DefaultSchemeEntry(), CustomSchemeEntry()}));
     QCOMPARE(dlg.Chooser()->currentIndex(), 0);
     QVERIFY(!dlg.findChild<QPushButton*>("btnApply")->isEnabled());
     QVERIFY(dlg.findChild<QPushButton*>("btnOK")->isDefault());
@@ -107,7 +107,8 @@ class ConfigDlgTest : public test::FreshSettingsTest {
     WriteString(kInitStartTree, start);
     ConfigDlg dlg(*m_prompts, test::SystemFileSystem());
     QCOMPARE(dlg.Tree().ItemTextRef(dlg.Tree().GetRootItem()), u"Mine");
-    QCOMPARE(Entries(dlg.Chooser()), QStringList({kDefaultSchemeEntry, path, kCustomSchemeEntry}));
+    QCOMPARE(Entries(dlg.Chooser()),
+             QStringList({DefaultSchemeEntry(), path, CustomSchemeEntry()}));
     QCOMPARE(dlg.Chooser()->currentText(), path);
     dlg.reject();
     QCOMPARE(LoadTrees(), QStringList({path}));
@@ -213,7 +214,8 @@ class ConfigDlgTest : public test::FreshSettingsTest {
     QCOMPARE(dlg.Chooser()->currentText(), a);
     QCOMPARE(dlg.Tree().ItemTextRef(dlg.Tree().GetRootItem()), u"Mine");
     dlg.OnLoadList();
-    QCOMPARE(Entries(dlg.Chooser()), QStringList({kDefaultSchemeEntry, a, b, kCustomSchemeEntry}));
+    QCOMPARE(Entries(dlg.Chooser()),
+             QStringList({DefaultSchemeEntry(), a, b, CustomSchemeEntry()}));
     QCOMPARE(dlg.Chooser()->currentText(), b);
     QVERIFY(!dlg.findChild<QPushButton*>("btnApply")->isEnabled());
     dlg.OnOK();  // OK does not store the chooser's list
@@ -242,7 +244,7 @@ class ConfigDlgTest : public test::FreshSettingsTest {
     QVERIFY(!dlg.findChild<QPushButton*>("btnApply")->isEnabled());
     prompts.files = {a, a};
     chooser->UserSelected(chooser->count() - 1);
-    QCOMPARE(Entries(chooser), QStringList({kDefaultSchemeEntry, a, kCustomSchemeEntry}));
+    QCOMPARE(Entries(chooser), QStringList({DefaultSchemeEntry(), a, CustomSchemeEntry()}));
     QCOMPARE(chooser->currentIndex(), 1);
     QVERIFY(dlg.findChild<QPushButton*>("btnApply")->isEnabled());
     chooser->UserSelected(chooser->count() - 1);
@@ -333,7 +335,7 @@ class ConfigDlgTest : public test::FreshSettingsTest {
     QCOMPARE(prompts.messages.last(), QStringLiteral("设定成功！"));
     std::u16string start;
     if (auto v = ReadString(kInitStartTree)) start = std::move(*v);
-    QCOMPARE(QString::fromStdU16String(start), kDefaultSchemeEntry);
+    QCOMPARE(QString::fromStdU16String(start), kStoredDefaultScheme);
   }
 
   // Edits of the tree are never thrown away without a word: closing, applying or loading
@@ -411,7 +413,7 @@ class ConfigDlgTest : public test::FreshSettingsTest {
       dlg.OnOK();
     }
     if (auto v = ReadString(kCurrentTreeFile)) current = std::move(*v);
-    QCOMPARE(QString::fromStdU16String(current), kDefaultSchemeEntry);
+    QCOMPARE(QString::fromStdU16String(current), kStoredDefaultScheme);
   }
 
   void checkBoxClick_checksTheBranchAndSelectsIt() {

@@ -1,0 +1,816 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="zh_CN">
+<context>
+    <name>Tamsor</name>
+    <message>
+        <source>清理工程目录中的编译中间文件</source>
+        <translation>Deletes build intermediates from project folders</translation>
+    </message>
+    <message>
+        <source>XML 文件 (*.xml);;所有文件 (*)</source>
+        <translation>XML files (*.xml);;All files (*)</translation>
+    </message>
+    <message>
+        <source>整个删除，依据规则 </source>
+        <translation>removed whole, by the rule </translation>
+    </message>
+    <message>
+        <source>文件</source>
+        <translation>Files</translation>
+    </message>
+    <message>
+        <source>文件夹</source>
+        <translation>Folders</translation>
+    </message>
+    <message>
+        <source>大小</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>%1 个文件、%2 个文件夹，%3</source>
+        <translation>%1 files, %2 folders, %3</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>整个删除文件夹（红点）</source>
+        <translation>Removes the whole folder (red dot)</translation>
+    </message>
+    <message>
+        <source>保留：不删除，也不进入（绿点）</source>
+        <translation>Keep: neither deleted nor entered (green dot)</translation>
+    </message>
+    <message>
+        <source>通配符，匹配整个名称（蓝点）</source>
+        <translation>Wildcard, matched against the whole name (blue dot)</translation>
+    </message>
+    <message>
+        <source>不区分大小写</source>
+        <translation>Case-insensitive</translation>
+    </message>
+    <message>
+        <source>条件：</source>
+        <translation>Condition: </translation>
+    </message>
+    <message>
+        <source>（只在整个删除时生效）</source>
+        <translation> (applies only when removed whole)</translation>
+    </message>
+    <message>
+        <source>无条件</source>
+        <translation>No condition</translation>
+    </message>
+    <message>
+        <source>无法读取设置文件：
+%1
+
+可以把它移到一旁（不删除），以默认设置启动。</source>
+        <translation>The settings file cannot be read:
+%1
+
+It can be moved aside (not deleted), and Tamsor started with the default settings.</translation>
+    </message>
+    <message>
+        <source>移开并使用默认设置</source>
+        <translation>Move it aside and use the defaults</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>Quit</translation>
+    </message>
+    <message>
+        <source>无法移开设置文件：
+%1</source>
+        <translation>The settings file cannot be moved aside:
+%1</translation>
+    </message>
+    <message>
+        <source>原设置文件已移到：
+%1</source>
+        <translation>The old settings file was moved to:
+%1</translation>
+    </message>
+    <message>
+        <source>Tamsor v1.0
+
+■ 功能简介：
+
+</source>
+        <translation>Tamsor v1.0
+
+■ What it does
+
+</translation>
+    </message>
+    <message>
+        <source>平时把做好的工程源码拿给别人共享，或者从网上下载工程时，压缩后的工程目录往往很大，携带和传送都很不方便。本程序清理编译过程中产生的中间文件：默认的经典方案清理 Microsoft Visual C++ 的中间文件（obj、ilk 等），内置方案还适用于 Visual Studio、CMake、Rust、Node.js、Python、.NET、Gradle 和 Maven；方案可以修改，并保存为 xml 文件，下次再加载使用。
+
+■ 使用说明：
+
+</source>
+        <translation>Project folders shared with others or downloaded from the web are often large once packed, and awkward to carry and send. Tamsor removes the intermediate files a build leaves behind: the classic scheme, the default, removes Microsoft Visual C++ intermediates (obj, ilk and so on), and built-in schemes cover Visual Studio, CMake, Rust, Node.js, Python, .NET, Gradle and Maven. Schemes can be edited and saved as XML files to load again later.
+
+■ How to use it
+
+</translation>
+    </message>
+    <message>
+        <source>1. 添加要清理的工程目录：点【添加目录】，或把文件夹拖进列表。
+
+</source>
+        <translation>1. Add the project folders to clean: click [Add folder], or drag folders into the list.
+
+</translation>
+    </message>
+    <message>
+        <source>2. 在“设置信息”中选择方案。方案是一棵规则树：文件夹规则（如 Debug）下的文件类型规则（如 *.obj）只在该文件夹内生效，只有勾选的规则才会删除。内置方案（builtin:visual-studio、cmake、rust、node、python、dotnet、jvm、all）中，整个删除的文件夹都有条件（如 beside:Cargo.toml，鼠标停在规则上可以看到）。
+
+</source>
+        <translation>2. Choose a scheme in Settings. A scheme is a tree of rules: a file-type rule (such as *.obj) below a folder rule (such as Debug) applies only inside that folder, and only ticked rules delete anything. In the built-in schemes (builtin:visual-studio, cmake, rust, node, python, dotnet, jvm, all) every folder removed whole has a condition (such as beside:Cargo.toml; rest the mouse on a rule to see it).
+
+</translation>
+    </message>
+    <message>
+        <source>3. 人写的文件不会被删除：含有工程文件（CMakeLists.txt、*.sln 等）或版本控制目录（.git）的文件夹不会被整个删除，git 跟踪的文件不会被删除；放有 .tamsorkeep 文件的文件夹不会被清理。
+
+</source>
+        <translation>3. Files people wrote are never deleted: a folder holding a project file (CMakeLists.txt, *.sln and so on) or a version-control folder (.git) is never removed whole, files that git tracks are never deleted, and a folder holding a .tamsorkeep file is never cleaned.
+
+</translation>
+    </message>
+    <message>
+        <source>4. 点【扫描并删除】：先预览将要删除的内容，确认后才删除。默认删除到回收站，【撤销上次清理】可以把上次清理的文件放回原处；不经过回收站则永久删除，无法恢复。
+
+</source>
+        <translation>4. Click [Scan and delete]: it first shows what would be deleted, and deletes only once you agree. By default files go to the trash, and [Undo last clean] puts the last clean&apos;s files back where they were; without the trash they are deleted for good and cannot be brought back.
+
+</translation>
+    </message>
+    <message>
+        <source>5. 命令行：tamsor-cli clean 目录（--dry-run 只预览不删除），tamsor-cli undo 撤销，tamsor-cli --help 查看全部命令。
+
+■ Bug及建议：
+
+</source>
+        <translation>5. Command line: tamsor-cli clean FOLDER (--dry-run only shows, deletes nothing), tamsor-cli undo to undo, tamsor-cli --help for every command.
+
+■ Bugs and suggestions
+
+</translation>
+    </message>
+    <message>
+        <source>使用中发现问题或有好的建议，欢迎告诉作者：
+</source>
+        <translation>If you find a problem or have a good idea, please tell the authors:
+</translation>
+    </message>
+    <message>
+        <source>Tamsor 开发者
+</source>
+        <translation>The Tamsor developers
+</translation>
+    </message>
+    <message>
+        <source>谢谢使用！
+</source>
+        <translation>Thank you for using Tamsor!
+</translation>
+    </message>
+    <message>
+        <source>免责声明
+
+</source>
+        <translation>Disclaimer
+
+</translation>
+    </message>
+    <message>
+        <source>1. 本程序为自由软件，可以自由使用和传播；出于对作者的尊重，请勿修改、与其他软件捆绑或拆分；修改本程序者须保留作者信息。
+
+</source>
+        <translation>1. This program is free software and may be used and passed on freely; out of respect for its authors, please do not alter it, bundle it with other software or split it up; whoever alters it must keep the authors&apos; names.
+
+</translation>
+    </message>
+    <message>
+        <source>2. 清理前请先备份工程；因使用本程序造成的任何损失和后果由使用者自行承担，作者不承担任何责任。
+
+</source>
+        <translation>2. Back up your projects before cleaning them; the user alone bears any loss or consequence of using this program, and the authors accept no liability.
+
+</translation>
+    </message>
+    <message>
+        <source>3. 开始使用本程序即视为接受本声明并承担相应责任。
+
+
+
+</source>
+        <translation>3. Using this program means accepting this disclaimer and the responsibility it describes.
+
+
+
+</translation>
+    </message>
+    <message>
+        <source>2026 年
+</source>
+        <translation>2026
+</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Tamsor</translation>
+    </message>
+    <message>
+        <source>默认目录树结构 ...</source>
+        <translation>Default scheme tree ...</translation>
+    </message>
+    <message>
+        <source>加载自定义列表 ...</source>
+        <translation>Load a scheme file ...</translation>
+    </message>
+</context>
+<context>
+    <name>tamsor::ConfigDlg</name>
+    <message>
+        <source>清理设置选项</source>
+        <translation>Cleaning settings</translation>
+    </message>
+    <message>
+        <source>其他选项</source>
+        <translation>Other options</translation>
+    </message>
+    <message>
+        <source>恢复默认</source>
+        <translation>Restore defaults</translation>
+    </message>
+    <message>
+        <source>删除全部</source>
+        <translation>Delete all</translation>
+    </message>
+    <message>
+        <source>保存列表</source>
+        <translation>Save list</translation>
+    </message>
+    <message>
+        <source>加载列表</source>
+        <translation>Load list</translation>
+    </message>
+    <message>
+        <source>应用设置</source>
+        <translation>Apply settings</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>启动时默认加载当前方案</source>
+        <translation>Load this scheme at start</translation>
+    </message>
+    <message>
+        <source>删除文件到回收站</source>
+        <translation>Use the trash</translation>
+    </message>
+    <message>
+        <source>清理完成自动关闭程序</source>
+        <translation>Close when done</translation>
+    </message>
+    <message>
+        <source>删除前先预览</source>
+        <translation>Preview first</translation>
+    </message>
+    <message>
+        <source>规则只在所属文件夹内生效</source>
+        <translation>Rules apply only inside their own folder</translation>
+    </message>
+    <message>
+        <source>应用</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>最小化任务栏托盘</source>
+        <translation>Minimize to the tray</translation>
+    </message>
+    <message>
+        <source>程序说明</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>免责声明</source>
+        <translation>Disclaimer</translation>
+    </message>
+    <message>
+        <source>实时预览</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>使用说明</source>
+        <translation>How to use</translation>
+    </message>
+    <message>
+        <source>清理设置选项 — 运行使用的方案：</source>
+        <translation>Cleaning settings — the scheme runs use: </translation>
+    </message>
+    <message>
+        <source>内置的默认方案</source>
+        <translation>the built-in default scheme</translation>
+    </message>
+    <message>
+        <source>删除后无法恢复</source>
+        <translation>deleted files cannot be brought back</translation>
+    </message>
+    <message>
+        <source>不预览，点击即删除</source>
+        <translation>no preview: a click deletes</translation>
+    </message>
+    <message>
+        <source>；</source>
+        <translation>; </translation>
+    </message>
+    <message>
+        <source>方案树已修改，尚未保存。是否保存修改？</source>
+        <translation>The scheme tree has changed and is not saved. Save the changes?</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>不保存</source>
+        <translation>Don&apos;t save</translation>
+    </message>
+    <message>
+        <source>返回</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>保存方案文件失败！</source>
+        <translation>The scheme file could not be saved!</translation>
+    </message>
+    <message>
+        <source>确定要删除方案树中的全部项目吗？</source>
+        <translation>Delete every item of the scheme tree?</translation>
+    </message>
+    <message>
+        <source>设定成功！</source>
+        <translation>Set!</translation>
+    </message>
+    <message>
+        <source>设定失败！</source>
+        <translation>Could not be set!</translation>
+    </message>
+</context>
+<context>
+    <name>tamsor::DirectoryList</name>
+    <message>
+        <source>请选择一文件夹...</source>
+        <translation>Choose a folder...</translation>
+    </message>
+    <message>
+        <source>路径已存在！</source>
+        <translation>That path is already listed!</translation>
+    </message>
+    <message>
+        <source>添加目录</source>
+        <translation>Add folder</translation>
+    </message>
+    <message>
+        <source>删除此目录</source>
+        <translation>Remove this folder</translation>
+    </message>
+    <message>
+        <source>删除所有目录</source>
+        <translation>Remove all folders</translation>
+    </message>
+</context>
+<context>
+    <name>tamsor::LivePreviewPanel</name>
+    <message>
+        <source>实时预览：当前方案将删除</source>
+        <translation>Live preview: the current scheme deletes</translation>
+    </message>
+    <message>
+        <source>规则 / 路径</source>
+        <translation>Rule / path</translation>
+    </message>
+    <message>
+        <source>数量</source>
+        <translation>Count</translation>
+    </message>
+    <message>
+        <source>（没有要清理的目录）</source>
+        <translation>(no folders to clean)</translation>
+    </message>
+    <message>
+        <source>正在计算…</source>
+        <translation>Counting…</translation>
+    </message>
+    <message>
+        <source>%1 个文件、%2 个文件夹，共 %3</source>
+        <translation>%1 files, %2 folders, %3 in all</translation>
+    </message>
+</context>
+<context>
+    <name>tamsor::LogModel</name>
+    <message>
+        <source>名 称</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>类 型</source>
+        <translation>Kind</translation>
+    </message>
+    <message>
+        <source>状 态</source>
+        <translation>Status</translation>
+    </message>
+</context>
+<context>
+    <name>tamsor::PlanModel</name>
+    <message>
+        <source>（%1 个文件）</source>
+        <translation> (%1 files)</translation>
+    </message>
+    <message>
+        <source>路径</source>
+        <translation>Path</translation>
+    </message>
+    <message>
+        <source>大小</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>规则</source>
+        <translation>Rule</translation>
+    </message>
+</context>
+<context>
+    <name>tamsor::PreviewDlg</name>
+    <message>
+        <source>删除前预览</source>
+        <translation>Preview before deleting</translation>
+    </message>
+    <message>
+        <source>目录</source>
+        <translation>Folder</translation>
+    </message>
+    <message>
+        <source>规则</source>
+        <translation>Rule</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>没有要删除的文件和文件夹。</source>
+        <translation>There are no files or folders to delete.</translation>
+    </message>
+    <message>
+        <source>注意：以下文件和文件夹将被永久删除，不经过回收站，无法恢复！</source>
+        <translation>Caution: the files and folders below will be deleted for good, not into the trash, and cannot be brought back!</translation>
+    </message>
+    <message>
+        <source>以下文件和文件夹将移到回收站，之后可以用“撤销上次清理”放回原处。</source>
+        <translation>The files and folders below will be moved into the trash; &quot;Undo last clean&quot; can put them back afterwards.</translation>
+    </message>
+    <message>
+        <source>
+%1 中的文件将移到该文件系统的回收站 %2</source>
+        <translation>
+Files in %1 go to that file system&apos;s trash, %2</translation>
+    </message>
+    <message>
+        <source>共 </source>
+        <translation>In all: </translation>
+    </message>
+    <message>
+        <source>；另有 %1 处无法清理，原因见日志</source>
+        <translation>; %1 more could not be cleaned, see the log for why</translation>
+    </message>
+</context>
+<context>
+    <name>tamsor::ResultLog</name>
+    <message>
+        <source>文件所在目录已经被删除，无法打开！</source>
+        <translation>The file&apos;s folder has been deleted and cannot be opened!</translation>
+    </message>
+    <message>
+        <source>原 因</source>
+        <translation>Reason</translation>
+    </message>
+    <message>
+        <source>CSV 文件 (*.csv);;所有文件 (*)</source>
+        <translation>CSV files (*.csv);;All files (*)</translation>
+    </message>
+    <message>
+        <source>保存记录失败：</source>
+        <translation>The log could not be saved: </translation>
+    </message>
+    <message>
+        <source>打开文件所在目录</source>
+        <translation>Open the file&apos;s folder</translation>
+    </message>
+    <message>
+        <source>清除所有记录</source>
+        <translation>Clear all rows</translation>
+    </message>
+    <message>
+        <source>清除成功记录</source>
+        <translation>Clear succeeded rows</translation>
+    </message>
+    <message>
+        <source>清除失败记录</source>
+        <translation>Clear failed rows</translation>
+    </message>
+    <message>
+        <source>保存记录到文件</source>
+        <translation>Save the log to a file</translation>
+    </message>
+    <message>
+        <source>撤销上次清理</source>
+        <translation>Undo last clean</translation>
+    </message>
+</context>
+<context>
+    <name>tamsor::SchemeChooser</name>
+    <message>
+        <source>XML 文件 (*.xml);;所有文件 (*)</source>
+        <translation>XML files (*.xml);;All files (*)</translation>
+    </message>
+</context>
+<context>
+    <name>tamsor::SchemeTreeView</name>
+    <message>
+        <source>文件类型下面不允许添加子结点！</source>
+        <translation>A file type cannot have items below it!</translation>
+    </message>
+    <message>
+        <source>此结点为文件夹类型，若删除此结点将删除其下所有子结点！
+确认删除此结点吗？</source>
+        <translation>This item is a folder: deleting it deletes every item below it!
+Delete this item?</translation>
+    </message>
+    <message>
+        <source>确认删除此结点吗？</source>
+        <translation>Delete this item?</translation>
+    </message>
+    <message>
+        <source>确认删除所有结点吗？</source>
+        <translation>Delete all items?</translation>
+    </message>
+    <message>
+        <source>文件夹名字中不能含有以下字符：</source>
+        <translation>A folder name cannot contain these characters: </translation>
+    </message>
+    <message>
+        <source>添加文件夹</source>
+        <translation>Add folder</translation>
+    </message>
+    <message>
+        <source>添加文件类型</source>
+        <translation>Add file type</translation>
+    </message>
+    <message>
+        <source>删除此结点</source>
+        <translation>Delete this item</translation>
+    </message>
+    <message>
+        <source>删除所有结点</source>
+        <translation>Delete all items</translation>
+    </message>
+    <message>
+        <source>重命名</source>
+        <translation>Rename</translation>
+    </message>
+    <message>
+        <source>规则类型</source>
+        <translation>Rule kind</translation>
+    </message>
+    <message>
+        <source>通配符模式</source>
+        <translation>Wildcard pattern</translation>
+    </message>
+    <message>
+        <source>不区分大小写</source>
+        <translation>Case-insensitive</translation>
+    </message>
+    <message>
+        <source>整个删除此文件夹...</source>
+        <translation>Remove this folder whole...</translation>
+    </message>
+    <message>
+        <source>保留（不进入、不删除）</source>
+        <translation>Keep (neither entered nor deleted)</translation>
+    </message>
+    <message>
+        <source>整个删除的条件（留空表示无条件）：
+beside:文件名 表示文件夹旁边有此文件，inside:文件名 表示文件夹里有此文件，多个条件用 ; 分隔，文件名可用通配符。例如 beside:Cargo.toml</source>
+        <translation>When to remove it whole (empty: always):
+beside:NAME means the folder has such a file beside it, inside:NAME that it holds one; separate several conditions with ;, and names may use wildcards. For example beside:Cargo.toml</translation>
+    </message>
+    <message>
+        <source>条件格式不正确：</source>
+        <translation>The condition is not well formed: </translation>
+    </message>
+</context>
+<context>
+    <name>tamsor::TamsorDlg</name>
+    <message>
+        <source> 专版</source>
+        <translation> edition</translation>
+    </message>
+    <message>
+        <source>清理选项</source>
+        <translation>Cleaning options</translation>
+    </message>
+    <message>
+        <source>清理状态</source>
+        <translation>Cleaning status</translation>
+    </message>
+    <message>
+        <source>【扫描并删除】</source>
+        <translation>[Scan and delete]</translation>
+    </message>
+    <message>
+        <source>设置信息</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>删除目录</source>
+        <translation>Remove folder</translation>
+    </message>
+    <message>
+        <source>添加目录</source>
+        <translation>Add folder</translation>
+    </message>
+    <message>
+        <source>显示日志↓</source>
+        <translation>Show log ↓</translation>
+    </message>
+    <message>
+        <source>保存目录列表</source>
+        <translation>Save list</translation>
+    </message>
+    <message>
+        <source>撤销上次清理</source>
+        <translation>Undo last clean</translation>
+    </message>
+    <message>
+        <source>隐藏日志↑</source>
+        <translation>Hide log ↑</translation>
+    </message>
+    <message>
+        <source>请先选择一个路径！</source>
+        <translation>Choose a path first!</translation>
+    </message>
+    <message>
+        <source>方案：内置 </source>
+        <translation>Scheme: built-in </translation>
+    </message>
+    <message>
+        <source>内置方案 </source>
+        <translation>Built-in scheme </translation>
+    </message>
+    <message>
+        <source>方案：内置</source>
+        <translation>Scheme: built-in</translation>
+    </message>
+    <message>
+        <source>内置的默认方案</source>
+        <translation>the built-in default scheme</translation>
+    </message>
+    <message>
+        <source>方案：</source>
+        <translation>Scheme: </translation>
+    </message>
+    <message>
+        <source>（找不到）</source>
+        <translation> (not found)</translation>
+    </message>
+    <message>
+        <source>请先选择或添加要清理的目录！</source>
+        <translation>Choose or add the folders to clean first!</translation>
+    </message>
+    <message>
+        <source>当前方案无法使用，没有删除任何文件：
+%1
+%2
+请在“设置信息”中选择其他方案。</source>
+        <translation>The current scheme cannot be used; nothing was deleted:
+%1
+%2
+Choose another scheme in Settings.</translation>
+    </message>
+    <message>
+        <source>不先预览，也不经过回收站：方案选中的文件和文件夹将被立即永久删除，无法恢复。确定要删除吗？</source>
+        <translation>No preview and no trash: the files and folders the scheme selects will be deleted for good at once and cannot be brought back. Delete them?</translation>
+    </message>
+    <message>
+        <source>永久删除</source>
+        <translation>Delete for good</translation>
+    </message>
+    <message>
+        <source>已取消：没有删除任何文件</source>
+        <translation>Cancelled: nothing was deleted</translation>
+    </message>
+    <message>
+        <source>预览：</source>
+        <translation>Preview: </translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>没有可以撤销的清理。</source>
+        <translation>There is no clean to undo.</translation>
+    </message>
+    <message>
+        <source>无法读取清理历史：</source>
+        <translation>The history of cleans cannot be read: </translation>
+    </message>
+    <message>
+        <source>把上次清理移到回收站的 %1 个文件和文件夹放回原处吗？
+原处已有同名文件的不会被覆盖，仍留在回收站里。</source>
+        <translation>Put the %1 files and folders that the last clean moved into the trash back where they were?
+Where a file of the same name is there now, it is not overwritten and stays in the trash.</translation>
+    </message>
+    <message>
+        <source>已停止：</source>
+        <translation>Stopped: </translation>
+    </message>
+    <message>
+        <source>其余的仍在回收站，可以再次撤销；</source>
+        <translation>the rest are still in the trash and can be undone again; </translation>
+    </message>
+    <message>
+        <source>已放回 %1 / %2 项，每秒 %3 项</source>
+        <translation>Put back %1 / %2 items, %3 items a second</translation>
+    </message>
+    <message>
+        <source>已处理 %1 / %2 项，每秒 %3 项</source>
+        <translation>Handled %1 / %2 items, %3 items a second</translation>
+    </message>
+    <message>
+        <source>正在统计：%1 项</source>
+        <translation>Counting: %1 items</translation>
+    </message>
+    <message>
+        <source>已停止：没有删除任何文件</source>
+        <translation>Stopped: nothing was deleted</translation>
+    </message>
+    <message>
+        <source>%1：文件 %2 个、文件夹 %3 个，成功 %4 个、失败 %5 个%6，释放 %7，用时 %8 秒</source>
+        <translation>%1: %2 files, %3 folders, %4 succeeded, %5 failed%6, %7 freed, in %8 seconds</translation>
+    </message>
+    <message>
+        <source>已停止</source>
+        <translation>Stopped</translation>
+    </message>
+    <message>
+        <source>完成</source>
+        <translation>Done</translation>
+    </message>
+    <message>
+        <source>、跳过 %1 个</source>
+        <translation>, %1 skipped</translation>
+    </message>
+    <message>
+        <source>撤销已停止：其余的仍在回收站，可以再次撤销</source>
+        <translation>Undo stopped: the rest are still in the trash and can be undone again</translation>
+    </message>
+    <message>
+        <source>撤销完成，详见日志</source>
+        <translation>Undo done; see the log</translation>
+    </message>
+    <message>
+        <source>显示窗口</source>
+        <translation>Show window</translation>
+    </message>
+    <message>
+        <source>退出程序</source>
+        <translation>Quit</translation>
+    </message>
+</context>
+<context>
+    <name>tamsor::TextViewerDlg</name>
+    <message>
+        <source>免责声明</source>
+        <translation>Disclaimer</translation>
+    </message>
+    <message>
+        <source>知道了</source>
+        <translation>OK</translation>
+    </message>
+</context>
+</TS>
