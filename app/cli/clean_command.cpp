@@ -22,6 +22,7 @@
 #include "platform/git_index.h"
 #include "platform/task_pool.h"
 #include "platform/text.h"
+#include "report/messages.h"
 #include "scheme/builtin_schemes.h"
 #include "scheme/scheme_check.h"
 #include "settings/settings.h"
@@ -77,14 +78,18 @@ void Clean(CommandContext& ctx, const CleanOptionsCli& o) {
     const bool needsStore = (o.scheme.empty() && !o.builtin && o.preset.empty()) ||
                             (!o.permanent && !o.trash) || o.dirs.empty();
     if (needsStore) {
-      ctx.err << "tamsor-cli: " << Printable(store.message())
-              << "; nothing was deleted (move it aside to start from the defaults, or name the "
-                 "scheme, --permanent or --trash, and the directories)\n";
+      ctx.err << "tamsor-cli: "
+              << Say("{}; nothing was deleted (move it aside to start from the defaults, or name "
+                     "the scheme, --permanent or --trash, and the directories)",
+                     {Printable(store.message())})
+              << '\n';
       ctx.exitCode = kExitUsage;
       return;
     }
-    ctx.err << "tamsor-cli: warning: " << Printable(store.message())
-            << "; the other settings take their defaults\n";
+    ctx.err << "tamsor-cli: "
+            << Say("warning: {}; the other settings take their defaults",
+                   {Printable(store.message())})
+            << '\n';
   }
   // The scheme is settled before anything is deleted: one that cannot be used stops the run.
   const RunSettings settings = ReadRunSettings();
@@ -99,8 +104,10 @@ void Clean(CommandContext& ctx, const CleanOptionsCli& o) {
     stored = true;
   }
   if (!preset.empty() && !BuiltinSchemeByName(preset)) {
-    ctx.err << "tamsor-cli: there is no built-in scheme '" << Printable(preset) << "'"
-            << (stored ? " (the scheme chosen in the settings)" : " (see: tamsor-cli scheme list)")
+    ctx.err << "tamsor-cli: "
+            << Say(stored ? "there is no built-in scheme '{}' (the scheme chosen in the settings)"
+                          : "there is no built-in scheme '{}' (see: tamsor-cli scheme list)",
+                   {Printable(preset)})
             << '\n';
     ctx.exitCode = kExitUsage;
     return;
@@ -108,9 +115,11 @@ void Clean(CommandContext& ctx, const CleanOptionsCli& o) {
   if (!scheme.empty()) {
     std::string bytes;
     if (Status s = ReadSchemeFile(scheme, &bytes); !s.ok()) {
-      ctx.err << "tamsor-cli: cannot use the scheme " << Printable(scheme) << ": " << s.message()
-              << (stored ? " (the scheme chosen in the settings; pass --scheme FILE or --builtin)"
-                         : "")
+      ctx.err << "tamsor-cli: "
+              << Say(stored ? "cannot use the scheme {}: {} (the scheme chosen in the settings; "
+                              "pass --scheme FILE or --builtin)"
+                            : "cannot use the scheme {}: {}",
+                     {Printable(scheme), s.message()})
               << '\n';
       ctx.exitCode = kExitUsage;
       return;
@@ -134,8 +143,9 @@ void Clean(CommandContext& ctx, const CleanOptionsCli& o) {
       std::string dir = Utf16ToUtf8(d);
       // Relative to what? The saved list holds absolute paths only.
       if (!IsAbsolutePath(dir)) {
-        ctx.err << "tamsor-cli: the saved list holds a relative path, not cleaned: "
-                << Printable(dir) << '\n';
+        ctx.err << "tamsor-cli: "
+                << Say("the saved list holds a relative path, not cleaned: {}", {Printable(dir)})
+                << '\n';
         refused = true;
         continue;
       }
@@ -143,7 +153,8 @@ void Clean(CommandContext& ctx, const CleanOptionsCli& o) {
     }
   }
   if (request.dirs.empty()) {
-    ctx.err << "tamsor-cli: no directory to clean: name one, or save a list in the program\n";
+    ctx.err << "tamsor-cli: "
+            << Say("no directory to clean: name one, or save a list in the program") << '\n';
     ctx.exitCode = kExitUsage;
     return;
   }
@@ -185,8 +196,10 @@ void Clean(CommandContext& ctx, const CleanOptionsCli& o) {
   // What undo was promised cannot be had: the run is not what was asked.
   const bool undoLost = run.HistoryIncomplete() && run.Stats().succeeded > 0 && !request.dryRun;
   if (undoLost) {
-    ctx.err << "tamsor-cli: undo is not available for this run: what it moved is in the trash, "
-               "to be restored from there\n";
+    ctx.err << "tamsor-cli: "
+            << Say("undo is not available for this run: what it moved is in the trash, to be "
+                   "restored from there")
+            << '\n';
   }
   ctx.exitCode = run.Stats().failed > 0 || refused || undoLost ? kExitFailed : kExitOk;
 }

@@ -6,6 +6,7 @@
 
 #include "app/cli/commands.h"
 #include "report/language.h"
+#include "report/messages.h"
 #include "settings/settings.h"
 
 namespace tamsor {
@@ -41,7 +42,7 @@ int RunCli(FileSystem& fs, int argc, const char* const* argv, std::ostream& out,
   // Output that could not be written (a full disk, a closed pipe) is a failure, not success.
   out.flush();
   if (!out && ctx.exitCode == kExitOk) {
-    err << "tamsor-cli: cannot write the output\n";
+    err << "tamsor-cli: " << Say("cannot write the output") << '\n';
     return kExitFailed;
   }
   return ctx.exitCode;

@@ -26,7 +26,7 @@ void AddSettingsCommands(CLI::App& app, CommandContext& ctx);
 void AddCleanCommand(CLI::App& app, CommandContext& ctx);
 void AddHistoryCommands(CLI::App& app, CommandContext& ctx);
 
-// "tamsor-cli: <what> <path>: <reason>" on err.
+// "tamsor-cli: " and `what` (a message with "{}" for the path, then for the reason) on err.
 void ReportFileError(CommandContext& ctx, const char* what, const std::string& path, int errnum);
 
 }  // namespace tamsor

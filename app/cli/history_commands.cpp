@@ -13,6 +13,7 @@
 #include "engine/undo.h"
 #include "platform/text.h"
 #include "platform/trash_history.h"
+#include "report/messages.h"
 #include "report/run_text.h"
 
 namespace tamsor {
@@ -43,7 +44,7 @@ void ListHistory(CommandContext& ctx) {
     return;
   }
   if (runs.empty()) {
-    ctx.out << "No run has moved anything into the trash yet.\n";
+    ctx.out << Say("No run has moved anything into the trash yet.") << '\n';
     return;
   }
   Status opened;
@@ -84,11 +85,13 @@ void Undo(CommandContext& ctx, long long runId, bool json) {
     }
     if (runId == 0) {
       if (lastUndone != 0) {
-        ctx.err << "tamsor-cli: the last run (" << lastUndone
-                << ") is undone already; nothing was done (to undo an earlier run, name it: "
-                   "see tamsor-cli history)\n";
+        ctx.err << "tamsor-cli: "
+                << Say("the last run ({}) is undone already; nothing was done (to undo an "
+                       "earlier run, name it: see tamsor-cli history)",
+                       {std::to_string(lastUndone)})
+                << '\n';
       } else {
-        ctx.err << "tamsor-cli: no run left to undo\n";
+        ctx.err << "tamsor-cli: " << Say("no run left to undo") << '\n';
       }
       ctx.exitCode = kExitFailed;
       return;

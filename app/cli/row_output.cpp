@@ -6,6 +6,7 @@
 
 #include "platform/dir_walk.h"
 #include "platform/text.h"
+#include "report/messages.h"
 #include "report/run_text.h"
 
 namespace tamsor {
@@ -71,7 +72,7 @@ void CliSink::OnFinished(const CleanStats& s, bool) {
 }
 
 void CliSink::OnWarning(const std::string& text) {
-  m_err << "tamsor-cli: warning: " << text << '\n';
+  m_err << "tamsor-cli: " << Say("warning: {}", {text}) << '\n';
 }
 
 }  // namespace tamsor

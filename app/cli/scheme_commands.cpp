@@ -14,6 +14,7 @@
 #include "app/cli/printable.h"
 #include "platform/file_io.h"
 #include "platform/text.h"
+#include "report/messages.h"
 #include "scheme/builtin_schemes.h"
 #include "scheme/default_scheme.h"
 #include "scheme/rule_set.h"
@@ -30,8 +31,10 @@ bool LoadPreset(CommandContext& ctx, const std::string& name, Scheme* scheme) {
     *scheme = std::move(*builtin);
     return true;
   }
-  ctx.err << "tamsor-cli: there is no built-in scheme '" << Printable(name)
-          << "' (see: tamsor-cli scheme list)\n";
+  ctx.err << "tamsor-cli: "
+          << Say("there is no built-in scheme '{}' (see: tamsor-cli scheme list)",
+                 {Printable(name)})
+          << '\n';
   ctx.exitCode = kExitUsage;
   return false;
 }
@@ -46,8 +49,9 @@ bool LoadScheme(CommandContext& ctx, const std::string& path, const std::string&
     bytes = DefaultSchemeBytes();
   } else if (const Status s = ReadSchemeFile(path, &bytes); !s.ok()) {
     // What a run would refuse is refused here too.
-    ctx.err << "tamsor-cli: cannot use the scheme " << Printable(path) << ": "
-            << Printable(s.message()) << '\n';
+    ctx.err << "tamsor-cli: "
+            << Say("cannot use the scheme {}: {}", {Printable(path), Printable(s.message())})
+            << '\n';
     ctx.exitCode = kExitUsage;
     return false;
   }
@@ -137,7 +141,7 @@ void Export(CommandContext& ctx, const std::string& path, const std::string& pre
   if (!LoadScheme(ctx, std::string(), preset, &scheme)) return;
   const Status s = WriteFileReplacing(path, WriteScheme(scheme));
   if (!s.ok()) {
-    ReportFileError(ctx, "cannot write", path, s.errnum());
+    ReportFileError(ctx, "cannot write {}: {}", path, s.errnum());
     ctx.exitCode = kExitFailed;
   }
 }
@@ -145,8 +149,10 @@ void Export(CommandContext& ctx, const std::string& path, const std::string& pre
 }  // namespace
 
 void ReportFileError(CommandContext& ctx, const char* what, const std::string& path, int errnum) {
-  ctx.err << "tamsor-cli: " << what << ' ' << path << ": "
-          << (errnum != 0 ? std::strerror(errnum) : "the file is empty") << '\n';
+  ctx.err << "tamsor-cli: "
+          << Say(what, {path, errnum != 0 ? std::string(std::strerror(errnum))
+                                          : Say("the file is empty")})
+          << '\n';
 }
 
 void AddSchemeCommands(CLI::App& app, CommandContext& ctx) {

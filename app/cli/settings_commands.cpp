@@ -14,6 +14,7 @@
 #include "app/cli/printable.h"
 #include "platform/text.h"
 #include "report/language.h"
+#include "report/messages.h"
 #include "settings/settings.h"
 
 namespace tamsor {
@@ -39,7 +40,8 @@ const Known* Lookup(CommandContext& ctx, const std::string& name,
       if (k.kind == wanted) expected += (expected.empty() ? "" : ", ") + Utf16ToUtf8(k.name);
     }
   }
-  ctx.err << "tamsor-cli: unknown setting '" << name << "' (expected one of: " << expected << ")\n";
+  ctx.err << "tamsor-cli: " << Say("unknown setting '{}' (expected one of: {})", {name, expected})
+          << '\n';
   ctx.exitCode = kExitUsage;
   return nullptr;
 }
@@ -73,8 +75,8 @@ std::string FormatValue(const StoredSetting& value) {
 bool StoreReadable(CommandContext& ctx) {
   const Status s = CheckSettingsStore();
   if (s.ok()) return true;
-  ctx.err << "tamsor-cli: " << Printable(s.message())
-          << "; move it aside to start from the defaults\n";
+  ctx.err << "tamsor-cli: "
+          << Say("{}; move it aside to start from the defaults", {Printable(s.message())}) << '\n';
   ctx.exitCode = kExitUsage;
   return false;
 }
@@ -89,7 +91,8 @@ void Show(CommandContext& ctx) {
   if (!StoreReadable(ctx)) return;
   const std::optional<std::vector<StoredSetting>> all = ReadAllSettings();
   if (!all) {
-    ctx.err << "tamsor-cli: cannot read the settings in " << SettingsStorePath() << '\n';
+    ctx.err << "tamsor-cli: " << Say("cannot read the settings in {}", {SettingsStorePath()})
+            << '\n';
     ctx.exitCode = kExitFailed;
     return;
   }
@@ -120,21 +123,23 @@ void Get(CommandContext& ctx, const std::string& name) {
     return;
   }
   ctx.out << Utf16ToUtf8(k->defaultText) << '\n';
-  ctx.err << "tamsor-cli: " << name << " is not stored; that is its default\n";
+  ctx.err << "tamsor-cli: " << Say("{} is not stored; that is its default", {name}) << '\n';
 }
 
 void Set(CommandContext& ctx, const std::string& name, const std::string& value) {
   const Known* k = Lookup(ctx, name, {Kind::kDword, Kind::kString});
   if (!k) return;
   if (k->kind == Kind::kString && Utf8ToUtf16(value).size() > kMaxSettingChars) {
-    ctx.err << "tamsor-cli: " << name << " takes at most " << kMaxSettingChars
-            << " characters (UTF-16 code units)\n";
+    ctx.err << "tamsor-cli: "
+            << Say("{} takes at most {} characters (UTF-16 code units)",
+                   {name, std::to_string(kMaxSettingChars)})
+            << '\n';
     ctx.exitCode = kExitUsage;
     return;
   }
   if (k->name == kLanguage && !value.empty() && !ParseLanguage(Utf8ToUtf16(value))) {
-    ctx.err << "tamsor-cli: " << name << " is zh, en, or empty for the locale's, not '" << value
-            << "'\n";
+    ctx.err << "tamsor-cli: "
+            << Say("{} is zh, en, or empty for the locale's, not '{}'", {name, value}) << '\n';
     ctx.exitCode = kExitUsage;
     return;
   }
@@ -144,7 +149,7 @@ void Set(CommandContext& ctx, const std::string& name, const std::string& value)
     int n = 0;
     const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
     if (ec != std::errc() || end != value.data() + value.size()) {
-      ctx.err << "tamsor-cli: " << name << " takes a whole number, not '" << value << "'\n";
+      ctx.err << "tamsor-cli: " << Say("{} takes a whole number, not '{}'", {name, value}) << '\n';
       ctx.exitCode = kExitUsage;
       return;
     }
@@ -153,8 +158,9 @@ void Set(CommandContext& ctx, const std::string& name, const std::string& value)
     stored = WriteString(k->name, Utf8ToUtf16(value));
   }
   if (!stored.ok()) {
-    ctx.err << "tamsor-cli: cannot store " << name << " in " << SettingsStorePath() << ": "
-            << stored.message() << '\n';
+    ctx.err << "tamsor-cli: "
+            << Say("cannot store {} in {}: {}", {name, SettingsStorePath(), stored.message()})
+            << '\n';
     ctx.exitCode = kExitFailed;
   }
 }
@@ -166,16 +172,19 @@ void SetList(CommandContext& ctx, const std::string& name, const std::vector<std
   for (const std::string& v : values) list.push_back(Utf8ToUtf16(v));
   for (const std::u16string& v : list) {
     if (v.size() > kMaxSettingChars) {
-      ctx.err << "tamsor-cli: an entry of " << name << " takes at most " << kMaxSettingChars
-              << " characters (UTF-16 code units)\n";
+      ctx.err << "tamsor-cli: "
+              << Say("an entry of {} takes at most {} characters (UTF-16 code units)",
+                     {name, std::to_string(kMaxSettingChars)})
+              << '\n';
       ctx.exitCode = kExitUsage;
       return;
     }
   }
   if (!StoreReadable(ctx)) return;
   if (Status stored = WriteList(k->name, list); !stored.ok()) {
-    ctx.err << "tamsor-cli: cannot store " << name << " in " << SettingsStorePath() << ": "
-            << stored.message() << '\n';
+    ctx.err << "tamsor-cli: "
+            << Say("cannot store {} in {}: {}", {name, SettingsStorePath(), stored.message()})
+            << '\n';
     ctx.exitCode = kExitFailed;
   }
 }
@@ -185,7 +194,7 @@ void GetList(CommandContext& ctx, const std::string& name) {
   if (!k || !StoreReadable(ctx)) return;
   const std::optional<std::vector<std::u16string>> list = ReadList(k->name);
   if (!list) {
-    ctx.err << "tamsor-cli: cannot read " << name << " from " << SettingsStorePath() << '\n';
+    ctx.err << "tamsor-cli: " << Say("cannot read {} from {}", {name, SettingsStorePath()}) << '\n';
     ctx.exitCode = kExitFailed;
     return;
   }

@@ -62,18 +62,18 @@ TEST(CliScheme, errorsAndUsage) {
   };
   const Case cases[] = {
       // What a run refuses, show and stats refuse alike.
-      {{"scheme", "show", dir / "missing.xml"}, kExitUsage, "missing.xml: No such file"},
-      {{"scheme", "stats", dir / "empty.xml"}, kExitUsage, "empty.xml: not a scheme"},
+      {{"scheme", "show", dir / "missing.xml"}, kExitUsage, "missing.xml：No such file"},
+      {{"scheme", "stats", dir / "empty.xml"}, kExitUsage, "empty.xml：not a scheme"},
       {{"scheme", "show", dir.path()}, kExitUsage, "Is a directory"},
       {{"scheme", "stats", "/bin/ls"}, kExitUsage, "not a scheme"},
       {{"clean", "--scheme", "/bin/ls", dir.path()}, kExitUsage, "not a scheme"},
-      {{"scheme", "export", dir / "no/dir.xml"}, kExitFailed, "cannot write"},
+      {{"scheme", "export", dir / "no/dir.xml"}, kExitFailed, "无法写入"},
       {{"scheme", "export"}, kExitUsage, "FILE"},
       {{"scheme", "frobnicate"}, kExitUsage, ""},
       {{"scheme", "show", "--bogus"}, kExitUsage, ""},
-      {{"scheme", "show", "--preset", "nope"}, kExitUsage, "no built-in scheme 'nope'"},
+      {{"scheme", "show", "--preset", "nope"}, kExitUsage, "没有名为“nope”的内置方案"},
       {{"scheme", "show", "--preset", "rust", dir / "s.xml"}, kExitUsage, "excludes"},
-      {{"clean", "--preset", "nope", dir.path()}, kExitUsage, "no built-in scheme 'nope'"},
+      {{"clean", "--preset", "nope", dir.path()}, kExitUsage, "没有名为“nope”的内置方案"},
       {{"clean", "--preset", "rust", "--builtin", dir.path()}, kExitUsage, "excludes"},
       {{"clean", "--older-than", "-1", dir.path()}, kExitUsage, ""},
       {{}, kExitUsage, ""},

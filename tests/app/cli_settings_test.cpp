@@ -36,7 +36,7 @@ TEST_F(CliSettings, setGetAndShowInEnumerationOrder) {
     const test::CliResult r = Cli({"settings", "get", name});
     EXPECT_EQ(r.status, kExitOk) << name;
     EXPECT_EQ(r.out, shown) << name;
-    EXPECT_NE(r.err.find("is not stored; that is its default"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("没有保存；这是它的默认值"), std::string::npos) << r.err;
   }
   const test::CliResult fresh = Cli({"settings", "show"});
   EXPECT_NE(fresh.out.find("DeleteToRecycle\tdword\t1\tdefault\n"), std::string::npos) << fresh.out;
@@ -129,7 +129,7 @@ TEST_F(CliSettings, aDamagedStoreIsSaidAndNothingIsCleaned) {
     // Told everything a run needs, it runs, and says the store was not read.
     const test::CliResult told = Cli({"clean", "--builtin", "--permanent", dir / "P"});
     EXPECT_EQ(told.status, kExitOk) << told.err;
-    EXPECT_NE(told.err.find("warning"), std::string::npos);
+    EXPECT_NE(told.err.find("警告"), std::string::npos);
     EXPECT_FALSE(fs::exists(dir / "P/Debug/a.obj"));
     test::MakeTree(dir.path(), {"P/Debug/a.obj"});
   }
@@ -169,7 +169,7 @@ TEST_F(CliSettings, tooLongAStringIsAUsageErrorThatSaysTheLimit) {
                                  std::string(5000, 'x')}}) {
     const test::CliResult r = Cli(args);
     EXPECT_EQ(r.status, kExitUsage);
-    EXPECT_NE(r.err.find("at most 4095 characters"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("最多 4095 个字符"), std::string::npos) << r.err;
   }
   EXPECT_EQ(Cli({"settings", "get-list", "TreesList"}).out, "");
 }

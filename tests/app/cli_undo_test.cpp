@@ -159,7 +159,7 @@ TEST_F(CliUndo, aRunWithoutItsHistorySaysUndoIsNotThere) {
   fs::create_directories(m_data.path() + "/data/tamsor/history.sqlite3");  // cannot be opened
   const test::CliResult r = Cli({"clean", "--trash", "--builtin", dir / "P"});
   EXPECT_EQ(r.status, kExitFailed);
-  EXPECT_NE(r.err.find("undo is not available for this run"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("这次清理无法撤销"), std::string::npos) << r.err;
   EXPECT_FALSE(fs::exists(dir / "P/Debug/a.obj"));
   EXPECT_TRUE(fs::exists(HomeTrashPath() + "/files/a.obj"));
   EXPECT_TRUE(fs::exists(HomeTrashPath() + "/info/a.obj.trashinfo"));
@@ -174,7 +174,7 @@ TEST_F(CliUndo, undoNeverGoesOnToAnEarlierRun) {
   EXPECT_TRUE(fs::exists(dir / "Q/Debug/b.obj"));
   const test::CliResult again = Cli({"undo"});
   EXPECT_EQ(again.status, kExitFailed);
-  EXPECT_NE(again.err.find("is undone already"), std::string::npos) << again.err;
+  EXPECT_NE(again.err.find("已经撤销"), std::string::npos) << again.err;
   EXPECT_FALSE(fs::exists(dir / "P/Debug/a.obj"));
   EXPECT_NE(Cli({"history"}).out.find(" (undone)\t0\t" + (dir / "Q")), std::string::npos);
   // Named, the earlier run is undone; what the user removed from the trash is said.

@@ -1,0 +1,102 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Tamsor developers
+#include "report/messages.h"
+
+#include <array>
+#include <utility>
+
+#include "report/language.h"
+
+namespace tamsor {
+
+namespace {
+
+using Entry = std::pair<std::string_view, std::string_view>;
+
+// English, then Chinese; the "{}" in the same order.
+constexpr std::array kChinese = {
+    Entry{"{}; nothing was deleted (move it aside to start from the defaults, or name the scheme, "
+          "--permanent or --trash, and the directories)",
+          "{}；没有删除任何文件（把它移到一旁即可以默认设置开始，或者指明方案、--permanent 或 "
+          "--trash 以及要清理的目录）"},
+    Entry{"warning: {}; the other settings take their defaults", "警告：{}；其他设置使用默认值"},
+    Entry{"there is no built-in scheme '{}' (the scheme chosen in the settings)",
+          "没有名为“{}”的内置方案（设置中选择的方案）"},
+    Entry{"there is no built-in scheme '{}' (see: tamsor-cli scheme list)",
+          "没有名为“{}”的内置方案（见 tamsor-cli scheme list）"},
+    Entry{"cannot use the scheme {}: {}", "无法使用方案 {}：{}"},
+    Entry{"cannot use the scheme {}: {} (the scheme chosen in the settings; pass --scheme FILE or "
+          "--builtin)",
+          "无法使用方案 {}：{}（设置中选择的方案；请用 --scheme 文件 或 --builtin）"},
+    Entry{"the saved list holds a relative path, not cleaned: {}",
+          "保存的目录列表中有相对路径，未清理：{}"},
+    Entry{"no directory to clean: name one, or save a list in the program",
+          "没有要清理的目录：请指明目录，或在程序中保存目录列表"},
+    Entry{"undo is not available for this run: what it moved is in the trash, to be restored from "
+          "there",
+          "这次清理无法撤销：移走的文件在回收站中，可以从那里恢复"},
+    Entry{"cannot write the output", "无法写出结果"},
+    Entry{"the last run ({}) is undone already; nothing was done (to undo an earlier run, name "
+          "it: see tamsor-cli history)",
+          "上次清理（{}）已经撤销；什么也没有做（要撤销更早的清理，请指明编号，见 tamsor-cli "
+          "history）"},
+    Entry{"no run left to undo", "没有可以撤销的清理"},
+    Entry{"warning: {}", "警告：{}"},
+    Entry{"cannot write {}: {}", "无法写入 {}：{}"},
+    Entry{"the file is empty", "文件是空的"},
+    Entry{"unknown setting '{}' (expected one of: {})", "没有设置“{}”（应为以下之一：{}）"},
+    Entry{"{}; move it aside to start from the defaults", "{}；把它移到一旁即可以默认设置开始"},
+    Entry{"cannot read the settings in {}", "无法读取设置文件 {}"},
+    Entry{"{} is not stored; that is its default", "{} 没有保存；这是它的默认值"},
+    Entry{"{} takes at most {} characters (UTF-16 code units)", "{} 最多 {} 个字符（UTF-16 码元）"},
+    Entry{"{} is zh, en, or empty for the locale's, not '{}'",
+          "{} 应为 zh、en，或留空以跟随区域设置，而不是“{}”"},
+    Entry{"{} takes a whole number, not '{}'", "{} 应为整数，而不是“{}”"},
+    Entry{"cannot store {} in {}: {}", "无法把 {} 保存到 {}：{}"},
+    Entry{"an entry of {} takes at most {} characters (UTF-16 code units)",
+          "{} 的每一项最多 {} 个字符（UTF-16 码元）"},
+    Entry{"cannot read {} from {}", "无法从 {2} 读取 {1}"},
+    Entry{"No run has moved anything into the trash yet.", "还没有哪次清理把文件移到回收站。"},
+};
+
+std::string_view Lookup(std::string_view english) {
+  if (CurrentLanguage() != Language::kChinese) return english;
+  for (const Entry& e : kChinese) {
+    if (e.first == english) return e.second;
+  }
+  return english;
+}
+
+}  // namespace
+
+std::string Say(std::string_view english, std::initializer_list<std::string_view> args) {
+  const std::string_view text = Lookup(english);
+  const std::vector<std::string_view> given(args);
+  std::string out;
+  std::size_t next = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    // "{}" is the next argument; "{N}" the Nth, where a language puts them in another order.
+    if (text[i] == '{') {
+      const std::size_t close = text.find('}', i);
+      if (close != std::string_view::npos && close - i <= 2) {
+        std::size_t index = next++;
+        if (close - i == 2 && text[i + 1] >= '1' && text[i + 1] <= '9') {
+          index = static_cast<std::size_t>(text[i + 1] - '1');
+        }
+        if (index < given.size()) out += given[index];
+        i = close;
+        continue;
+      }
+    }
+    out += text[i];
+  }
+  return out;
+}
+
+std::vector<std::string_view> TranslatedMessages() {
+  std::vector<std::string_view> keys;
+  for (const Entry& e : kChinese) keys.push_back(e.first);
+  return keys;
+}
+
+}  // namespace tamsor
