@@ -80,21 +80,21 @@ bool InstallChineseTranslations(QApplication& app) {
 }
 
 bool InstallEnglishTranslations(QApplication& app) {
-  SetLanguage(Language::kEnglish);
-  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
   auto* own = new QTranslator(&app);
   if (!own->load(QStringLiteral(":/i18n/tamsor_en.qm"))) {
     delete own;
     return false;
   }
   QApplication::installTranslator(own);
+  SetLanguage(Language::kEnglish);
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
   return true;
 }
 
 TamsorApp::TamsorApp(int& argc, char** argv) : QApplication(argc, argv) {
-  if (ChooseLanguage(StoredLanguage()) == Language::kEnglish) {
-    InstallEnglishTranslations(*this);
-  } else {
+  // Without its catalogue the program stays Chinese throughout, rows included.
+  if (ChooseLanguage(StoredLanguage()) != Language::kEnglish ||
+      !InstallEnglishTranslations(*this)) {
     SetLanguage(Language::kChinese);
     InstallChineseTranslations(*this);
   }

@@ -104,12 +104,10 @@ void Clean(CommandContext& ctx, const CleanOptionsCli& o) {
     stored = true;
   }
   if (!preset.empty() && !BuiltinSchemeByName(preset)) {
-    ctx.err << "tamsor-cli: "
-            << Say(stored ? "there is no built-in scheme '{}' (the scheme chosen in the settings)"
-                          : "there is no built-in scheme '{}' (see: tamsor-cli scheme list)",
-                   {Printable(preset)})
-            << '\n';
-    ctx.exitCode = kExitUsage;
+    Fail(ctx, kExitUsage,
+         Say(stored ? "there is no built-in scheme '{}' (the scheme chosen in the settings)"
+                    : "there is no built-in scheme '{}' (see: tamsor-cli scheme list)",
+             {Printable(preset)}));
     return;
   }
   if (!scheme.empty()) {
@@ -153,14 +151,11 @@ void Clean(CommandContext& ctx, const CleanOptionsCli& o) {
     }
   }
   if (request.dirs.empty()) {
-    ctx.err << "tamsor-cli: "
-            << Say("no directory to clean: name one, or save a list in the program") << '\n';
-    ctx.exitCode = kExitUsage;
+    Fail(ctx, kExitUsage, Say("no directory to clean: name one, or save a list in the program"));
     return;
   }
   if (Status s = CheckExcludes(ctx.fs, request.dirs, request.excludes); !s.ok()) {
-    ctx.err << "tamsor-cli: " << Printable(s.message()) << '\n';
-    ctx.exitCode = kExitUsage;
+    Fail(ctx, kExitUsage, Printable(s.message()));
     return;
   }
 

@@ -26,6 +26,12 @@ void AddSettingsCommands(CLI::App& app, CommandContext& ctx);
 void AddCleanCommand(CLI::App& app, CommandContext& ctx);
 void AddHistoryCommands(CLI::App& app, CommandContext& ctx);
 
+// Says the message on err as "tamsor-cli: MESSAGE" and leaves `exitCode` as the status.
+inline void Fail(CommandContext& ctx, int exitCode, const std::string& message) {
+  ctx.err << "tamsor-cli: " << message << '\n';
+  ctx.exitCode = exitCode;
+}
+
 // "tamsor-cli: " and `what` (a message with "{}" for the path, then for the reason) on err.
 void ReportFileError(CommandContext& ctx, const char* what, const std::string& path, int errnum);
 

@@ -24,8 +24,7 @@ std::unique_ptr<TrashHistory> OpenHistory(CommandContext& ctx) {
   Status s;
   auto history = TrashHistory::Open(TrashHistory::DefaultPath(), &s);
   if (!history) {
-    ctx.err << "tamsor-cli: " << s.message() << '\n';
-    ctx.exitCode = kExitFailed;
+    Fail(ctx, kExitFailed, s.message());
   }
   return history;
 }
@@ -39,8 +38,7 @@ void ListHistory(CommandContext& ctx) {
   if (!history) return;
   std::vector<HistoryRun> runs;
   if (Status s = history->Runs(&runs); !s.ok()) {
-    ctx.err << "tamsor-cli: " << s.message() << '\n';
-    ctx.exitCode = kExitFailed;
+    Fail(ctx, kExitFailed, s.message());
     return;
   }
   if (runs.empty()) {
@@ -50,16 +48,14 @@ void ListHistory(CommandContext& ctx) {
   Status opened;
   const std::unique_ptr<TrashBin> bin = OpenTrashBin(ctx.fs, &opened);
   if (!bin) {
-    ctx.err << "tamsor-cli: " << opened.message() << '\n';
-    ctx.exitCode = kExitFailed;
+    Fail(ctx, kExitFailed, opened.message());
     return;
   }
   ctx.out << "RUN\tTIME\tTRASHED\tRESTORABLE\tDIRECTORIES\n";
   for (const HistoryRun& r : runs) {
     long long restorable = 0;
     if (Status s = CountRestorable(*history, *bin, r, &restorable); !s.ok()) {
-      ctx.err << "tamsor-cli: " << s.message() << '\n';
-      ctx.exitCode = kExitFailed;
+      Fail(ctx, kExitFailed, s.message());
       return;
     }
     std::string dirs;
@@ -79,8 +75,7 @@ void Undo(CommandContext& ctx, long long runId, bool json) {
   if (runId == 0) {
     long long lastUndone = 0;
     if (Status s = LastUndoableRun(*history, &runId, &lastUndone); !s.ok()) {
-      ctx.err << "tamsor-cli: " << s.message() << '\n';
-      ctx.exitCode = kExitFailed;
+      Fail(ctx, kExitFailed, s.message());
       return;
     }
     if (runId == 0) {
@@ -100,8 +95,7 @@ void Undo(CommandContext& ctx, long long runId, bool json) {
   CliSink sink(ctx.out, ctx.err, json);
   UndoStats stats;
   if (Status s = UndoRun(*history, runId, sink, &stats, ctx.fs); !s.ok()) {
-    ctx.err << "tamsor-cli: " << s.message() << '\n';
-    ctx.exitCode = s.errnum() == ENOENT ? kExitUsage : kExitFailed;
+    Fail(ctx, s.errnum() == ENOENT ? kExitUsage : kExitFailed, s.message());
     return;
   }
   if (json) {

@@ -31,11 +31,8 @@ bool LoadPreset(CommandContext& ctx, const std::string& name, Scheme* scheme) {
     *scheme = std::move(*builtin);
     return true;
   }
-  ctx.err << "tamsor-cli: "
-          << Say("there is no built-in scheme '{}' (see: tamsor-cli scheme list)",
-                 {Printable(name)})
-          << '\n';
-  ctx.exitCode = kExitUsage;
+  Fail(ctx, kExitUsage,
+       Say("there is no built-in scheme '{}' (see: tamsor-cli scheme list)", {Printable(name)}));
   return false;
 }
 
@@ -49,10 +46,8 @@ bool LoadScheme(CommandContext& ctx, const std::string& path, const std::string&
     bytes = DefaultSchemeBytes();
   } else if (const Status s = ReadSchemeFile(path, &bytes); !s.ok()) {
     // What a run would refuse is refused here too.
-    ctx.err << "tamsor-cli: "
-            << Say("cannot use the scheme {}: {}", {Printable(path), Printable(s.message())})
-            << '\n';
-    ctx.exitCode = kExitUsage;
+    Fail(ctx, kExitUsage,
+         Say("cannot use the scheme {}: {}", {Printable(path), Printable(s.message())}));
     return false;
   }
   *scheme = ReadScheme(bytes);

@@ -40,9 +40,7 @@ const Known* Lookup(CommandContext& ctx, const std::string& name,
       if (k.kind == wanted) expected += (expected.empty() ? "" : ", ") + Utf16ToUtf8(k.name);
     }
   }
-  ctx.err << "tamsor-cli: " << Say("unknown setting '{}' (expected one of: {})", {name, expected})
-          << '\n';
-  ctx.exitCode = kExitUsage;
+  Fail(ctx, kExitUsage, Say("unknown setting '{}' (expected one of: {})", {name, expected}));
   return nullptr;
 }
 
@@ -91,9 +89,7 @@ void Show(CommandContext& ctx) {
   if (!StoreReadable(ctx)) return;
   const std::optional<std::vector<StoredSetting>> all = ReadAllSettings();
   if (!all) {
-    ctx.err << "tamsor-cli: " << Say("cannot read the settings in {}", {SettingsStorePath()})
-            << '\n';
-    ctx.exitCode = kExitFailed;
+    Fail(ctx, kExitFailed, Say("cannot read the settings in {}", {SettingsStorePath()}));
     return;
   }
   for (const StoredSetting& value : *all) {
@@ -130,17 +126,13 @@ void Set(CommandContext& ctx, const std::string& name, const std::string& value)
   const Known* k = Lookup(ctx, name, {Kind::kDword, Kind::kString});
   if (!k) return;
   if (k->kind == Kind::kString && Utf8ToUtf16(value).size() > kMaxSettingChars) {
-    ctx.err << "tamsor-cli: "
-            << Say("{} takes at most {} characters (UTF-16 code units)",
-                   {name, std::to_string(kMaxSettingChars)})
-            << '\n';
-    ctx.exitCode = kExitUsage;
+    Fail(ctx, kExitUsage,
+         Say("{} takes at most {} characters (UTF-16 code units)",
+             {name, std::to_string(kMaxSettingChars)}));
     return;
   }
   if (k->name == kLanguage && !value.empty() && !ParseLanguage(Utf8ToUtf16(value))) {
-    ctx.err << "tamsor-cli: "
-            << Say("{} is zh, en, or empty for the locale's, not '{}'", {name, value}) << '\n';
-    ctx.exitCode = kExitUsage;
+    Fail(ctx, kExitUsage, Say("{} is zh, en, or empty for the locale's, not '{}'", {name, value}));
     return;
   }
   if (!StoreReadable(ctx)) return;
@@ -149,8 +141,7 @@ void Set(CommandContext& ctx, const std::string& name, const std::string& value)
     int n = 0;
     const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
     if (ec != std::errc() || end != value.data() + value.size()) {
-      ctx.err << "tamsor-cli: " << Say("{} takes a whole number, not '{}'", {name, value}) << '\n';
-      ctx.exitCode = kExitUsage;
+      Fail(ctx, kExitUsage, Say("{} takes a whole number, not '{}'", {name, value}));
       return;
     }
     stored = WriteDword(k->name, n);
@@ -158,10 +149,8 @@ void Set(CommandContext& ctx, const std::string& name, const std::string& value)
     stored = WriteString(k->name, Utf8ToUtf16(value));
   }
   if (!stored.ok()) {
-    ctx.err << "tamsor-cli: "
-            << Say("cannot store {} in {}: {}", {name, SettingsStorePath(), stored.message()})
-            << '\n';
-    ctx.exitCode = kExitFailed;
+    Fail(ctx, kExitFailed,
+         Say("cannot store {} in {}: {}", {name, SettingsStorePath(), stored.message()}));
   }
 }
 
@@ -172,20 +161,16 @@ void SetList(CommandContext& ctx, const std::string& name, const std::vector<std
   for (const std::string& v : values) list.push_back(Utf8ToUtf16(v));
   for (const std::u16string& v : list) {
     if (v.size() > kMaxSettingChars) {
-      ctx.err << "tamsor-cli: "
-              << Say("an entry of {} takes at most {} characters (UTF-16 code units)",
-                     {name, std::to_string(kMaxSettingChars)})
-              << '\n';
-      ctx.exitCode = kExitUsage;
+      Fail(ctx, kExitUsage,
+           Say("an entry of {} takes at most {} characters (UTF-16 code units)",
+               {name, std::to_string(kMaxSettingChars)}));
       return;
     }
   }
   if (!StoreReadable(ctx)) return;
   if (Status stored = WriteList(k->name, list); !stored.ok()) {
-    ctx.err << "tamsor-cli: "
-            << Say("cannot store {} in {}: {}", {name, SettingsStorePath(), stored.message()})
-            << '\n';
-    ctx.exitCode = kExitFailed;
+    Fail(ctx, kExitFailed,
+         Say("cannot store {} in {}: {}", {name, SettingsStorePath(), stored.message()}));
   }
 }
 
@@ -194,8 +179,7 @@ void GetList(CommandContext& ctx, const std::string& name) {
   if (!k || !StoreReadable(ctx)) return;
   const std::optional<std::vector<std::u16string>> list = ReadList(k->name);
   if (!list) {
-    ctx.err << "tamsor-cli: " << Say("cannot read {} from {}", {name, SettingsStorePath()}) << '\n';
-    ctx.exitCode = kExitFailed;
+    Fail(ctx, kExitFailed, Say("cannot read {} from {}", {name, SettingsStorePath()}));
     return;
   }
   for (const std::u16string& v : *list) ctx.out << Utf16ToUtf8(v) << '\n';
