@@ -11,6 +11,7 @@
 
 #include "engine/build_evidence.h"
 #include "engine/file_ops.h"
+#include "engine/ordered_removals.h"
 #include "engine/whole_folder.h"
 #include "platform/dir_walk.h"
 #include "platform/file_system.h"
@@ -132,7 +133,7 @@ class Cleaner : public DirWalkVisitor {
         m_stats(ctx.stats),
         m_progress(ctx.progress),
         m_stop(ctx.stop),
-        m_sink(ctx.sink) {
+        m_rows(ctx) {
     m_left.push_back(0);
     const std::size_t slash = LastSeparator(m_root);
     m_names.push_back(Utf8ToUtf16(slash == std::string::npos ? m_root : m_root.substr(slash + 1)));
@@ -140,6 +141,8 @@ class Cleaner : public DirWalkVisitor {
     m_rules.Enter({}, m_names.back(), &m_scopes.back());
     m_guardCache.emplace_back();
     m_repos.emplace_back();
+    m_lastRemoval.push_back(0);
+    m_marks.push_back(0);
     if (m_request.olderThanDays > 0) {
       m_cutoffNs = (static_cast<long long>(std::time(nullptr)) -
                     static_cast<long long>(m_request.olderThanDays) * 86400) *
@@ -193,6 +196,10 @@ class Cleaner : public DirWalkVisitor {
       if (m_dryRun) {
         row.outcome = kOutcomePreview;
         if (m_ctx.plan) m_ctx.AddToPlan(row.path, kLogFile, rule->name, row.bytes, st);
+      } else if (m_rows.Parallel()) {
+        // Counted once it has happened; a file that stays matters to a dry run only.
+        m_lastRemoval.back() = m_rows.AddRemoval(e.dirfd, e.name, std::move(row));
+        return;
       } else {
         const Status s = m_ctx.Remove(e.dirfd, e.dirPath, e.name, Removal::kEntry);
         ok = s.ok();
@@ -202,7 +209,7 @@ class Cleaner : public DirWalkVisitor {
     }
     if (!ok) ++m_left.back();
     Tally(ok, row);
-    m_sink.AddLogRow(row);
+    m_rows.Add(std::move(row));
   }
 
   bool OnEnter(const WalkEntry& e) override {
@@ -240,6 +247,8 @@ class Cleaner : public DirWalkVisitor {
     RuleSet::Scope inner;
     m_rules.Enter(m_scopes.back(), m_name, &inner);
     for (const CompiledRule* whole : m_rules.MatchWholeFolder(m_scopes.back(), m_name)) {
+      // A guard looks at the entries beside the folder, as the removals so far left them.
+      if (!whole->guards.empty()) m_rows.DrainTo(m_lastRemoval.back());
       const GuardSite site{e.dirfd, &e.dirPath, e.name, &m_names};
       const int held = GuardHolds(m_ctx.fs, site, whole->guards);
       if (held < 0) continue;
@@ -264,13 +273,18 @@ class Cleaner : public DirWalkVisitor {
     m_names.push_back(m_name);
     m_guardCache.emplace_back();
     m_repos.push_back(std::move(repo));
+    m_lastRemoval.push_back(0);
+    m_marks.push_back(m_rows.Mark());
+    m_rows.DirectoryChanged();
     return true;
   }
 
   void OnLeave(const WalkEntry& e) override {
     m_progress.fetch_add(1, std::memory_order_relaxed);
+    m_rows.DirectoryChanged();
     const bool isRoot = m_left.size() == 1;
     const long long left = m_left.back();
+    m_leaving = m_marks.back();
     if (isRoot) {
       rootLeft = true;
     } else {
@@ -279,6 +293,8 @@ class Cleaner : public DirWalkVisitor {
       m_names.pop_back();
       m_guardCache.pop_back();
       m_repos.pop_back();
+      m_lastRemoval.pop_back();
+      m_marks.pop_back();
     }
     // The listed directory is logged as it was listed, not through its parent.
     const std::string path = isRoot ? m_root : JoinPath(e.dirPath, e.name);
@@ -298,7 +314,7 @@ class Cleaner : public DirWalkVisitor {
   // A 失败 row for a folder that could not be cleaned, with the reason.
   void FailFolder(const std::string& path, std::string reason) {
     m_stats.Count(kLogFolder, false, 0);
-    m_sink.AddLogRow(EntryRow(path, kLogFolder, kOutcomeFailed, std::move(reason)));
+    m_rows.Add(EntryRow(path, kLogFolder, kOutcomeFailed, std::move(reason)));
   }
 
   // Removes a matching directory if it is empty now. The emptiness test is the removal itself:
@@ -326,7 +342,13 @@ class Cleaner : public DirWalkVisitor {
         if (!seen) return false;
         m_ctx.AddToPlan(path, kLogFolder, Utf8ToUtf16(name), 0, st);
       }
+    } else if (m_rows.Parallel() && !isRoot) {
+      // Removed once what it held has gone, if nothing else is left in it then.
+      m_lastRemoval.back() = m_rows.AddFolderRemoval(dirfd, name, std::move(row), m_leaving);
+      return true;
     } else {
+      // What it held goes first.
+      m_rows.Drain();
       const Status s = m_ctx.Remove(dirfd, {}, name, Removal::kEmptyFolder);
       ok = s.ok();
       if (!ok && (s.errnum() == ENOTEMPTY || s.errnum() == EEXIST)) return false;
@@ -334,7 +356,7 @@ class Cleaner : public DirWalkVisitor {
       row.outcome = ok ? kOutcomeSucceeded : kOutcomeFailed;
     }
     Tally(ok, row);
-    m_sink.AddLogRow(row);
+    m_rows.Add(std::move(row));
     return ok;
   }
 
@@ -376,7 +398,7 @@ class Cleaner : public DirWalkVisitor {
 
   void Skip(const std::string& path, RowKind kind, std::string reason) {
     ++m_stats.skipped;
-    m_sink.AddLogRow(EntryRow(path, kind, kOutcomeSkipped, std::move(reason)));
+    m_rows.Add(EntryRow(path, kind, kOutcomeSkipped, std::move(reason)));
   }
 
   static constexpr char kTrackedReason[] = "tracked by git: left alone";
@@ -426,6 +448,7 @@ class Cleaner : public DirWalkVisitor {
         if (r == &rule) return held;
       }
     }
+    m_rows.DrainTo(m_lastRemoval.back());  // the entries beside it as removals left them
     const GuardSite site{e.dirfd, &e.dirPath, e.name, &m_names};
     const bool held = GuardHolds(m_ctx.fs, site, rule.guards) >= 0;
     if (sameForFolder) cache.emplace_back(&rule, held);
@@ -512,7 +535,7 @@ class Cleaner : public DirWalkVisitor {
       ++m_left.back();
     }
     Tally(ok, row);
-    m_sink.AddLogRow(row);
+    m_rows.Add(std::move(row));
     return true;
   }
 
@@ -531,13 +554,17 @@ class Cleaner : public DirWalkVisitor {
   CleanStats& m_stats;
   std::atomic<long long>& m_progress;
   const std::atomic<bool>& m_stop;
-  CleanSink& m_sink;
+  OrderedRemovals m_rows;  // every row goes through it, in the walk's order
   std::vector<long long> m_left;         // per open level: entries that stay
   std::vector<RuleSet::Scope> m_scopes;  // per open level: the folder rules holding it
   std::vector<std::u16string> m_names;   // per open level: its name
   // per open level: file rules' guard answers that hold for the whole folder
   std::vector<std::vector<std::pair<const CompiledRule*, bool>>> m_guardCache;
   std::vector<Repo> m_repos;  // per open level: its git repository
+  // per open level: the last removal given in it, for DrainTo
+  std::vector<std::uint64_t> m_lastRemoval;
+  std::vector<std::uint64_t> m_marks;  // per open level: where its removals begin
+  std::uint64_t m_leaving = 0;         // the mark of the folder being left
   long long m_cutoffNs = 0;   // a project changed after this is left alone; 0: no age filter
   std::u16string m_name;      // the file name being matched, reused for every file
 };
@@ -608,6 +635,7 @@ void CleanRun::CleanDirectory(RunContext& ctx, const std::string& dir) {
     withAbsolute.AddKeepGlob(Utf8ToUtf16(relative), true);
   }
   const RuleSet& rules = *chosen;
+  // Its last rows are passed on when it goes, once its removals have happened.
   Cleaner cleaner(ctx, path, rules);
   // A listed path that is no directory of its own is a failure, never silently passed over.
   std::string reason;

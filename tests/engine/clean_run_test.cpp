@@ -402,14 +402,30 @@ TEST_F(CleanRunTest, folderThatCannotBeRemovedGivesAFailedRow) {
   EXPECT_EQ(sink.full.at(1).error, ErrorText(EBUSY));
 }
 
+// On one thread a stop ends the run after the entry at hand; on several, after the removals
+// already under way. Either way every file gone has its row, and nothing more goes.
 TEST_F(CleanRunTest, stopEndsTheRunWithItsSummary) {
-  test::MakeTree(dir.path(), {"one/a.obj", "one/b.obj", "one/c.obj", "two/d.obj"});
-  sink.onRow = [&](const LogRow&) { run.RequestStop(); };
-  Run({dir / "one", dir / "two"});
-  ASSERT_EQ(sink.rows.size(), 3u);
-  EXPECT_EQ(sink.rows.back(),
-            "共删除文件和目录：1 个， 文件夹：0 个、文件：1 个；成功：1 个、失败：0 个；");
-  EXPECT_TRUE(fs::exists(dir / "two/d.obj"));
+  for (const int jobs : {1, 4}) {
+    SCOPED_TRACE(jobs);
+    test::TempDir here;
+    RecordingSink rows(here.path());
+    CleanRun own(test::SystemFileSystem());
+    test::MakeTree(here.path(), {"one/a.obj", "one/b.obj", "one/c.obj", "two/d.obj"});
+    rows.onRow = [&](const LogRow&) { own.RequestStop(); };
+    CleanRequest request = Permanent();
+    request.jobs = jobs;
+    request.dirs = {here / "one", here / "two"};
+    own.ScanAndDelete(request, rows);
+    const long long gone =
+        3 - static_cast<long long>(test::ListTree(here / "one").size());
+    EXPECT_EQ(own.Stats().files, gone);
+    EXPECT_EQ(static_cast<long long>(rows.rows.size()), gone + 2);
+    if (jobs == 1) {
+      EXPECT_EQ(gone, 1);
+    }
+    EXPECT_EQ(rows.rows.back(), Utf16ToUtf8(FormatSummary(own.Stats())));
+    EXPECT_TRUE(fs::exists(here / "two/d.obj"));
+  }
 }
 
 TEST_F(CleanRunTest, dryRunDeletesNothingAndCountsFoldersThatWouldEmpty) {
@@ -504,32 +520,94 @@ TEST_F(CleanRunTest, folderRemovedWholeOnManyThreadsLosesWhatOneThreadLoses) {
             (std::vector<std::string>{"keep.txt", "lib/", "lib/inside.js"}));
 }
 
-// The front end reads the progress and asks for a stop from its own thread.
+// Files removed on several threads are the very ones one thread removes, with the same rows
+// in the same order: guards that look beside a file, folders that empty, a file that cannot
+// go, links, kept folders, in trees of many shapes.
+TEST_F(CleanRunTest, removalsOnManyThreadsAreThoseOfOneThread) {
+  test::TempDir outside;
+  test::MakeTree(outside.path(), {"target.obj"});
+  std::vector<std::string> tree;
+  for (int p = 0; p < 30; ++p) {
+    const std::string project = "P/proj" + std::to_string(p) + "/";
+    for (int f = 0; f < p % 5 * 20; ++f) tree.push_back(project + "f" + std::to_string(f) + ".obj");
+    for (const char* e : {"main.cpp", "a.pdb", "Debug/x.obj", "Debug/sub/y.ilk", "Debug/sub/z.txt",
+                          "Release/r.obj", "m.py", "m.pyc", "orphan.pyc", "build.ninja",
+                          ".ninja_log", "x64/Debug/q.obj", "CMakeCache.txt", "CMakeFiles/a.o"}) {
+      if ((p + static_cast<int>(std::string_view(e).size())) % 3 != 0) tree.push_back(project + e);
+    }
+    if (p % 4 == 0) tree.push_back(project + "Debug/stuck.obj");
+    if (p % 7 == 0) tree.push_back(project + "Release/.tamsorkeep");
+    if (p % 6 == 0) tree.push_back(project + "link.obj -> " + outside / "target.obj");
+  }
+  for (const char* preset : {"", "all"}) {
+    std::map<int, std::vector<std::string>> rows, left;
+    std::map<int, long long> failed;
+    for (const int jobs : {1, 4}) {
+      SCOPED_TRACE(std::string(preset) + " " + std::to_string(jobs));
+      test::TempDir here;
+      test::MakeTree(here.path(), tree);
+      test::FaultyFileSystem faulty;
+      faulty.FailUnlink("stuck.obj", EACCES);
+      RecordingSink sinkHere(here.path());
+      CleanRun own(faulty);
+      CleanRequest request = Permanent();
+      request.preset = preset;
+      request.jobs = jobs;
+      request.dirs = {here / "P"};
+      own.ScanAndDelete(request, sinkHere);
+      rows[jobs] = sinkHere.rows;
+      left[jobs] = test::ListTree(here.path());
+      failed[jobs] = own.Stats().failed;
+    }
+    EXPECT_EQ(rows[4], rows[1]);
+    EXPECT_EQ(left[4], left[1]);
+    EXPECT_EQ(failed[1], 8);
+    EXPECT_EQ(failed[4], failed[1]);
+    EXPECT_GT(rows[1].size(), 150u);
+  }
+  EXPECT_EQ(test::ListTree(outside.path()), std::vector<std::string>{"target.obj"});
+}
+
+// The front end reads the progress and asks for a stop from its own thread, here while a file
+// is being removed: what was removed has its rows, and the next listed directory is not begun.
 TEST_F(CleanRunTest, progressAndStopFromAnotherThread) {
   std::vector<std::string> files;
   for (int i = 0; i < 300; ++i)
     files.push_back("P/d" + std::to_string(i % 7) + "/f" + std::to_string(i) + ".obj");
-  test::MakeTree(dir.path(), files);
-  std::atomic<bool> started{false};
-  // The first row waits until the other thread has asked for the stop.
-  sink.onRow = [&](const LogRow&) {
-    started.store(true);
-    while (!run.StopRequested()) std::this_thread::yield();
-  };
-  CleanRequest request = Permanent();
-  request.dirs = {dir / "P"};
-  std::thread worker([&] { run.ScanAndDelete(request, sink); });
-  long long last = 0;
-  while (!started.load()) {
-    last = std::max(last, run.Progress());
-    std::this_thread::yield();
+  for (int i = 0; i < 10; ++i) files.push_back("Q/q" + std::to_string(i) + ".obj");
+  for (const int jobs : {1, 4}) {
+    SCOPED_TRACE(jobs);
+    test::TempDir here;
+    RecordingSink rows(here.path());
+    test::FaultyFileSystem faulty;
+    CleanRun own(faulty);
+    test::MakeTree(here.path(), files);
+    std::atomic<bool> started{false};
+    faulty.BeforeUnlink("f150.obj", [&] {
+      started.store(true);
+      while (!own.StopRequested()) std::this_thread::yield();
+    });
+    CleanRequest request = Permanent();
+    request.jobs = jobs;
+    request.dirs = {here / "P", here / "Q"};
+    std::thread worker([&] { own.ScanAndDelete(request, rows); });
+    long long last = 0;
+    while (!started.load()) {
+      last = std::max(last, own.Progress());
+      std::this_thread::yield();
+    }
+    own.RequestStop();
+    worker.join();
+    EXPECT_FALSE(own.Busy());
+    long long left = 0;
+    for (const std::string& entry : test::ListTree(here / "P")) left += entry.ends_with(".obj");
+    EXPECT_EQ(own.Stats().files, 300 - left);
+    EXPECT_EQ(static_cast<long long>(rows.rows.size()), own.Stats().files + 2);
+    EXPECT_EQ(test::ListTree(here / "Q").size(), 10u);
+    // Each file, each folder and the listed directory once.
+    EXPECT_LE(last, 300 + 7 + 1);
+    EXPECT_EQ(rows.calls.back(), "finished");
   }
-  run.RequestStop();
-  worker.join();
-  EXPECT_FALSE(run.Busy());
-  EXPECT_EQ(run.Stats().files, 1);
-  EXPECT_LE(last, 300 + 7);
-  EXPECT_EQ(sink.calls.back(), "finished");
 }
 
 // What a preview lists is what running its plan deletes, with the same totals, and nothing goes

@@ -156,11 +156,16 @@ void FaultyFileSystem::BeforeUnlink(const std::string& name, std::function<void(
 }
 
 Status FaultyFileSystem::UnlinkAt(int dirfd, const char* name, int flags) {
-  if (m_beforeUnlink && m_beforeUnlinkName == BaseName(name)) {
-    auto action = std::move(m_beforeUnlink);
-    m_beforeUnlink = nullptr;
-    action();
+  std::function<void()> action;
+  {
+    // Files are unlinked on several threads at once.
+    std::lock_guard<std::mutex> lock(m_unlinkMutex);
+    if (m_beforeUnlink && m_beforeUnlinkName == BaseName(name)) {
+      action = std::move(m_beforeUnlink);
+      m_beforeUnlink = nullptr;
+    }
   }
+  if (action) action();
   if (const Fault* f = Find(m_unlink, BaseName(name))) return Status::Error(f->err);
   return FileSystemWrapper::UnlinkAt(dirfd, name, flags);
 }

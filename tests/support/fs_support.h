@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,7 @@ class FaultyFileSystem : public FileSystemWrapper {
   std::function<void()> m_before;
   std::string m_beforeUnlinkName;
   std::function<void()> m_beforeUnlink;
+  std::mutex m_unlinkMutex;
   std::string m_beforeRenameName;
   std::function<void()> m_beforeRename;
 };

@@ -1,0 +1,263 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Tamsor developers
+#include "engine/ordered_removals.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <utility>
+
+namespace tamsor {
+
+namespace {
+
+// Removals one task makes in a row: enough to outweigh waking a thread for it, few enough that
+// the other threads get work when a folder holds many.
+constexpr std::size_t kBatchRemovals = 64;
+// Directories held open by batches not yet passed on.
+constexpr std::size_t kMaxHandles = 48;
+// Batches not yet passed on.
+constexpr std::size_t kMaxBatches = 16;
+
+enum RowState : unsigned char {
+  kReady,       // finished when given
+  kToRemove,    // for the batch's task to remove
+  kRemoved,     // the task removed it
+  kNotRemoved,  // the task could not
+  kDropped      // not removed (the run stopped, or a folder not empty): no row
+};
+
+}  // namespace
+
+struct OrderedRemovals::Batch {
+  struct Item {
+    std::size_t row;
+    std::size_t dir;  // into dirs
+    Removal how;
+    std::string name;
+  };
+  std::uint64_t id = 0;
+  std::vector<LogRow> rows;
+  std::vector<unsigned char> states;  // a RowState per row
+  std::vector<Item> items;            // the removals, in row order
+  std::vector<Handle> dirs;           // where they are
+  // A folder whose contents went in earlier batches: its task is given once those are done.
+  bool waits = false;
+  std::uint64_t since = 0;  // the batches from this one on hold what the folder held
+  bool started = false;     // its task has been given
+  std::atomic<bool> done{false};
+};
+
+OrderedRemovals::OrderedRemovals(RunContext& ctx) : m_ctx(ctx) {
+  if (ctx.request.dryRun || ctx.request.recycle != 0) return;
+  if (TaskPool* pool = ctx.Pool()) m_group = std::make_unique<TaskPool::Group>(*pool);
+}
+
+OrderedRemovals::~OrderedRemovals() {
+  Drain();
+}
+
+OrderedRemovals::Batch& OrderedRemovals::OpenBatch() {
+  if (!m_open) {
+    m_batches.push_back(std::make_unique<Batch>());
+    m_batches.back()->id = m_nextId++;
+    m_open = true;
+  }
+  return *m_batches.back();
+}
+
+std::uint64_t OrderedRemovals::Mark() const {
+  return m_open ? m_batches.back()->id : m_nextId;
+}
+
+void OrderedRemovals::Add(LogRow row) {
+  if (m_batches.empty()) {
+    m_ctx.sink.AddLogRow(row);
+    return;
+  }
+  Batch& batch = OpenBatch();
+  batch.rows.push_back(std::move(row));
+  batch.states.push_back(kReady);
+}
+
+bool OrderedRemovals::TakeHandle(Batch& batch, int dirfd) {
+  if (!batch.dirs.empty() && !m_dirChanged) return true;
+  Handle copy;
+  if (!m_ctx.fs.Duplicate(dirfd, &copy).ok()) return false;
+  batch.dirs.push_back(std::move(copy));
+  ++m_handles;
+  m_dirChanged = false;
+  return true;
+}
+
+void OrderedRemovals::RemoveNow(int dirfd, const char* name, Removal how, LogRow row) {
+  const Status s = m_ctx.Remove(dirfd, {}, name, how);
+  if (how == Removal::kEmptyFolder && !s.ok() &&
+      (s.errnum() == ENOTEMPTY || s.errnum() == EEXIST)) {
+    return;
+  }
+  row.outcome = s.ok() ? kOutcomeSucceeded : kOutcomeFailed;
+  if (!s.ok()) {
+    row.error = s.message();
+    row.bytes = 0;
+  }
+  m_ctx.stats.Count(row.kind, s.ok(), row.bytes);
+  Add(std::move(row));
+}
+
+std::uint64_t OrderedRemovals::AddRemoval(int dirfd, const char* name, LogRow row) {
+  if (m_open) {
+    const Batch& open = *m_batches.back();
+    if (open.items.size() >= kBatchRemovals || (m_dirChanged && m_handles >= kMaxHandles)) {
+      Submit();
+    }
+  }
+  while (m_dirChanged && m_handles >= kMaxHandles && !m_batches.empty()) WaitForHead();
+  Batch& batch = OpenBatch();
+  if (!TakeHandle(batch, dirfd)) {
+    // No handle of its own to give away: removed here and now.
+    RemoveNow(dirfd, name, Removal::kEntry, std::move(row));
+    return 0;
+  }
+  batch.items.push_back({batch.rows.size(), batch.dirs.size() - 1, Removal::kEntry, name});
+  batch.rows.push_back(std::move(row));
+  batch.states.push_back(kToRemove);
+  return batch.id;
+}
+
+std::uint64_t OrderedRemovals::AddFolderRemoval(int dirfd, const char* name, LogRow row,
+                                                std::uint64_t since) {
+  // What the folder held is all in the open batch, removed before it by the same task.
+  const bool inOpen = m_open && m_batches.back()->id == since && m_handles < kMaxHandles;
+  if (!inOpen) {
+    Submit();
+    while (m_handles >= kMaxHandles && !m_batches.empty()) WaitForHead();
+  }
+  m_dirChanged = true;  // the folder's parent, not the folder
+  Batch& batch = OpenBatch();
+  if (!m_group || !TakeHandle(batch, dirfd)) {
+    // Removed here and now, once what it held is gone.
+    Drain();
+    RemoveNow(dirfd, name, Removal::kEmptyFolder, std::move(row));
+    return 0;
+  }
+  batch.items.push_back({batch.rows.size(), batch.dirs.size() - 1, Removal::kEmptyFolder, name});
+  batch.rows.push_back(std::move(row));
+  batch.states.push_back(kToRemove);
+  const std::uint64_t id = batch.id;
+  if (!inOpen) {
+    // Removing a folder can wait for the disk as long as many files: a task of its own, given
+    // once the batches holding what the folder held are done (StartWaiting).
+    batch.waits = true;
+    batch.since = since;
+    m_open = false;
+    PassReady();
+    while (m_batches.size() > kMaxBatches) WaitForHead();
+  }
+  return id;
+}
+
+void OrderedRemovals::RunBatch(Batch& batch) {
+  for (const Batch::Item& item : batch.items) {
+    unsigned char& state = batch.states[item.row];
+    if (m_ctx.Stopping()) {
+      state = kDropped;
+      continue;
+    }
+    const Status s = m_ctx.Remove(batch.dirs[item.dir].get(), {}, item.name.c_str(), item.how);
+    if (s.ok()) {
+      state = kRemoved;
+    } else if (item.how == Removal::kEmptyFolder &&
+               (s.errnum() == ENOTEMPTY || s.errnum() == EEXIST)) {
+      state = kDropped;  // something is left in it: it stays, with no row
+    } else {
+      batch.rows[item.row].error = s.message();
+      state = kNotRemoved;
+    }
+  }
+  // Closed here: the last handle of a removed folder frees it, which waits for the disk.
+  for (Handle& dir : batch.dirs) dir.Close();
+  {
+    std::lock_guard<std::mutex> lock(m_doneMutex);
+    batch.done.store(true, std::memory_order_release);
+  }
+  m_doneCv.notify_all();
+}
+
+void OrderedRemovals::StartWaiting() {
+  for (auto it = m_batches.begin(); it != m_batches.end(); ++it) {
+    Batch& batch = **it;
+    if (!batch.waits || batch.started) continue;
+    const bool ready = std::all_of(m_batches.begin(), it, [&batch](const auto& prior) {
+      return prior->id < batch.since || prior->done.load(std::memory_order_acquire);
+    });
+    if (!ready) continue;
+    batch.started = true;
+    m_group->Run([this, b = &batch] { RunBatch(*b); });
+  }
+}
+
+void OrderedRemovals::Submit() {
+  if (!m_open) return;
+  m_open = false;
+  Batch* batch = m_batches.back().get();
+  if (batch->items.empty()) {
+    batch->done.store(true);
+  } else {
+    m_group->Run([this, batch] { RunBatch(*batch); });
+  }
+  PassReady();
+  while (m_batches.size() > kMaxBatches) WaitForHead();
+}
+
+void OrderedRemovals::WaitForHead() {
+  StartWaiting();
+  {
+    std::unique_lock<std::mutex> lock(m_doneMutex);
+    const Batch& head = *m_batches.front();
+    m_doneCv.wait(lock, [&head] { return head.done.load(std::memory_order_acquire); });
+  }
+  PassReady();
+}
+
+void OrderedRemovals::PassReady() {
+  StartWaiting();
+  while (!m_batches.empty()) {
+    Batch& head = *m_batches.front();
+    const bool isOpen = m_open && m_batches.size() == 1;
+    if (isOpen ? !head.items.empty() : !head.done.load(std::memory_order_acquire)) break;
+    Pass(head);
+    m_handles -= head.dirs.size();
+    m_batches.pop_front();
+    if (isOpen) m_open = false;
+  }
+  StartWaiting();
+}
+
+void OrderedRemovals::Pass(Batch& batch) {
+  for (std::size_t i = 0; i < batch.rows.size(); ++i) {
+    LogRow& row = batch.rows[i];
+    const unsigned char state = batch.states[i];
+    if (state == kDropped) continue;
+    if (state != kReady) {
+      const bool ok = state == kRemoved;
+      row.outcome = ok ? kOutcomeSucceeded : kOutcomeFailed;
+      if (!ok) row.bytes = 0;
+      m_ctx.stats.Count(row.kind, ok, row.bytes);
+    }
+    m_ctx.sink.AddLogRow(row);
+  }
+}
+
+void OrderedRemovals::DrainTo(std::uint64_t removal) {
+  if (removal == 0) return;
+  if (m_open && m_batches.back()->id <= removal) Submit();
+  while (!m_batches.empty() && m_batches.front()->id <= removal) WaitForHead();
+}
+
+void OrderedRemovals::Drain() {
+  Submit();
+  while (!m_batches.empty()) WaitForHead();
+  if (m_group) m_group->Wait();
+}
+
+}  // namespace tamsor

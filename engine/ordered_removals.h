@@ -1,0 +1,82 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Tamsor developers
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/run_context.h"
+#include "engine/run_types.h"
+#include "platform/task_pool.h"
+
+namespace tamsor {
+
+// The rows of a walk, passed to the sink in the order the walk made them, while the file
+// removals they report run on the run's threads: each unlink waits for the disk, and several
+// waiting at once keep its queue busy. Rows and counters are touched on the walk's thread
+// only. With no pool, every removal happens where it is given.
+//
+// A removal given here is a decision already taken; the caller waits (Drain) before anything
+// whose answer an unfinished removal could change: removing a folder, looking at the entries
+// beside one. A run asked to stop drops the removals not yet begun, with their rows.
+class OrderedRemovals {
+ public:
+  explicit OrderedRemovals(RunContext& ctx);
+  ~OrderedRemovals();
+  OrderedRemovals(const OrderedRemovals&) = delete;
+  OrderedRemovals& operator=(const OrderedRemovals&) = delete;
+
+  // Whether removals go to other threads: a permanent run with more than one job. Only then
+  // may AddRemoval be called.
+  bool Parallel() const { return m_group != nullptr; }
+  // A finished row, counted by the caller.
+  void Add(LogRow row);
+  // A row whose outcome is removing the entry `name` (no directory) of the open directory
+  // `dirfd`, which the walk may close afterwards; the row is counted when it is passed on.
+  // Returns what DrainTo takes to wait for it (0: it is done).
+  std::uint64_t AddRemoval(int dirfd, const char* name, LogRow row);
+  // Where the removals given from now on begin, for AddFolderRemoval.
+  std::uint64_t Mark() const;
+  // The same for the folder `name`, removed once every removal given since `since` (a Mark
+  // taken when the walk went into it) has happened, if it is empty then; no row when it is not.
+  std::uint64_t AddFolderRemoval(int dirfd, const char* name, LogRow row, std::uint64_t since);
+  // The walk has gone into another directory: the next dirfd is another one.
+  void DirectoryChanged() { m_dirChanged = true; }
+  // Waits for every removal given, then passes every row on.
+  void Drain();
+  // The same for the removals up to the one AddRemoval or AddFolderRemoval said.
+  void DrainTo(std::uint64_t removal);
+
+ private:
+  struct Batch;
+  void Submit();
+  void PassReady();
+  void Pass(Batch& batch);
+  Batch& OpenBatch();
+  // Gives the batch a handle of its own to `dirfd` when the walk has changed directory.
+  bool TakeHandle(Batch& batch, int dirfd);
+  // Removes on this thread, with the row passed on in its place.
+  void RemoveNow(int dirfd, const char* name, Removal how, LogRow row);
+  void RunBatch(Batch& batch);
+  void StartWaiting();
+  void WaitForHead();
+
+  RunContext& m_ctx;
+  std::unique_ptr<TaskPool::Group> m_group;
+  std::mutex m_doneMutex;  // a batch's task says it is done
+  std::condition_variable m_doneCv;
+  std::deque<std::unique_ptr<Batch>> m_batches;  // in walk order; only the last may be open
+  bool m_open = false;                           // the last batch still takes rows
+  bool m_dirChanged = true;
+  std::uint64_t m_nextId = 1;  // of the next batch
+  std::size_t m_handles = 0;   // held by batches not yet passed on
+};
+
+}  // namespace tamsor
