@@ -3,7 +3,8 @@
 /* min_remove DIR [THREADS]: the least a permanent clean can do, as a yardstick. THREADS (2 by
    default) take the entries of DIR one at a time; each walks its entry through directory
    handles without following links, unlinks every file whose extension the built-in scheme
-   names, and removes a Debug folder once it is empty. Prints how many entries went. */
+   names (in a Release folder, its programs and incremental link files stay, as the scheme
+   says), and removes a Debug folder once it is empty. Prints how many entries went. */
 #define _GNU_SOURCE  // NOLINT(bugprone-reserved-identifier): asks glibc for strcasecmp, dirfd
 #include <dirent.h>
 #include <errno.h>
@@ -26,9 +27,10 @@ static size_t g_topCount;
 static atomic_size_t g_next;
 static atomic_long g_removed;
 
-static int Matches(const char* name) {
+static int Matches(const char* name, int inRelease) {
   const char* dot = strrchr(name, '.');
   if (!dot) return 0;
+  if (inRelease && (strcasecmp(dot + 1, "exe") == 0 || strcasecmp(dot + 1, "ilk") == 0)) return 0;
   for (size_t i = 0; i < sizeof kTypes / sizeof kTypes[0]; ++i)
     if (strcasecmp(dot + 1, kTypes[i]) == 0) return 1;
   return 0;
@@ -38,10 +40,10 @@ static int IsDebug(const char* name) {
   return strcmp(name, "Debug") == 0 || strcmp(name, "debug") == 0;
 }
 
-static void Entry(int parent, const char* name, unsigned char type);
+static void Entry(int parent, const char* name, unsigned char type, int inRelease);
 
 /* Cleans the open directory `fd`, which it closes. */
-static void Walk(int fd) {
+static void Walk(int fd, int isRelease) {
   DIR* dir = fdopendir(fd);
   if (!dir) {
     close(fd);
@@ -50,24 +52,24 @@ static void Walk(int fd) {
   const struct dirent* d;
   while ((d = readdir(dir)) != NULL) {
     if (strcmp(d->d_name, ".") == 0 || strcmp(d->d_name, "..") == 0) continue;
-    Entry(dirfd(dir), d->d_name, d->d_type);
+    Entry(dirfd(dir), d->d_name, d->d_type, isRelease);
   }
   closedir(dir);
 }
 
-static void Entry(int parent, const char* name, unsigned char type) {
+static void Entry(int parent, const char* name, unsigned char type, int inRelease) {
   if (type == DT_UNKNOWN) {
     struct stat st;
     if (fstatat(parent, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return;
     type = S_ISDIR(st.st_mode) ? DT_DIR : DT_REG;
   }
   if (type != DT_DIR) {
-    if (Matches(name) && unlinkat(parent, name, 0) == 0) atomic_fetch_add(&g_removed, 1);
+    if (Matches(name, inRelease) && unlinkat(parent, name, 0) == 0) atomic_fetch_add(&g_removed, 1);
     return;
   }
   const int fd = openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return;
-  Walk(fd);
+  Walk(fd, strcmp(name, "Release") == 0 || strcmp(name, "release") == 0);
   if (IsDebug(name) && unlinkat(parent, name, AT_REMOVEDIR) == 0) atomic_fetch_add(&g_removed, 1);
 }
 
@@ -76,7 +78,7 @@ static void* Worker(void* unused) {
   for (;;) {
     const size_t i = atomic_fetch_add(&g_next, 1);
     if (i >= g_topCount) return NULL;
-    Entry(g_root, g_top[i], DT_UNKNOWN);
+    Entry(g_root, g_top[i], DT_UNKNOWN, 0);
   }
 }
 

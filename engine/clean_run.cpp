@@ -554,7 +554,7 @@ class Cleaner : public DirWalkVisitor {
   CleanStats& m_stats;
   std::atomic<long long>& m_progress;
   const std::atomic<bool>& m_stop;
-  OrderedRemovals m_rows;  // every row goes through it, in the walk's order
+  OrderedRemovals m_rows;                // every row goes through it, in the walk's order
   std::vector<long long> m_left;         // per open level: entries that stay
   std::vector<RuleSet::Scope> m_scopes;  // per open level: the folder rules holding it
   std::vector<std::u16string> m_names;   // per open level: its name
@@ -565,8 +565,8 @@ class Cleaner : public DirWalkVisitor {
   std::vector<std::uint64_t> m_lastRemoval;
   std::vector<std::uint64_t> m_marks;  // per open level: where its removals begin
   std::uint64_t m_leaving = 0;         // the mark of the folder being left
-  long long m_cutoffNs = 0;   // a project changed after this is left alone; 0: no age filter
-  std::u16string m_name;      // the file name being matched, reused for every file
+  long long m_cutoffNs = 0;  // a project changed after this is left alone; 0: no age filter
+  std::u16string m_name;     // the file name being matched, reused for every file
 };
 
 LogRow EntryRow(std::string path, RowKind kind, Outcome outcome, std::string error) {
@@ -717,7 +717,7 @@ void CleanRun::ScanAndDelete(const CleanRequest& request, CleanSink& sink) {
       }
     }
     for (const std::string& dir : request.dirs)
-      total += CountEntries(dir, &m_counted, &m_stop, m_fs);
+      total += CountEntries(dir, &m_counted, &m_stop, m_fs, ctx.Pool());
   }
   m_total.store(total);
   sink.OnStarted(total);

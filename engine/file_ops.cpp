@@ -4,13 +4,20 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
+#include <vector>
 
+#include "engine/whole_folder.h"
 #include "platform/dir_walk.h"
 #include "platform/file_system.h"
 
 namespace tamsor {
 
 namespace {
+
+std::string ParentOf(const std::string& path) {
+  return std::string(ParentPart(path, LastSeparator(path)));
+}
 
 class Counter : public DirWalkVisitor {
  public:
@@ -33,15 +40,61 @@ class Counter : public DirWalkVisitor {
   const std::atomic<bool>* m_stop;
 };
 
+// The entries below the folder `name` of the open directory, the folders near the top counted
+// side by side; reached the way a walk reaches them.
+long long CountSideBySide(FileSystem& fs, int parentFd, const std::string& path, const char* name,
+                          std::atomic<long long>* counted, const std::atomic<bool>* stop,
+                          TaskPool& pool, int depth) {
+  if (depth >= kSplitDepth) {
+    Counter counter(counted, stop);
+    WalkDirectoryAt(parentFd, ParentOf(path), name, counter, false, fs);
+    return counter.count;
+  }
+  Handle dir;
+  if (!fs.OpenDirectoryAt(parentFd, name, &dir).ok()) return 0;
+  Counter counter(counted, stop);
+  std::vector<std::string> folders;
+  ForEachEntry(fs, dir.get(), [&](const DirEntry& d) {
+    if (counter.ShouldStop()) return false;
+    counter.OnFile({dir.get(), d.name, path, false});
+    if (IsFolderEntry(fs, dir.get(), d)) folders.emplace_back(d.name);
+    return true;
+  });
+  std::vector<long long> parts(folders.size());
+  {
+    TaskPool::Group group(pool);
+    for (std::size_t i = 0; i < folders.size(); ++i) {
+      group.Run([&, i] {
+        parts[i] = CountSideBySide(fs, dir.get(), JoinPath(path, folders[i].c_str()),
+                                   folders[i].c_str(), counted, stop, pool, depth + 1);
+      });
+    }
+  }
+  for (const long long part : parts) counter.count += part;
+  return counter.count;
+}
+
 }  // namespace
 
 long long CountEntries(const std::string& dir, std::atomic<long long>* counted,
-                       const std::atomic<bool>* stop, FileSystem& fs) {
+                       const std::atomic<bool>* stop, FileSystem& fs, TaskPool* pool) {
   FileStat st{};
   if (!fs.StatAt(AT_FDCWD, dir.c_str(), &st).ok() || !S_ISDIR(st.st_mode)) return 0;
-  Counter counter(counted, stop);
-  WalkDirectory(dir, counter, false, fs);
-  return counter.count;
+  if (!pool || pool->threads() == 0) {
+    Counter counter(counted, stop);
+    WalkDirectory(dir, counter, false, fs);
+    return counter.count;
+  }
+  std::string root = dir;
+  StripTrailingSeparators(root);
+  const std::size_t sep = LastSeparator(root);
+  std::string base = sep == std::string::npos ? root : root.substr(sep + 1);
+  if (base.empty()) base = ".";  // the root directory itself
+  Handle parent;
+  if (!fs.OpenDirectoryAt(AT_FDCWD, std::string(ParentPart(root, sep)).c_str(), &parent).ok()) {
+    return 0;
+  }
+  return CountSideBySide(fs, parent.get(), root, base.c_str(), counted, stop, *pool, 0);
 }
 
 }  // namespace tamsor

@@ -98,10 +98,6 @@ long long FreedBytes(const FileStat& st) {
 
 namespace {
 
-// Folders this near the top of a measured or removed tree are split among the pool's threads;
-// below, each thread walks its part alone.
-constexpr int kSplitDepth = 3;
-
 FolderMeasure MeasureSerially(FileSystem& fs, int parentFd, const std::string& parentPath,
                               const char* name, const std::atomic<bool>* stop,
                               const KeepTest* keep) {
@@ -226,12 +222,7 @@ Status RemoveSideBySide(FileSystem& fs, int parentFd, const std::string& parentP
   std::vector<std::string> folders;
   FirstFailure failure;
   failure.Add(ForEachEntry(fs, dir.get(), [&](const DirEntry& d) {
-    bool folder = d.type == EntryType::kDirectory;
-    if (d.type == EntryType::kUnknown) {
-      FileStat st{};
-      folder = fs.StatAt(dir.get(), d.name, &st).ok() && S_ISDIR(st.st_mode);
-    }
-    if (folder) {
+    if (IsFolderEntry(fs, dir.get(), d)) {
       folders.emplace_back(d.name);
     } else {
       failure.Add(fs.UnlinkAt(dir.get(), d.name, 0));

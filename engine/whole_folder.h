@@ -18,6 +18,10 @@
 
 namespace tamsor {
 
+// Folders this near the top of a tree measured, removed or counted on a pool are split among
+// its threads; below, each thread walks its part alone.
+inline constexpr int kSplitDepth = 3;
+
 // A folder holding a file of this name is never entered, and never removed as a whole.
 inline constexpr char kKeepMarker[] = ".tamsorkeep";
 

@@ -52,13 +52,6 @@ class Walker {
               const std::string& rootPath, bool leaveRoot);
 
  private:
-  bool EntryIsDirectory(int dirfd, const DirEntry& entry) {
-    if (entry.type == EntryType::kDirectory) return true;
-    if (entry.type != EntryType::kUnknown) return false;
-    FileStat st{};
-    return m_fs.StatAt(dirfd, entry.name, &st).ok() && S_ISDIR(st.st_mode);
-  }
-
   int OpenCount() const {
     return static_cast<int>(std::count_if(m_levels.begin(), m_levels.end(),
                                           [](const Level& l) { return l.fd() >= 0; }));
@@ -82,7 +75,7 @@ class Walker {
         Status read;
         while ((read = m_fs.ReadDir(*l.stream, &d)).ok() && d.name) {
           if (IsDotOrDotDot(d.name)) continue;
-          l.pending.push_back({d.name, EntryIsDirectory(l.fd(), d)});
+          l.pending.push_back({d.name, IsFolderEntry(m_fs, l.fd(), d)});
         }
         if (!read.ok()) Report(PathOf(i), read.errnum());
         l.evicted = true;
@@ -136,7 +129,7 @@ class Walker {
       }
       if (IsDotOrDotDot(d.name)) continue;
       name.assign(d.name);
-      isDir = EntryIsDirectory(l.fd(), d);
+      isDir = IsFolderEntry(m_fs, l.fd(), d);
       return true;
     }
   }

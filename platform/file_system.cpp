@@ -17,4 +17,11 @@ Status ForEachEntry(FileSystem& fs, int dirfd, const std::function<bool(const Di
   }
 }
 
+bool IsFolderEntry(FileSystem& fs, int dirfd, const DirEntry& entry) {
+  if (entry.type == EntryType::kDirectory) return true;
+  if (entry.type != EntryType::kUnknown) return false;
+  FileStat st{};
+  return fs.StatAt(dirfd, entry.name, &st).ok() && S_ISDIR(st.st_mode);
+}
+
 }  // namespace tamsor

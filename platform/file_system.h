@@ -203,6 +203,10 @@ class FileSystemWrapper : public FileSystem {
 // dirfd or work in it meanwhile.
 Status ForEachEntry(FileSystem& fs, int dirfd, const std::function<bool(const DirEntry&)>& each);
 
+// Whether the entry of the open directory `dirfd` is a folder: as its listing says, with a look
+// only where the listing cannot say. A link never is one.
+bool IsFolderEntry(FileSystem& fs, int dirfd, const DirEntry& entry);
+
 // The real file system of this machine: POSIX calls here, NT handles on Windows.
 std::unique_ptr<FileSystem> MakeSystemFileSystem();
 

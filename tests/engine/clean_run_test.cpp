@@ -416,8 +416,7 @@ TEST_F(CleanRunTest, stopEndsTheRunWithItsSummary) {
     request.jobs = jobs;
     request.dirs = {here / "one", here / "two"};
     own.ScanAndDelete(request, rows);
-    const long long gone =
-        3 - static_cast<long long>(test::ListTree(here / "one").size());
+    const long long gone = 3 - static_cast<long long>(test::ListTree(here / "one").size());
     EXPECT_EQ(own.Stats().files, gone);
     EXPECT_EQ(static_cast<long long>(rows.rows.size()), gone + 2);
     if (jobs == 1) {

@@ -7,14 +7,19 @@
 #include <vector>
 
 #include "engine/file_ops.h"
+#include "platform/task_pool.h"
 #include "tests/support/fs_support.h"
 #include "tests/support/test_support.h"
 
 namespace tamsor {
 namespace {
 
+// The count on this thread, checked against the count of threads side by side.
 long long Count(const std::string& dir) {
-  return CountEntries(dir, nullptr, nullptr, test::SystemFileSystem());
+  const long long alone = CountEntries(dir, nullptr, nullptr, test::SystemFileSystem());
+  TaskPool pool(3);
+  EXPECT_EQ(CountEntries(dir, nullptr, nullptr, test::SystemFileSystem(), &pool), alone) << dir;
+  return alone;
 }
 
 TEST(CountEntries, countsFilesAndFoldersAtEveryDepthNeverFollowingLinks) {
@@ -43,8 +48,12 @@ TEST(CountEntries, addsAsItGoesAndStopsWhenAsked) {
   std::atomic<long long> counted{10};
   EXPECT_EQ(CountEntries(dir.path(), &counted, nullptr, test::SystemFileSystem()), 4);
   EXPECT_EQ(counted.load(), 14);
+  TaskPool pool(2);
+  EXPECT_EQ(CountEntries(dir.path(), &counted, nullptr, test::SystemFileSystem(), &pool), 4);
+  EXPECT_EQ(counted.load(), 18);
   const std::atomic<bool> stop{true};
   EXPECT_EQ(CountEntries(dir.path(), &counted, &stop, test::SystemFileSystem()), 0);
+  EXPECT_EQ(CountEntries(dir.path(), &counted, &stop, test::SystemFileSystem(), &pool), 0);
 }
 
 // 2,000 levels of 40-character names (a path of about 82,000 bytes) with 256 open files.
