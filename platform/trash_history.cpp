@@ -110,6 +110,9 @@ std::unique_ptr<TrashHistory> TrashHistory::Open(const std::string& path, Status
   }
   std::unique_ptr<TrashHistory> history(new TrashHistory(db));
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  // Closing would copy the log into the database, waiting on the disk at the end of every run;
+  // the log is copied once it has grown instead, and every reader reads through it meanwhile.
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   // WAL: a commit costs no sync of its own, and readers never wait for the run that writes.
   Status s = history->Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
   if (s.ok()) s = history->Exec(kSchema);
