@@ -3,13 +3,14 @@
 # SPDX-FileCopyrightText: 2026 The Tamsor developers
 # Times `tamsor-cli clean --trash --builtin` against the minimal trashing program (min_trash) and
 # against the same run with --permanent, on fresh copies of a generated tree and a fresh trash
-# each time; then the same at twice the size, to show the time grows in proportion.
+# each time (the history kept, as between a user's runs); then the same at twice the size, to
+# show the time grows in proportion.
 #   bench/trash_vs_minimal.sh [ENTRIES] [ROUNDS]     (after scripts/test or scripts/run has built)
 source "$(dirname "$0")/common.sh" "$@"
 
 measure() { "$bin/bench/run_measured" "$@"; }
 fresh() {
-  rm -rf "$work/tree" "$work/data"
+  rm -rf "$work/tree" "$work/data/Trash"
   cp -a "$work/template" "$work/tree"
   mkdir -p "$work/data/Trash/files" "$work/data/Trash/info"
   sync

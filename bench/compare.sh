@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The Tamsor developers
+# Every comparison the speed goals are judged by, in one run: tamsor-cli and its yardstick take
+# turns on fresh copies of the same generated trees, round after round, and the medians are
+# compared. A fresh trash each time, the history kept as between a user's runs.
+#   200,000-entry Visual C++ tree, permanently: tamsor-cli against min_remove on two threads
+#   the same tree into the trash: tamsor-cli against min_trash
+#   40 Node projects' node_modules, permanently: against two `rm -rf` streams side by side;
+#   into the trash: against one `mv` per folder
+#   the preview of a million-entry plan: its memory (preview_bench, offscreen)
+# Prints a line per comparison: the medians, the ratio, the goal, tamsor-cli's peak memory.
+#   bench/compare.sh [ROUNDS]     (after scripts/test or scripts/run has built)
+source "$(dirname "$0")/common.sh" 200000 "${1:-5}"
+source "$(dirname "$0")/node_tree.sh"
+export XDG_DATA_HOME="$work/data"
+
+measure() { "$bin/bench/run_measured" "$@"; }
+median() { sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
+fresh() {
+  rm -rf "$work/tree" "$work/data/Trash" "$work/moved"
+  mkdir -p "$work/data/Trash/files" "$work/data/Trash/info" "$work/moved"
+  cp -a "$work/$1" "$work/tree"
+  sync
+}
+left() { find "$work/tree" | wc -l; }
+# Runs a timed command on a fresh copy of the template $1 and appends its seconds to the file
+# $2 (and tamsor-cli's peak memory to $2.rss); what it left is checked against $3 when given.
+timed() {
+  local template=$1 out=$2 expect=$3 t rss st
+  shift 3
+  fresh "$template"
+  read -r t rss st < <(measure "$@")
+  [ "$st" = 0 ] || { echo "failed ($st): $*" >&2; exit 1; }
+  if [ -n "$expect" ] && [ "$(left)" != "$expect" ]; then
+    echo "warning: $* left $(left) entries, not $expect" >&2
+  fi
+  echo "$t" >>"$work/$out"
+  echo "$rss" >>"$work/$out.rss"
+}
+report() {  # NAME TAMSOR PEER GOAL
+  local a b
+  a=$(median <"$work/$2"); b=$(median <"$work/$3")
+  printf '%-34s tamsor %6.3fs  %-16s %6.3fs  ratio %.2f (goal %s)  peak %s KB\n' "$1" "$a" \
+    "$3" "$b" "$(awk "BEGIN{print $a / $b}")" "$4" "$(sort -n "$work/$2.rss" | tail -1)"
+}
+
+"$bin/bench/make_vc_tree" "$work/vc" "$entries" >/dev/null
+make_node_projects "$work/node" 40
+cli=("$bin/app/tamsor-cli" clean)
+two_streams() {
+  (for ((i = 0; i < 20; i++)); do rm -rf "$work/tree/project$i/node_modules"; done) &
+  (for ((i = 20; i < 40; i++)); do rm -rf "$work/tree/project$i/node_modules"; done) &
+  wait
+}
+one_mv_each() {
+  for ((i = 0; i < 40; i++)); do mv "$work/tree/project$i/node_modules" "$work/moved/$i"; done
+}
+export -f two_streams one_mv_each
+export work
+
+fresh vc
+"${cli[@]}" --permanent --builtin "$work/tree" >/dev/null
+vc_left=$(left)
+fresh node
+"${cli[@]}" --permanent --preset node "$work/tree" >/dev/null
+node_left=$(left)
+for ((r = 1; r <= rounds; r++)); do
+  echo "round $r of $rounds" >&2
+  timed vc vc_perm "$vc_left" "${cli[@]}" --permanent --builtin "$work/tree"
+  timed vc min_remove "$vc_left" "$bin/bench/min_remove" "$work/tree" 2
+  timed vc vc_trash "$vc_left" "${cli[@]}" --trash --builtin "$work/tree"
+  timed vc min_trash "$vc_left" "$bin/bench/min_trash" "$work/data/Trash" "$work/tree"
+  timed node node_perm "$node_left" "${cli[@]}" --permanent --preset node "$work/tree"
+  timed node two_rm_rf "$node_left" bash -c two_streams
+  timed node node_trash "$node_left" "${cli[@]}" --trash --preset node "$work/tree"
+  timed node mv_each "$node_left" bash -c one_mv_each
+done
+echo "$(nproc) cores, $rounds rounds, medians:"
+report "Visual C++ tree, permanently" vc_perm min_remove "1.1"
+report "Visual C++ tree, into the trash" vc_trash min_trash "1.3"
+report "node_modules, permanently" node_perm two_rm_rf "1.0"
+report "node_modules, into the trash" node_trash mv_each "2.0"
+if [ -x "$bin/bench/preview_bench" ]; then
+  QT_QPA_PLATFORM=offscreen "$bin/bench/preview_bench" 1000000 2>/dev/null | head -1 |
+    sed 's/^/preview of a million entries: /; s/$/ (goal: under 80 MB in all)/'
+fi
