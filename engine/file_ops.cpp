@@ -54,10 +54,11 @@ long long CountSideBySide(FileSystem& fs, int parentFd, const std::string& path,
   if (!fs.OpenDirectoryAt(parentFd, name, &dir).ok()) return 0;
   Counter counter(counted, stop);
   std::vector<std::string> folders;
-  ForEachEntry(fs, dir.get(), [&](const DirEntry& d) {
+  const int fd = dir.get();  // the same while the entries are read
+  ForEachEntryOf(fs, dir, [&](const DirEntry& d) {
     if (counter.ShouldStop()) return false;
-    counter.OnFile({dir.get(), d.name, path, false});
-    if (IsFolderEntry(fs, dir.get(), d)) folders.emplace_back(d.name);
+    counter.OnFile({fd, d.name, path, false});
+    if (IsFolderEntry(fs, fd, d)) folders.emplace_back(d.name);
     return true;
   });
   std::vector<long long> parts(folders.size());

@@ -133,13 +133,14 @@ FolderMeasure MeasureSideBySide(FileSystem& fs, int parentFd, const std::string&
   const std::string path = JoinPath(parentPath, name);
   std::vector<std::string> folders;
   bool stopped = false;
-  Status read = ForEachEntry(fs, dir.get(), [&](const DirEntry& d) {
+  const int fd = dir.get();  // the same while the entries are read
+  Status read = ForEachEntryOf(fs, dir, [&](const DirEntry& d) {
     if (stop && stop->load(std::memory_order_relaxed)) {
       stopped = true;
       return false;
     }
     FileStat st{};
-    const bool seen = fs.StatAt(dir.get(), d.name, &st).ok();
+    const bool seen = fs.StatAt(fd, d.name, &st).ok();
     if (seen) m.newestNs = std::max(m.newestNs, Nanoseconds(st.st_mtim));
     // What the listing says decides, as in a walk; a look only where it cannot say.
     if (d.type == EntryType::kDirectory ||
@@ -221,11 +222,12 @@ Status RemoveSideBySide(FileSystem& fs, int parentFd, const std::string& parentP
   // The entries first, then the folders among them removed in parallel.
   std::vector<std::string> folders;
   FirstFailure failure;
-  failure.Add(ForEachEntry(fs, dir.get(), [&](const DirEntry& d) {
-    if (IsFolderEntry(fs, dir.get(), d)) {
+  const int fd = dir.get();  // the same while the entries are read
+  failure.Add(ForEachEntryOf(fs, dir, [&](const DirEntry& d) {
+    if (IsFolderEntry(fs, fd, d)) {
       folders.emplace_back(d.name);
     } else {
-      failure.Add(fs.UnlinkAt(dir.get(), d.name, 0));
+      failure.Add(fs.UnlinkAt(fd, d.name, 0));
     }
     return true;
   }));

@@ -202,6 +202,10 @@ class FileSystemWrapper : public FileSystem {
 // are read through a handle of their own (dirfd opened again): the caller may go on reading
 // dirfd or work in it meanwhile.
 Status ForEachEntry(FileSystem& fs, int dirfd, const std::function<bool(const DirEntry&)>& each);
+// The same, reading through the open directory `dir` itself, which nobody else reads: no second
+// handle. It is the same open directory afterwards.
+Status ForEachEntryOf(FileSystem& fs, Handle& dir,
+                      const std::function<bool(const DirEntry&)>& each);
 
 // Whether the entry of the open directory `dirfd` is a folder: as its listing says, with a look
 // only where the listing cannot say. A link never is one.
