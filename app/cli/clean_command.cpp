@@ -224,8 +224,9 @@ void AddCleanCommand(CLI::App& app, CommandContext& ctx) {
                    "Leave alone each folder of a DIR in which anything changed within DAYS days")
       ->check(CLI::NonNegativeNumber);
   clean
-      ->add_option("--jobs", o->jobs,
-                   "Remove with N threads at once (0: as many as suit the machine; 1: one)")
+      ->add_option(
+          "--jobs", o->jobs,
+          "Count and remove with N threads at once (0: as many as suit the machine; 1: one)")
       ->check(CLI::Range(0, kMaxJobs));
   CLI::Option* permanent = clean->add_flag("--permanent", o->permanent, "Delete files permanently");
   CLI::Option* trash = clean->add_flag("--trash", o->trash, "Move files into the trash");

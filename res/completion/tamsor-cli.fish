@@ -24,7 +24,7 @@ complete -c tamsor-cli -n '__fish_seen_subcommand_from clean' -l builtin -d 'Use
 complete -c tamsor-cli -n '__fish_seen_subcommand_from clean scheme' -l preset -x -a "$presets" -d 'Use a built-in scheme'
 complete -c tamsor-cli -n '__fish_seen_subcommand_from clean' -l exclude -x -d 'Leave alone what this glob names'
 complete -c tamsor-cli -n '__fish_seen_subcommand_from clean' -l older-than -x -d 'Leave alone folders changed within DAYS days'
-complete -c tamsor-cli -n '__fish_seen_subcommand_from clean' -l jobs -x -d 'Threads removing whole folders (0-64)'
+complete -c tamsor-cli -n '__fish_seen_subcommand_from clean' -l jobs -x -d 'Threads counting and removing (0-64)'
 complete -c tamsor-cli -n '__fish_seen_subcommand_from clean' -l permanent -d 'Delete permanently'
 complete -c tamsor-cli -n '__fish_seen_subcommand_from clean' -l trash -d 'Move into the trash'
 complete -c tamsor-cli -n '__fish_seen_subcommand_from clean undo' -l json -d 'One JSON object per row'
