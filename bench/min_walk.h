@@ -17,9 +17,9 @@
 
 typedef void (*MinVisit)(int parent, const char* name, const char* path);
 
-static const char* const kMinTypes[] = {"dep", "exe", "htm", "idb", "ilk", "manifest", "obj",
-                                        "pch", "pdb", "res", "sbr", "aps", "ncb", "opt",
-                                        "plg", "positions", "suo", "user"};
+static const char* const kMinTypes[] = {"dep", "exe", "htm", "idb",       "ilk", "manifest",
+                                        "obj", "pch", "pdb", "res",       "sbr", "aps",
+                                        "ncb", "opt", "plg", "positions", "suo", "user"};
 
 static int MinMatches(const char* name, int inRelease) {
   const char* dot = strrchr(name, '.');
