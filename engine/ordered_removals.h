@@ -23,9 +23,10 @@ namespace tamsor {
 // waiting at once keep its queue busy. Rows and counters are touched on the walk's thread
 // only. With no pool, every removal happens where it is given.
 //
-// A removal given here is a decision already taken; the caller waits (Drain) before anything
-// whose answer an unfinished removal could change: removing a folder, looking at the entries
-// beside one. A run asked to stop drops the removals not yet begun, with their rows.
+// A removal given here is a decision already taken; the caller waits (DrainTo) before anything
+// whose answer an unfinished removal could change, such as looking at the entries beside one.
+// A folder given here goes only after what it held. A run asked to stop drops the removals not
+// yet begun, with their rows.
 class OrderedRemovals {
  public:
   explicit OrderedRemovals(RunContext& ctx);
@@ -42,11 +43,11 @@ class OrderedRemovals {
   // `dirfd`, which the walk may close afterwards; the row is counted when it is passed on.
   // Returns what DrainTo takes to wait for it (0: it is done).
   std::uint64_t AddRemoval(int dirfd, const char* name, LogRow row);
-  // Where the removals given from now on begin, for AddFolderRemoval.
-  std::uint64_t Mark() const;
   // The same for the folder `name`, removed once every removal given since `since` (a Mark
   // taken when the walk went into it) has happened, if it is empty then; no row when it is not.
   std::uint64_t AddFolderRemoval(int dirfd, const char* name, LogRow row, std::uint64_t since);
+  // Where the removals given from now on begin, for AddFolderRemoval.
+  std::uint64_t Mark() const;
   // The walk has gone into another directory: the next dirfd is another one.
   void DirectoryChanged() { m_dirChanged = true; }
   // Waits for every removal given, then passes every row on.
