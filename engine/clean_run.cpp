@@ -716,8 +716,10 @@ void CleanRun::ScanAndDelete(const CleanRequest& request, CleanSink& sink) {
                        "it removes nothing");
       }
     }
-    for (const std::string& dir : request.dirs)
-      total += CountEntries(dir, &m_counted, &m_stop, m_fs, ctx.Pool());
+    if (request.countTotal) {
+      for (const std::string& dir : request.dirs)
+        total += CountEntries(dir, &m_counted, &m_stop, m_fs, ctx.Pool());
+    }
   }
   m_total.store(total);
   sink.OnStarted(total);

@@ -80,6 +80,9 @@ struct CleanRequest {
   bool dryRun = false;
   // Whether rows carry the bytes each deletion frees (one more look at every deleted file).
   bool measureBytes = false;
+  // Whether the entries are counted first, for a progress total (OnStarted, CleanRun::Total);
+  // a run nobody watches skips that second walk and starts at 0.
+  bool countTotal = true;
   // Where what goes to the trash is recorded for undo; empty: the default history.
   std::string historyPath;
   // How many threads remove a folder that goes whole, at once; 0: as many as suit the machine

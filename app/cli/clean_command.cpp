@@ -163,6 +163,7 @@ void Clean(CommandContext& ctx, const CleanOptionsCli& o) {
   CliSink sink(ctx.out, ctx.err, o.json);
   sink.otherTrashes = &run.OtherTrashes();
   const bool showProgress = ::isatty(STDERR_FILENO) == 1;
+  request.countTotal = showProgress;  // only the progress line needs the total
   std::mutex mutex;
   std::condition_variable finished;
   bool done = false;

@@ -127,6 +127,19 @@ TEST_F(CleanRunTest, firstExample) {
   EXPECT_EQ(s.total, s.succeeded + s.failed);
 }
 
+// A run nobody watches does not count first, and deletes the same.
+TEST_F(CleanRunTest, uncountedRunStartsAtZero) {
+  test::MakeTree(dir.path(), {"P/a.obj", "P/b.cpp", "P/Debug/x.obj"});
+  CleanRequest request = Permanent();
+  request.countTotal = false;
+  Run({dir / "P"}, request);
+  EXPECT_EQ(sink.calls, (std::vector<std::string>{"started 0", "row", "row", "row", "finished"}));
+  EXPECT_EQ(run.Total(), 0);
+  EXPECT_EQ(run.Counted(), 0);
+  EXPECT_EQ(run.Progress(), 5);
+  EXPECT_EQ(test::ListTree(dir.path()), (std::vector<std::string>{"P/", "P/b.cpp"}));
+}
+
 // What a deletion frees is the space the file held: nothing for a file with another name, what
 // a sparse file has allocated rather than its length.
 TEST_F(CleanRunTest, bytesFreedAreTheSpaceReallyGiven) {
