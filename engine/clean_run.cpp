@@ -284,7 +284,7 @@ class Cleaner : public DirWalkVisitor {
     m_rows.DirectoryChanged();
     const bool isRoot = m_left.size() == 1;
     const long long left = m_left.back();
-    m_leaving = m_marks.back();
+    const std::uint64_t since = m_marks.back();
     if (isRoot) {
       rootLeft = true;
     } else {
@@ -298,7 +298,7 @@ class Cleaner : public DirWalkVisitor {
     }
     // The listed directory is logged as it was listed, not through its parent.
     const std::string path = isRoot ? m_root : JoinPath(e.dirPath, e.name);
-    if (!LeaveDirectory(e.dirfd, e.name, path, left, isRoot) && !isRoot) {
+    if (!LeaveDirectory(e.dirfd, e.name, path, left, isRoot, since) && !isRoot) {
       ++m_left.back();
     }
   }
@@ -321,9 +321,10 @@ class Cleaner : public DirWalkVisitor {
   // a plain directory removal fails on a directory that holds anything, so nothing in it that
   // no rule named, not even an entry that appeared a moment ago, can be deleted with it; such a
   // folder stays without a row, as one found not empty does. `left` is what the walk kept in
-  // it (for a dry run). True when the directory goes (or would go).
+  // it (for a dry run), `since` the mark taken when the walk went into it. True when the
+  // directory goes (or would go).
   bool LeaveDirectory(int dirfd, const char* name, const std::string& path, long long left,
-                      bool isRoot) {
+                      bool isRoot, std::uint64_t since) {
     // Matched where the folder was found: in its parent (the listed directory: anywhere).
     static const RuleSet::Scope kOutermost;
     if (!m_rules.MatchFolder(isRoot ? kOutermost : m_scopes.back(), Utf8ToUtf16(name))) {
@@ -344,14 +345,14 @@ class Cleaner : public DirWalkVisitor {
       }
     } else if (m_rows.Parallel() && !isRoot) {
       // Removed once what it held has gone, if nothing else is left in it then.
-      m_lastRemoval.back() = m_rows.AddFolderRemoval(dirfd, name, std::move(row), m_leaving);
+      m_lastRemoval.back() = m_rows.AddFolderRemoval(dirfd, name, std::move(row), since);
       return true;
     } else {
       // What it held goes first.
       m_rows.Drain();
       const Status s = m_ctx.Remove(dirfd, {}, name, Removal::kEmptyFolder);
       ok = s.ok();
-      if (!ok && (s.errnum() == ENOTEMPTY || s.errnum() == EEXIST)) return false;
+      if (!ok && FolderNotEmpty(s)) return false;
       if (!ok) row.error = s.message();
       row.outcome = ok ? kOutcomeSucceeded : kOutcomeFailed;
     }
@@ -564,7 +565,6 @@ class Cleaner : public DirWalkVisitor {
   // per open level: the last removal given in it, for DrainTo
   std::vector<std::uint64_t> m_lastRemoval;
   std::vector<std::uint64_t> m_marks;  // per open level: where its removals begin
-  std::uint64_t m_leaving = 0;         // the mark of the folder being left
   long long m_cutoffNs = 0;  // a project changed after this is left alone; 0: no age filter
   std::u16string m_name;     // the file name being matched, reused for every file
 };

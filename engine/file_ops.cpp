@@ -86,16 +86,10 @@ long long CountEntries(const std::string& dir, std::atomic<long long>* counted,
     WalkDirectory(dir, counter, false, fs);
     return counter.count;
   }
-  std::string root = dir;
-  StripTrailingSeparators(root);
-  const std::size_t sep = LastSeparator(root);
-  std::string base = sep == std::string::npos ? root : root.substr(sep + 1);
-  if (base.empty()) base = ".";  // the root directory itself
-  Handle parent;
-  if (!fs.OpenDirectoryAt(AT_FDCWD, std::string(ParentPart(root, sep)).c_str(), &parent).ok()) {
-    return 0;
-  }
-  return CountSideBySide(fs, parent.get(), root, base.c_str(), counted, stop, *pool, 0);
+  WalkRoot root;
+  if (!OpenWalkRoot(fs, dir, &root).ok()) return 0;
+  return CountSideBySide(fs, root.parent.get(), root.path, root.base.c_str(), counted, stop, *pool,
+                         0);
 }
 
 }  // namespace tamsor

@@ -91,8 +91,7 @@ bool OrderedRemovals::TakeHandle(Batch& batch, int dirfd) {
 
 void OrderedRemovals::RemoveNow(int dirfd, const char* name, Removal how, LogRow row) {
   const Status s = m_ctx.Remove(dirfd, {}, name, how);
-  if (how == Removal::kEmptyFolder && !s.ok() &&
-      (s.errnum() == ENOTEMPTY || s.errnum() == EEXIST)) {
+  if (how == Removal::kEmptyFolder && !s.ok() && FolderNotEmpty(s)) {
     return;
   }
   row.outcome = s.ok() ? kOutcomeSucceeded : kOutcomeFailed;
@@ -134,7 +133,7 @@ std::uint64_t OrderedRemovals::AddFolderRemoval(int dirfd, const char* name, Log
   }
   m_dirChanged = true;  // the folder's parent, not the folder
   Batch& batch = OpenBatch();
-  if (!m_group || !TakeHandle(batch, dirfd)) {
+  if (!TakeHandle(batch, dirfd)) {
     // Removed here and now, once what it held is gone.
     Drain();
     RemoveNow(dirfd, name, Removal::kEmptyFolder, std::move(row));
@@ -166,8 +165,7 @@ void OrderedRemovals::RunBatch(Batch& batch) {
     const Status s = m_ctx.Remove(batch.dirs[item.dir].get(), {}, item.name.c_str(), item.how);
     if (s.ok()) {
       state = kRemoved;
-    } else if (item.how == Removal::kEmptyFolder &&
-               (s.errnum() == ENOTEMPTY || s.errnum() == EEXIST)) {
+    } else if (item.how == Removal::kEmptyFolder && FolderNotEmpty(s)) {
       state = kDropped;  // something is left in it: it stays, with no row
     } else {
       batch.rows[item.row].error = s.message();

@@ -35,7 +35,7 @@ class OrderedRemovals {
   OrderedRemovals& operator=(const OrderedRemovals&) = delete;
 
   // Whether removals go to other threads: a permanent run with more than one job. Only then
-  // may AddRemoval be called.
+  // may AddRemoval and AddFolderRemoval be called.
   bool Parallel() const { return m_group != nullptr; }
   // A finished row, counted by the caller.
   void Add(LogRow row);

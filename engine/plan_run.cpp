@@ -132,7 +132,7 @@ class PlanRunner {
     } else if (e.kind() == kLogFolder && e.contained < 0) {
       // The removal itself is the emptiness test: whatever appeared in it since stays with it.
       const Status s = m_ctx.Remove(parentFd, std::string(parentPath), name, Removal::kEmptyFolder);
-      if (!s.ok() && (s.errnum() == ENOTEMPTY || s.errnum() == EEXIST)) {
+      if (!s.ok() && FolderNotEmpty(s)) {
         Skip(e, "no longer empty since the preview: left alone");
       } else {
         Done(e, s.ok(), s.ok() ? std::string() : s.message());

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <cerrno>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -21,6 +22,12 @@ namespace tamsor {
 // What a removal takes away: one entry that is not a directory, an empty folder, or a folder
 // with everything in it.
 enum class Removal { kEntry, kEmptyFolder, kTree };
+
+// Whether removing an empty folder failed because something is in it (POSIX lets rmdir say
+// so either way).
+inline bool FolderNotEmpty(const Status& s) {
+  return s.errnum() == ENOTEMPTY || s.errnum() == EEXIST;
+}
 
 // What one run's walk and its plan runner share: the file system every call goes through, the
 // request, where rows go, the counters, the stop flag and progress, the trash with the history

@@ -161,20 +161,10 @@ class Walker {
   int m_firstError = 0;
 };
 
-int Walker::Run(const std::string& rootIn, bool leaveRoot) {
-  std::string root = rootIn;
-  StripTrailingSeparators(root);
-  if (root.empty()) return ENOENT;
-  const std::size_t slash = LastSeparator(root);
-  std::string parent(ParentPart(root, slash));
-  std::string base = slash == std::string::npos ? root : root.substr(slash + 1);
-  if (base.empty()) base = ".";  // the root directory itself
-
-  Handle parentDir;
-  if (Status opened = m_fs.OpenDirectoryAt(AT_FDCWD, parent.c_str(), &parentDir); !opened.ok()) {
-    return opened.errnum();
-  }
-  return RunFrom(std::move(parentDir), parent, base, root, leaveRoot);
+int Walker::Run(const std::string& dir, bool leaveRoot) {
+  WalkRoot root;
+  if (Status opened = OpenWalkRoot(m_fs, dir, &root); !opened.ok()) return opened.errnum();
+  return RunFrom(std::move(root.parent), root.parentPath, root.base, root.path, leaveRoot);
 }
 
 int Walker::RunFrom(Handle parentDir, const std::string& parent, const std::string& base,
@@ -284,6 +274,17 @@ std::string_view ParentPart(std::string_view path, std::size_t sep) {
   if (sep == std::string_view::npos) return ".";
   const std::size_t root = RootLength(path);
   return path.substr(0, sep < root ? root : sep);
+}
+
+Status OpenWalkRoot(FileSystem& fs, const std::string& dir, WalkRoot* out) {
+  out->path = dir;
+  StripTrailingSeparators(out->path);
+  if (out->path.empty()) return Status::Error(ENOENT);
+  const std::size_t slash = LastSeparator(out->path);
+  out->parentPath = std::string(ParentPart(out->path, slash));
+  out->base = slash == std::string::npos ? out->path : out->path.substr(slash + 1);
+  if (out->base.empty()) out->base = ".";  // the root directory itself
+  return fs.OpenDirectoryAt(AT_FDCWD, out->parentPath.c_str(), &out->parent);
 }
 
 int DirWalkOpenLimit() {

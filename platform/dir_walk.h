@@ -74,6 +74,16 @@ Status WalkDirectory(const std::string& root, DirWalkVisitor& visitor, bool leav
 Status WalkDirectoryAt(int parentFd, const std::string& parentPath, const char* name,
                        DirWalkVisitor& visitor, bool leaveRoot, FileSystem& fs);
 
+// The top directory of a walk, reached through the folder that holds it.
+struct WalkRoot {
+  std::string path;        // as given, without separators at the end
+  std::string parentPath;  // the folder holding it ("." when the path has no separator)
+  std::string base;        // its name there ("." for the root directory itself)
+  Handle parent;           // that folder, open
+};
+// Opens the folder holding `dir` (whatever `dir` itself is); ENOENT for an empty path.
+Status OpenWalkRoot(FileSystem& fs, const std::string& dir, WalkRoot* out);
+
 // How many directories one walk keeps open at most.
 int DirWalkOpenLimit();
 
