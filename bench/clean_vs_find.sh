@@ -15,8 +15,6 @@ name_args=()
 for t in "${types[@]}"; do name_args+=(-name "*.$t" -o); done
 unset 'name_args[${#name_args[@]}-1]'
 
-measure() { "$bin/bench/run_measured" "$@"; }
-fresh() { rm -rf "$work/tree"; cp -a "$work/template" "$work/tree"; sync; }
 
 t_sum=0 f_sum=0 c_sum=0 w_sum=0 rss_max=0
 for ((i = 1; i <= rounds; i++)); do

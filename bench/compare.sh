@@ -15,14 +15,7 @@ source "$(dirname "$0")/common.sh" 200000 "${1:-5}"
 source "$(dirname "$0")/node_tree.sh"
 export XDG_DATA_HOME="$work/data"
 
-measure() { "$bin/bench/run_measured" "$@"; }
 median() { sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
-fresh() {
-  rm -rf "$work/tree" "$work/data/Trash" "$work/moved"
-  mkdir -p "$work/data/Trash/files" "$work/data/Trash/info" "$work/moved"
-  cp -a "$work/$1" "$work/tree"
-  sync
-}
 left() { find "$work/tree" | wc -l; }
 # Runs a timed command on a fresh copy of the template $1 and appends its seconds to the file
 # $2 (and tamsor-cli's peak memory to $2.rss); what it left is checked against $3 when given.
@@ -46,18 +39,10 @@ report() {  # NAME TAMSOR PEER GOAL
 }
 
 "$bin/bench/make_vc_tree" "$work/vc" "$entries" >/dev/null
-make_node_projects "$work/node" 40
+projects=40
+make_node_projects "$work/node" "$projects"
+export work projects
 cli=("$bin/app/tamsor-cli" clean)
-two_streams() {
-  (for ((i = 0; i < 20; i++)); do rm -rf "$work/tree/project$i/node_modules"; done) &
-  (for ((i = 20; i < 40; i++)); do rm -rf "$work/tree/project$i/node_modules"; done) &
-  wait
-}
-one_mv_each() {
-  for ((i = 0; i < 40; i++)); do mv "$work/tree/project$i/node_modules" "$work/moved/$i"; done
-}
-export -f two_streams one_mv_each
-export work
 
 fresh vc
 "${cli[@]}" --permanent --builtin "$work/tree" >/dev/null

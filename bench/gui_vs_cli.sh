@@ -12,7 +12,6 @@ export XDG_DATA_HOME="$work/data"
 export QT_QPA_PLATFORM=offscreen
 
 "$bin/bench/make_vc_tree" "$work/template" "$entries" >/dev/null
-fresh() { rm -rf "$work/tree"; cp -a "$work/template" "$work/tree"; sync; }
 cli_time() {
   local start end
   start=$(date +%s.%N)

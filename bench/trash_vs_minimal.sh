@@ -8,13 +8,6 @@
 #   bench/trash_vs_minimal.sh [ENTRIES] [ROUNDS]     (after scripts/test or scripts/run has built)
 source "$(dirname "$0")/common.sh" "$@"
 
-measure() { "$bin/bench/run_measured" "$@"; }
-fresh() {
-  rm -rf "$work/tree" "$work/data/Trash"
-  cp -a "$work/template" "$work/tree"
-  mkdir -p "$work/data/Trash/files" "$work/data/Trash/info"
-  sync
-}
 
 # Prints: trash-seconds minimal-seconds permanent-seconds peak-KB (sums over the rounds)
 run_size() {
