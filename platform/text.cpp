@@ -49,12 +49,15 @@ void Utf8ToUtf16(std::string_view bytes, std::u16string& out) {
   const std::size_t n = bytes.size();
   std::size_t i = 0;
   while (i < n) {
-    const unsigned char b = p[i];
-    if (b < 0x80) {
-      out.push_back(b);
-      ++i;
+    // A run of ASCII, most of a file name, widened in one go.
+    std::size_t end = i;
+    while (end < n && p[end] < 0x80) ++end;
+    if (end != i) {
+      out.append(p + i, p + end);
+      i = end;
       continue;
     }
+    const unsigned char b = p[i];
     int len = 0;
     char32_t cp = 0;
     char32_t min = 0;
@@ -151,6 +154,14 @@ std::string EscapeForDisplay(std::string_view bytes) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   const std::size_t n = bytes.size();
   for (std::size_t i = 0; i < n;) {
+    // A run of printable ASCII is copied as it is.
+    std::size_t end = i;
+    while (end < n && p[end] >= 0x20 && p[end] < 0x7F && p[end] != '\\') ++end;
+    if (end != i) {
+      out.append(bytes.data() + i, end - i);
+      i = end;
+      continue;
+    }
     const unsigned char c = p[i];
     if (c < 0x80) {
       if (c < 0x20 || c == 0x7F) {

@@ -39,14 +39,27 @@ void CliSink::AddLogRow(const LogRow& row) {
     m_out << Printable(row.text);
   }
   if (row.kind != kLogSummary) {
-    m_out << '\t' << Utf16ToUtf8(RowKindText(row.kind, row.contained)) << '\t'
-          << Utf16ToUtf8(OutcomeText(row.outcome));
+    if (row.contained >= 0) {
+      m_out << '\t' << Utf16ToUtf8(RowKindText(row.kind, row.contained)) << '\t'
+            << Utf16ToUtf8(OutcomeText(row.outcome));
+    } else {
+      m_out << '\t' << Words(row.kind, row.outcome);
+    }
     if ((row.outcome == kOutcomeFailed || row.outcome == kOutcomeSkipped) && !row.error.empty())
       m_out << '\t' << Printable(row.error);
     else if (!row.why.empty())
       m_out << '\t' << Printable(row.why);
   }
   m_out << '\n';
+}
+
+const std::string& CliSink::Words(RowKind kind, Outcome outcome) {
+  std::string& words =
+      m_words[static_cast<std::size_t>(kind == kLogFolder) * 4 + static_cast<std::size_t>(outcome)];
+  if (words.empty()) {
+    words = Utf16ToUtf8(RowKindText(kind, -1)) + '\t' + Utf16ToUtf8(OutcomeText(outcome));
+  }
+  return words;
 }
 
 void CliSink::OnFinished(const CleanStats& s, bool) {

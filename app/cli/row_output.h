@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Tamsor developers
 #pragma once
 
+#include <array>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -24,9 +25,13 @@ class CliSink : public CleanSink {
   const std::vector<std::string>* otherTrashes = nullptr;
 
  private:
+  // "KIND\tOUTCOME" of a row that names no count, made once per kind and outcome.
+  const std::string& Words(RowKind kind, Outcome outcome);
+
   std::ostream& m_out;
   std::ostream& m_err;
   bool m_json;
+  std::array<std::string, 8> m_words;
 };
 
 }  // namespace tamsor
