@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: MIT
 # SPDX-FileCopyrightText: 2026 The Tamsor developers
 # Every comparison the speed goals are judged by, in one run: tamsor-cli and its yardstick take
-# turns on fresh copies of the same generated trees, round after round, and the medians are
-# compared. A fresh trash each time, the history kept as between a user's runs.
+# turns (each going first every other round) on fresh copies of the same generated trees, round
+# after round, and the medians are compared. A fresh trash each time, the history kept as
+# between a user's runs.
 #   200,000-entry Visual C++ tree, permanently: tamsor-cli against min_remove on two threads
 #   the same tree into the trash: tamsor-cli against min_trash
 #   40 Node projects' node_modules, permanently: against two `rm -rf` streams side by side;
@@ -50,16 +51,23 @@ vc_left=$(left)
 fresh node
 "${cli[@]}" --permanent --preset node "$work/tree" >/dev/null
 node_left=$(left)
+vc_perm() { timed vc vc_perm "$vc_left" "${cli[@]}" --permanent --builtin "$work/tree"; }
+min_remove() { timed vc min_remove "$vc_left" "$bin/bench/min_remove" "$work/tree" 2; }
+vc_trash() { timed vc vc_trash "$vc_left" "${cli[@]}" --trash --builtin "$work/tree"; }
+min_trash() { timed vc min_trash "$vc_left" "$bin/bench/min_trash" "$work/data/Trash" "$work/tree"; }
+node_perm() { timed node node_perm "$node_left" "${cli[@]}" --permanent --preset node "$work/tree"; }
+two_rm_rf() { timed node two_rm_rf "$node_left" bash -c two_streams; }
+node_trash() { timed node node_trash "$node_left" "${cli[@]}" --trash --preset node "$work/tree"; }
+mv_each() { timed node mv_each "$node_left" bash -c one_mv_each; }
+# The two sides of a comparison take turns going first, so that neither always follows the
+# same work on the disk.
+pair() { if ((r % 2)); then "$1"; "$2"; else "$2"; "$1"; fi; }
 for ((r = 1; r <= rounds; r++)); do
   echo "round $r of $rounds" >&2
-  timed vc vc_perm "$vc_left" "${cli[@]}" --permanent --builtin "$work/tree"
-  timed vc min_remove "$vc_left" "$bin/bench/min_remove" "$work/tree" 2
-  timed vc vc_trash "$vc_left" "${cli[@]}" --trash --builtin "$work/tree"
-  timed vc min_trash "$vc_left" "$bin/bench/min_trash" "$work/data/Trash" "$work/tree"
-  timed node node_perm "$node_left" "${cli[@]}" --permanent --preset node "$work/tree"
-  timed node two_rm_rf "$node_left" bash -c two_streams
-  timed node node_trash "$node_left" "${cli[@]}" --trash --preset node "$work/tree"
-  timed node mv_each "$node_left" bash -c one_mv_each
+  pair vc_perm min_remove
+  pair vc_trash min_trash
+  pair node_perm two_rm_rf
+  pair node_trash mv_each
 done
 echo "$(nproc) cores, $rounds rounds, medians:"
 report "Visual C++ tree, permanently" vc_perm min_remove "1.1"
