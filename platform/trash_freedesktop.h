@@ -22,6 +22,9 @@ inline constexpr std::string_view kInfoSuffix = ".trashinfo";
 // The home trash: $XDG_DATA_HOME/Trash, or ~/.local/share/Trash.
 std::string HomeTrashPath();
 
+// TrashCan::PathInTrash with the home trash's real path (empty: not known) given.
+bool PathInTrashOf(std::string_view realPath, const std::string& homeReal);
+
 // Percent-encodes a path for an info file's Path= (everything but letters, digits, `-_.~/`).
 std::string EncodeTrashPath(const std::string& path);
 // Undoes EncodeTrashPath; false on a malformed escape.

@@ -77,6 +77,7 @@ struct TrashCan::State {
   int lastFd = -1;
   std::string lastDirPath;
   std::string lastRealDir;
+  std::string homeReal;  // the home trash's real path, once it is there
   TrashFolder* lastFolder = nullptr;
   Status lastStatus;
   long long lastSecond = -1;
@@ -207,7 +208,9 @@ Status TrashCan::MoveAt(int dirfd, const std::string& dirPath, const char* name,
     st.lastStatus = MountKeyOf(m_fs, dirfd, &key);
     if (st.lastStatus.ok()) {
       st.lastRealDir = RealDirOf(m_fs, dirfd, dirPath);
-      if (PathInTrash(m_fs, st.lastRealDir)) {
+      // Resolved once per run: each of its parts is a look at the disk.
+      if (st.homeReal.empty()) st.homeReal = m_fs.RealPath(HomeTrashPath());
+      if (PathInTrashOf(st.lastRealDir, st.homeReal)) {
         st.lastStatus =
             Status::Error(EPERM, "inside a trash folder: its entries are not trashed again");
       } else {

@@ -170,16 +170,20 @@ std::string OtherTrashFor(FileSystem& fs, const std::string& dir) {
   return base + "/.Trash-" + uid;
 }
 
-bool TrashCan::PathInTrash(FileSystem& fs, const std::string& realPath) {
+bool PathInTrashOf(std::string_view realPath, const std::string& homeReal) {
   std::size_t pos = 0;
   while (pos < realPath.size()) {
     std::size_t next = realPath.find('/', pos);
     if (next == std::string::npos) next = realPath.size();
-    if (IsTrashName(std::string_view(realPath).substr(pos, next - pos))) return true;
+    if (IsTrashName(realPath.substr(pos, next - pos))) return true;
     pos = next + 1;
   }
-  const std::string home = fs.RealPath(HomeTrashPath());
-  return !home.empty() && (realPath == home || realPath.starts_with(home + "/"));
+  return !homeReal.empty() && realPath.starts_with(homeReal) &&
+         (realPath.size() == homeReal.size() || realPath[homeReal.size()] == '/');
+}
+
+bool TrashCan::PathInTrash(FileSystem& fs, const std::string& realPath) {
+  return PathInTrashOf(realPath, fs.RealPath(HomeTrashPath()));
 }
 
 bool TrashCan::IsTrashFolderAt(FileSystem& fs, int dirfd, const char* name) {
