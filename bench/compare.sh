@@ -20,12 +20,14 @@ median() { sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (
 left() { find "$work/tree" | wc -l; }
 # Runs a timed command on a fresh copy of the template $1 and appends its seconds to the file
 # $2 (and tamsor-cli's peak memory to $2.rss); what it left is checked against $3 when given.
+# Its standard error goes to a file, as from a script (tamsor-cli draws no progress line then,
+# and counts nothing first), and is shown when it fails.
 timed() {
   local template=$1 out=$2 expect=$3 t rss st
   shift 3
   fresh "$template"
-  read -r t rss st < <(measure "$@")
-  [ "$st" = 0 ] || { echo "failed ($st): $*" >&2; exit 1; }
+  read -r t rss st < <(measure "$@" 2>"$work/stderr")
+  [ "$st" = 0 ] || { cat "$work/stderr" >&2; echo "failed ($st): $*" >&2; exit 1; }
   if [ -n "$expect" ] && [ "$(left)" != "$expect" ]; then
     echo "warning: $* left $(left) entries, not $expect" >&2
   fi
