@@ -65,7 +65,11 @@ class PosixFileSystem final : public FileSystem {
 };
 
 Status PosixFileSystem::OpenDirectoryAt(int dirfd, const char* name, Handle* dir) {
-  const int fd = ::openat(dirfd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+  // Listing a folder would stamp its access time: a journal write for every folder walked,
+  // most of them about to go. O_NOATIME is only the owner's to ask for.
+  int fd = ::openat(dirfd, name, kFlags | O_NOATIME);
+  if (fd < 0 && errno == EPERM) fd = ::openat(dirfd, name, kFlags);
   if (fd < 0) return Errno();
   *dir = Handle(*this, fd);
   return {};

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The Tamsor developers
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -219,6 +221,35 @@ TEST(DirWalk, stopRequestEndsTheWalk) {
   } rec(dir.path());
   WalkDirectory(dir.path(), rec, true, test::SystemFileSystem());
   EXPECT_EQ(rec.events.size(), 2u);
+}
+
+// A walk leaves the folders' access times as they were: the tree is often about to go, and
+// stamping them is a journal write per folder. Skipped where listing stamps nothing anyway.
+TEST(DirWalk, foldersKeepTheirAccessTimes) {
+  test::TempDir dir;
+  test::MakeTree(dir.path(), {"a/b/c.obj", "d/e.pch"});
+  const std::vector<std::string> folders = {dir.path() + "/a", dir.path() + "/a/b",
+                                            dir.path() + "/d"};
+  const timespec old[2] = {{1000000000, 0}, {UTIME_OMIT, UTIME_OMIT}};
+  const auto stampOld = [&] {
+    for (const std::string& f : folders) ASSERT_EQ(utimensat(AT_FDCWD, f.c_str(), old, 0), 0);
+  };
+  const auto accessed = [](const std::string& f) {
+    struct stat st {};
+    EXPECT_EQ(stat(f.c_str(), &st), 0);
+    return st.st_atim.tv_sec;
+  };
+  stampOld();
+  int listed = 0;
+  for (const auto& entry : fs::directory_iterator(folders[0])) listed += entry.exists() ? 1 : 0;
+  ASSERT_EQ(listed, 1);
+  if (accessed(folders[0]) == old[0].tv_sec) GTEST_SKIP() << "listing stamps no access time here";
+
+  stampOld();
+  Recorder rec(dir.path());
+  ASSERT_TRUE(WalkDirectory(dir.path(), rec, true, test::SystemFileSystem()).ok());
+  EXPECT_EQ(rec.events.size(), 9u);
+  for (const std::string& f : folders) EXPECT_EQ(accessed(f), old[0].tv_sec) << f;
 }
 
 // Listing a folder while it is being read (a guard looks beside an entry the walk is at)
