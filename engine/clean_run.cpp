@@ -228,7 +228,7 @@ class Cleaner : public DirWalkVisitor {
     }
     Utf8ToUtf16(e.name, m_name);
     const std::string path = JoinPath(e.dirPath, e.name);
-    if (HoldsKeepMarker(m_ctx.fs, e.dirfd, e.name)) return LeaveAlone(path, KeepMarkerReason());
+    if (FolderHolds(m_ctx.fs, e, kKeepMarker)) return LeaveAlone(path, KeepMarkerReason());
     if (const CompiledRule* keep = Kept(e, true)) return LeaveAlone(path, KeptReason(*keep));
     // A project of a listed directory that changed lately is somebody's work in progress.
     if (m_cutoffNs != 0 && m_left.size() == 1) {
@@ -419,8 +419,7 @@ class Cleaner : public DirWalkVisitor {
       repo->rel = outer.rel.empty() ? std::string(e.name) : outer.rel + '/' + e.name;
     }
     if (m_request.includeTracked || !GitIndex::Available()) return true;
-    FileStat st{};
-    if (!m_ctx.fs.StatAt(e.dirfd, (std::string(e.name) + "/.git").c_str(), &st).ok()) return true;
+    if (!FolderHolds(m_ctx.fs, e, ".git")) return true;
     Status s;
     std::shared_ptr<const GitIndex> own = GitIndex::OpenAt(path, &s);
     if (!s.ok()) {

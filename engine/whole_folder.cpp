@@ -82,8 +82,7 @@ class Remover : public DirWalkVisitor {
 }  // namespace
 
 bool HoldsKeepMarker(FileSystem& fs, int dirfd, const char* name) {
-  FileStat st{};
-  return fs.StatAt(dirfd, (std::string(name) + "/" + kKeepMarker).c_str(), &st).ok();
+  return FolderHoldsAt(fs, dirfd, name, kKeepMarker);
 }
 
 std::string KeepMarkerReason() {

@@ -134,19 +134,61 @@ class Walker {
     }
   }
 
-  // Opens the directory `name` in dirfd and pushes it as the deepest level, its path being
-  // m_path; the failure when it cannot be opened as a directory (a link, something replaced
-  // meanwhile, no access).
-  Status Descend(int dirfd, const std::string& name) {
+  // Opens the directory `name` in dirfd, first closing a shallower one when as many are open
+  // as may be; the failure when it cannot be opened as a directory (a link, something
+  // replaced meanwhile, no access).
+  Status Open(int dirfd, const std::string& name, std::unique_ptr<DirStream>* stream) {
     while (OpenCount() >= m_limit && EvictOne()) {
     }
     Handle dir;
     if (Status opened = m_fs.OpenDirectoryAt(dirfd, name.c_str(), &dir); !opened.ok()) {
       return opened;
     }
+    *stream = m_fs.OpenDirStream(std::move(dir));
+    return {};
+  }
+
+  // A directory about to be offered to OnEnter: opened and its listing read only if the
+  // visitor asks what it holds, then kept for the walk into it.
+  class Ahead final : public FolderContents {
+   public:
+    Ahead(Walker& w, int dirfd, const std::string& name) : m_w(w), m_dirfd(dirfd), m_name(name) {}
+    bool Holds(const char* inner) override {
+      FileSystem& fs = m_w.m_fs;
+      if (!m_tried && fs.CanReadWholeListing()) {
+        m_tried = true;
+        opened = m_w.Open(m_dirfd, m_name, &stream);
+        m_whole = opened.ok() && fs.ReadWholeListing(*stream);
+      }
+      if (m_whole) return fs.ListingHolds(*stream, inner);
+      return FolderHoldsAt(fs, m_dirfd, m_name.c_str(), inner);
+    }
+    bool tried() const { return m_tried; }
+
+    Status opened;
+    std::unique_ptr<DirStream> stream;
+
+   private:
+    Walker& m_w;
+    const int m_dirfd;
+    const std::string& m_name;
+    bool m_tried = false;
+    bool m_whole = false;
+  };
+
+  // Opens the directory `name` in dirfd (unless `ahead` did) and pushes it as the deepest
+  // level, its path being m_path.
+  Status Descend(int dirfd, const std::string& name, Ahead* ahead = nullptr) {
+    std::unique_ptr<DirStream> stream;
+    if (ahead && ahead->tried()) {
+      if (!ahead->opened.ok()) return ahead->opened;
+      stream = std::move(ahead->stream);
+    } else if (Status opened = Open(dirfd, name, &stream); !opened.ok()) {
+      return opened;
+    }
     Level l;
     l.name = name;
-    l.stream = m_fs.OpenDirStream(std::move(dir));
+    l.stream = std::move(stream);
     l.pathLen = m_path.size();
     m_levels.push_back(std::move(l));
     return {};
@@ -187,16 +229,17 @@ int Walker::RunFrom(Handle parentDir, const std::string& parent, const std::stri
     if (m_v.ShouldStop()) return m_firstError ? m_firstError : EINTR;
     Level& l = m_levels.back();
     if (NextEntry(l, name, isDir)) {
-      const WalkEntry entry{l.fd(), name.c_str(), m_path, isDir};
       if (!isDir) {
-        m_v.OnFile(entry);
+        m_v.OnFile({l.fd(), name.c_str(), m_path, false});
         continue;
       }
-      if (!m_v.OnEnter(entry)) continue;
+      const int dirfd = l.fd();
+      Ahead ahead(*this, dirfd, name);
+      if (!m_v.OnEnter({dirfd, name.c_str(), m_path, true, &ahead})) continue;
       const std::size_t before = m_path.size();
       if (!IsPathSeparator(m_path.back())) m_path += kPathSeparator;
       m_path += name;
-      const Status opened = Descend(l.fd(), name);
+      const Status opened = Descend(dirfd, name, &ahead);
       if (opened.ok()) continue;
       Report(m_path, opened.errnum());
       m_path.resize(before);
@@ -227,6 +270,15 @@ int Walker::RunFrom(Handle parentDir, const std::string& parent, const std::stri
 }
 
 }  // namespace
+
+bool FolderHoldsAt(FileSystem& fs, int dirfd, const char* folder, const char* name) {
+  FileStat st{};
+  return fs.StatAt(dirfd, (std::string(folder) + '/' + name).c_str(), &st).ok();
+}
+
+bool FolderHolds(FileSystem& fs, const WalkEntry& e, const char* name) {
+  return e.contents ? e.contents->Holds(name) : FolderHoldsAt(fs, e.dirfd, e.name, name);
+}
 
 std::string JoinPath(const std::string& dirPath, const char* name) {
   std::string p = dirPath;

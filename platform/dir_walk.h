@@ -10,13 +10,30 @@
 
 namespace tamsor {
 
+// What a folder met by the walk holds, asked before it is entered.
+class FolderContents {
+ public:
+  // Whether it holds an entry of that name, of any kind (a link is not followed).
+  virtual bool Holds(const char* name) = 0;
+
+ protected:
+  ~FolderContents() = default;
+};
+
 // One entry met by WalkDirectory.
 struct WalkEntry {
   int dirfd;                   // the open directory that holds the entry (-1: none could be had)
   const char* name;            // the entry's own name, as the file system spells it
   const std::string& dirPath;  // path of that directory, without a trailing '/'
   bool isDirectory;            // a real directory; a symbolic link never is one
+  FolderContents* contents = nullptr;  // in OnEnter: the directory's own; else null
 };
+
+// Whether the folder `folder` of the open directory dirfd holds an entry `name`, looked up.
+bool FolderHoldsAt(FileSystem& fs, int dirfd, const char* folder, const char* name);
+// The same for the directory e: from e.contents when the walk gave it (its listing, often read
+// already), else looked up.
+bool FolderHolds(FileSystem& fs, const WalkEntry& e, const char* name);
 
 // What the run puts between a folder and a name: '\\' on Windows (where '/' is accepted in
 // what the user types too), '/' elsewhere.

@@ -73,6 +73,7 @@ struct DirStream {
   Handle dir;
   std::size_t pos = 0;
   std::size_t len = 0;
+  bool whole = false;  // buf holds all of the listing (ReadWholeListing)
   alignas(dirent64) char buf[32768];
 };
 #else
@@ -107,6 +108,15 @@ class FileSystem {
   virtual std::unique_ptr<DirStream> OpenDirStream(Handle dir) = 0;
   // The next entry ("." and ".." included); entry->name null at the end.
   virtual Status ReadDir(DirStream& dir, DirEntry* entry) = 0;
+  // Whether ReadWholeListing can ever succeed here: where it cannot, opening a folder early to
+  // ask would only cost.
+  virtual bool CanReadWholeListing() const { return false; }
+  // On a stream not read yet: reads its listing into the stream as far as it fits, ReadDir
+  // returning it from there. True when all of it fits (ListingHolds can answer then); false
+  // when it does not, or on a failure, which ReadDir meets again.
+  virtual bool ReadWholeListing(DirStream& /*dir*/) { return false; }
+  // Whether a listing read whole holds an entry of that name.
+  virtual bool ListingHolds(const DirStream& /*dir*/, const char* /*name*/) { return false; }
   // What a Handle calls when it goes.
   virtual Status Close(int fd) = 0;
   // fstatat with AT_SYMLINK_NOFOLLOW; a link reports itself. Name "" stats dirfd itself.
@@ -157,6 +167,11 @@ class FileSystemWrapper : public FileSystem {
     return m_target.OpenDirStream(std::move(dir));
   }
   Status ReadDir(DirStream& dir, DirEntry* entry) override { return m_target.ReadDir(dir, entry); }
+  bool CanReadWholeListing() const override { return m_target.CanReadWholeListing(); }
+  bool ReadWholeListing(DirStream& dir) override { return m_target.ReadWholeListing(dir); }
+  bool ListingHolds(const DirStream& dir, const char* name) override {
+    return m_target.ListingHolds(dir, name);
+  }
   Status Close(int fd) override { return m_target.Close(fd); }
   Status StatAt(int dirfd, const char* name, FileStat* st) override {
     return m_target.StatAt(dirfd, name, st);

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 
 #include "platform/file_system.h"
@@ -49,6 +50,9 @@ class PosixFileSystem final : public FileSystem {
   Status Duplicate(int fd, Handle* copy) override;
   std::unique_ptr<DirStream> OpenDirStream(Handle dir) override;
   Status ReadDir(DirStream& dir, DirEntry* entry) override;
+  bool CanReadWholeListing() const override { return true; }
+  bool ReadWholeListing(DirStream& dir) override;
+  bool ListingHolds(const DirStream& dir, const char* name) override;
   Status Close(int fd) override;
   Status StatAt(int dirfd, const char* name, FileStat* st) override;
   Status UnlinkAt(int dirfd, const char* name, int flags) override;
@@ -91,6 +95,10 @@ std::unique_ptr<DirStream> PosixFileSystem::OpenDirStream(Handle dir) {
 
 Status PosixFileSystem::ReadDir(DirStream& dir, DirEntry* entry) {
   if (dir.pos >= dir.len) {
+    if (dir.whole) {
+      *entry = {};
+      return {};
+    }
     const ssize_t n = ::getdents64(dir.dir.get(), dir.buf, sizeof dir.buf);
     if (n <= 0) {
       *entry = {};
@@ -104,6 +112,29 @@ Status PosixFileSystem::ReadDir(DirStream& dir, DirEntry* entry) {
   entry->name = d->d_name;
   entry->type = TypeOf(d->d_type);
   return {};
+}
+
+bool PosixFileSystem::ReadWholeListing(DirStream& dir) {
+  if (dir.len != 0) return dir.whole;
+  // Records are appended where the last read ended (each is self-contained and 8-aligned);
+  // only a read that returns nothing proves the end, and it costs no more than the one that
+  // would have ended the listing anyway.
+  while (sizeof dir.buf - dir.len >= sizeof(dirent64)) {
+    const ssize_t n = ::getdents64(dir.dir.get(), dir.buf + dir.len, sizeof dir.buf - dir.len);
+    if (n < 0) return false;
+    if (n == 0) return dir.whole = true;
+    dir.len += static_cast<std::size_t>(n);
+  }
+  return false;
+}
+
+bool PosixFileSystem::ListingHolds(const DirStream& dir, const char* name) {
+  for (std::size_t at = 0; at < dir.len;) {
+    const auto* d = reinterpret_cast<const dirent64*>(dir.buf + at);
+    if (std::strcmp(d->d_name, name) == 0) return true;
+    at += d->d_reclen;
+  }
+  return false;
 }
 
 Status PosixFileSystem::Close(int fd) {

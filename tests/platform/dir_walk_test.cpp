@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/dir_walk.h"
@@ -221,6 +222,66 @@ TEST(DirWalk, stopRequestEndsTheWalk) {
   } rec(dir.path());
   WalkDirectory(dir.path(), rec, true, test::SystemFileSystem());
   EXPECT_EQ(rec.events.size(), 2u);
+}
+
+// Asking what a folder holds answers from its listing where the listing fits in one read and
+// by looking the name up where it does not, and changes nothing in the walk: the same events,
+// the same errors, no more directories open than the limit.
+TEST(DirWalk, askingWhatAFolderHoldsChangesNothingInTheWalk) {
+  test::TempDir dir;
+  test::MakeTree(dir.path(), {"small/marker", "small/x", "empty/", "locked/marker", "plain/y"});
+  std::vector<std::string> wide = {"wide/marker"};
+  for (int i = 0; i < 3000; ++i) wide.push_back("wide/entry_with_a_long_name_" + std::to_string(i));
+  test::MakeTree(dir.path(), wide);
+  test::MakeDeepChain(dir.path(), "d", 40, "marker", "");
+  class Asker : public Recorder {
+   public:
+    using Recorder::Recorder;
+    bool OnEnter(const WalkEntry& e) override {
+      EXPECT_NE(e.contents, nullptr);
+      const bool holds = e.contents->Holds("marker");
+      EXPECT_FALSE(e.contents->Holds("nothing"));
+      if (holds) held.push_back(Relative(JoinPath(e.dirPath, e.name)));
+      *maxOpen = std::max(*maxOpen, OpenFdCount());
+      return Recorder::OnEnter(e);
+    }
+    std::vector<std::string> held;
+    int* maxOpen = nullptr;
+  };
+  // Names looked up inside a folder, rather than found in its listing.
+  class LookupCounter : public FileSystemWrapper {
+   public:
+    using FileSystemWrapper::FileSystemWrapper;
+    Status StatAt(int dirfd, const char* name, FileStat* st) override {
+      if (std::string_view(name).find('/') != std::string_view::npos) looked.emplace_back(name);
+      return FileSystemWrapper::StatAt(dirfd, name, st);
+    }
+    std::vector<std::string> looked;
+  };
+  FileLimit limit(32);
+  const int fdsBefore = OpenFdCount();
+  int maxOpen = 0;
+  test::FaultyFileSystem plainFs, faulty;
+  plainFs.FailOpen("locked", EACCES);
+  faulty.FailOpen("locked", EACCES);
+  LookupCounter askedFs(faulty);
+  Recorder plain(dir.path());
+  Asker asked(dir.path());
+  asked.maxOpen = &maxOpen;
+  EXPECT_FALSE(WalkDirectory(dir.path(), plain, false, plainFs).ok());
+  EXPECT_FALSE(WalkDirectory(dir.path(), asked, false, askedFs).ok());
+  EXPECT_EQ(asked.events, plain.events);
+  EXPECT_EQ(asked.errors, std::vector<int>{EACCES});
+  std::sort(askedFs.looked.begin(), askedFs.looked.end());
+  EXPECT_EQ(askedFs.looked, (std::vector<std::string>{"locked/marker", "locked/nothing",
+                                                      "wide/marker", "wide/nothing"}));
+  std::sort(asked.held.begin(), asked.held.end());
+  std::vector<std::string> expected = {"locked", "small", "wide"};
+  for (std::string rel = "d"; expected.size() < 3 + 40; rel += "/d") expected.push_back(rel);
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(asked.held, expected);
+  EXPECT_LE(maxOpen, fdsBefore + 8 + 2);
+  EXPECT_EQ(OpenFdCount(), fdsBefore);
 }
 
 // A walk leaves the folders' access times as they were: the tree is often about to go, and
