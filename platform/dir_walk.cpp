@@ -160,7 +160,10 @@ class Walker {
         opened = m_w.Open(m_dirfd, m_name, &stream);
         m_whole = opened.ok() && fs.ReadWholeListing(*stream);
       }
-      if (m_whole) return fs.ListingHolds(*stream, inner);
+      if (m_whole) {
+        const FileSystem::Listed listed = fs.ListingHolds(*stream, inner);
+        if (listed != FileSystem::Listed::kOtherCase) return listed == FileSystem::Listed::kPresent;
+      }
       return FolderHoldsAt(fs, m_dirfd, m_name.c_str(), inner);
     }
     bool tried() const { return m_tried; }

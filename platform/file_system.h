@@ -115,8 +115,13 @@ class FileSystem {
   // returning it from there. True when all of it fits (ListingHolds can answer then); false
   // when it does not, or on a failure, which ReadDir meets again.
   virtual bool ReadWholeListing(DirStream& /*dir*/) { return false; }
-  // Whether a listing read whole holds an entry of that name.
-  virtual bool ListingHolds(const DirStream& /*dir*/, const char* /*name*/) { return false; }
+  // What a listing read whole says of an entry of that name.
+  enum class Listed { kAbsent, kPresent, kOtherCase };
+  // kOtherCase: absent, but there in other letter case, which a folder that ignores case
+  // takes for the same name: only looking the name up tells.
+  virtual Listed ListingHolds(const DirStream& /*dir*/, const char* /*name*/) {
+    return Listed::kAbsent;
+  }
   // What a Handle calls when it goes.
   virtual Status Close(int fd) = 0;
   // fstatat with AT_SYMLINK_NOFOLLOW; a link reports itself. Name "" stats dirfd itself.
@@ -169,7 +174,7 @@ class FileSystemWrapper : public FileSystem {
   Status ReadDir(DirStream& dir, DirEntry* entry) override { return m_target.ReadDir(dir, entry); }
   bool CanReadWholeListing() const override { return m_target.CanReadWholeListing(); }
   bool ReadWholeListing(DirStream& dir) override { return m_target.ReadWholeListing(dir); }
-  bool ListingHolds(const DirStream& dir, const char* name) override {
+  Listed ListingHolds(const DirStream& dir, const char* name) override {
     return m_target.ListingHolds(dir, name);
   }
   Status Close(int fd) override { return m_target.Close(fd); }

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Tamsor developers
 // The file-system seam on Linux: the system calls themselves.
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -52,7 +53,7 @@ class PosixFileSystem final : public FileSystem {
   Status ReadDir(DirStream& dir, DirEntry* entry) override;
   bool CanReadWholeListing() const override { return true; }
   bool ReadWholeListing(DirStream& dir) override;
-  bool ListingHolds(const DirStream& dir, const char* name) override;
+  Listed ListingHolds(const DirStream& dir, const char* name) override;
   Status Close(int fd) override;
   Status StatAt(int dirfd, const char* name, FileStat* st) override;
   Status UnlinkAt(int dirfd, const char* name, int flags) override;
@@ -128,13 +129,15 @@ bool PosixFileSystem::ReadWholeListing(DirStream& dir) {
   return false;
 }
 
-bool PosixFileSystem::ListingHolds(const DirStream& dir, const char* name) {
+FileSystem::Listed PosixFileSystem::ListingHolds(const DirStream& dir, const char* name) {
+  Listed found = Listed::kAbsent;
   for (std::size_t at = 0; at < dir.len;) {
     const auto* d = reinterpret_cast<const dirent64*>(dir.buf + at);
-    if (std::strcmp(d->d_name, name) == 0) return true;
+    if (std::strcmp(d->d_name, name) == 0) return Listed::kPresent;
+    if (::strcasecmp(d->d_name, name) == 0) found = Listed::kOtherCase;
     at += d->d_reclen;
   }
-  return false;
+  return found;
 }
 
 Status PosixFileSystem::Close(int fd) {

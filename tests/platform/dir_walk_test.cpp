@@ -229,7 +229,9 @@ TEST(DirWalk, stopRequestEndsTheWalk) {
 // the same errors, no more directories open than the limit.
 TEST(DirWalk, askingWhatAFolderHoldsChangesNothingInTheWalk) {
   test::TempDir dir;
-  test::MakeTree(dir.path(), {"small/marker", "small/x", "empty/", "locked/marker", "plain/y"});
+  // "other" holds the name in other letter case: what the folder itself says decides.
+  test::MakeTree(dir.path(),
+                 {"small/marker", "small/x", "empty/", "locked/marker", "plain/y", "other/MARKER"});
   std::vector<std::string> wide = {"wide/marker"};
   for (int i = 0; i < 3000; ++i) wide.push_back("wide/entry_with_a_long_name_" + std::to_string(i));
   test::MakeTree(dir.path(), wide);
@@ -273,8 +275,9 @@ TEST(DirWalk, askingWhatAFolderHoldsChangesNothingInTheWalk) {
   EXPECT_EQ(asked.events, plain.events);
   EXPECT_EQ(asked.errors, std::vector<int>{EACCES});
   std::sort(askedFs.looked.begin(), askedFs.looked.end());
-  EXPECT_EQ(askedFs.looked, (std::vector<std::string>{"locked/marker", "locked/nothing",
-                                                      "wide/marker", "wide/nothing"}));
+  EXPECT_EQ(askedFs.looked,
+            (std::vector<std::string>{"locked/marker", "locked/nothing", "other/marker",
+                                      "wide/marker", "wide/nothing"}));
   std::sort(asked.held.begin(), asked.held.end());
   std::vector<std::string> expected = {"locked", "small", "wide"};
   for (std::string rel = "d"; expected.size() < 3 + 40; rel += "/d") expected.push_back(rel);
