@@ -1,13 +1,15 @@
 /* SPDX-License-Identifier: MIT */
 /* SPDX-FileCopyrightText: 2026 The Tamsor developers */
 /* What the yardsticks share: the built-in scheme's deletions, found by a walk through directory
-   handles that never follows a link. `file` is called for each file the scheme names (in a
-   Release folder, its programs and incremental link files stay, as the scheme says); `folder`
-   once a Debug folder's contents have been seen. `path` holds the entry's path while it runs. */
+   handles that never follows a link nor stamps a folder's access time. `file` is called for each
+   file the scheme names (in a Release folder, its programs and incremental link files stay, as the
+   scheme says); `folder` once a Debug folder's contents have been seen. `path` holds the entry's
+   path while it runs. */
 #ifndef TAMSOR_BENCH_MIN_WALK_H
 #define TAMSOR_BENCH_MIN_WALK_H
 
 #include <dirent.h>
+#include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <string.h>
@@ -46,7 +48,10 @@ static void MinEntry(int parent, const char* name, unsigned char type, int inRel
     path[len] = '\0';
     return;
   }
-  const int fd = openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  /* Without stamping the folder's access time, as tamsor-cli opens folders. */
+  int fd = openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NOATIME);
+  if (fd < 0 && errno == EPERM)
+    fd = openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   DIR* dir = fd >= 0 ? fdopendir(fd) : NULL;
   if (!dir) {
     if (fd >= 0) close(fd);
