@@ -99,8 +99,8 @@ class FileSystem {
  public:
   virtual ~FileSystem() = default;
 
-  // openat(dirfd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC): a link or anything
-  // but a directory fails.
+  // openat(dirfd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC), with O_NOATIME
+  // where the owner may ask for it: a link or anything but a directory fails.
   virtual Status OpenDirectoryAt(int dirfd, const char* name, Handle* dir) = 0;
   // A second handle to the same open directory (fcntl F_DUPFD_CLOEXEC).
   virtual Status Duplicate(int fd, Handle* copy) = 0;
