@@ -28,8 +28,8 @@ int main(int argc, char** argv) {
     row.kind = tamsor::kLogFile;
     row.outcome = tamsor::kOutcomeSucceeded;
     for (long i = 0; i < rows; ++i) {
-      row.text = u"/home/user/projects/Project" + std::u16string(1, char16_t(u'0' + i % 10)) +
-                 u"/Debug/unit.obj";
+      row.path =
+          "/home/user/projects/Project" + std::string(1, char('0' + i % 10)) + "/Debug/unit.obj";
       sink.AddLogRow(row);
     }
     sink.OnFinished({}, false);

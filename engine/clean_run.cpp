@@ -568,11 +568,15 @@ class Cleaner : public DirWalkVisitor {
   std::u16string m_name;     // the file name being matched, reused for every file
 };
 
+std::u16string RowText(const LogRow& row) {
+  std::u16string text = Utf8ToUtf16(row.path);
+  if (row.kind == kLogFolder) text += static_cast<char16_t>(kPathSeparator);
+  return text;
+}
+
 LogRow EntryRow(std::string path, RowKind kind, Outcome outcome, std::string error) {
   LogRow row;
   row.kind = kind;
-  row.text = Utf8ToUtf16(path);
-  if (kind == kLogFolder) row.text += static_cast<char16_t>(kPathSeparator);
   row.path = std::move(path);
   row.outcome = outcome;
   row.error = std::move(error);

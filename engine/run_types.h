@@ -32,7 +32,6 @@ struct CleanStats {
 
 // One row of the result log.
 struct LogRow {
-  std::u16string text;  // the path (a folder's ends in '/'), or the summary text
   RowKind kind = kLogSummary;
   Outcome outcome = kOutcomeSucceeded;
   long long bytes = 0;       // what the deletion freed: a file's size when it was its last link
@@ -43,8 +42,11 @@ struct LogRow {
   std::string why;
 };
 
-// The row of one file or folder (a folder's text ends in '/').
+// The row of one file or folder.
 LogRow EntryRow(std::string path, RowKind kind, Outcome outcome, std::string error = {});
+// The path a row shows, decoded for display: a folder's ends in the separator. Made only
+// where it is shown, as most rows of a run from the command line never are.
+std::u16string RowText(const LogRow& row);
 
 // Where a run reports to: what happened, as data; each front end words it. Calls come from
 // the thread that runs the run, in this order: OnStarted, rows and warnings, OnFinished.

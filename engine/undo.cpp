@@ -68,8 +68,6 @@ LogRow UndoRow(const std::string& path, bool isDirectory, Outcome outcome, std::
   LogRow row;
   row.kind = isDirectory ? kLogFolder : kLogFile;
   row.path = path;
-  row.text = Utf8ToUtf16(row.path);
-  if (isDirectory) row.text += static_cast<char16_t>(kPathSeparator);
   row.outcome = outcome;
   row.error = std::move(error);
   return row;

@@ -17,8 +17,7 @@ void GuiSink::OnStarted(long long total) {
 
 void GuiSink::AddLogRow(const LogRow& row) {
   if (m_previewOnly && (row.outcome == kOutcomePreview || row.kind == kLogSummary)) return;
-  LogModel::Row r{QString::fromUtf16(row.text.data(), static_cast<qsizetype>(row.text.size())),
-                  row.kind, row.outcome, row.contained};
+  LogModel::Row r{QString::fromStdU16String(RowText(row)), row.kind, row.outcome, row.contained};
   if (!row.why.empty()) {
     r.reason = QCoreApplication::translate("Tamsor", "整个删除，依据规则 ") +
                QString::fromStdString(row.why);

@@ -12,8 +12,8 @@
 namespace tamsor {
 
 void CliSink::AddLogRow(const LogRow& row) {
+  if (row.kind == kLogSummary) return;
   if (m_json) {
-    if (row.kind == kLogSummary) return;
     // Names as the text rows show them: bytes that are no UTF-8 as \xHH, a '\' doubled.
     std::string path = Printable(row.path);
     if (row.kind == kLogFolder) path += kPathSeparator;
@@ -32,24 +32,18 @@ void CliSink::AddLogRow(const LogRow& row) {
     return;
   }
   // File names are shown from their bytes, not from a lossy decoding of them.
-  if (!row.path.empty() && row.kind != kLogSummary) {
-    m_out << Printable(row.path);
-    if (row.kind == kLogFolder) m_out << kPathSeparator;
+  m_out << Printable(row.path);
+  if (row.kind == kLogFolder) m_out << kPathSeparator;
+  if (row.contained >= 0) {
+    m_out << '\t' << Utf16ToUtf8(RowKindText(row.kind, row.contained)) << '\t'
+          << Utf16ToUtf8(OutcomeText(row.outcome));
   } else {
-    m_out << Printable(row.text);
+    m_out << '\t' << Words(row.kind, row.outcome);
   }
-  if (row.kind != kLogSummary) {
-    if (row.contained >= 0) {
-      m_out << '\t' << Utf16ToUtf8(RowKindText(row.kind, row.contained)) << '\t'
-            << Utf16ToUtf8(OutcomeText(row.outcome));
-    } else {
-      m_out << '\t' << Words(row.kind, row.outcome);
-    }
-    if ((row.outcome == kOutcomeFailed || row.outcome == kOutcomeSkipped) && !row.error.empty())
-      m_out << '\t' << Printable(row.error);
-    else if (!row.why.empty())
-      m_out << '\t' << Printable(row.why);
-  }
+  if ((row.outcome == kOutcomeFailed || row.outcome == kOutcomeSkipped) && !row.error.empty())
+    m_out << '\t' << Printable(row.error);
+  else if (!row.why.empty())
+    m_out << '\t' << Printable(row.why);
   m_out << '\n';
 }
 

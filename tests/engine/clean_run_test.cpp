@@ -39,7 +39,7 @@ class RecordingSink : public CleanSink {
   explicit RecordingSink(std::string root = {}) : m_root(std::move(root)) {}
   void OnStarted(long long total) override { calls.push_back("started " + std::to_string(total)); }
   void AddLogRow(const LogRow& row) override {
-    std::string text = Utf16ToUtf8(row.text);
+    std::string text = Utf16ToUtf8(RowText(row));
     if (!m_root.empty() && text.rfind(m_root, 0) == 0) text = text.substr(m_root.size() + 1);
     if (row.kind == kLogSummary) {
       rows.push_back(text);
