@@ -198,7 +198,7 @@ class Cleaner : public DirWalkVisitor {
         if (m_ctx.plan) m_ctx.AddToPlan(row.path, kLogFile, rule->name, row.bytes, st);
       } else if (m_rows.Parallel()) {
         // Counted once it has happened; a file that stays matters to a dry run only.
-        m_lastRemoval.back() = m_rows.AddRemoval(e.dirfd, e.name, std::move(row));
+        m_lastRemoval.back() = m_rows.AddRemoval(e.dirfd, e.keepDir, e.name, std::move(row));
         return;
       } else {
         const Status s = m_ctx.Remove(e.dirfd, e.dirPath, e.name, Removal::kEntry);
@@ -298,7 +298,7 @@ class Cleaner : public DirWalkVisitor {
     }
     // The listed directory is logged as it was listed, not through its parent.
     const std::string path = isRoot ? m_root : JoinPath(e.dirPath, e.name);
-    if (!LeaveDirectory(e.dirfd, e.name, path, left, isRoot, since) && !isRoot) {
+    if (!LeaveDirectory(e, path, left, isRoot, since) && !isRoot) {
       ++m_left.back();
     }
   }
@@ -320,11 +320,13 @@ class Cleaner : public DirWalkVisitor {
   // Removes a matching directory if it is empty now. The emptiness test is the removal itself:
   // a plain directory removal fails on a directory that holds anything, so nothing in it that
   // no rule named, not even an entry that appeared a moment ago, can be deleted with it; such a
-  // folder stays without a row, as one found not empty does. `left` is what the walk kept in
-  // it (for a dry run), `since` the mark taken when the walk went into it. True when the
-  // directory goes (or would go).
-  bool LeaveDirectory(int dirfd, const char* name, const std::string& path, long long left,
-                      bool isRoot, std::uint64_t since) {
+  // folder stays without a row, as one found not empty does. `e` is the folder as the walk
+  // left it, `left` what the walk kept in it (for a dry run), `since` the mark taken when the
+  // walk went into it. True when the directory goes (or would go).
+  bool LeaveDirectory(const WalkEntry& e, const std::string& path, long long left, bool isRoot,
+                      std::uint64_t since) {
+    const int dirfd = e.dirfd;
+    const char* name = e.name;
     // Matched where the folder was found: in its parent (the listed directory: anywhere).
     static const RuleSet::Scope kOutermost;
     if (!m_rules.MatchFolder(isRoot ? kOutermost : m_scopes.back(), Utf8ToUtf16(name))) {
@@ -345,7 +347,7 @@ class Cleaner : public DirWalkVisitor {
       }
     } else if (m_rows.Parallel() && !isRoot) {
       // Removed once what it held has gone, if nothing else is left in it then.
-      m_lastRemoval.back() = m_rows.AddFolderRemoval(dirfd, name, std::move(row), since);
+      m_lastRemoval.back() = m_rows.AddFolderRemoval(dirfd, e.keepDir, name, std::move(row), since);
       return true;
     } else {
       // What it held goes first.

@@ -39,7 +39,12 @@ struct OrderedRemovals::Batch {
   std::vector<LogRow> rows;
   std::vector<unsigned char> states;  // a RowState per row
   std::vector<Item> items;            // the removals, in row order
-  std::vector<Handle> dirs;           // where they are
+  struct Dir {
+    int fd = -1;
+    Handle own;      // a copy of the walk's handle, or
+    DirKeeper keep;  // the walk's, held open
+  };
+  std::vector<Dir> dirs;  // where they are
   // A folder whose contents went in earlier batches: its task is given once those are done.
   bool waits = false;
   std::uint64_t since = 0;  // the batches from this one on hold what the folder held
@@ -79,11 +84,18 @@ void OrderedRemovals::Add(LogRow row) {
   batch.states.push_back(kReady);
 }
 
-bool OrderedRemovals::TakeHandle(Batch& batch, int dirfd) {
+bool OrderedRemovals::TakeHandle(Batch& batch, int dirfd, const DirKeeper* keep) {
   if (!batch.dirs.empty() && !m_dirChanged) return true;
-  Handle copy;
-  if (!m_ctx.fs.Duplicate(dirfd, &copy).ok()) return false;
-  batch.dirs.push_back(std::move(copy));
+  Batch::Dir dir;
+  if (keep && *keep) {
+    dir.fd = dirfd;
+    dir.keep = *keep;
+  } else if (m_ctx.fs.Duplicate(dirfd, &dir.own).ok()) {
+    dir.fd = dir.own.get();
+  } else {
+    return false;
+  }
+  batch.dirs.push_back(std::move(dir));
   ++m_handles;
   m_dirChanged = false;
   return true;
@@ -103,7 +115,8 @@ void OrderedRemovals::RemoveNow(int dirfd, const char* name, Removal how, LogRow
   Add(std::move(row));
 }
 
-std::uint64_t OrderedRemovals::AddRemoval(int dirfd, const char* name, LogRow row) {
+std::uint64_t OrderedRemovals::AddRemoval(int dirfd, const DirKeeper* keep, const char* name,
+                                          LogRow row) {
   if (m_open) {
     const Batch& open = *m_batches.back();
     if (open.items.size() >= kBatchRemovals || (m_dirChanged && m_handles >= kMaxHandles)) {
@@ -112,7 +125,7 @@ std::uint64_t OrderedRemovals::AddRemoval(int dirfd, const char* name, LogRow ro
   }
   while (m_dirChanged && m_handles >= kMaxHandles && !m_batches.empty()) WaitForHead();
   Batch& batch = OpenBatch();
-  if (!TakeHandle(batch, dirfd)) {
+  if (!TakeHandle(batch, dirfd, keep)) {
     // No handle of its own to give away: removed here and now.
     RemoveNow(dirfd, name, Removal::kEntry, std::move(row));
     return 0;
@@ -123,8 +136,8 @@ std::uint64_t OrderedRemovals::AddRemoval(int dirfd, const char* name, LogRow ro
   return batch.id;
 }
 
-std::uint64_t OrderedRemovals::AddFolderRemoval(int dirfd, const char* name, LogRow row,
-                                                std::uint64_t since) {
+std::uint64_t OrderedRemovals::AddFolderRemoval(int dirfd, const DirKeeper* keep, const char* name,
+                                                LogRow row, std::uint64_t since) {
   // What the folder held is all in the open batch, removed before it by the same task.
   const bool inOpen = m_open && m_batches.back()->id == since && m_handles < kMaxHandles;
   if (!inOpen) {
@@ -133,7 +146,7 @@ std::uint64_t OrderedRemovals::AddFolderRemoval(int dirfd, const char* name, Log
   }
   m_dirChanged = true;  // the folder's parent, not the folder
   Batch& batch = OpenBatch();
-  if (!TakeHandle(batch, dirfd)) {
+  if (!TakeHandle(batch, dirfd, keep)) {
     // Removed here and now, once what it held is gone.
     Drain();
     RemoveNow(dirfd, name, Removal::kEmptyFolder, std::move(row));
@@ -162,7 +175,7 @@ void OrderedRemovals::RunBatch(Batch& batch) {
       state = kDropped;
       continue;
     }
-    const Status s = m_ctx.Remove(batch.dirs[item.dir].get(), {}, item.name.c_str(), item.how);
+    const Status s = m_ctx.Remove(batch.dirs[item.dir].fd, {}, item.name.c_str(), item.how);
     if (s.ok()) {
       state = kRemoved;
     } else if (item.how == Removal::kEmptyFolder && FolderNotEmpty(s)) {
@@ -172,8 +185,11 @@ void OrderedRemovals::RunBatch(Batch& batch) {
       state = kNotRemoved;
     }
   }
-  // Closed here: the last handle of a removed folder frees it, which waits for the disk.
-  for (Handle& dir : batch.dirs) dir.Close();
+  // Let go here: the last handle of a removed folder frees it, which waits for the disk.
+  for (Batch::Dir& dir : batch.dirs) {
+    dir.own.Close();
+    dir.keep.reset();
+  }
   {
     std::lock_guard<std::mutex> lock(m_doneMutex);
     batch.done.store(true, std::memory_order_release);

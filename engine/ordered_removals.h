@@ -14,6 +14,7 @@
 
 #include "engine/run_context.h"
 #include "engine/run_types.h"
+#include "platform/dir_walk.h"
 #include "platform/task_pool.h"
 
 namespace tamsor {
@@ -40,12 +41,14 @@ class OrderedRemovals {
   // A finished row, counted by the caller.
   void Add(LogRow row);
   // A row whose outcome is removing the entry `name` (no directory) of the open directory
-  // `dirfd`, which the walk may close afterwards; the row is counted when it is passed on.
-  // Returns what DrainTo takes to wait for it (0: it is done).
-  std::uint64_t AddRemoval(int dirfd, const char* name, LogRow row);
+  // `dirfd`, which the walk may close afterwards: the removal holds it open through `keep`
+  // when that is given, else through a handle of its own. The row is counted when it is
+  // passed on. Returns what DrainTo takes to wait for it (0: it is done).
+  std::uint64_t AddRemoval(int dirfd, const DirKeeper* keep, const char* name, LogRow row);
   // The same for the folder `name`, removed once every removal given since `since` (a Mark
   // taken when the walk went into it) has happened, if it is empty then; no row when it is not.
-  std::uint64_t AddFolderRemoval(int dirfd, const char* name, LogRow row, std::uint64_t since);
+  std::uint64_t AddFolderRemoval(int dirfd, const DirKeeper* keep, const char* name, LogRow row,
+                                 std::uint64_t since);
   // Where the removals given from now on begin, for AddFolderRemoval.
   std::uint64_t Mark() const;
   // The walk has gone into another directory: the next dirfd is another one.
@@ -61,8 +64,8 @@ class OrderedRemovals {
   void PassReady();
   void Pass(Batch& batch);
   Batch& OpenBatch();
-  // Gives the batch a handle of its own to `dirfd` when the walk has changed directory.
-  bool TakeHandle(Batch& batch, int dirfd);
+  // Makes sure the batch holds `dirfd` open once the walk has changed directory.
+  bool TakeHandle(Batch& batch, int dirfd, const DirKeeper* keep);
   // Removes on this thread, with the row passed on in its place.
   void RemoveNow(int dirfd, const char* name, Removal how, LogRow row);
   void RunBatch(Batch& batch);

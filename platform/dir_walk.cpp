@@ -29,16 +29,19 @@ struct Level {
   std::uint64_t dev = 0;  // known once the level is closed early
   std::uint64_t ino = 0;
   bool identified = false;
-  std::unique_ptr<DirStream> stream;  // until the level is evicted
-  Handle reopened;                    // the directory opened again after it was evicted
+  std::shared_ptr<DirStream> stream;  // until the level is evicted
+  std::shared_ptr<Handle> reopened;   // the directory opened again after it was evicted
+  DirKeeper keep;                     // whichever of the two is open
   bool evicted = false;               // entries come from `pending` from then on
   std::vector<Pending> pending;
   std::size_t next = 0;
 
-  int fd() const { return stream ? stream->dir.get() : reopened.get(); }
+  int fd() const { return stream ? stream->dir.get() : reopened ? reopened->get() : -1; }
+  // Closed unless a keeper holds it still.
   void Close() {
     stream.reset();
-    reopened.Close();
+    reopened.reset();
+    keep.reset();
   }
 };
 
@@ -101,7 +104,8 @@ class Walker {
       Report(PathOf(i), ESTALE);
       return false;
     }
-    l.reopened = std::move(dir);
+    l.reopened = std::make_shared<Handle>(std::move(dir));
+    l.keep = l.reopened;
     return true;
   }
 
@@ -192,6 +196,7 @@ class Walker {
     Level l;
     l.name = name;
     l.stream = std::move(stream);
+    l.keep = l.stream;
     l.pathLen = m_path.size();
     m_levels.push_back(std::move(l));
     return {};
@@ -233,12 +238,12 @@ int Walker::RunFrom(Handle parentDir, const std::string& parent, const std::stri
     Level& l = m_levels.back();
     if (NextEntry(l, name, isDir)) {
       if (!isDir) {
-        m_v.OnFile({l.fd(), name.c_str(), m_path, false});
+        m_v.OnFile({l.fd(), name.c_str(), m_path, false, nullptr, &l.keep});
         continue;
       }
       const int dirfd = l.fd();
       Ahead ahead(*this, dirfd, name);
-      if (!m_v.OnEnter({dirfd, name.c_str(), m_path, true, &ahead})) continue;
+      if (!m_v.OnEnter({dirfd, name.c_str(), m_path, true, &ahead, &l.keep})) continue;
       const std::size_t before = m_path.size();
       if (!IsPathSeparator(m_path.back())) m_path += kPathSeparator;
       m_path += name;
@@ -246,25 +251,28 @@ int Walker::RunFrom(Handle parentDir, const std::string& parent, const std::stri
       if (opened.ok()) continue;
       Report(m_path, opened.errnum());
       m_path.resize(before);
-      m_v.OnLeave({m_levels.back().fd(), name.c_str(), m_path, true});
+      m_v.OnLeave(
+          {m_levels.back().fd(), name.c_str(), m_path, true, nullptr, &m_levels.back().keep});
       continue;
     }
 
     // The deepest directory is done: make sure its parent is open, close it, then leave it.
     const std::size_t i = m_levels.size() - 1;
     int parentFd = m_parent.get();
+    const DirKeeper* parentKeep = nullptr;
     if (i > 0) {
       if (m_levels[i - 1].fd() < 0 && !Reopen(i - 1)) {
         // The way back is gone: nothing above can be walked safely any more.
         return m_firstError;
       }
       parentFd = m_levels[i - 1].fd();
+      parentKeep = &m_levels[i - 1].keep;
     }
     std::string leftName = std::move(m_levels[i].name);
     m_levels.pop_back();
     if (i > 0) {
       m_path.resize(m_levels[i - 1].pathLen);
-      m_v.OnLeave({parentFd, leftName.c_str(), m_path, true});
+      m_v.OnLeave({parentFd, leftName.c_str(), m_path, true, nullptr, parentKeep});
     } else if (leaveRoot) {
       m_v.OnLeave({parentFd, base.c_str(), parent, true});
     }

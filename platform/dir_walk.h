@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Tamsor developers
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,11 @@ class FolderContents {
   ~FolderContents() = default;
 };
 
+// A copy keeps a directory the walk opened open, and so its descriptor from being reused, after
+// the walk has closed it: other threads can work in it without a handle of their own. It may
+// be let go on any thread.
+using DirKeeper = std::shared_ptr<const void>;
+
 // One entry met by WalkDirectory.
 struct WalkEntry {
   int dirfd;                   // the open directory that holds the entry (-1: none could be had)
@@ -27,6 +33,7 @@ struct WalkEntry {
   const std::string& dirPath;  // path of that directory, without a trailing '/'
   bool isDirectory;            // a real directory; a symbolic link never is one
   FolderContents* contents = nullptr;  // in OnEnter: the directory's own; else null
+  const DirKeeper* keepDir = nullptr;  // for dirfd; null or empty when it cannot be kept
 };
 
 // Whether the folder `folder` of the open directory dirfd holds an entry `name`, looked up.
