@@ -14,7 +14,9 @@ namespace tamsor {
 
 namespace {
 
-constexpr std::size_t kHistoryBatch = 512;
+// Each batch is one transaction (a few syncs of the disk); what a killed run had not yet recorded
+// is still found through its recorded trash folders and the tag in its info files.
+constexpr std::size_t kHistoryBatch = 4096;
 
 // The failure in the words rows use.
 Status InRowWords(const Status& s) {

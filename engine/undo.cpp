@@ -64,6 +64,10 @@ namespace {
   return false;
 }
 
+// What was put back is recorded in batches of this many as the undo goes, so an undo killed
+// part-way leaves at most one batch put back but unrecorded.
+constexpr std::size_t kRecordBatch = 256;
+
 LogRow UndoRow(const std::string& path, bool isDirectory, Outcome outcome, std::string error) {
   LogRow row;
   row.kind = isDirectory ? kLogFolder : kLogFile;
@@ -121,46 +125,60 @@ Status UndoRun(TrashHistory& history, long long runId, CleanSink& sink, UndoStat
     }
   }
 
-  std::vector<long long> done;
-  if (control) {
-    control->total.store(static_cast<long long>(std::count_if(
-        entries.begin(), entries.end(), [](const HistoryEntry& e) { return !e.restored; })));
-  }
+  std::vector<const HistoryEntry*> pending;
   for (const HistoryEntry& e : entries) {
-    if (e.restored) continue;
-    if (control) {
-      if (control->stop.load()) {
-        stats->stopped = true;
-        break;
-      }
-      control->done.fetch_add(1, std::memory_order_relaxed);
-    }
-    Status why;
-    bool isDirectory = false;
-    const RestoreOutcome outcome = bin->Restore(e.entry, run.tag, &why, &isDirectory);
-    if (outcome == RestoreOutcome::kNotInTrash) {
-      done.push_back(e.id);  // nothing left to put back
-      if (foundByTag.count({e.entry.trashDir, e.entry.name})) continue;
-      ++stats->gone;
-      sink.AddLogRow(UndoRow(e.entry.originalPath, false, kOutcomeFailed,
-                             "no longer in the trash (emptied, or put back by another program)"));
-      continue;
-    }
-    LogRow row = UndoRow(e.entry.originalPath, isDirectory, kOutcomeSucceeded, {});
-    if (outcome == RestoreOutcome::kRestored) {
-      ++stats->restored;
-      row.outcome = kOutcomeSucceeded;
-      done.push_back(e.id);
-    } else {
-      ++stats->failed;
-      row.outcome = kOutcomeFailed;
-      row.error = why.message();
-    }
-    sink.AddLogRow(row);
+    if (!e.restored) pending.push_back(&e);
   }
-  Status marked = history.MarkRestored(done);
-  if (marked.ok() && !run.finished) history.FinishRun(runId);
-  return marked;
+  if (control) control->total.store(static_cast<long long>(pending.size()));
+  for (std::size_t from = 0; from < pending.size() && !stats->stopped; from += kRecordBatch) {
+    const std::size_t to = std::min(pending.size(), from + kRecordBatch);
+    std::vector<long long> batch;
+    for (std::size_t i = from; i < to; ++i) batch.push_back(pending[i]->id);
+    if (Status s = history.MarkEntries(batch, EntryState::kRestoring); !s.ok()) return s;
+    std::vector<long long> done;
+    std::vector<long long> left;
+    for (std::size_t i = from; i < to; ++i) {
+      const HistoryEntry& e = *pending[i];
+      if (stats->stopped || (control && control->stop.load())) {
+        stats->stopped = true;
+        left.push_back(e.id);
+        continue;
+      }
+      if (control) control->done.fetch_add(1, std::memory_order_relaxed);
+      Status why;
+      bool isDirectory = false;
+      const RestoreOutcome outcome = bin->Restore(e.entry, run.tag, &why, &isDirectory);
+      if (outcome == RestoreOutcome::kNotInTrash) {
+        done.push_back(e.id);  // nothing left to put back
+        if (foundByTag.count({e.entry.trashDir, e.entry.name})) continue;
+        FileStat there;
+        if (e.restoring && fs.StatAt(AT_FDCWD, e.entry.originalPath.c_str(), &there).ok()) {
+          sink.AddLogRow(UndoRow(e.entry.originalPath, S_ISDIR(there.st_mode), kOutcomeSkipped,
+                                 "already back in its place"));
+          continue;
+        }
+        ++stats->gone;
+        sink.AddLogRow(UndoRow(e.entry.originalPath, false, kOutcomeFailed,
+                               "no longer in the trash (emptied, or put back by another program)"));
+        continue;
+      }
+      LogRow row = UndoRow(e.entry.originalPath, isDirectory, kOutcomeSucceeded, {});
+      if (outcome == RestoreOutcome::kRestored) {
+        ++stats->restored;
+        done.push_back(e.id);
+      } else {
+        ++stats->failed;
+        row.outcome = kOutcomeFailed;
+        row.error = why.message();
+        left.push_back(e.id);
+      }
+      sink.AddLogRow(row);
+    }
+    if (Status s = history.MarkEntries(done, EntryState::kRestored); !s.ok()) return s;
+    if (Status s = history.MarkEntries(left, EntryState::kInTrash); !s.ok()) return s;
+  }
+  if (!run.finished) history.FinishRun(runId);
+  return Status::Ok();
 }
 
 }  // namespace tamsor

@@ -42,7 +42,11 @@ Status LastUndoableRun(TrashHistory& history, long long* runId, long long* lastU
 // in the trash counts in `gone` too). A run that was killed before it could finish also gets
 // back what it moved after its last recorded batch: those are found by the run's tag in its
 // trash folders, and put back only to a path inside one of the run's listed directories.
-// Fails (nothing done) when the run is unknown or the history cannot be read.
+// What was put back is recorded as the undo goes, in batches, each marked before it is moved: an
+// entry an earlier undo marked but, killed, never recorded, and now found at its original path
+// rather than in the trash, is a skipped row ("already back in its place"), not a failure.
+// Fails (nothing done) when the run is unknown or the history cannot be read; stops, with what
+// it put back so far still in place, when a batch cannot be recorded.
 // Every file-system call goes through `fs`.
 // With `control`, its counts follow the work and a stop asked for ends it before the next entry
 // (what was put back stays put back; the rest can be undone later).

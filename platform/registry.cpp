@@ -11,13 +11,12 @@
 #include <cstdlib>
 #include <memory>
 
+#include "platform/sqlite_status.h"
 #include "platform/text.h"
 
 namespace tamsor {
 
 namespace {
-
-constexpr int kBusyTimeoutMs = 10000;
 
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS keys("
@@ -30,25 +29,6 @@ constexpr const char* kSchema =
     " kind INTEGER NOT NULL,"
     " data BLOB NOT NULL,"
     " UNIQUE(key, name));";
-
-Status MapError(int rc) {
-  switch (rc & 0xFF) {
-    case SQLITE_OK:
-    case SQLITE_ROW:
-    case SQLITE_DONE:
-      return {};
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-      return Status::Error(EBUSY);
-    case SQLITE_CANTOPEN:
-    case SQLITE_PERM:
-    case SQLITE_READONLY:
-    case SQLITE_AUTH:
-      return Status::Error(EACCES);
-    default:
-      return Status::Error(EIO, "the settings store is damaged or is not a database");
-  }
-}
 
 struct StmtDeleter {
   void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
@@ -113,17 +93,9 @@ Status Registry::Open(const std::string& path) {
   if (slash != std::string::npos && slash > 0 && !MakeDirs(file.substr(0, slash))) {
     return Status::Error(EACCES);
   }
-  const int rc =
-      sqlite3_open_v2(file.c_str(), &m_db,
-                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-  if (rc != SQLITE_OK) {
-    Close();
-    return MapError(rc);
-  }
-  sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
-  // Every call opens and closes the store. A write-ahead log would have to be replayed or
-  // checkpointed at each open or close; a rollback journal costs one sync per write instead.
-  Status err = Exec("PRAGMA journal_mode=TRUNCATE; PRAGMA synchronous=NORMAL;");
+  Status err;
+  m_db = OpenSqliteStore(file, &err);
+  if (!m_db) return err;
   if (err.ok()) err = Exec(kSchema);
   if (!err.ok()) Close();
   return err;
@@ -136,7 +108,7 @@ void Registry::Close() {
 
 Status Registry::Exec(const char* sql) {
   if (!m_db) return Status::Error(EINVAL);
-  return MapError(sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr));
+  return SqliteStatus(sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr), m_db);
 }
 
 Status Registry::Begin() {
@@ -153,14 +125,14 @@ Status Registry::CreateKey(const std::u16string& keyPath, KeyId* id) {
   if (!m_db || keyPath.empty()) return Status::Error(EINVAL);
   Stmt select;
   int rc = Prepare(m_db, "SELECT id FROM keys WHERE path = ?1", select);
-  if (rc != SQLITE_OK) return MapError(rc);
+  if (rc != SQLITE_OK) return SqliteStatus(rc, m_db);
   BindText(select.get(), 1, keyPath);
   rc = sqlite3_step(select.get());
   if (rc == SQLITE_ROW) {
     *id = sqlite3_column_int64(select.get(), 0);
     return {};
   }
-  if (rc != SQLITE_DONE) return MapError(rc);
+  if (rc != SQLITE_DONE) return SqliteStatus(rc, m_db);
 
   Status err = Exec("SAVEPOINT create_key");
   if (!err.ok()) return err;
@@ -186,7 +158,7 @@ Status Registry::CreateKey(const std::u16string& keyPath, KeyId* id) {
   select.reset();
   if (rc != SQLITE_OK) {
     Exec("ROLLBACK TO create_key; RELEASE create_key");
-    return MapError(rc);
+    return SqliteStatus(rc, m_db);
   }
   return Exec("RELEASE create_key");
 }
@@ -196,12 +168,12 @@ Status Registry::QueryValue(KeyId key, const std::u16string& name, std::uint32_t
   if (!m_db) return Status::Error(EINVAL);
   Stmt s;
   int rc = Prepare(m_db, "SELECT kind, data FROM vals WHERE key = ?1 AND name = ?2", s);
-  if (rc != SQLITE_OK) return MapError(rc);
+  if (rc != SQLITE_OK) return SqliteStatus(rc, m_db);
   sqlite3_bind_int64(s.get(), 1, key);
   BindText(s.get(), 2, name);
   rc = sqlite3_step(s.get());
   if (rc == SQLITE_DONE) return Status::Error(ENOENT);
-  if (rc != SQLITE_ROW) return MapError(rc);
+  if (rc != SQLITE_ROW) return SqliteStatus(rc, m_db);
   if (static_cast<std::size_t>(sqlite3_column_bytes(s.get(), 1)) > cbMax)
     return Status::Error(EOVERFLOW);
   if (kind) *kind = static_cast<std::uint32_t>(sqlite3_column_int64(s.get(), 0));
@@ -218,22 +190,22 @@ Status Registry::SetValue(KeyId key, const std::u16string& name, std::uint32_t k
                    "ON CONFLICT(key, name) DO UPDATE SET kind = excluded.kind, "
                    "data = excluded.data",
                    s);
-  if (rc != SQLITE_OK) return MapError(rc);
+  if (rc != SQLITE_OK) return SqliteStatus(rc, m_db);
   sqlite3_bind_int64(s.get(), 1, key);
   BindText(s.get(), 2, name);
   sqlite3_bind_int64(s.get(), 3, kind);
   sqlite3_bind_blob(s.get(), 4, data.data(), static_cast<int>(data.size()), SQLITE_TRANSIENT);
-  return MapError(sqlite3_step(s.get()));
+  return SqliteStatus(sqlite3_step(s.get()), m_db);
 }
 
 Status Registry::QueryInfoKey(KeyId key, std::uint32_t* values) {
   if (!m_db) return Status::Error(EINVAL);
   Stmt s;
   int rc = Prepare(m_db, "SELECT count(*) FROM vals WHERE key = ?1", s);
-  if (rc != SQLITE_OK) return MapError(rc);
+  if (rc != SQLITE_OK) return SqliteStatus(rc, m_db);
   sqlite3_bind_int64(s.get(), 1, key);
   rc = sqlite3_step(s.get());
-  if (rc != SQLITE_ROW) return MapError(rc);
+  if (rc != SQLITE_ROW) return SqliteStatus(rc, m_db);
   *values = static_cast<std::uint32_t>(sqlite3_column_int64(s.get(), 0));
   return {};
 }
@@ -247,12 +219,12 @@ Status Registry::EnumValue(KeyId key, std::uint32_t index, std::size_t cchNameMa
                    "SELECT name, kind, data FROM vals WHERE key = ?1 ORDER BY id LIMIT 1 "
                    "OFFSET ?2",
                    s);
-  if (rc != SQLITE_OK) return MapError(rc);
+  if (rc != SQLITE_OK) return SqliteStatus(rc, m_db);
   sqlite3_bind_int64(s.get(), 1, key);
   sqlite3_bind_int64(s.get(), 2, index);
   rc = sqlite3_step(s.get());
   if (rc == SQLITE_DONE) return Status::Error(ENOENT);
-  if (rc != SQLITE_ROW) return MapError(rc);
+  if (rc != SQLITE_ROW) return SqliteStatus(rc, m_db);
   const std::u16string n = ColumnText(s.get(), 0);
   if (n.size() + 1 > cchNameMax) return Status::Error(EOVERFLOW);
   if (static_cast<std::size_t>(sqlite3_column_bytes(s.get(), 2)) > cbMax)
@@ -284,7 +256,7 @@ Status Registry::DeleteTree(const std::u16string& keyPath) {
   }
   if (rc != SQLITE_OK) {
     Exec("ROLLBACK TO delete_tree; RELEASE delete_tree");
-    return MapError(rc);
+    return SqliteStatus(rc, m_db);
   }
   return Exec("RELEASE delete_tree");
 }
@@ -296,11 +268,11 @@ Status Registry::EnumSubKeys(const std::u16string& keyPath, std::vector<std::u16
                    "SELECT path FROM keys WHERE substr(path, 1, length(?1) + 1) = ?1 || '\\' "
                    "COLLATE NOCASE ORDER BY id",
                    s);
-  if (rc != SQLITE_OK) return MapError(rc);
+  if (rc != SQLITE_OK) return SqliteStatus(rc, m_db);
   BindText(s.get(), 1, keyPath);
   paths->clear();
   while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) paths->push_back(ColumnText(s.get(), 0));
-  return rc == SQLITE_DONE ? Status() : MapError(rc);
+  return rc == SQLITE_DONE ? Status() : SqliteStatus(rc, m_db);
 }
 
 }  // namespace tamsor

@@ -28,8 +28,9 @@ std::string RegistryPath();
 
 // One open connection to the database. Every call outside Begin/Commit is a transaction of its
 // own; two processes that write at once wait for each other (up to a few seconds) instead of
-// failing. A file that is not a database, or a damaged one, makes every call fail with EIO;
-// the file is never replaced. On Windows, the real registry below HKEY_CURRENT_USER.
+// failing. A file that is not a database, or a damaged one, makes every call fail with EIO and
+// is never replaced; every failure's errno says its kind (see SqliteStatus). On Windows, the real
+// registry below HKEY_CURRENT_USER.
 class Registry {
  public:
   using KeyId = std::int64_t;

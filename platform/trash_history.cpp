@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Tamsor developers
 #include "platform/trash_history.h"
 
+#include "platform/sqlite_status.h"
 #include "platform/trash_freedesktop.h"
 
 #include <sqlite3.h>
@@ -13,8 +14,6 @@
 namespace tamsor {
 
 namespace {
-
-constexpr int kBusyTimeoutMs = 10000;
 
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS runs("
@@ -99,25 +98,11 @@ std::unique_ptr<TrashHistory> TrashHistory::Open(const std::string& path, Status
       ::mkdir(dir.substr(0, pos).c_str(), 0700);
     ::mkdir(dir.c_str(), 0700);
   }
-  sqlite3* db = nullptr;
-  const int rc = sqlite3_open_v2(
-      path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-  if (rc != SQLITE_OK) {
-    *status = Status::Error(EIO, "cannot open the history " + path + ": " +
-                                     (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
-    sqlite3_close(db);
-    return nullptr;
-  }
+  sqlite3* db = OpenSqliteStore(path, status);
+  if (!db) return nullptr;
   std::unique_ptr<TrashHistory> history(new TrashHistory(db));
-  sqlite3_busy_timeout(db, kBusyTimeoutMs);
-  // Closing would copy the log into the database, waiting on the disk at the end of every run;
-  // the log is copied once it has grown instead, and every reader reads through it meanwhile.
-  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-  // WAL: a commit costs no sync of its own, and readers never wait for the run that writes.
-  Status s = history->Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
-  if (s.ok()) s = history->Exec(kSchema);
-  if (!s.ok()) {
-    *status = Status::Error(s.errnum(), "the history " + path + " cannot be used: " + s.message());
+  if (Status s = history->Exec(kSchema); !s.ok()) {
+    *status = s;
     return nullptr;
   }
   *status = Status::Ok();
@@ -125,53 +110,48 @@ std::unique_ptr<TrashHistory> TrashHistory::Open(const std::string& path, Status
 }
 
 Status TrashHistory::Exec(const char* sql) {
-  char* message = nullptr;
-  if (sqlite3_exec(m_db, sql, nullptr, nullptr, &message) == SQLITE_OK) return Status::Ok();
-  std::string text = message ? message : sqlite3_errmsg(m_db);
-  sqlite3_free(message);
-  return Status::Error(EIO, text);
+  return SqliteStatus(sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr), m_db);
 }
 
-Status TrashHistory::Fail(const char* what) {
-  return Status::Error(EIO, std::string(what) + ": " + sqlite3_errmsg(m_db));
+Status TrashHistory::Fail() {
+  Status s = SqliteStatus(sqlite3_errcode(m_db), m_db);
+  return s.ok() ? Status::Error(EIO) : s;
 }
 
 Status TrashHistory::BeginRun(const std::vector<std::string>& dirs, long long started,
                               const std::string& tag, long long* runId) {
   Stmt s = Prepare(m_db, "INSERT INTO runs(tag, started, dirs) VALUES(?, ?, ?)");
-  if (!s) return Fail("cannot record the run");
+  if (!s) return Fail();
   sqlite3_bind_text(s.get(), 1, tag.c_str(), -1, SQLITE_TRANSIENT);
   sqlite3_bind_int64(s.get(), 2, started);
   BindBlob(s.get(), 3, JoinDirs(dirs));
-  if (sqlite3_step(s.get()) != SQLITE_DONE) return Fail("cannot record the run");
+  if (sqlite3_step(s.get()) != SQLITE_DONE) return Fail();
   *runId = sqlite3_last_insert_rowid(m_db);
   return Status::Ok();
 }
 
 Status TrashHistory::AddTrashDir(long long runId, const std::string& trashDir) {
   Stmt s = Prepare(m_db, "INSERT OR IGNORE INTO trash_dirs(run, path) VALUES(?, ?)");
-  if (!s) return Fail("cannot record the trash folder");
+  if (!s) return Fail();
   sqlite3_bind_int64(s.get(), 1, runId);
   BindBlob(s.get(), 2, trashDir);
-  if (sqlite3_step(s.get()) != SQLITE_DONE) return Fail("cannot record the trash folder");
+  if (sqlite3_step(s.get()) != SQLITE_DONE) return Fail();
   return Status::Ok();
 }
 
 Status TrashHistory::AddEntries(long long runId, const std::vector<TrashedEntry>& entries) {
-  return EachInTransaction(
-      "INSERT INTO entries(run, original, trash_dir, name) VALUES(?, ?, ?, ?)", entries.size(),
-      [&](sqlite3_stmt* s, std::size_t i) {
-        sqlite3_bind_int64(s, 1, runId);
-        BindBlob(s, 2, entries[i].originalPath);
-        BindBlob(s, 3, entries[i].trashDir);
-        BindBlob(s, 4, entries[i].name);
-      },
-      "cannot record what went to the trash");
+  return EachInTransaction("INSERT INTO entries(run, original, trash_dir, name) VALUES(?, ?, ?, ?)",
+                           entries.size(), [&](sqlite3_stmt* s, std::size_t i) {
+                             sqlite3_bind_int64(s, 1, runId);
+                             BindBlob(s, 2, entries[i].originalPath);
+                             BindBlob(s, 3, entries[i].trashDir);
+                             BindBlob(s, 4, entries[i].name);
+                           });
 }
 
-Status TrashHistory::EachInTransaction(const char* sql, std::size_t count,
-                                       const std::function<void(sqlite3_stmt*, std::size_t)>& bind,
-                                       const char* what) {
+Status TrashHistory::EachInTransaction(
+    const char* sql, std::size_t count,
+    const std::function<void(sqlite3_stmt*, std::size_t)>& bind) {
   if (count == 0) return Status::Ok();
   if (Status s = Exec("BEGIN IMMEDIATE"); !s.ok()) return s;
   Stmt s = Prepare(m_db, sql);
@@ -182,7 +162,7 @@ Status TrashHistory::EachInTransaction(const char* sql, std::size_t count,
     sqlite3_reset(s.get());
   }
   if (!ok) {
-    Status failed = Fail(what);
+    Status failed = Fail();
     s.reset();
     Exec("ROLLBACK");
     return failed;
@@ -198,19 +178,20 @@ Status TrashHistory::FinishRun(long long runId) {
   Stmt d = Prepare(m_db,
                    "DELETE FROM runs WHERE id = ?1 AND NOT EXISTS"
                    " (SELECT 1 FROM entries WHERE run = ?1)");
-  if (!s || !d) return Fail("cannot finish the run");
+  if (!s || !d) return Fail();
   sqlite3_bind_int64(s.get(), 1, runId);
   sqlite3_bind_int64(d.get(), 1, runId);
-  if (sqlite3_step(s.get()) != SQLITE_DONE || sqlite3_step(d.get()) != SQLITE_DONE)
-    return Fail("cannot finish the run");
+  if (sqlite3_step(s.get()) != SQLITE_DONE || sqlite3_step(d.get()) != SQLITE_DONE) return Fail();
   return Status::Ok();
 }
 
-Status TrashHistory::MarkRestored(const std::vector<long long>& entryIds) {
-  return EachInTransaction(
-      "UPDATE entries SET restored = 1 WHERE id = ?", entryIds.size(),
-      [&](sqlite3_stmt* s, std::size_t i) { sqlite3_bind_int64(s, 1, entryIds[i]); },
-      "cannot record the undo");
+// The column `restored` holds an EntryState.
+Status TrashHistory::MarkEntries(const std::vector<long long>& entryIds, EntryState state) {
+  return EachInTransaction("UPDATE entries SET restored = ? WHERE id = ?", entryIds.size(),
+                           [&](sqlite3_stmt* s, std::size_t i) {
+                             sqlite3_bind_int(s, 1, static_cast<int>(state));
+                             sqlite3_bind_int64(s, 2, entryIds[i]);
+                           });
 }
 
 namespace {
@@ -238,16 +219,16 @@ HistoryRun ReadRun(sqlite3_stmt* s) {
 Status TrashHistory::Runs(std::vector<HistoryRun>* runs) {
   runs->clear();
   Stmt s = Prepare(m_db, (std::string(kRunColumns) + "ORDER BY id DESC").c_str());
-  if (!s) return Fail("cannot read the history");
+  if (!s) return Fail();
   int rc;
   while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) runs->push_back(ReadRun(s.get()));
-  return rc == SQLITE_DONE ? Status::Ok() : Fail("cannot read the history");
+  return rc == SQLITE_DONE ? Status::Ok() : Fail();
 }
 
 Status TrashHistory::Run(long long runId, HistoryRun* run, bool* found) {
   *found = false;
   Stmt s = Prepare(m_db, (std::string(kRunColumns) + "WHERE id = ?").c_str());
-  if (!s) return Fail("cannot read the history");
+  if (!s) return Fail();
   sqlite3_bind_int64(s.get(), 1, runId);
   const int rc = sqlite3_step(s.get());
   if (rc == SQLITE_ROW) {
@@ -255,7 +236,7 @@ Status TrashHistory::Run(long long runId, HistoryRun* run, bool* found) {
     *found = true;
     return Status::Ok();
   }
-  return rc == SQLITE_DONE ? Status::Ok() : Fail("cannot read the history");
+  return rc == SQLITE_DONE ? Status::Ok() : Fail();
 }
 
 Status TrashHistory::Entries(long long runId, std::vector<HistoryEntry>* entries) {
@@ -263,7 +244,7 @@ Status TrashHistory::Entries(long long runId, std::vector<HistoryEntry>* entries
   Stmt s = Prepare(m_db,
                    "SELECT id, original, trash_dir, name, restored FROM entries"
                    " WHERE run = ? ORDER BY id");
-  if (!s) return Fail("cannot read the history");
+  if (!s) return Fail();
   sqlite3_bind_int64(s.get(), 1, runId);
   int rc;
   while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
@@ -272,20 +253,22 @@ Status TrashHistory::Entries(long long runId, std::vector<HistoryEntry>* entries
     e.entry.originalPath = ColumnBlob(s.get(), 1);
     e.entry.trashDir = ColumnBlob(s.get(), 2);
     e.entry.name = ColumnBlob(s.get(), 3);
-    e.restored = sqlite3_column_int(s.get(), 4) != 0;
+    const int state = sqlite3_column_int(s.get(), 4);
+    e.restored = state == static_cast<int>(EntryState::kRestored);
+    e.restoring = state == static_cast<int>(EntryState::kRestoring);
     entries->push_back(std::move(e));
   }
-  return rc == SQLITE_DONE ? Status::Ok() : Fail("cannot read the history");
+  return rc == SQLITE_DONE ? Status::Ok() : Fail();
 }
 
 Status TrashHistory::TrashDirs(long long runId, std::vector<std::string>* dirs) {
   dirs->clear();
   Stmt s = Prepare(m_db, "SELECT path FROM trash_dirs WHERE run = ?");
-  if (!s) return Fail("cannot read the history");
+  if (!s) return Fail();
   sqlite3_bind_int64(s.get(), 1, runId);
   int rc;
   while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) dirs->push_back(ColumnBlob(s.get(), 0));
-  return rc == SQLITE_DONE ? Status::Ok() : Fail("cannot read the history");
+  return rc == SQLITE_DONE ? Status::Ok() : Fail();
 }
 
 }  // namespace tamsor

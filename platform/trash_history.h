@@ -27,11 +27,16 @@ struct HistoryRun {
   long long restored = 0;         // entries put back by an undo
 };
 
+// What became of a recorded move; numbered as the stores keep it.
+enum class EntryState { kInTrash = 0, kRestored = 1, kRestoring = 2 };
+
 // One recorded move.
 struct HistoryEntry {
   long long id = 0;
   TrashedEntry entry;
   bool restored = false;
+  // An undo began putting it back and was killed before it could record how that went.
+  bool restoring = false;
 };
 
 // What runs moved into the trash, so that they can be undone: an SQLite file (data, not
@@ -48,7 +53,8 @@ class TrashHistory {
 
   static std::string DefaultPath();
   // Opens the file, creating it and its folder (0700) when missing. nullptr with *status set
-  // when it cannot be opened or is not a history.
+  // when it cannot be opened or is not a history. Every failure's errno says its kind (see
+  // SqliteStatus: ENOSPC, EROFS, EACCES, EBUSY, EIO for a damaged file).
   static std::unique_ptr<TrashHistory> Open(const std::string& path, Status* status);
 
   Status BeginRun(const std::vector<std::string>& dirs, long long started, const std::string& tag,
@@ -59,7 +65,10 @@ class TrashHistory {
   Status AddEntries(long long runId, const std::vector<TrashedEntry>& entries);
   // Marks the run finished; a run that moved nothing is forgotten.
   Status FinishRun(long long runId);
-  Status MarkRestored(const std::vector<long long>& entryIds);
+  // Sets the entries' state. An undo marks what it is about to put back kRestoring before it
+  // moves anything, then each entry kRestored or back kInTrash: after a kill, the next undo
+  // knows that those marked kRestoring and no longer in the trash were put back, not lost.
+  Status MarkEntries(const std::vector<long long>& entryIds, EntryState state);
 
   // Newest first.
   Status Runs(std::vector<HistoryRun>* runs);
@@ -83,9 +92,9 @@ class TrashHistory {
   // Runs `sql` once for each of `count` items, bound by `bind`, in one transaction: all or
   // nothing.
   Status EachInTransaction(const char* sql, std::size_t count,
-                           const std::function<void(sqlite3_stmt*, std::size_t)>& bind,
-                           const char* what);
-  Status Fail(const char* what);
+                           const std::function<void(sqlite3_stmt*, std::size_t)>& bind);
+  // The connection's last failure.
+  Status Fail();
   sqlite3* m_db;
 #endif
 };

@@ -145,7 +145,7 @@ Status TrashHistory::Load(Journal* journal) {
   if (Status s = ReadWholeFile(m_path, bytes); !s.ok()) {
     return Status::Error(s.errnum(), "the history cannot be read: " + s.message());
   }
-  std::set<long long> restored;
+  std::map<long long, EntryState> states;  // the last line for an entry holds
   std::set<long long> ended;
   std::size_t start = 0;
   for (std::size_t end; (end = bytes.find('\n', start)) != std::string::npos; start = end + 1) {
@@ -170,10 +170,18 @@ Status TrashHistory::Load(Journal* journal) {
     } else if (f[0] == "end" && f.size() == 2) {
       ended.insert(Number(f[1]));
     } else if (f[0] == "restored" && f.size() == 2) {
-      restored.insert(Number(f[1]));
+      states[Number(f[1])] = EntryState::kRestored;
+    } else if (f[0] == "restoring" && f.size() == 2) {
+      states[Number(f[1])] = EntryState::kRestoring;
+    } else if (f[0] == "intrash" && f.size() == 2) {
+      states[Number(f[1])] = EntryState::kInTrash;
     }
   }
-  for (auto& [runId, e] : journal->entries) e.restored = restored.count(e.id) != 0;
+  for (auto& [runId, e] : journal->entries) {
+    const auto state = states.find(e.id);
+    e.restored = state != states.end() && state->second == EntryState::kRestored;
+    e.restoring = state != states.end() && state->second == EntryState::kRestoring;
+  }
   for (HistoryRun& run : journal->runs) {
     run.finished = ended.count(run.id) != 0;
     for (const auto& [runId, e] : journal->entries) {
@@ -253,9 +261,12 @@ Status TrashHistory::FinishRun(long long runId) {
   return Append("end\t" + std::to_string(runId) + "\n");
 }
 
-Status TrashHistory::MarkRestored(const std::vector<long long>& entryIds) {
+Status TrashHistory::MarkEntries(const std::vector<long long>& entryIds, EntryState state) {
+  const char* word = state == EntryState::kRestored    ? "restored\t"
+                     : state == EntryState::kRestoring ? "restoring\t"
+                                                       : "intrash\t";
   std::string lines;
-  for (const long long id : entryIds) lines += "restored\t" + std::to_string(id) + "\n";
+  for (const long long id : entryIds) lines += word + std::to_string(id) + "\n";
   return Append(lines);
 }
 

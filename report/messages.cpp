@@ -57,6 +57,13 @@ constexpr std::array kChinese = {
           "{} 的每一项最多 {} 个字符（UTF-16 码元）"},
     Entry{"cannot read {} from {}", "无法从 {2} 读取 {1}"},
     Entry{"No run has moved anything into the trash yet.", "还没有哪次清理把文件移到回收站。"},
+    Entry{"the history {} cannot be used: {}", "清理历史 {} 无法使用：{}"},
+    Entry{"the disk that holds it is full", "所在磁盘已满"},
+    Entry{"it is read-only", "它是只读的"},
+    Entry{"it cannot be opened (no permission, or not a file)", "无法打开（没有权限，或不是文件）"},
+    Entry{"another program holds it locked (try again when that program has finished)",
+          "另一个程序正锁定它（请等那个程序结束后再试）"},
+    Entry{"it is damaged or is not a database", "它已损坏，或不是数据库"},
 };
 
 std::string_view Lookup(std::string_view english) {

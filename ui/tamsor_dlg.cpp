@@ -24,6 +24,7 @@
 #include "engine/undo.h"
 #include "platform/text.h"
 #include "platform/trash_history.h"
+#include "report/messages.h"
 #include "report/run_text.h"
 #include "scheme/scheme_check.h"
 #include "settings/settings.h"
@@ -471,7 +472,7 @@ void TamsorDlg::OnUndoLastRun() {
   if (!s.ok() || runId == 0) {
     m_prompts.Message(this,
                       s.ok() ? tr("没有可以撤销的清理。")
-                             : tr("无法读取清理历史：") + QString::fromStdString(s.message()),
+                             : tr("无法读取清理历史：") + QString::fromStdString(Say(s.message())),
                       s.ok() ? Prompts::kInformation : Prompts::kError, false);
     return;
   }

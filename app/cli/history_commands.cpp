@@ -20,12 +20,17 @@ namespace tamsor {
 
 namespace {
 
+// A failure of the history store itself, in words that say its kind (a full disk, a lock).
+void HistoryFailed(CommandContext& ctx, const Status& s) {
+  Fail(ctx, kExitFailed,
+       Say("the history {} cannot be used: {}",
+           {Printable(TrashHistory::DefaultPath()), Say(s.message())}));
+}
+
 std::unique_ptr<TrashHistory> OpenHistory(CommandContext& ctx) {
   Status s;
   auto history = TrashHistory::Open(TrashHistory::DefaultPath(), &s);
-  if (!history) {
-    Fail(ctx, kExitFailed, s.message());
-  }
+  if (!history) HistoryFailed(ctx, s);
   return history;
 }
 
@@ -38,7 +43,7 @@ void ListHistory(CommandContext& ctx) {
   if (!history) return;
   std::vector<HistoryRun> runs;
   if (Status s = history->Runs(&runs); !s.ok()) {
-    Fail(ctx, kExitFailed, s.message());
+    HistoryFailed(ctx, s);
     return;
   }
   if (runs.empty()) {
@@ -75,7 +80,7 @@ void Undo(CommandContext& ctx, long long runId, bool json) {
   if (runId == 0) {
     long long lastUndone = 0;
     if (Status s = LastUndoableRun(*history, &runId, &lastUndone); !s.ok()) {
-      Fail(ctx, kExitFailed, s.message());
+      HistoryFailed(ctx, s);
       return;
     }
     if (runId == 0) {

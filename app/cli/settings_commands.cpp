@@ -150,7 +150,7 @@ void Set(CommandContext& ctx, const std::string& name, const std::string& value)
   }
   if (!stored.ok()) {
     Fail(ctx, kExitFailed,
-         Say("cannot store {} in {}: {}", {name, SettingsStorePath(), stored.message()}));
+         Say("cannot store {} in {}: {}", {name, SettingsStorePath(), Say(stored.message())}));
   }
 }
 
@@ -170,7 +170,7 @@ void SetList(CommandContext& ctx, const std::string& name, const std::vector<std
   if (!StoreReadable(ctx)) return;
   if (Status stored = WriteList(k->name, list); !stored.ok()) {
     Fail(ctx, kExitFailed,
-         Say("cannot store {} in {}: {}", {name, SettingsStorePath(), stored.message()}));
+         Say("cannot store {} in {}: {}", {name, SettingsStorePath(), Say(stored.message())}));
   }
 }
 

@@ -279,6 +279,55 @@ TEST_F(CliUndo, killedRunIsUndoneCompletely) {
   EXPECT_TRUE(fs::is_empty(HomeTrashPath() + "/info")) << "no info file left behind";
 }
 
+// An undo killed part-way is finished by the next one, which says nothing false about what the
+// first had put back already.
+TEST_F(CliUndo, killedUndoIsFinishedByTheNext) {
+  std::vector<std::string> entries;
+  for (int f = 0; f < 1000; ++f) entries.push_back("P/Debug/f" + std::to_string(f) + ".obj");
+  test::MakeTree(dir.path(), entries);
+  const std::vector<std::string> before = test::ListTree(dir.path());
+  ASSERT_EQ(Cli({"clean", "--trash", "--builtin", dir / "P"}).status, kExitOk);
+
+  // Dies as a kill would, at the 700th entry put back.
+  struct DieAtRename : FileSystemWrapper {
+    DieAtRename() : FileSystemWrapper(test::SystemFileSystem()) {}
+    Status RenameAt(int olddirfd, const char* oldname, int newdirfd, const char* newname,
+                    unsigned flags) override {
+      if (++renames == 700) ::_exit(9);
+      return FileSystemWrapper::RenameAt(olddirfd, oldname, newdirfd, newname, flags);
+    }
+    int renames = 0;
+  };
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    Status s;
+    auto history = TrashHistory::Open(m_data.path() + "/data/tamsor/history.sqlite3", &s);
+    long long runId = 0;
+    if (!history || !LastUndoableRun(*history, &runId).ok()) ::_exit(1);
+    DieAtRename dying;
+    struct : CleanSink {
+      void AddLogRow(const LogRow&) override {}
+    } sink;
+    UndoStats stats;
+    UndoRun(*history, runId, sink, &stats, dying);
+    ::_exit(2);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 9) << status;
+  ASSERT_EQ(test::ListTree(dir / "P/Debug").size(), 699U);
+
+  const test::CliResult u = Cli({"undo"});
+  EXPECT_EQ(u.status, kExitOk) << u.err << u.out.substr(0, 2000);
+  EXPECT_EQ(u.out.find("\t失败"), std::string::npos) << u.out.substr(0, 2000);
+  EXPECT_NE(u.out.find("共恢复文件和目录：301 个；失败：0 个；已不在回收站：0 个；"),
+            std::string::npos)
+      << u.out.substr(u.out.size() - 300);
+  EXPECT_EQ(test::ListTree(dir.path()), before);
+  EXPECT_EQ(Cli({"undo"}).status, kExitFailed) << "nothing left to undo";
+}
+
 // Other trash programs list and restore what we trash, odd names included.
 TEST_F(CliUndo, otherTrashProgramsSeeOurEntries) {
   const std::vector<std::string> names = {"with space.obj", "100%.obj", "中文.obj", "new\nline.obj",

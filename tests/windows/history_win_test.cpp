@@ -69,7 +69,7 @@ TEST_F(WinHistory, runsAndEntriesRoundTripThroughTheFileWhateverTheirPaths) {
   ASSERT_EQ(entries.size(), 3u);
   EXPECT_EQ(entries[0].entry.originalPath, odd);
   EXPECT_NE(entries[0].id, entries[2].id);
-  ASSERT_TRUE(reader->MarkRestored({entries[1].id}).ok());
+  ASSERT_TRUE(reader->MarkEntries({entries[1].id}, EntryState::kRestored).ok());
   HistoryRun run;
   bool found = false;
   ASSERT_TRUE(a->Run(first, &run, &found).ok());
