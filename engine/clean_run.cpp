@@ -121,6 +121,42 @@ Status CheckExcludes(FileSystem& fs, const std::vector<std::string>& dirs,
   return Status::Ok();
 }
 
+std::vector<NestedListing> NestedListings(FileSystem& fs, const std::vector<std::string>& dirs) {
+  std::vector<std::string> real;
+  for (const std::string& dir : dirs) real.push_back(Slashed(fs.RealPath(dir)));
+  const auto holds = [](const std::string& outer, const std::string& inner) {
+    return inner.size() > outer.size() && inner.starts_with(outer) &&
+           (outer == "/" || inner[outer.size()] == '/');
+  };
+  std::vector<NestedListing> nested;
+  for (std::size_t i = 0; i < dirs.size(); ++i) {
+    if (real[i].empty()) continue;
+    // The outermost listing that holds it; of two listings of one folder, the first.
+    std::size_t outer = dirs.size();
+    for (std::size_t j = 0; j < dirs.size(); ++j) {
+      if (j == i || real[j].empty()) continue;
+      if (!holds(real[j], real[i]) && !(real[j] == real[i] && j < i)) continue;
+      if (outer == dirs.size() || real[j].size() < real[outer].size()) outer = j;
+    }
+    if (outer != dirs.size()) nested.push_back({i, outer, real[outer] == real[i]});
+  }
+  return nested;
+}
+
+std::vector<std::string> WalkedListings(FileSystem& fs, const std::vector<std::string>& dirs) {
+  const std::vector<NestedListing> nested = NestedListings(fs, dirs);
+  std::vector<std::string> walked;
+  std::size_t next = 0;
+  for (std::size_t i = 0; i < dirs.size(); ++i) {
+    if (next < nested.size() && nested[next].index == i) {
+      ++next;
+      continue;
+    }
+    walked.push_back(dirs[i]);
+  }
+  return walked;
+}
+
 class Cleaner : public DirWalkVisitor {
  public:
   Cleaner(RunContext& ctx, std::string root, const RuleSet& rules)
@@ -308,6 +344,8 @@ class Cleaner : public DirWalkVisitor {
   // A folder the walk could not open or read to its end: what is in it was not looked at.
   void OnError(const std::string& path, int errnum) override {
     if (path == m_root) rootReported = true;
+    // What was not read stays, so the folder is never taken for empty.
+    ++m_left.back();
     FailFolder(path, "cannot read this folder: " + ErrorText(errnum));
   }
 
@@ -704,7 +742,10 @@ void CleanRun::EndRun(RunContext& ctx) {
   ctx.sink.OnFinished(m_stats, m_endClose);
 }
 
-void CleanRun::ScanAndDelete(const CleanRequest& request, CleanSink& sink) {
+void CleanRun::ScanAndDelete(const CleanRequest& asked, CleanSink& sink) {
+  // A folder listed twice, or inside another listed one, is walked once, as part of the outer.
+  CleanRequest request = asked;
+  request.dirs = WalkedListings(m_fs, asked.dirs);
   BeginRun(request);
   RunContext ctx(m_fs, request, sink, m_stats, m_progress, m_stop, m_plan);
   // One scheme and one way of deleting for the whole run, settled before anything goes.

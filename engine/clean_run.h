@@ -25,6 +25,21 @@ namespace tamsor {
 Status CheckExcludes(FileSystem& fs, const std::vector<std::string>& dirs,
                      const std::vector<std::string>& excludes);
 
+// A listing that a run leaves out: the folder `index` of a list is `outer`'s, or lies inside
+// it, by real path (links resolved).
+struct NestedListing {
+  std::size_t index;
+  std::size_t outer;
+  bool same;  // the same folder, not one inside it
+};
+
+// The listings of `dirs` that lie inside another listing, or name the same folder as an
+// earlier one, in list order; each with the outermost listing that holds it (which is never
+// left out itself). A listing whose real path cannot be found is neither.
+std::vector<NestedListing> NestedListings(FileSystem& fs, const std::vector<std::string>& dirs);
+// `dirs` without the NestedListings: what a run walks, each folder once.
+std::vector<std::string> WalkedListings(FileSystem& fs, const std::vector<std::string>& dirs);
+
 // One cleaning run. ScanAndDelete runs on one thread; Progress, Counted, Busy and RequestStop
 // may be called from any other thread meanwhile.
 class CleanRun {
@@ -36,9 +51,9 @@ class CleanRun {
   CleanRun& operator=(const CleanRun&) = delete;
 
   // Loads the scheme once, counts, then cleans every directory of the request in order with it,
-  // reporting to the sink. The request must not change until the call returns. When the
-  // scheme cannot be used, nothing is deleted: the sink gets a warning and the run finishes at
-  // once (see SchemeStatus).
+  // reporting to the sink; a directory that WalkedListings leaves out is not walked again. The
+  // request must not change until the call returns. When the scheme cannot be used, nothing is
+  // deleted: the sink gets a warning and the run finishes at once (see SchemeStatus).
   void ScanAndDelete(const CleanRequest& request, CleanSink& sink);
   // A dry run that also records in *plan (emptied first) everything it would delete, with the
   // totals per listed directory and per rule. Its rows go to the sink as a dry run's do.

@@ -173,6 +173,7 @@ class PlanRunner {
 };
 
 void CleanRun::RunPlan(const CleanPlan& plan, CleanRequest request, CleanSink& sink) {
+  request.dirs = WalkedListings(m_fs, request.dirs);
   BeginRun(request);
   // What the preview could not look at was reported then; the run's totals still count it.
   m_stats.files = plan.failed.files;

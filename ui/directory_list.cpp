@@ -10,6 +10,7 @@
 #include <QStyledItemDelegate>
 #include <QUrl>
 
+#include "engine/clean_run.h"
 #include "ui/dialog_units.h"
 #include "ui/prompts.h"
 
@@ -93,8 +94,8 @@ QStringList IconList::Entries() const {
   return entries;
 }
 
-DirectoryList::DirectoryList(Prompts& prompts, QWidget* parent)
-    : IconList(parent), m_prompts(prompts) {
+DirectoryList::DirectoryList(Prompts& prompts, FileSystem& fs, QWidget* parent)
+    : IconList(parent), m_prompts(prompts), m_fs(fs) {
   setObjectName(QStringLiteral("listDirs"));
   setAcceptDrops(true);
   setDragDropMode(QAbstractItemView::DropOnly);
@@ -126,6 +127,24 @@ void DirectoryList::AddDirectory() {
     return;
   }
   AppendPath(path);
+  SayNested(count() - 1);
+}
+
+void DirectoryList::SayNested(int from) {
+  const QStringList listed = Entries();
+  std::vector<std::string> dirs;
+  for (const QString& d : listed) dirs.push_back(d.toStdString());
+  QStringList said;
+  for (const NestedListing& n : NestedListings(m_fs, dirs)) {
+    // Only what this addition made nested: the list may have been so before.
+    if (static_cast<int>(n.index) < from && static_cast<int>(n.outer) < from) continue;
+    said << (n.same ? tr("%1 与 %2 是同一个文件夹：清理时只清理一次。")
+                    : tr("%1 在同样列出的 %2 之内：清理时只清理一次，作为后者的一部分。"))
+                .arg(listed[static_cast<int>(n.index)], listed[static_cast<int>(n.outer)]);
+  }
+  if (!said.isEmpty()) {
+    m_prompts.Message(this, said.join(QLatin1Char('\n')), Prompts::kInformation, false);
+  }
 }
 
 void DirectoryList::DeleteSelected() {
@@ -144,11 +163,13 @@ void DirectoryList::DeleteAll() {
 
 void DirectoryList::AddDroppedPaths(const QStringList& paths) {
   if (Busy()) return;
+  const int from = count();
   for (const QString& path : paths) {
     if (IsListed(path)) continue;
     const QFileInfo info(path);
     if (info.isDir() && !info.isSymLink()) AppendPath(path);
   }
+  if (count() > from) SayNested(from);
 }
 
 QMenu* DirectoryList::BuildContextMenu(const QPoint& pos) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/file_system.h"
 #include "ui/prompts.h"
 
 class QMenu;
@@ -35,7 +36,7 @@ class IconList : public QListWidget {
 class DirectoryList : public IconList {
   Q_OBJECT
  public:
-  explicit DirectoryList(Prompts& prompts, QWidget* parent = nullptr);
+  DirectoryList(Prompts& prompts, FileSystem& fs, QWidget* parent = nullptr);
   void SetBusyQuery(std::function<bool()> busy) { m_busy = std::move(busy); }
 
   // The commands of the context menu.
@@ -48,6 +49,9 @@ class DirectoryList : public IconList {
   void AppendPath(const QString& path);
   // Folders dropped on the list, in drop order: directories not yet listed are appended.
   void AddDroppedPaths(const QStringList& paths);
+  // Says which of the listed folders from row `from` on are inside another listed one (or are
+  // the same folder), and so are cleaned once, as part of it; nothing when none is.
+  void SayNested(int from);
 
   // The context menu as a right click at `pos` (viewport coordinates) shows it.
   QMenu* BuildContextMenu(const QPoint& pos);
@@ -60,6 +64,7 @@ class DirectoryList : public IconList {
 
  private:
   Prompts& m_prompts;
+  FileSystem& m_fs;
   bool Busy() const { return m_busy && m_busy(); }
   std::function<bool()> m_busy;
 };

@@ -106,7 +106,7 @@ void TamsorDlg::BuildControls() {
   m_btnAddDir = button("btnAddDir", tr("添加目录"), du.Rect(36, 126, 63, 14));
   m_btnToggleLog = button("btnToggleLog", tr("显示日志↓"), du.Rect(168, 126, 63, 14));
 
-  m_listDirs = new DirectoryList(m_prompts, this);
+  m_listDirs = new DirectoryList(m_prompts, m_fs, this);
   m_listDirs->setGeometry(du.Rect(14, 144, 437, 52));
   m_listDirs->SetBusyQuery([this] { return m_busy; });
 

@@ -158,6 +158,13 @@ void Clean(CommandContext& ctx, const CleanOptionsCli& o) {
     Fail(ctx, kExitUsage, Printable(s.message()));
     return;
   }
+  for (const NestedListing& n : NestedListings(ctx.fs, request.dirs)) {
+    ctx.err << "tamsor-cli: "
+            << Say(n.same ? "{} is the same folder as {}: cleaned once"
+                          : "{} is inside {}, which is listed too: cleaned once, as part of it",
+                   {Printable(request.dirs[n.index]), Printable(request.dirs[n.outer])})
+            << '\n';
+  }
 
   CleanRun run(ctx.fs);
   CliSink sink(ctx.out, ctx.err, o.json);

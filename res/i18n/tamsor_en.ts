@@ -387,6 +387,14 @@ It can be moved aside (not deleted), and Tamsor started with the default setting
         <source>删除所有目录</source>
         <translation>Remove all folders</translation>
     </message>
+    <message>
+        <source>%1 与 %2 是同一个文件夹：清理时只清理一次。</source>
+        <translation>%1 is the same folder as %2: it is cleaned once.</translation>
+    </message>
+    <message>
+        <source>%1 在同样列出的 %2 之内：清理时只清理一次，作为后者的一部分。</source>
+        <translation>%1 is inside %2, which is listed too: it is cleaned once, as part of it.</translation>
+    </message>
 </context>
 <context>
     <name>tamsor::LivePreviewPanel</name>

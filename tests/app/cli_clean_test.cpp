@@ -153,6 +153,16 @@ TEST_F(CliClean, dryRunDeletesNothing) {
   EXPECT_EQ(Lines(Cli({"clean", "--dry-run", p}).out)[2], p + "/Debug/\t文件夹\t预览");
 }
 
+// A folder inside another listed one is cleaned once, and the command line says so once.
+TEST_F(CliClean, nestedDirectoriesAreCleanedOnceAndSaid) {
+  const test::CliResult alone = Cli({"clean", "--dry-run", p});
+  const test::CliResult both = Cli({"clean", "--dry-run", p + "/Debug", p});
+  EXPECT_EQ(both.status, kExitOk);
+  EXPECT_EQ(both.out, alone.out);
+  EXPECT_EQ(both.err, "tamsor-cli: " + p + "/Debug 在同样列出的 " + p +
+                          " 之内：只清理一次，作为后者的一部分\n");
+}
+
 TEST_F(CliClean, storedSettingsAndOverrides) {
   // The stored scheme names only *.cpp; --builtin overrides it for one run.
   test::WriteFile(dir / "cpp.xml",

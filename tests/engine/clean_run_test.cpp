@@ -249,6 +249,93 @@ TEST_F(CleanRunTest, whatCannotBeCleanedGivesAFailedRow) {
   EXPECT_TRUE(fs::exists(dir / "P/sub/a.obj"));
 }
 
+// A folder listed twice, or inside another listed folder, is walked once: rows, counts and the
+// preview are those of the outer one alone.
+TEST_F(CleanRunTest, nestedListingsAreWalkedOnce) {
+  const std::vector<std::string> tree = {"A/x.obj",     "A/sub/y.obj", "A/sub/Debug/z.pdb",
+                                         "A/keep.cpp",  "B/w.obj",     "linkToSub -> A/sub",
+                                         "linkToA -> A"};
+  struct Case {
+    std::vector<std::string> listed;
+    std::vector<std::string> alone;  // what the rows must equal
+  };
+  const std::vector<Case> cases = {
+      {{"A", "A/sub"}, {"A"}},         {{"A/sub", "A"}, {"A"}},
+      {{"A", "linkToSub"}, {"A"}},     {{"A/sub/Debug", "B", "A/sub"}, {"B", "A/sub"}},
+      {{"A", "linkToA", "A/"}, {"A"}},
+  };
+  const auto rowsOf = [&](const std::vector<std::string>& listed, bool preview) {
+    fs::remove_all(dir.path());
+    fs::create_directories(dir.path());
+    test::MakeTree(dir.path(), tree);
+    std::vector<std::string> dirs;
+    for (const std::string& l : listed) dirs.push_back(dir / l);
+    RecordingSink rows(dir.path());
+    CleanRequest request = Permanent();
+    request.dirs = dirs;
+    CleanPlan plan;
+    if (preview) {
+      run.Preview(request, rows, &plan);
+      RecordingSink ran(dir.path());
+      run.RunPlan(plan, request, ran);
+      rows.rows.insert(rows.rows.end(), ran.rows.begin(), ran.rows.end());
+      rows.rows.push_back(std::to_string(plan.totals.files) + " files in the plan");
+    } else {
+      run.ScanAndDelete(request, rows);
+    }
+    rows.rows.push_back(test::ListTree(dir.path()).size() == 0 ? "" : "tree left");
+    return rows.rows;
+  };
+  for (const bool preview : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.listed[0] + " " + c.listed[1] + (preview ? " preview" : ""));
+      EXPECT_EQ(rowsOf(c.listed, preview), rowsOf(c.alone, preview));
+    }
+  }
+  const std::vector<std::string> listed = {dir / "A/sub", dir / "B", dir / "A", dir / "linkToA"};
+  const std::vector<NestedListing> nested = NestedListings(test::SystemFileSystem(), listed);
+  ASSERT_EQ(nested.size(), 2u);
+  EXPECT_EQ(nested[0].index, 0u);
+  EXPECT_EQ(nested[0].outer, 2u);
+  EXPECT_FALSE(nested[0].same);
+  EXPECT_EQ(nested[1].index, 3u);
+  EXPECT_EQ(nested[1].outer, 2u);
+  EXPECT_TRUE(nested[1].same);
+}
+
+// A folder that cannot be read is never taken for empty: one 失败 row, counted once, in the
+// preview, the run of its plan and a run without one.
+TEST_F(CleanRunTest, unreadableFolderIsNeverPlannedForRemoval) {
+  test::MakeTree(dir.path(), {"P/Debug/a.obj", "P/b.obj"});
+  test::FaultyFileSystem faulty;
+  faulty.FailOpen("Debug", EACCES);
+  CleanRun own(faulty);
+  CleanRequest request = Permanent();
+  request.dirs = {dir / "P"};
+  CleanPlan plan;
+  own.Preview(request, sink, &plan);
+  EXPECT_EQ(sink.rows,
+            (std::vector<std::string>{
+                "P/b.obj|文件|预览", "P/Debug/|文件夹|失败", "",
+                "共删除文件和目录：2 个， 文件夹：1 个、文件：1 个；成功：1 个、失败：1 个；"}));
+  ASSERT_EQ(plan.entries.size(), 1u);
+  EXPECT_EQ(plan.totals.folders, 0);
+
+  RecordingSink ran(dir.path());
+  own.RunPlan(plan, request, ran);
+  EXPECT_EQ(ran.rows,
+            (std::vector<std::string>{
+                "P/b.obj|文件|成功", "",
+                "共删除文件和目录：2 个， 文件夹：1 个、文件：1 个；成功：1 个、失败：1 个；"}));
+  EXPECT_EQ(own.Stats().skipped, 0);
+
+  RecordingSink dry(dir.path());
+  request.dryRun = true;
+  own.ScanAndDelete(request, dry);
+  EXPECT_EQ(std::count(dry.rows.begin(), dry.rows.end(), "P/Debug/|文件夹|预览"), 0);
+  EXPECT_TRUE(fs::exists(dir / "P/Debug/a.obj"));
+}
+
 TEST_F(CleanRunTest, defaultRequestSendsFilesToTheTrashButRemovesFoldersForGood) {
   test::MakeTree(dir.path(), {"P/Debug/trashme.obj"});
   Run({dir / "P"}, CleanRequest());

@@ -279,8 +279,27 @@ class TamsorDlgTest : public test::FreshSettingsTest {
     QCOMPARE(dlg.DirList()->Entries(), QStringList({Q(*m_dir / "two"), one}));
   }
 
+  // A folder inside a listed one is listed, and the user is told it is cleaned once.
+  void nestedFolders_areListedAndSaidOnce() {
+    test::MakeTree(m_dir->path(), {"A/sub/", "B/", "linkToSub -> A/sub"});
+    TamsorDlg dlg(*m_prompts, test::SystemFileSystem());
+    const QString a = Q(*m_dir / "A"), sub = Q(*m_dir / "A/sub"), b = Q(*m_dir / "B");
+    dlg.DirList()->AddDroppedPaths({sub, b});
+    QVERIFY(m_prompts->messages.isEmpty());
+    dlg.DirList()->AddDroppedPaths({a});
+    QCOMPARE(dlg.DirList()->Entries(), QStringList({sub, b, a}));
+    QCOMPARE(m_prompts->messages, QStringList({sub + " 在同样列出的 " + a +
+                                               " 之内：清理时只清理一次，作为后者的一部分。"}));
+    // Through a link too, and said against the outermost listing.
+    m_prompts->folders.push_back(Q(*m_dir / "linkToSub"));
+    dlg.DirList()->AddDirectory();
+    QCOMPARE(m_prompts->messages.size(), 2);
+    QVERIFY2(m_prompts->messages[1].startsWith(Q(*m_dir / "linkToSub") + " 在同样列出的 " + a),
+             qPrintable(m_prompts->messages[1]));
+  }
+
   void directoryMenu_greysWhatCannotApply() {
-    DirectoryList list(*m_prompts);
+    DirectoryList list(*m_prompts, test::SystemFileSystem());
     list.resize(300, 200);
     QCOMPARE(MenuState(list.BuildContextMenu({5, 150})),
              QStringList({"+添加目录", "-删除此目录", "-删除所有目录"}));
