@@ -11,6 +11,7 @@
 #include <QSignalBlocker>
 #include <QTimer>
 
+#include "report/messages.h"
 #include "scheme/builtin_schemes.h"
 #include "scheme/default_scheme.h"
 #include "settings/settings.h"
@@ -296,15 +297,22 @@ bool ConfigDlg::KeepOrDropEdits() {
 
 void ConfigDlg::OnOK() {
   if (!KeepOrDropEdits()) return;
-  WriteDword(kDeleteToRecycle, m_checkRecycle->isChecked() ? 1 : 0);
-  WriteDword(kEndClose, m_checkEndClose->isChecked() ? 1 : 0);
-  WriteDword(kMiniTray, m_checkMiniTray->isChecked() ? 1 : 0);
-  WriteDword(kPreviewFirst, m_checkPreview->isChecked() ? 1 : 0);
+  std::vector<Status> written = {
+      WriteDword(kDeleteToRecycle, m_checkRecycle->isChecked() ? 1 : 0),
+      WriteDword(kEndClose, m_checkEndClose->isChecked() ? 1 : 0),
+      WriteDword(kMiniTray, m_checkMiniTray->isChecked() ? 1 : 0),
+      WriteDword(kPreviewFirst, m_checkPreview->isChecked() ? 1 : 0),
+  };
   // Stored only once chosen: a configuration that never chose scopes rules.
-  if (m_scopeChosen) WriteDword(kScopeRules, m_checkScoped->isChecked() ? 1 : 0);
+  if (m_scopeChosen) written.push_back(WriteDword(kScopeRules, m_checkScoped->isChecked() ? 1 : 0));
   // Runs change scheme only when one was chosen here, never by merely opening the dialog.
-  if (m_chosen) {
-    WriteString(kCurrentTreeFile, ToU16(ChosenScheme()));
+  if (m_chosen) written.push_back(WriteString(kCurrentTreeFile, ToU16(ChosenScheme())));
+  for (const Status& s : written) {
+    if (s.ok()) continue;
+    // The dialog stays open with the choices on screen, to be tried again or cancelled.
+    m_prompts.Message(this, tr("无法保存设置：%1").arg(QString::fromStdString(Say(s.message()))),
+                      Prompts::kError, false);
+    return;
   }
   accept();
 }

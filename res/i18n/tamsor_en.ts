@@ -364,6 +364,10 @@ It can be moved aside (not deleted), and Tamsor started with the default setting
         <source>设定失败！</source>
         <translation>Could not be set!</translation>
     </message>
+    <message>
+        <source>无法保存设置：%1</source>
+        <translation>The settings cannot be saved: %1</translation>
+    </message>
 </context>
 <context>
     <name>tamsor::DirectoryList</name>

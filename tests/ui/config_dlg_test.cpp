@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
+#include <filesystem>
 #include <memory>
 
 #include "engine/clean_run.h"
@@ -414,6 +415,22 @@ class ConfigDlgTest : public test::FreshSettingsTest {
     }
     if (auto v = ReadString(kCurrentTreeFile)) current = std::move(*v);
     QCOMPARE(QString::fromStdU16String(current), kStoredDefaultScheme);
+  }
+
+  // A store that cannot be written is said, in the words for what is wrong, and the dialog
+  // stays open.
+  void ok_saysWhyTheSettingsCannotBeSaved() {
+    test::FakePrompts prompts;
+    ConfigDlg dlg(prompts, test::SystemFileSystem());
+    dlg.show();
+    const std::string store = SettingsStorePath();
+    std::filesystem::remove(store);
+    std::filesystem::create_directory(store);  // cannot be opened as a file
+    dlg.findChild<QCheckBox*>("checkEndClose")->setChecked(true);
+    dlg.OnOK();
+    QCOMPARE(prompts.messages, QStringList({"无法保存设置：无法打开（没有权限，或不是文件）"}));
+    QVERIFY(dlg.isVisible());
+    std::filesystem::remove(store);
   }
 
   void checkBoxClick_checksTheBranchAndSelectsIt() {
