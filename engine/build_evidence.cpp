@@ -269,24 +269,26 @@ bool IsVersionControlFolder(const char* name) {
                    std::string_view(name)) != std::end(kVersionControl);
 }
 
-std::string ProjectEvidence(FileSystem& fs, int parentFd, const char* name) {
+Reason ProjectEvidence(FileSystem& fs, int parentFd, const char* name) {
   Handle folder;
   if (Status opened = fs.OpenDirectoryAt(parentFd, name, &folder); !opened.ok()) {
-    return "cannot be read (" + ErrorText(opened.errnum()) + ")";
+    return Reason::Errno(ReasonCode::kEvidenceUnreadable, opened.errnum());
   }
-  std::string evidence;
+  Reason evidence;
   std::u16string entry;
   const Status read = ForEachEntry(fs, folder.get(), [&](const DirEntry& d) {
     const std::string_view n = d.name;
     if (IsVersionControlFolder(d.name)) {
-      evidence = std::string(n) + " (version control)";
+      evidence = Reason::Of(ReasonCode::kVersionControl, std::string(n));
     } else if (std::find(std::begin(kMakefiles), std::end(kMakefiles), n) != std::end(kMakefiles)) {
-      if (!WrittenByGenerator(fs, folder.get(), d.name)) evidence = n;
+      if (!WrittenByGenerator(fs, folder.get(), d.name)) {
+        evidence = Reason::Of(ReasonCode::kProjectFile, std::string(n));
+      }
     } else {
       Utf8ToUtf16(d.name, entry);
       for (const std::u16string_view marker : kProjectFiles) {
         if (GlobMatch(marker, entry)) {
-          evidence = n;
+          evidence = Reason::Of(ReasonCode::kProjectFile, std::string(n));
           break;
         }
       }
@@ -294,9 +296,9 @@ std::string ProjectEvidence(FileSystem& fs, int parentFd, const char* name) {
     return evidence.empty();
   });
   if (evidence.empty() && !read.ok()) {
-    evidence = "cannot be read (" + ErrorText(read.errnum()) + ")";
+    evidence = Reason::Errno(ReasonCode::kEvidenceUnreadable, read.errnum());
   }
-  return evidence.empty() ? evidence : "holds " + evidence;
+  return evidence;
 }
 
 }  // namespace tamsor

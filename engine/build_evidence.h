@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/reason.h"
 #include "platform/file_system.h"
 #include "scheme/rule_set.h"
 
@@ -29,10 +30,10 @@ int GuardHolds(FileSystem& fs, const GuardSite& site, const std::vector<Guard>& 
 bool GuardSameForFolder(const std::vector<Guard>& guards, std::u16string_view name);
 
 // Why the folder `name` of the open directory is somebody's project rather than build output:
-// "holds CMakeLists.txt" for a project file of any toolchain (a Makefile only when no generator
-// wrote it) or a version-control folder at its top; empty when there is none there. A folder
-// that cannot be read gives a reason too.
-std::string ProjectEvidence(FileSystem& fs, int parentFd, const char* name);
+// kProjectFile with the file's name for a project file of any toolchain (a Makefile only when no
+// generator wrote it), kVersionControl for a version-control folder at its top; empty when
+// there is none there. A folder that cannot be read gives kEvidenceUnreadable.
+Reason ProjectEvidence(FileSystem& fs, int parentFd, const char* name);
 
 // Whether the version-control folder names: never entered, never deleted.
 bool IsVersionControlFolder(const char* name);

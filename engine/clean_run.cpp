@@ -198,12 +198,13 @@ class Cleaner : public DirWalkVisitor {
     }
     if (const CompiledRule* keep = Kept(e, false)) {
       ++m_left.back();
-      Skip(JoinPath(e.dirPath, e.name), kLogFile, KeptReason(*keep));
+      Skip(JoinPath(e.dirPath, e.name), kLogFile,
+           Reason::Of(ReasonCode::kKeptByRule, Utf16ToUtf8(keep->name)));
       return;
     }
     if (Tracked(e.name)) {
       ++m_left.back();
-      Skip(JoinPath(e.dirPath, e.name), kLogFile, kTrackedReason);
+      Skip(JoinPath(e.dirPath, e.name), kLogFile, Reason::Of(ReasonCode::kTracked));
       return;
     }
     // A loose file of a listed directory is judged by its own time, as a project folder is.
@@ -213,8 +214,7 @@ class Cleaner : public DirWalkVisitor {
           static_cast<long long>(own.st_mtim.tv_sec) * 1000000000LL + own.st_mtim.tv_nsec >
               m_cutoffNs) {
         ++m_left.back();
-        Skip(JoinPath(e.dirPath, e.name), kLogFile,
-             "changed within " + std::to_string(m_request.olderThanDays) + " days: left alone");
+        Skip(JoinPath(e.dirPath, e.name), kLogFile, ChangedRecently());
         return;
       }
     }
@@ -225,7 +225,7 @@ class Cleaner : public DirWalkVisitor {
     const bool look = m_measure;
     if (Status seen = look ? m_ctx.fs.StatAt(e.dirfd, e.name, &st) : Status(); !seen.ok()) {
       ok = false;
-      row.error = ErrorText(seen.errnum());
+      row.reason = Reason::Errno(ReasonCode::kSystem, seen.errnum());
       row.outcome = kOutcomeFailed;
     } else {
       if (look) row.bytes = FreedBytes(st);
@@ -239,7 +239,7 @@ class Cleaner : public DirWalkVisitor {
       } else {
         const Status s = m_ctx.Remove(e.dirfd, e.dirPath, e.name, Removal::kEntry);
         ok = s.ok();
-        if (!ok) row.error = s.message();
+        if (!ok) row.reason = Reason::From(s);
         row.outcome = ok ? kOutcomeSucceeded : kOutcomeFailed;
       }
     }
@@ -253,7 +253,7 @@ class Cleaner : public DirWalkVisitor {
     if (TrashCan::IsTrashFolderAt(m_ctx.fs, e.dirfd, e.name)) {
       m_progress.fetch_add(1, std::memory_order_relaxed);
       ++m_left.back();
-      Skip(JoinPath(e.dirPath, e.name), kLogFolder, "a trash folder: not cleaned");
+      Skip(JoinPath(e.dirPath, e.name), kLogFolder, Reason::Of(ReasonCode::kTrashFolder));
       return false;
     }
     // Version control's own folders hold history, not build output.
@@ -264,18 +264,21 @@ class Cleaner : public DirWalkVisitor {
     }
     Utf8ToUtf16(e.name, m_name);
     const std::string path = JoinPath(e.dirPath, e.name);
-    if (FolderHolds(m_ctx.fs, e, kKeepMarker)) return LeaveAlone(path, KeepMarkerReason());
-    if (const CompiledRule* keep = Kept(e, true)) return LeaveAlone(path, KeptReason(*keep));
+    if (FolderHolds(m_ctx.fs, e, kKeepMarker)) {
+      return LeaveAlone(path, Reason::Of(ReasonCode::kKeepMarker));
+    }
+    if (const CompiledRule* keep = Kept(e, true)) {
+      return LeaveAlone(path, Reason::Of(ReasonCode::kKeptByRule, Utf16ToUtf8(keep->name)));
+    }
     // A project of a listed directory that changed lately is somebody's work in progress.
     if (m_cutoffNs != 0 && m_left.size() == 1) {
       const FolderMeasure m =
           MeasureFolder(m_ctx.fs, e.dirfd, e.dirPath, e.name, &m_stop, nullptr, m_ctx.Pool());
       if (!m.status.ok() || m.newestNs > m_cutoffNs) {
-        return LeaveAlone(
-            path,
-            m.status.ok()
-                ? "changed within " + std::to_string(m_request.olderThanDays) + " days: left alone"
-                : "cannot tell when it last changed (" + m.status.message() + "): left alone");
+        return LeaveAlone(path, m.status.ok()
+                                    ? ChangedRecently()
+                                    : Reason::Errno(ReasonCode::kAgeUnknown, m.status.errnum(),
+                                                    m.status.message()));
       }
     }
     Repo repo;
@@ -289,12 +292,12 @@ class Cleaner : public DirWalkVisitor {
       const int held = GuardHolds(m_ctx.fs, site, whole->guards);
       if (held < 0) continue;
       // Evidence of a person's work outweighs any guard: such a folder is walked instead.
-      std::string evidence = ProjectEvidence(m_ctx.fs, e.dirfd, e.name);
+      Reason evidence = ProjectEvidence(m_ctx.fs, e.dirfd, e.name);
       if (evidence.empty() && repo.index && repo.index->TracksBelow(repo.rel)) {
-        evidence = "holds files tracked by git";
+        evidence = Reason::Of(ReasonCode::kTrackedInside);
       }
       if (!evidence.empty()) {
-        Skip(path, kLogFolder, evidence + ": walked, not removed whole");
+        Skip(path, kLogFolder, std::move(evidence));
         break;
       }
       std::string why = Utf16ToUtf8(whole->name);
@@ -346,11 +349,11 @@ class Cleaner : public DirWalkVisitor {
     if (path == m_root) rootReported = true;
     // What was not read stays, so the folder is never taken for empty.
     ++m_left.back();
-    FailFolder(path, "cannot read this folder: " + ErrorText(errnum));
+    FailFolder(path, Reason::Errno(ReasonCode::kCannotReadFolder, errnum));
   }
 
   // A 失败 row for a folder that could not be cleaned, with the reason.
-  void FailFolder(const std::string& path, std::string reason) {
+  void FailFolder(const std::string& path, Reason reason) {
     m_stats.Count(kLogFolder, false, 0);
     m_rows.Add(EntryRow(path, kLogFolder, kOutcomeFailed, std::move(reason)));
   }
@@ -393,7 +396,7 @@ class Cleaner : public DirWalkVisitor {
       const Status s = m_ctx.Remove(dirfd, {}, name, Removal::kEmptyFolder);
       ok = s.ok();
       if (!ok && FolderNotEmpty(s)) return false;
-      if (!ok) row.error = s.message();
+      if (!ok) row.reason = Reason::From(s);
       row.outcome = ok ? kOutcomeSucceeded : kOutcomeFailed;
     }
     Tally(ok, row);
@@ -408,7 +411,7 @@ class Cleaner : public DirWalkVisitor {
     std::shared_ptr<const GitIndex> index = GitIndex::Discover(m_root, &s);
     const std::string real = m_ctx.fs.RealPath(m_root);
     if (!s.ok()) {
-      rootRepoError = s.message();
+      rootRepoError = Reason::Of(ReasonCode::kRootRepoUnreadable, s.message());
       return;
     }
     if (!index) return;
@@ -416,7 +419,7 @@ class Cleaner : public DirWalkVisitor {
     // Where the directory lies in the work tree must be known, or no tracked file is told.
     if (real.empty() || !real.starts_with(top) ||
         (real.size() > top.size() && real[top.size()] != '/' && top != "/")) {
-      rootRepoError = "cannot tell where it lies in the git repository at " + top;
+      rootRepoError = Reason::Of(ReasonCode::kRootRepoPlaceUnknown, top);
       return;
     }
     std::string rel = real.substr(index->workdir().size());
@@ -426,23 +429,25 @@ class Cleaner : public DirWalkVisitor {
 
   bool rootLeft = false;
   bool rootReported = false;
-  std::string rootRepoError;  // the listed directory's repository cannot be read
+  Reason rootRepoError;  // the listed directory's repository cannot be read
 
  private:
   // A folder not entered on purpose: a 跳过 row, and it stays.
-  bool LeaveAlone(const std::string& path, std::string reason) {
+  bool LeaveAlone(const std::string& path, Reason reason) {
     m_progress.fetch_add(1, std::memory_order_relaxed);
     ++m_left.back();
     Skip(path, kLogFolder, std::move(reason));
     return false;
   }
 
-  void Skip(const std::string& path, RowKind kind, std::string reason) {
+  void Skip(const std::string& path, RowKind kind, Reason reason) {
     ++m_stats.skipped;
     m_rows.Add(EntryRow(path, kind, kOutcomeSkipped, std::move(reason)));
   }
 
-  static constexpr char kTrackedReason[] = "tracked by git: left alone";
+  Reason ChangedRecently() const {
+    return {ReasonCode::kChangedRecently, 0, m_request.olderThanDays, {}, {}};
+  }
 
   // The git repository a folder is in, and the folder's path inside its work tree.
   struct Repo {
@@ -463,7 +468,7 @@ class Cleaner : public DirWalkVisitor {
     Status s;
     std::shared_ptr<const GitIndex> own = GitIndex::OpenAt(path, &s);
     if (!s.ok()) {
-      LeaveAlone(path, s.message() + ": left alone (--include-tracked cleans it anyway)");
+      LeaveAlone(path, Reason::Of(ReasonCode::kRepoUnreadable, s.message()));
       return false;
     }
     if (own) *repo = {std::move(own), std::string()};
@@ -512,10 +517,6 @@ class Cleaner : public DirWalkVisitor {
     return rel;
   }
 
-  static std::string KeptReason(const CompiledRule& keep) {
-    return "kept by the rule " + Utf16ToUtf8(keep.name);
-  }
-
   // Removes a folder a whole-folder rule names, with one row for it all. False when it is to
   // be walked instead (a kKeepMarker inside), or has gone meanwhile.
   bool RemoveWhole(const WalkEntry& e, const std::string& path, const CompiledRule& rule,
@@ -538,7 +539,7 @@ class Cleaner : public DirWalkVisitor {
     if (m_stop.load(std::memory_order_relaxed)) return true;
     if (m.keepMarker) return false;
     if (!m.kept.empty()) {
-      Skip(path, kLogFolder, "holds " + m.kept + ", which is to stay: walked, not removed whole");
+      Skip(path, kLogFolder, Reason::Of(ReasonCode::kHoldsKept, m.kept));
       return false;
     }
     m_progress.fetch_add(1 + m.files + m.folders, std::memory_order_relaxed);
@@ -550,7 +551,7 @@ class Cleaner : public DirWalkVisitor {
     if (!m.status.ok()) {
       // What cannot be looked at all is not deleted blind.
       ok = false;
-      row.error = "cannot read all of it: " + m.status.message();
+      row.reason = Reason::Errno(ReasonCode::kCannotReadAll, m.status.errnum(), m.status.message());
     } else if (m_dryRun) {
       row.outcome = kOutcomePreview;
       if (m_ctx.plan) {
@@ -563,11 +564,11 @@ class Cleaner : public DirWalkVisitor {
       if (!m_ctx.fs.StatAt(e.dirfd, e.name, &now).ok() || !S_ISDIR(now.st_mode) ||
           now.st_ino != st.st_ino || now.st_dev != st.st_dev) {
         ok = false;
-        row.error = "replaced while it was being measured: left alone";
+        row.reason = Reason::Of(ReasonCode::kReplacedWhileMeasured);
       } else {
         const Status s = m_ctx.Remove(e.dirfd, e.dirPath, e.name, Removal::kTree, &st);
         ok = s.ok();
-        if (!ok) row.error = s.message();
+        if (!ok) row.reason = Reason::From(s);
       }
     }
     if (!ok) {
@@ -614,12 +615,12 @@ std::u16string RowText(const LogRow& row) {
   return text;
 }
 
-LogRow EntryRow(std::string path, RowKind kind, Outcome outcome, std::string error) {
+LogRow EntryRow(std::string path, RowKind kind, Outcome outcome, Reason reason) {
   LogRow row;
   row.kind = kind;
   row.path = std::move(path);
   row.outcome = outcome;
-  row.error = std::move(error);
+  row.reason = std::move(reason);
   return row;
 }
 
@@ -634,6 +635,7 @@ Status CleanRun::LoadScheme(const CleanRequest& request) {
     std::optional<Scheme> builtin = BuiltinSchemeByName(request.preset);
     if (!builtin) {
       m_ruleSet = RuleSet();
+      m_schemeProblem = Reason::Of(ReasonCode::kNoSuchPreset, request.preset);
       return Status::Error(EINVAL, "there is no built-in scheme " + request.preset);
     }
     scheme = std::move(*builtin);
@@ -643,6 +645,7 @@ Status CleanRun::LoadScheme(const CleanRequest& request) {
       bytes = DefaultSchemeBytes();
     } else if (Status s = ReadSchemeFile(path, &bytes); !s.ok()) {
       m_ruleSet = RuleSet();
+      m_schemeProblem = {ReasonCode::kSchemeUnusable, s.errnum(), 0, path, s.message()};
       return Status::Error(s.errnum(), "the scheme " + path + " cannot be used: " + s.message());
     }
     scheme = ReadScheme(bytes);
@@ -681,17 +684,17 @@ void CleanRun::CleanDirectory(RunContext& ctx, const std::string& dir) {
   // Its last rows are passed on when it goes, once its removals have happened.
   Cleaner cleaner(ctx, path, rules);
   // A listed path that is no directory of its own is a failure, never silently passed over.
-  std::string reason;
+  Reason reason;
   FileStat st{};
   if (Status seen = m_fs.StatAt(AT_FDCWD, path.c_str(), &st); !seen.ok()) {
-    reason = ErrorText(seen.errnum());
+    reason = Reason::Errno(ReasonCode::kSystem, seen.errnum());
   } else if (S_ISLNK(st.st_mode)) {
-    reason = "a symbolic link: not followed";
+    reason = Reason::Of(ReasonCode::kSymbolicLink);
   } else if (!S_ISDIR(st.st_mode)) {
-    reason = ErrorText(ENOTDIR);
+    reason = Reason::Errno(ReasonCode::kSystem, ENOTDIR);
   } else if (const std::string real = m_fs.RealPath(path);
              !real.empty() && TrashCan::PathInTrash(m_fs, real)) {
-    reason = "inside a trash folder: not cleaned";
+    reason = Reason::Of(ReasonCode::kInsideTrash);
   }
   if (!reason.empty()) {
     m_progress.fetch_add(1, std::memory_order_relaxed);
@@ -701,14 +704,14 @@ void CleanRun::CleanDirectory(RunContext& ctx, const std::string& dir) {
   if (HoldsKeepMarker(m_fs, AT_FDCWD, path.c_str())) {
     m_progress.fetch_add(1, std::memory_order_relaxed);
     ++m_stats.skipped;
-    sink.AddLogRow(EntryRow(path, kLogFolder, kOutcomeSkipped, KeepMarkerReason()));
+    sink.AddLogRow(
+        EntryRow(path, kLogFolder, kOutcomeSkipped, Reason::Of(ReasonCode::kKeepMarker)));
     return;
   }
   cleaner.OpenRootRepo();
   if (!cleaner.rootRepoError.empty()) {
     m_progress.fetch_add(1, std::memory_order_relaxed);
-    cleaner.FailFolder(
-        path, cleaner.rootRepoError + ": not cleaned (--include-tracked cleans it anyway)");
+    cleaner.FailFolder(path, cleaner.rootRepoError);
     return;
   }
   if (ctx.plan) ctx.plan->roots.push_back({path, IdentityOf(st), {}});
@@ -717,7 +720,8 @@ void CleanRun::CleanDirectory(RunContext& ctx, const std::string& dir) {
   // Changed between the look above and the walk.
   m_progress.fetch_add(1, std::memory_order_relaxed);
   if (!cleaner.rootReported)
-    cleaner.FailFolder(path, walked.ok() ? ErrorText(ENOENT) : walked.message());
+    cleaner.FailFolder(
+        path, walked.ok() ? Reason::Errno(ReasonCode::kSystem, ENOENT) : Reason::From(walked));
 }
 
 void CleanRun::BeginRun(const CleanRequest& request) {
@@ -753,13 +757,11 @@ void CleanRun::ScanAndDelete(const CleanRequest& asked, CleanSink& sink) {
   if (m_plan) m_plan->recycle = request.recycle;
   long long total = 0;
   if (!m_schemeStatus.ok()) {
-    sink.OnWarning(m_schemeStatus.message() + "; nothing was deleted");
+    sink.OnWarning(m_schemeProblem);
   } else {
     for (const CompiledRule& r : m_ruleSet.rules()) {
       if (r.checked && !r.guardValid) {
-        sink.OnWarning("the rule " + Utf16ToUtf8(r.name) +
-                       " has a guard that is none (beside:NAME or inside:NAME, separated by ;): "
-                       "it removes nothing");
+        sink.OnWarning(Reason::Of(ReasonCode::kGuardNone, Utf16ToUtf8(r.name)));
       }
     }
     if (request.countTotal) {

@@ -97,6 +97,7 @@ class CleanRun {
   FileSystem& m_fs;
   CleanStats m_stats;
   Status m_schemeStatus;
+  Reason m_schemeProblem;  // m_schemeStatus as a warning
   long long m_historyRunId = 0;
   bool m_historyFailed = false;
   std::vector<std::string> m_otherTrashes;

@@ -108,7 +108,7 @@ void OrderedRemovals::RemoveNow(int dirfd, const char* name, Removal how, LogRow
   }
   row.outcome = s.ok() ? kOutcomeSucceeded : kOutcomeFailed;
   if (!s.ok()) {
-    row.error = s.message();
+    row.reason = Reason::From(s);
     row.bytes = 0;
   }
   m_ctx.stats.Count(row.kind, s.ok(), row.bytes);
@@ -181,7 +181,7 @@ void OrderedRemovals::RunBatch(Batch& batch) {
     } else if (item.how == Removal::kEmptyFolder && FolderNotEmpty(s)) {
       state = kDropped;  // something is left in it: it stays, with no row
     } else {
-      batch.rows[item.row].error = s.message();
+      batch.rows[item.row].reason = Reason::From(s);
       state = kNotRemoved;
     }
   }

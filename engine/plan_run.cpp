@@ -53,16 +53,11 @@ class PlanRunner {
     FileSystem& fs = m_ctx.fs;
     Handle dir;
     const Status opened = fs.OpenDirectoryAt(AT_FDCWD, root.path.c_str(), &dir);
-    std::string reason;
     FileStat st{};
-    if (!opened.ok()) {
-      reason = ErrorText(opened.errnum());
-    } else if (!fs.StatAt(dir.get(), "", &st).ok() || st.st_dev != root.id.dev ||
-               st.st_ino != root.id.ino) {
-      reason = "not the folder the preview saw";
-    }
-    if (!reason.empty()) {
-      FailRoot(root.path, "changed since the preview, nothing in it was deleted: " + reason);
+    if (!opened.ok() || !fs.StatAt(dir.get(), "", &st).ok() || st.st_dev != root.id.dev ||
+        st.st_ino != root.id.ino) {
+      // errnum 0: another folder than the preview saw.
+      FailRoot(root.path, Reason::Errno(ReasonCode::kRootChanged, opened.errnum()));
       return false;
     }
     m_levels.push_back({std::string(), std::move(dir)});
@@ -120,32 +115,33 @@ class PlanRunner {
     }
     if (!opened.ok()) {
       Skip(e, opened.errnum() == ENOENT
-                  ? "gone since the preview"
-                  : "changed since the preview: " + ErrorText(opened.errnum()));
+                  ? Reason::Of(ReasonCode::kGoneSincePreview)
+                  : Reason::Errno(ReasonCode::kChangedSincePreview, opened.errnum()));
       return;
     }
     FileStat st{};
     if (Status seen = fs.StatAt(parentFd, name, &st); !seen.ok()) {
-      Skip(e, seen.errnum() == ENOENT ? "gone since the preview" : ErrorText(seen.errnum()));
+      Skip(e, seen.errnum() == ENOENT ? Reason::Of(ReasonCode::kGoneSincePreview)
+                                      : Reason::Errno(ReasonCode::kSystem, seen.errnum()));
     } else if (!SameEntry(m_plan.IdentityOf(e), st)) {
-      Skip(e, "replaced or changed since the preview: left alone");
+      Skip(e, Reason::Of(ReasonCode::kReplacedSincePreview));
     } else if (e.kind() == kLogFolder && e.contained < 0) {
       // The removal itself is the emptiness test: whatever appeared in it since stays with it.
       const Status s = m_ctx.Remove(parentFd, std::string(parentPath), name, Removal::kEmptyFolder);
       if (!s.ok() && FolderNotEmpty(s)) {
-        Skip(e, "no longer empty since the preview: left alone");
+        Skip(e, Reason::Of(ReasonCode::kNoLongerEmpty));
       } else {
-        Done(e, s.ok(), s.ok() ? std::string() : s.message());
+        Done(e, s.ok(), s.ok() ? Reason() : Reason::From(s));
       }
     } else {
       // A folder removed whole takes what it holds now with it, as its rule says.
       const Status s = m_ctx.Remove(parentFd, std::string(parentPath), name,
                                     e.contained >= 0 ? Removal::kTree : Removal::kEntry, &st);
-      Done(e, s.ok(), s.ok() ? std::string() : s.message());
+      Done(e, s.ok(), s.ok() ? Reason() : Reason::From(s));
     }
   }
 
-  void Done(const PlannedEntry& e, bool ok, std::string error) {
+  void Done(const PlannedEntry& e, bool ok, Reason error) {
     m_ctx.stats.Count(e.kind(), ok, e.bytes);
     LogRow row =
         EntryRow(m_path, e.kind(), ok ? kOutcomeSucceeded : kOutcomeFailed, std::move(error));
@@ -154,12 +150,12 @@ class PlanRunner {
     m_sink.AddLogRow(row);
   }
 
-  void Skip(const PlannedEntry& e, std::string reason) {
+  void Skip(const PlannedEntry& e, Reason reason) {
     ++m_ctx.stats.skipped;
     m_sink.AddLogRow(EntryRow(m_path, e.kind(), kOutcomeSkipped, std::move(reason)));
   }
 
-  void FailRoot(const std::string& path, std::string reason) {
+  void FailRoot(const std::string& path, Reason reason) {
     m_ctx.stats.Count(kLogFolder, false, 0);
     m_sink.AddLogRow(EntryRow(path, kLogFolder, kOutcomeFailed, std::move(reason)));
   }

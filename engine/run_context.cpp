@@ -80,22 +80,18 @@ TrashCan& RunContext::Trash() {
     m_history.reset();
     m_historyRunId = 0;
     m_historyFailed = true;
-    sink.OnWarning(
-        "the history of this run cannot be written, so it cannot be undone here (the "
-        "files can still be restored from the trash): " +
-        s.message());
+    sink.OnWarning(Reason::Errno(ReasonCode::kHistoryUnwritable, s.errnum(), s.message()));
   }
   m_trash->onFirstUse = [this](const std::string& trashDir, bool home) {
     // A trash the user may not know of, made at the top of another file system: said once.
     if (!home) {
       m_otherTrashes.push_back(trashDir);
-      sink.OnWarning("files on another file system than the home trash go to the trash " +
-                     trashDir);
+      sink.OnWarning(Reason::Of(ReasonCode::kOtherTrash, trashDir));
     }
     // Recorded before anything moves there: where to look if the run never gets to say more.
     if (!m_history) return;
     if (Status st = m_history->AddTrashDir(m_historyRunId, trashDir); !st.ok()) {
-      sink.OnWarning("the history of this run is incomplete: " + st.message());
+      sink.OnWarning(Reason::Errno(ReasonCode::kHistoryIncomplete, st.errnum(), st.message()));
     }
   };
   return *m_trash;
@@ -111,7 +107,7 @@ void RunContext::FlushHistory() {
   if (!m_history || m_pending.empty()) return;
   if (Status s = m_history->AddEntries(m_historyRunId, m_pending); !s.ok() && !m_historyFailed) {
     m_historyFailed = true;
-    sink.OnWarning("the history of this run is incomplete: " + s.message());
+    sink.OnWarning(Reason::Errno(ReasonCode::kHistoryIncomplete, s.errnum(), s.message()));
   }
   m_pending.clear();
 }
@@ -131,7 +127,7 @@ void RunContext::AddToPlan(std::string_view path, RowKind kind, std::u16string_v
     // Left out of the plan, it is not deleted either.
     if (!m_planFull) {
       m_planFull = true;
-      sink.OnWarning("the preview cannot hold more entries: those left out are not deleted");
+      sink.OnWarning(Reason::Of(ReasonCode::kPlanFull));
     }
     return;
   }

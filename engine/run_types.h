@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/clean_plan.h"
+#include "engine/reason.h"
 
 namespace tamsor {
 
@@ -37,13 +38,13 @@ struct LogRow {
   long long bytes = 0;       // what the deletion freed: a file's size when it was its last link
   std::string path;          // the path as the file system spells it (empty for summary rows)
   long long contained = -1;  // a folder removed whole: the files it held; else -1
-  std::string error;         // why a deletion failed, or why an entry was skipped
+  Reason reason;             // why a deletion failed, or why an entry was skipped
   // A folder removed whole: the rule and the guard that let it go ("target, beside:Cargo.toml").
   std::string why;
 };
 
 // The row of one file or folder.
-LogRow EntryRow(std::string path, RowKind kind, Outcome outcome, std::string error = {});
+LogRow EntryRow(std::string path, RowKind kind, Outcome outcome, Reason reason = {});
 // The path a row shows, decoded for display: a folder's ends in the separator. Made only
 // where it is shown, as most rows of a run from the command line never are.
 std::u16string RowText(const LogRow& row);
@@ -59,7 +60,7 @@ class CleanSink {
   // The run is over, with its counters; endClose: the request asked the program to close then.
   virtual void OnFinished(const CleanStats& /*stats*/, bool /*endClose*/) {}
   // Something the user should know that is no row: the history of the run cannot be written.
-  virtual void OnWarning(const std::string& /*text*/) {}
+  virtual void OnWarning(const Reason& /*warning*/) {}
 };
 
 // What a run works on, fixed when it starts.

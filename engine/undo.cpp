@@ -68,12 +68,12 @@ namespace {
 // part-way leaves at most one batch put back but unrecorded.
 constexpr std::size_t kRecordBatch = 256;
 
-LogRow UndoRow(const std::string& path, bool isDirectory, Outcome outcome, std::string error) {
+LogRow UndoRow(const std::string& path, bool isDirectory, Outcome outcome, Reason reason = {}) {
   LogRow row;
   row.kind = isDirectory ? kLogFolder : kLogFile;
   row.path = path;
   row.outcome = outcome;
-  row.error = std::move(error);
+  row.reason = std::move(reason);
   return row;
 }
 
@@ -107,10 +107,9 @@ Status UndoRun(TrashHistory& history, long long runId, CleanSink& sink, UndoStat
         // the info file's word alone could send it anywhere.
         if (!InsideListed(e.originalPath, run.dirs)) {
           ++stats->failed;
-          sink.AddLogRow(UndoRow(e.originalPath, false, kOutcomeFailed,
-                                 "its trash record names a place outside the directories this "
-                                 "run cleaned: left in the trash (" +
-                                     e.trashDir + "/files/" + e.name + ")"));
+          sink.AddLogRow(
+              UndoRow(e.originalPath, false, kOutcomeFailed,
+                      Reason::Of(ReasonCode::kOutsideRunDirs, e.trashDir + "/files/" + e.name)));
           return;
         }
         unrecorded.push_back(e);
@@ -154,22 +153,22 @@ Status UndoRun(TrashHistory& history, long long runId, CleanSink& sink, UndoStat
         FileStat there;
         if (e.restoring && fs.StatAt(AT_FDCWD, e.entry.originalPath.c_str(), &there).ok()) {
           sink.AddLogRow(UndoRow(e.entry.originalPath, S_ISDIR(there.st_mode), kOutcomeSkipped,
-                                 "already back in its place"));
+                                 Reason::Of(ReasonCode::kAlreadyBack)));
           continue;
         }
         ++stats->gone;
         sink.AddLogRow(UndoRow(e.entry.originalPath, false, kOutcomeFailed,
-                               "no longer in the trash (emptied, or put back by another program)"));
+                               Reason::Of(ReasonCode::kNoLongerInTrash)));
         continue;
       }
-      LogRow row = UndoRow(e.entry.originalPath, isDirectory, kOutcomeSucceeded, {});
+      LogRow row = UndoRow(e.entry.originalPath, isDirectory, kOutcomeSucceeded);
       if (outcome == RestoreOutcome::kRestored) {
         ++stats->restored;
         done.push_back(e.id);
       } else {
         ++stats->failed;
         row.outcome = kOutcomeFailed;
-        row.error = why.message();
+        row.reason = Reason::From(why);
         left.push_back(e.id);
       }
       sink.AddLogRow(row);

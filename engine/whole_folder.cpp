@@ -85,10 +85,6 @@ bool HoldsKeepMarker(FileSystem& fs, int dirfd, const char* name) {
   return FolderHoldsAt(fs, dirfd, name, kKeepMarker);
 }
 
-std::string KeepMarkerReason() {
-  return std::string("holds ") + kKeepMarker + ": left alone";
-}
-
 long long FreedBytes(const FileStat& st) {
   // A file with other names keeps its data; a sparse one frees only what it holds.
   if (!(S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) || st.st_nlink > 1) return 0;

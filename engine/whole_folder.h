@@ -25,9 +25,8 @@ inline constexpr int kSplitDepth = 3;
 // A folder holding a file of this name is never entered, and never removed as a whole.
 inline constexpr char kKeepMarker[] = ".tamsorkeep";
 
-// Whether the folder `name` of the open directory holds a kKeepMarker, and the 跳过 row's reason.
+// Whether the folder `name` of the open directory holds a kKeepMarker.
 bool HoldsKeepMarker(FileSystem& fs, int dirfd, const char* name);
-std::string KeepMarkerReason();
 
 // What deleting an entry frees: the space a regular file or a link has allocated, when this is
 // its last name; nothing when it has others.

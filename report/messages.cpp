@@ -60,6 +60,20 @@ constexpr std::array kChinese = {
     Entry{"{} is inside {}, which is listed too: cleaned once, as part of it",
           "{} 在同样列出的 {} 之内：只清理一次，作为后者的一部分"},
     Entry{"{} is the same folder as {}: cleaned once", "{} 与 {} 是同一个文件夹：只清理一次"},
+    Entry{"the original path is taken: left in the trash", "原位置已被占用：留在回收站"},
+    Entry{"the original path is not absolute: left in the trash", "原位置不是绝对路径：留在回收站"},
+    Entry{"the original path has a '.' or '..' part: left in the trash",
+          "原位置含有“.”或“..”：留在回收站"},
+    Entry{"inside a trash folder: its entries are not trashed again",
+          "在回收站文件夹内：其中的项目不再移入回收站"},
+    Entry{"something else is in its place now: left in the Recycle Bin",
+          "原处现在已有别的东西：留在回收站"},
+    Entry{"the Recycle Bin did not put it back", "回收站没有把它放回原处"},
+    Entry{"the Recycle Bin offers no Restore here", "这里的回收站不提供还原"},
+    Entry{"the path is too long for the Recycle Bin", "路径太长，回收站无法接收"},
+    Entry{"its path no longer leads to it: left alone", "其路径已不再指向它：保留"},
+    Entry{"it opens as what a link leads to: left alone", "打开的是链接指向的目标：保留"},
+    Entry{"Also used the trash: {}", "另用回收站：{}"},
     Entry{"the history {} cannot be used: {}", "清理历史 {} 无法使用：{}"},
     Entry{"the disk that holds it is full", "所在磁盘已满"},
     Entry{"it is read-only", "它是只读的"},
@@ -71,13 +85,17 @@ constexpr std::array kChinese = {
 
 std::string_view Lookup(std::string_view english) {
   if (CurrentLanguage() != Language::kChinese) return english;
-  for (const Entry& e : kChinese) {
-    if (e.first == english) return e.second;
-  }
-  return english;
+  return ChineseMessage(english).value_or(english);
 }
 
 }  // namespace
+
+std::optional<std::string_view> ChineseMessage(std::string_view english) {
+  for (const Entry& e : kChinese) {
+    if (e.first == english) return e.second;
+  }
+  return std::nullopt;
+}
 
 std::string Say(std::string_view english, std::initializer_list<std::string_view> args) {
   const std::string_view text = Lookup(english);

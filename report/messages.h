@@ -3,6 +3,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,9 @@
 namespace tamsor {
 
 std::string Say(std::string_view english, std::initializer_list<std::string_view> args = {});
+
+// The Chinese words of a message known by its English text, when it has them.
+std::optional<std::string_view> ChineseMessage(std::string_view english);
 
 // Every English text that has a Chinese one, for the test that each message said has one.
 std::vector<std::string_view> TranslatedMessages();

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 
 #include "platform/text.h"
+#include "report/reason_text.h"
 #include "report/run_text.h"
 
 namespace tamsor {
@@ -21,8 +22,8 @@ void GuiSink::AddLogRow(const LogRow& row) {
   if (!row.why.empty()) {
     r.reason = QCoreApplication::translate("Tamsor", "整个删除，依据规则 ") +
                QString::fromStdString(row.why);
-  } else if (!row.error.empty()) {
-    r.reason = QString::fromStdString(row.error);
+  } else if (!row.reason.empty()) {
+    r.reason = QString::fromStdString(ReasonText(row.reason));
   }
   // A name that is not plain UTF-8 is shown by its bytes: two names never look alike.
   if (!row.path.empty() && row.kind != kLogSummary) {
@@ -36,9 +37,10 @@ void GuiSink::AddLogRow(const LogRow& row) {
   m_rows.push_back(std::move(r));
 }
 
-void GuiSink::OnWarning(const std::string& text) {
+void GuiSink::OnWarning(const Reason& warning) {
+  const QString text = QString::fromStdString(ReasonText(warning));
   const std::lock_guard<std::mutex> lock(m_mutex);
-  m_rows.push_back({QString::fromStdString(text), kLogSummary, kOutcomeFailed});
+  m_rows.push_back({text, kLogSummary, kOutcomeFailed});
 }
 
 void GuiSink::OnFinished(const CleanStats& stats, bool endClose) {

@@ -37,7 +37,7 @@ class GuiSink : public CleanSink {
   // The end of an undo: a blank row and `summary`.
   void FinishUndo(const std::u16string& summary);
   // Shown in the log as a row of its own.
-  void OnWarning(const std::string& text) override;
+  void OnWarning(const Reason& warning) override;
 
   // Everything reported since the last call, at most `maxRows` rows of it (the rest waits for
   // the next call; "finished" only comes with the last rows).

@@ -6,7 +6,9 @@
 
 #include "platform/dir_walk.h"
 #include "platform/text.h"
+#include "report/language.h"
 #include "report/messages.h"
+#include "report/reason_text.h"
 #include "report/run_text.h"
 
 namespace tamsor {
@@ -26,8 +28,13 @@ void CliSink::AddLogRow(const LogRow& row) {
     if (row.contained >= 0) m_out << ",\"files\":" << row.contained;
     if (!row.why.empty()) m_out << ",\"rule\":" << JsonString(Printable(row.why));
     if (row.outcome == kOutcomeSkipped) m_out << ",\"skipped\":true";
-    if (row.outcome == kOutcomeFailed || row.outcome == kOutcomeSkipped)
-      m_out << ",\"error\":" << JsonString(Printable(row.error));
+    // The words of --json are English in every language, with a code that never changes.
+    if (row.outcome == kOutcomeFailed || row.outcome == kOutcomeSkipped) {
+      m_out << ",\"error\":" << JsonString(Printable(ReasonText(row.reason, Language::kEnglish)));
+      if (!row.reason.empty()) {
+        m_out << ",\"code\":\"" << ReasonCodeName(row.reason.code) << '"';
+      }
+    }
     m_out << "}\n";
     return;
   }
@@ -40,8 +47,8 @@ void CliSink::AddLogRow(const LogRow& row) {
   } else {
     m_out << '\t' << Words(row.kind, row.outcome);
   }
-  if ((row.outcome == kOutcomeFailed || row.outcome == kOutcomeSkipped) && !row.error.empty())
-    m_out << '\t' << Printable(row.error);
+  if ((row.outcome == kOutcomeFailed || row.outcome == kOutcomeSkipped) && !row.reason.empty())
+    m_out << '\t' << Printable(ReasonText(row.reason));
   else if (!row.why.empty())
     m_out << '\t' << Printable(row.why);
   m_out << '\n';
@@ -73,13 +80,13 @@ void CliSink::OnFinished(const CleanStats& s, bool) {
     m_out << "}}\n";
   } else if (others) {
     for (const std::string& trash : *otherTrashes)
-      m_out << "另用回收站：" << Printable(trash) << '\n';
+      m_out << Say("Also used the trash: {}", {Printable(trash)}) << '\n';
   }
   m_out.flush();
 }
 
-void CliSink::OnWarning(const std::string& text) {
-  m_err << "tamsor-cli: " << Say("warning: {}", {text}) << '\n';
+void CliSink::OnWarning(const Reason& warning) {
+  m_err << "tamsor-cli: " << Say("warning: {}", {Printable(ReasonText(warning))}) << '\n';
 }
 
 }  // namespace tamsor

@@ -19,7 +19,7 @@ class CliSink : public CleanSink {
   CliSink(std::ostream& out, std::ostream& err, bool json) : m_out(out), m_err(err), m_json(json) {}
   void AddLogRow(const LogRow& row) override;
   void OnFinished(const CleanStats& s, bool) override;
-  void OnWarning(const std::string& text) override;
+  void OnWarning(const Reason& warning) override;
 
   // The run's trash folders other than the home trash, named after the summary when set.
   const std::vector<std::string>* otherTrashes = nullptr;

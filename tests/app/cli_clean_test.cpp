@@ -126,7 +126,7 @@ TEST_F(CliClean, jsonRowsSayWhyADeletionFailed) {
   EXPECT_NE(std::find(lines.begin(), lines.end(),
                       "{\"path\":\"" + p +
                           "/locked.obj\",\"kind\":\"file\",\"ok\":false,"
-                          "\"bytes\":0,\"error\":\"Operation not permitted\"}"),
+                          "\"bytes\":0,\"error\":\"Operation not permitted\",\"code\":\"system\"}"),
             lines.end());
   EXPECT_EQ(lines.back(),
             "{\"summary\":{\"total\":4,\"folders\":1,\"files\":3,\"succeeded\":3,\"failed\":1,"

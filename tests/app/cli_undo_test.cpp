@@ -87,7 +87,7 @@ TEST_F(CliUndo, undoPutsBackTheLastRunAndNeverReplaces) {
   test::WriteFile(p + "/a.obj", "rebuilt");
   u = Cli({"undo"});
   EXPECT_EQ(u.status, kExitFailed);
-  EXPECT_NE(u.out.find(p + "/a.obj\t文件\t失败\tthe original path is taken"), std::string::npos)
+  EXPECT_NE(u.out.find(p + "/a.obj\t文件\t失败\t原位置已被占用：留在回收站"), std::string::npos)
       << u.out;
   EXPECT_EQ(test::ReadFile(p + "/a.obj"), "rebuilt");
   EXPECT_TRUE(fs::exists(p + "/Debug/x.obj"));
@@ -116,7 +116,7 @@ TEST_F(CliUndo, aTrashOtherThanTheHomeOneIsSaid) {
   EXPECT_EQ(OtherTrashFor(test::SystemFileSystem(), p), trash);
   const test::CliResult r = Cli({"clean", "--trash", "--builtin", p});
   EXPECT_EQ(r.status, kExitOk) << r.err;
-  EXPECT_NE(r.err.find("go to the trash " + trash), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("移到回收站 " + trash), std::string::npos) << r.err;
   EXPECT_NE(r.out.find("另用回收站：" + trash + "\n"), std::string::npos) << r.out;
   EXPECT_EQ(Cli({"undo"}).status, kExitOk);
   EXPECT_TRUE(fs::exists(p + "/Debug/a.obj"));
@@ -182,8 +182,7 @@ TEST_F(CliUndo, undoNeverGoesOnToAnEarlierRun) {
   fs::create_directory(HomeTrashPath() + "/files");
   const test::CliResult named = Cli({"undo", "1"});
   EXPECT_EQ(named.status, kExitFailed);
-  EXPECT_NE(named.out.find(dir / "P/Debug/a.obj\t文件\t失败\tno longer in the trash"),
-            std::string::npos)
+  EXPECT_NE(named.out.find(dir / "P/Debug/a.obj\t文件\t失败\t已不在回收站"), std::string::npos)
       << named.out;
 }
 
@@ -371,8 +370,7 @@ TEST_F(CliUndo, otherTrashProgramsSeeOurEntries) {
   // Ours puts back the rest, and says which others took: no longer in the trash.
   const test::CliResult u = Cli({"undo"});
   EXPECT_EQ(u.status, kExitFailed) << u.err;
-  EXPECT_NE(u.out.find(dir / "P/100%.obj\t文件\t失败\tno longer in the trash"), std::string::npos)
-      << u.out;
+  EXPECT_NE(u.out.find(dir / "P/100%.obj\t文件\t失败\t已不在回收站"), std::string::npos) << u.out;
   EXPECT_NE(u.out.find("共恢复文件和目录：2 个；失败：0 个；已不在回收站：3 个；"),
             std::string::npos)
       << u.out;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "report/language.h"
+#include "report/reason_text.h"
 
 namespace tamsor {
 namespace {
@@ -70,6 +73,67 @@ TEST(Messages, argumentsGoWhereEachLanguagePutsThem) {
   EXPECT_EQ(Say("{} takes a whole number, not '{}'", {"Jobs", "{}"}), "Jobs 应为整数，而不是“{}”");
   // A message without its Chinese is still said, in English; a missing argument leaves nothing.
   EXPECT_EQ(Say("not in the catalogue {} {}", {"x"}), "not in the catalogue x ");
+}
+
+// Letters of the Latin alphabet left once the names a text may quote are taken out.
+bool HasLatinWord(std::string text, const std::vector<std::string>& names) {
+  for (const std::string& n : names) {
+    for (std::size_t at; !n.empty() && (at = text.find(n)) != std::string::npos;)
+      text.erase(at, n.size());
+  }
+  int run = 0;
+  for (const char c : text) {
+    run = std::isalpha(static_cast<unsigned char>(c)) ? run + 1 : 0;
+    if (run >= 2) return true;
+  }
+  return false;
+}
+
+bool HasChinese(const std::string& text) {
+  // Every CJK ideograph's UTF-8 starts with a byte from 0xE4 to 0xE9.
+  return std::any_of(text.begin(), text.end(), [](char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return b >= 0xE4 && b <= 0xE9;
+  });
+}
+
+// Every reason has words in both languages, and a row in one holds no sentence of the other:
+// only the names it quotes (a path, a rule, a file) stay as they are.
+TEST(Reasons, everyCodeIsWordedInEachLanguageOnly) {
+  const std::vector<std::string> quoted = {
+      "/trash/files/a.obj", "*.obj",   "CMakeLists.txt", ".git", ".tamsorkeep", "git",
+      "--include-tracked",  "beside:", "inside:"};
+  for (const ReasonCode code : AllReasonCodes()) {
+    SCOPED_TRACE(std::string(ReasonCodeName(code)));
+    std::string detail = "*.obj";
+    if (code == ReasonCode::kProjectFile) detail = "CMakeLists.txt";
+    if (code == ReasonCode::kVersionControl) detail = ".git";
+    if (code == ReasonCode::kOutsideRunDirs || code == ReasonCode::kRootRepoPlaceUnknown)
+      detail = "/trash/files/a.obj";
+    // What a lower layer says in English, as libgit2 and the trash do.
+    if (code == ReasonCode::kSystem || code == ReasonCode::kRepoUnreadable ||
+        code == ReasonCode::kRootRepoUnreadable || code == ReasonCode::kAgeUnknown ||
+        code == ReasonCode::kCannotReadAll)
+      detail = "could not find repository at the given path";
+    const Reason reason{code, EACCES, 3, detail, "the file is empty"};
+    const std::string english = ReasonText(reason, Language::kEnglish);
+    const std::string chinese = ReasonText(reason, Language::kChinese);
+    EXPECT_FALSE(english.empty());
+    EXPECT_FALSE(HasChinese(english)) << english;
+    EXPECT_TRUE(HasChinese(chinese)) << chinese;
+    EXPECT_FALSE(HasLatinWord(chinese, quoted)) << chinese;
+    EXPECT_FALSE(ReasonCodeName(code).empty());
+  }
+  // The trash's own phrases have Chinese words; an error number without its own words keeps
+  // the number.
+  EXPECT_EQ(ReasonText(Reason::From(Status::Error(EEXIST,
+                                                  "the original path is taken: left in "
+                                                  "the trash")),
+                       Language::kChinese),
+            "原位置已被占用：留在回收站");
+  EXPECT_EQ(ReasonText(Reason::Errno(ReasonCode::kSystem, ENOENT), Language::kEnglish),
+            "No such file or directory");
+  EXPECT_NE(ErrnoText(ENOTTY, Language::kChinese).find(std::to_string(ENOTTY)), std::string::npos);
 }
 
 }  // namespace

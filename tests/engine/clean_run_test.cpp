@@ -25,6 +25,7 @@
 #include "platform/trash_freedesktop.h"
 #include "report/run_text.h"
 #include "scheme/scheme_check.h"
+#include "tests/engine/row_sets.h"
 #include "tests/support/fs_support.h"
 #include "tests/support/test_support.h"
 
@@ -234,7 +235,7 @@ TEST_F(CleanRunTest, whatCannotBeCleanedGivesAFailedRow) {
     run.ScanAndDelete(request, rows);
     ASSERT_EQ(rows.rows.size(), 3u);
     EXPECT_EQ(rows.rows[0], c.row);
-    EXPECT_EQ(rows.full[0].error, c.reason);
+    EXPECT_EQ(test::EnglishReason(rows.full[0].reason), c.reason);
     EXPECT_EQ(run.Stats().failed, 1);
   }
 
@@ -244,7 +245,7 @@ TEST_F(CleanRunTest, whatCannotBeCleanedGivesAFailedRow) {
   EXPECT_NE(std::find(sink.rows.begin(), sink.rows.end(), "P/sub/|文件夹|失败"), sink.rows.end());
   const auto failed = std::find_if(sink.full.begin(), sink.full.end(),
                                    [](const LogRow& r) { return r.outcome == kOutcomeFailed; });
-  EXPECT_EQ(failed->error, "cannot read this folder: " + ErrorText(EACCES));
+  EXPECT_EQ(test::EnglishReason(failed->reason), "cannot read this folder: " + ErrorText(EACCES));
   EXPECT_FALSE(fs::exists(dir / "P/b.obj"));
   EXPECT_TRUE(fs::exists(dir / "P/sub/a.obj"));
 }
@@ -354,7 +355,7 @@ TEST_F(CleanRunTest, failedDeletionIsLoggedAndTheRunGoesOn) {
             sink.rows.end());
   const auto failed = std::find_if(sink.full.begin(), sink.full.end(),
                                    [](const LogRow& r) { return r.outcome == kOutcomeFailed; });
-  EXPECT_EQ(failed->error, ErrorText(EPERM));
+  EXPECT_EQ(test::EnglishReason(failed->reason), ErrorText(EPERM));
   EXPECT_EQ(sink.rows.back(),
             "共删除文件和目录：3 个， 文件夹：1 个、文件：2 个；成功：2 个、失败：1 个；");
   EXPECT_FALSE(fs::exists(dir / "P/Debug"));
@@ -476,7 +477,7 @@ TEST_F(CleanRunTest, trashFoldersAreNeverCleaned) {
   EXPECT_FALSE(fs::exists(dir / "P/b.obj"));
   ASSERT_GE(sink.full.size(), 3u);
   EXPECT_EQ(sink.full[0].outcome, kOutcomeFailed);
-  EXPECT_EQ(sink.full[0].error, "inside a trash folder: not cleaned");
+  EXPECT_EQ(test::EnglishReason(sink.full[0].reason), "inside a trash folder: not cleaned");
   EXPECT_NE(std::find(sink.rows.begin(), sink.rows.end(), "P/.Trash-0/|文件夹|跳过"),
             sink.rows.end());
   EXPECT_EQ(run.Stats().failed, 1) << "a skipped trash folder is no failure";
@@ -499,7 +500,7 @@ TEST_F(CleanRunTest, folderThatCannotBeRemovedGivesAFailedRow) {
   faulty.FailUnlink("Debug", EBUSY);
   RunOn(faulty, {dir / "P"});
   EXPECT_EQ(sink.rows.at(1), "P/Debug/|文件夹|失败");
-  EXPECT_EQ(sink.full.at(1).error, ErrorText(EBUSY));
+  EXPECT_EQ(test::EnglishReason(sink.full.at(1).reason), ErrorText(EBUSY));
 }
 
 // On one thread a stop ends the run after the entry at hand; on several, after the removals
@@ -790,7 +791,7 @@ TEST_F(CleanRunTest, planLeavesWhatChangedSinceThePreview) {
   EXPECT_EQ(run.Stats().succeeded, 2);
   for (const LogRow& row : runSink.full) {
     if (row.outcome == kOutcomeSkipped || row.outcome == kOutcomeFailed) {
-      EXPECT_FALSE(row.error.empty()) << row.path;
+      EXPECT_FALSE(test::EnglishReason(row.reason).empty()) << row.path;
     }
   }
 }

@@ -8,8 +8,14 @@
 #include <vector>
 
 #include "engine/clean_run.h"
+#include "report/reason_text.h"
 
 namespace tamsor::test {
+
+// A row's reason in the English words the assertions are written in.
+inline std::string EnglishReason(const Reason& reason) {
+  return ReasonText(reason, Language::kEnglish);
+}
 
 // A run's rows as sets of paths relative to `root` (a folder's ending in '/'), by outcome: done
 // (deleted, or previewed), skipped and failed; every row kept as it came.
@@ -24,7 +30,7 @@ class RowSets : public CleanSink {
      : row.outcome == kOutcomeFailed ? failed
                                      : done)
         .insert(path);
-    if (row.outcome == kOutcomeSkipped) reasons.push_back(path + ": " + row.error);
+    if (row.outcome == kOutcomeSkipped) reasons.push_back(path + ": " + EnglishReason(row.reason));
     if (!row.why.empty()) why.push_back(path + ": " + row.why);
     rows.push_back(row);
   }

@@ -204,7 +204,7 @@ TEST_F(RulesRun, aBadGuardIsSaidAndRemovesNothing) {
     <item name="target" image="0" whole="1" checked="1" guard="near:Cargo.toml"/></root>)");
   struct Warnings : Sink {
     using Sink::Sink;
-    void OnWarning(const std::string& text) override { warnings.push_back(text); }
+    void OnWarning(const Reason& w) override { warnings.push_back(test::EnglishReason(w)); }
     std::vector<std::string> warnings;
   } warned(dir.path());
   CleanRun run(test::SystemFileSystem());
@@ -264,8 +264,9 @@ TEST_F(RulesRun, aFolderSwappedForALinkAsItMovesIsPutBackAndSaid) {
   EXPECT_EQ(sink.failed, std::set<std::string>{"rs/target/"});
   EXPECT_TRUE(sink.done.empty());
   ASSERT_EQ(sink.rows.size(), 1U);
-  EXPECT_NE(sink.rows[0].error.find("put back where it was"), std::string::npos)
-      << sink.rows[0].error;
+  EXPECT_NE(test::EnglishReason(sink.rows[0].reason).find("put back where it was"),
+            std::string::npos)
+      << test::EnglishReason(sink.rows[0].reason);
   EXPECT_TRUE(fs::is_symlink(dir / "rs/target"));
   EXPECT_TRUE(fs::exists(dir / "rs/target.real/debug/app"));
   EXPECT_EQ(test::ListTree(outside.path()), std::vector<std::string>{"keep.obj"});

@@ -21,6 +21,7 @@
 #include "engine/whole_folder.h"
 #include "platform/dir_walk.h"
 #include "platform/file_system.h"
+#include "report/reason_text.h"
 #include "tests/windows/win_test_support.h"
 
 namespace tamsor {
@@ -35,7 +36,9 @@ class Rows : public CleanSink {
   void AddLogRow(const LogRow& row) override {
     if (row.kind != kLogSummary) rows.push_back(row);
   }
-  void OnWarning(const std::string& text) override { warnings.push_back(text); }
+  void OnWarning(const Reason& w) override {
+    warnings.push_back(ReasonText(w, Language::kEnglish));
+  }
   // "path<TAB>outcome" of every row, sorted.
   std::set<std::string> Lines() const {
     std::set<std::string> out;
@@ -196,7 +199,8 @@ TEST_F(WinRun, treesDeeperThanThePathLimitAreCleanedThroughHandles) {
   EXPECT_EQ(run.Stats().succeeded, 100);
   EXPECT_EQ(run.Stats().failed, 0);
   for (const LogRow& r : rows.rows) {
-    EXPECT_EQ(r.outcome, kOutcomeSucceeded) << r.path.size() << " " << r.error;
+    EXPECT_EQ(r.outcome, kOutcomeSucceeded)
+        << r.path.size() << " " << ReasonText(r.reason, Language::kEnglish);
   }
   const auto deepest = std::max_element(
       rows.rows.begin(), rows.rows.end(),
@@ -286,7 +290,8 @@ TEST_F(WinRun, theTrashIsTheRecycleBinAndARunIsUndoneFromIt) {
   ASSERT_EQ(undone.rows.size(), 2u);
   for (const LogRow& r : undone.rows) {
     const bool isA = r.path.ends_with("a.obj");
-    EXPECT_EQ(r.outcome, isA ? kOutcomeSucceeded : kOutcomeFailed) << r.path << " " << r.error;
+    EXPECT_EQ(r.outcome, isA ? kOutcomeSucceeded : kOutcomeFailed)
+        << r.path << " " << ReasonText(r.reason, Language::kEnglish);
   }
   // What stayed can be put back once its place is free again.
   fs::remove(dir / "p/Debug/b.obj");
