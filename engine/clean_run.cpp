@@ -95,16 +95,14 @@ std::string AbsoluteDirectory(FileSystem& fs, const std::string& dir) {
   return out;
 }
 
-Status CheckExcludes(FileSystem& fs, const std::vector<std::string>& dirs,
+Reason CheckExcludes(FileSystem& fs, const std::vector<std::string>& dirs,
                      const std::vector<std::string>& excludes) {
   for (const std::string& glob : excludes) {
     if (WithoutDotSlash(glob).empty()) {
-      return Status::Error(EINVAL, "the exclusion '" + glob + "' names nothing");
+      return Reason::Of(ReasonCode::kExcludeEmpty, glob);
     }
     if (HasDotDotPart(glob)) {
-      return Status::Error(EINVAL, "the exclusion '" + glob +
-                                       "' has a '..' part: it can never match anything below "
-                                       "a listed directory");
+      return Reason::Of(ReasonCode::kExcludeDotDot, glob);
     }
     if (!IsAbsolutePath(glob)) continue;
     const bool inside = std::any_of(dirs.begin(), dirs.end(), [&fs, &glob](const std::string& d) {
@@ -113,12 +111,10 @@ Status CheckExcludes(FileSystem& fs, const std::vector<std::string>& dirs,
       return !ExcludeInside(fs, dir, glob).empty();
     });
     if (!inside) {
-      return Status::Error(EINVAL, "the exclusion '" + glob +
-                                       "' is inside none of the directories to clean: it would "
-                                       "leave nothing alone");
+      return Reason::Of(ReasonCode::kExcludeOutside, glob);
     }
   }
-  return Status::Ok();
+  return {};
 }
 
 std::vector<NestedListing> NestedListings(FileSystem& fs, const std::vector<std::string>& dirs) {
@@ -626,7 +622,7 @@ LogRow EntryRow(std::string path, RowKind kind, Outcome outcome, Reason reason) 
 
 CleanRun::~CleanRun() = default;
 
-Status CleanRun::LoadScheme(const CleanRequest& request) {
+Reason CleanRun::LoadScheme(const CleanRequest& request) {
   const std::string& path = request.scheme;
   Scheme scheme;
   if (!request.schemeText.empty()) {
@@ -635,8 +631,7 @@ Status CleanRun::LoadScheme(const CleanRequest& request) {
     std::optional<Scheme> builtin = BuiltinSchemeByName(request.preset);
     if (!builtin) {
       m_ruleSet = RuleSet();
-      m_schemeProblem = Reason::Of(ReasonCode::kNoSuchPreset, request.preset);
-      return Status::Error(EINVAL, "there is no built-in scheme " + request.preset);
+      return Reason::Of(ReasonCode::kNoSuchPreset, request.preset);
     }
     scheme = std::move(*builtin);
   } else {
@@ -645,8 +640,7 @@ Status CleanRun::LoadScheme(const CleanRequest& request) {
       bytes = DefaultSchemeBytes();
     } else if (Status s = ReadSchemeFile(path, &bytes); !s.ok()) {
       m_ruleSet = RuleSet();
-      m_schemeProblem = {ReasonCode::kSchemeUnusable, s.errnum(), 0, path, s.message()};
-      return Status::Error(s.errnum(), "the scheme " + path + " cannot be used: " + s.message());
+      return {ReasonCode::kSchemeUnusable, s.errnum(), 0, path, s.message()};
     }
     scheme = ReadScheme(bytes);
   }
@@ -660,7 +654,7 @@ Status CleanRun::LoadScheme(const CleanRequest& request) {
     const std::string_view relative = WithoutDotSlash(glob);
     m_ruleSet.AddKeepGlob(Utf8ToUtf16(relative), relative.size() != glob.size());
   }
-  return Status::Ok();
+  return {};
 }
 
 void CleanRun::CleanDirectory(RunContext& ctx, const std::string& dir) {
@@ -730,7 +724,7 @@ void CleanRun::BeginRun(const CleanRequest& request) {
   m_historyRunId = 0;
   m_historyFailed = false;
   m_otherTrashes.clear();
-  m_schemeStatus = Status::Ok();
+  m_schemeProblem = {};
   m_progress.store(0);
   m_counted.store(0);
   m_total.store(0);
@@ -753,10 +747,10 @@ void CleanRun::ScanAndDelete(const CleanRequest& asked, CleanSink& sink) {
   BeginRun(request);
   RunContext ctx(m_fs, request, sink, m_stats, m_progress, m_stop, m_plan);
   // One scheme and one way of deleting for the whole run, settled before anything goes.
-  m_schemeStatus = LoadScheme(request);
+  m_schemeProblem = LoadScheme(request);
   if (m_plan) m_plan->recycle = request.recycle;
   long long total = 0;
-  if (!m_schemeStatus.ok()) {
+  if (!m_schemeProblem.empty()) {
     sink.OnWarning(m_schemeProblem);
   } else {
     for (const CompiledRule& r : m_ruleSet.rules()) {
@@ -773,7 +767,7 @@ void CleanRun::ScanAndDelete(const CleanRequest& asked, CleanSink& sink) {
   sink.OnStarted(total);
 
   for (const std::string& dir : request.dirs) {
-    if (m_stop.load() || !m_schemeStatus.ok()) break;
+    if (m_stop.load() || !m_schemeProblem.empty()) break;
     CleanDirectory(ctx, dir);
   }
   EndRun(ctx);

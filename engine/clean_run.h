@@ -18,11 +18,11 @@
 
 namespace tamsor {
 
-// Why one of the exclusions can never match anything below any of the listed directories: an
-// empty one, one with a ".." part, or an absolute path inside none of them; ok when each can.
+// Why one of the exclusions can never match anything below any of the listed directories
+// (kExcludeEmpty, kExcludeDotDot, kExcludeOutside, with the exclusion); empty when each can.
 // An exclusion is a glob relative to each listed directory, may start with "./", or is an
 // absolute path (a glob after the directory's part) inside one of them.
-Status CheckExcludes(FileSystem& fs, const std::vector<std::string>& dirs,
+Reason CheckExcludes(FileSystem& fs, const std::vector<std::string>& dirs,
                      const std::vector<std::string>& excludes);
 
 // A listing that a run leaves out: the folder `index` of a list is `outer`'s, or lies inside
@@ -53,7 +53,7 @@ class CleanRun {
   // Loads the scheme once, counts, then cleans every directory of the request in order with it,
   // reporting to the sink; a directory that WalkedListings leaves out is not walked again. The
   // request must not change until the call returns. When the scheme cannot be used, nothing is
-  // deleted: the sink gets a warning and the run finishes at once (see SchemeStatus).
+  // deleted: the sink gets a warning and the run finishes at once (see SchemeProblem).
   void ScanAndDelete(const CleanRequest& request, CleanSink& sink);
   // A dry run that also records in *plan (emptied first) everything it would delete, with the
   // totals per listed directory and per rule. Its rows go to the sink as a dry run's do.
@@ -83,21 +83,20 @@ class CleanRun {
   const std::vector<std::string>& OtherTrashes() const { return m_otherTrashes; }
 
   // Why the last run deleted nothing at all because its scheme could not be used; ok otherwise.
-  const Status& SchemeStatus() const { return m_schemeStatus; }
+  const Reason& SchemeProblem() const { return m_schemeProblem; }
 
  private:
   void BeginRun(const CleanRequest& request);
   void EndRun(RunContext& ctx);
   // Reads the request's scheme once and compiles its rules with the request's exclusions; the
-  // reason when that file is missing, unreadable or not a scheme.
-  Status LoadScheme(const CleanRequest& request);
+  // reason when that file is missing, unreadable or not a scheme (empty when it is one).
+  Reason LoadScheme(const CleanRequest& request);
   // Cleans one listed directory with the compiled rules.
   void CleanDirectory(RunContext& ctx, const std::string& dir);
 
   FileSystem& m_fs;
   CleanStats m_stats;
-  Status m_schemeStatus;
-  Reason m_schemeProblem;  // m_schemeStatus as a warning
+  Reason m_schemeProblem;
   long long m_historyRunId = 0;
   bool m_historyFailed = false;
   std::vector<std::string> m_otherTrashes;

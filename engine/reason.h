@@ -50,6 +50,10 @@ enum class ReasonCode : std::uint8_t {
   kNoSuchPreset,    // detail: the name
   kSchemeUnusable,  // errnum, detail: the scheme file, extra: why
   kGuardNone,       // detail: the rule
+  // Exclusions that can never match: refused before a run.
+  kExcludeEmpty,    // detail: the exclusion
+  kExcludeDotDot,   // detail: the exclusion
+  kExcludeOutside,  // detail: the exclusion
 };
 
 struct Reason {

@@ -85,7 +85,7 @@ Status UndoRun(TrashHistory& history, long long runId, CleanSink& sink, UndoStat
   HistoryRun run;
   bool found = false;
   if (Status s = history.Run(runId, &run, &found); !s.ok()) return s;
-  if (!found) return Status::Error(ENOENT, "no run " + std::to_string(runId) + " in the history");
+  if (!found) return Status::Error(ENOENT);
   std::vector<HistoryEntry> entries;
   if (Status s = history.Entries(runId, &entries); !s.ok()) return s;
   // Found after a killed run: an info file may be all there is, the entry never having moved.

@@ -74,6 +74,7 @@ constexpr std::array kChinese = {
     Entry{"its path no longer leads to it: left alone", "其路径已不再指向它：保留"},
     Entry{"it opens as what a link leads to: left alone", "打开的是链接指向的目标：保留"},
     Entry{"Also used the trash: {}", "另用回收站：{}"},
+    Entry{"there is no run {} in the history", "清理历史中没有编号为 {} 的清理"},
     Entry{"the history {} cannot be used: {}", "清理历史 {} 无法使用：{}"},
     Entry{"the disk that holds it is full", "所在磁盘已满"},
     Entry{"it is read-only", "它是只读的"},

@@ -119,6 +119,18 @@ Words WordsOf(Code code) {
           "the rule {} has a guard that is none (beside:NAME or inside:NAME, separated by ;): "
           "it removes nothing",
           "规则 {} 的条件无效（应为 beside:名称 或 inside:名称，以 ; 分隔）：它不删除任何文件"};
+    case Code::kExcludeEmpty:
+      return {"the exclusion '{}' names nothing", "排除项“{}”什么也没有指明"};
+    case Code::kExcludeDotDot:
+      return {
+          "the exclusion '{}' has a '..' part: it can never match anything below a listed "
+          "directory",
+          "排除项“{}”含有“..”：它永远不会匹配列出的目录下的任何东西"};
+    case Code::kExcludeOutside:
+      return {
+          "the exclusion '{}' is inside none of the directories to clean: it would leave "
+          "nothing alone",
+          "排除项“{}”不在任何要清理的目录之内：它不会保留任何东西"};
   }
   return {"{}", "{}"};
 }
@@ -318,13 +330,19 @@ std::string_view ReasonCodeName(ReasonCode code) {
       return "scheme-unusable";
     case Code::kGuardNone:
       return "guard-none";
+    case Code::kExcludeEmpty:
+      return "exclude-empty";
+    case Code::kExcludeDotDot:
+      return "exclude-dot-dot";
+    case Code::kExcludeOutside:
+      return "exclude-outside";
   }
   return "";
 }
 
 std::vector<ReasonCode> AllReasonCodes() {
   std::vector<ReasonCode> all;
-  for (int c = static_cast<int>(Code::kSystem); c <= static_cast<int>(Code::kGuardNone); ++c)
+  for (int c = static_cast<int>(Code::kSystem); c <= static_cast<int>(Code::kExcludeOutside); ++c)
     all.push_back(static_cast<ReasonCode>(c));
   return all;
 }

@@ -549,7 +549,7 @@ void TamsorDlg::FinishRun(bool endClose) {
   m_btnScan->setEnabled(true);
   if (m_previewing) {
     m_previewing = false;
-    if (m_run->StopRequested() || !m_run->SchemeStatus().ok()) {
+    if (m_run->StopRequested() || !m_run->SchemeProblem().empty()) {
       m_statusText->setText(tr("已停止：没有删除任何文件"));
       m_btnUndo->setVisible(m_undoWasShown);
       m_plan.reset();

@@ -23,6 +23,7 @@
 #include "platform/task_pool.h"
 #include "platform/text.h"
 #include "report/messages.h"
+#include "report/reason_text.h"
 #include "scheme/builtin_schemes.h"
 #include "scheme/scheme_check.h"
 #include "settings/settings.h"
@@ -154,8 +155,8 @@ void Clean(CommandContext& ctx, const CleanOptionsCli& o) {
     Fail(ctx, kExitUsage, Say("no directory to clean: name one, or save a list in the program"));
     return;
   }
-  if (Status s = CheckExcludes(ctx.fs, request.dirs, request.excludes); !s.ok()) {
-    Fail(ctx, kExitUsage, Printable(s.message()));
+  if (const Reason never = CheckExcludes(ctx.fs, request.dirs, request.excludes); !never.empty()) {
+    Fail(ctx, kExitUsage, Printable(ReasonText(never)));
     return;
   }
   for (const NestedListing& n : NestedListings(ctx.fs, request.dirs)) {
@@ -192,7 +193,7 @@ void Clean(CommandContext& ctx, const CleanOptionsCli& o) {
     DrawProgress(run, start, false);  // the final count, then the line is cleared
     std::fputs("\r\x1b[K", stderr);
   }
-  if (!run.SchemeStatus().ok()) {
+  if (!run.SchemeProblem().empty()) {
     ctx.exitCode = kExitUsage;
     return;
   }

@@ -100,7 +100,11 @@ void Undo(CommandContext& ctx, long long runId, bool json) {
   CliSink sink(ctx.out, ctx.err, json);
   UndoStats stats;
   if (Status s = UndoRun(*history, runId, sink, &stats, ctx.fs); !s.ok()) {
-    Fail(ctx, s.errnum() == ENOENT ? kExitUsage : kExitFailed, s.message());
+    if (s.errnum() == ENOENT) {
+      Fail(ctx, kExitUsage, Say("there is no run {} in the history", {std::to_string(runId)}));
+    } else {
+      Fail(ctx, kExitFailed, s.message());
+    }
     return;
   }
   if (json) {

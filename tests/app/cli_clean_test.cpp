@@ -217,7 +217,7 @@ TEST_F(CliClean, aDirectoryArgumentIsNeverAGlobAndTheSavedListStaysOut) {
   for (const std::string& never : {std::string("/elsewhere/x.obj"), std::string("../x.obj")}) {
     const test::CliResult r = Cli({"clean", "--builtin", "--permanent", "--exclude", never, c});
     EXPECT_EQ(r.status, kExitUsage) << never;
-    EXPECT_NE(r.err.find("exclusion"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("排除项"), std::string::npos) << r.err;
   }
   EXPECT_TRUE(fs::exists(c + "/y.obj"));
 }

@@ -214,7 +214,7 @@ TEST(BuildOutput, exclusionsHoldInsideWholeFolders) {
     request.dirs = {dir.path()};
     request.preset = "rust";
     request.excludes = {Expand(exclusion, dir.path())};
-    ASSERT_TRUE(CheckExcludes(test::SystemFileSystem(), request.dirs, request.excludes).ok());
+    ASSERT_TRUE(CheckExcludes(test::SystemFileSystem(), request.dirs, request.excludes).empty());
     Rows rows(dir.path());
     CleanRun run(test::SystemFileSystem());
     run.ScanAndDelete(request, rows);
@@ -226,7 +226,7 @@ TEST(BuildOutput, exclusionsHoldInsideWholeFolders) {
   test::TempDir dir;
   for (const std::string& never :
        {dir / "../x", std::string("/elsewhere/x.obj"), std::string("a/../b"), std::string("./")}) {
-    EXPECT_FALSE(CheckExcludes(test::SystemFileSystem(), {dir.path()}, {never}).ok()) << never;
+    EXPECT_FALSE(CheckExcludes(test::SystemFileSystem(), {dir.path()}, {never}).empty()) << never;
   }
 }
 

@@ -390,12 +390,12 @@ TEST_F(CleanRunTest, schemeThatCannotBeUsedStopsTheRunBeforeAnythingGoes) {
     request.dirs = {dir / "P"};
     request.scheme = path;
     run.ScanAndDelete(request, rows);
-    EXPECT_FALSE(run.SchemeStatus().ok());
-    EXPECT_NE(run.SchemeStatus().message().find(path), std::string::npos);
+    EXPECT_EQ(run.SchemeProblem().code, ReasonCode::kSchemeUnusable);
+    EXPECT_EQ(run.SchemeProblem().detail, path);
     EXPECT_TRUE(fs::exists(dir / "P/a.obj"));
   }
   Run({dir / "P"});  // the built-in scheme
-  EXPECT_TRUE(run.SchemeStatus().ok());
+  EXPECT_TRUE(run.SchemeProblem().empty());
   EXPECT_FALSE(fs::exists(dir / "P/a.obj"));
 }
 
