@@ -92,10 +92,13 @@ struct PlanRule {
   PlanTotals totals;
 };
 
+// How a run deletes: for good, or into the trash (where undo can get it back).
+enum class DeleteMode { kPermanent, kTrash };
+
 // Everything a preview found, in the order a run deletes it (a folder after its contents).
 // Running the plan deletes these entries and nothing else.
 struct CleanPlan {
-  int recycle = 1;  // 0 permanently, else into the trash
+  DeleteMode mode = DeleteMode::kTrash;
   std::vector<PlanRoot> roots;
   std::vector<PlanRule> rules;
   std::vector<PlannedEntry> entries;

@@ -733,22 +733,33 @@ void CleanRun::BeginRun(const CleanRequest& request) {
 
 void CleanRun::EndRun(RunContext& ctx) {
   ctx.Finish();
-  m_historyRunId = ctx.historyRunId();
-  m_historyFailed = ctx.historyFailed();
-  m_otherTrashes = ctx.otherTrashes();
+  m_historyRunId = ctx.deleter.HistoryRunId();
+  m_historyFailed = ctx.deleter.HistoryIncomplete();
+  m_otherTrashes = ctx.deleter.OtherTrashes();
   m_busy.store(false);
   ctx.sink.OnFinished(m_stats, m_endClose);
 }
 
-void CleanRun::ScanAndDelete(const CleanRequest& asked, CleanSink& sink) {
+std::unique_ptr<Deleter> CleanRun::DeleterFor(DeleteMode mode, const CleanRequest& request,
+                                              Deleter*& given) {
+  // One passed in for another mode is not the one to use: how entries go is never changed.
+  if (given && given->mode() == mode) return nullptr;
+  std::unique_ptr<Deleter> own = MakeDeleter(mode, m_fs, request.historyPath);
+  given = own.get();
+  return own;
+}
+
+void CleanRun::ScanAndDelete(const CleanRequest& asked, CleanSink& sink, Deleter* deleter) {
   // A folder listed twice, or inside another listed one, is walked once, as part of the outer.
   CleanRequest request = asked;
   request.dirs = WalkedListings(m_fs, asked.dirs);
   BeginRun(request);
-  RunContext ctx(m_fs, request, sink, m_stats, m_progress, m_stop, m_plan);
+  const std::unique_ptr<Deleter> own = DeleterFor(request.mode, request, deleter);
+  deleter->Begin(request.dirs, sink);
+  RunContext ctx(m_fs, request, sink, m_stats, m_progress, m_stop, m_plan, *deleter);
   // One scheme and one way of deleting for the whole run, settled before anything goes.
   m_schemeProblem = LoadScheme(request);
-  if (m_plan) m_plan->recycle = request.recycle;
+  if (m_plan) m_plan->mode = request.mode;
   long long total = 0;
   if (!m_schemeProblem.empty()) {
     sink.OnWarning(m_schemeProblem);

@@ -51,10 +51,12 @@ class CleanRun {
   CleanRun& operator=(const CleanRun&) = delete;
 
   // Loads the scheme once, counts, then cleans every directory of the request in order with it,
-  // reporting to the sink; a directory that WalkedListings leaves out is not walked again. The
+  // reporting to the sink; a directory that WalkedListings leaves out is not walked again.
+  // Entries go through `deleter` (its mode() the request's), or, when none of that mode is
+  // given, through the back-end MakeDeleter makes for the request's mode. The
   // request must not change until the call returns. When the scheme cannot be used, nothing is
   // deleted: the sink gets a warning and the run finishes at once (see SchemeProblem).
-  void ScanAndDelete(const CleanRequest& request, CleanSink& sink);
+  void ScanAndDelete(const CleanRequest& request, CleanSink& sink, Deleter* deleter = nullptr);
   // A dry run that also records in *plan (emptied first) everything it would delete, with the
   // totals per listed directory and per rule. Its rows go to the sink as a dry run's do.
   void Preview(CleanRequest request, CleanSink& sink, CleanPlan* plan);
@@ -62,8 +64,10 @@ class CleanRun {
   // each through directory handles opened from its listed directory without following links.
   // An entry that is gone, or is no longer what the preview saw (replaced, or a folder that is
   // no longer empty), is left with a 跳过 row saying why. The request gives the directories for
-  // the history and where the history is; its scheme and recycle are not used.
-  void RunPlan(const CleanPlan& plan, CleanRequest request, CleanSink& sink);
+  // the history and where the history is; its scheme and mode are not used. `deleter` as for
+  // ScanAndDelete, for the plan's mode.
+  void RunPlan(const CleanPlan& plan, CleanRequest request, CleanSink& sink,
+               Deleter* deleter = nullptr);
 
   // Asks a run to end: it finishes the entry at hand, then reports its summary.
   void RequestStop() { m_stop.store(true); }
@@ -87,6 +91,10 @@ class CleanRun {
 
  private:
   void BeginRun(const CleanRequest& request);
+  // Null when `given` deletes as `mode` says; else a back-end of that mode, which `given` then
+  // points to.
+  std::unique_ptr<Deleter> DeleterFor(DeleteMode mode, const CleanRequest& request,
+                                      Deleter*& given);
   void EndRun(RunContext& ctx);
   // Reads the request's scheme once and compiles its rules with the request's exclusions; the
   // reason when that file is missing, unreadable or not a scheme (empty when it is one).

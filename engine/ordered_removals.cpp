@@ -53,7 +53,7 @@ struct OrderedRemovals::Batch {
 };
 
 OrderedRemovals::OrderedRemovals(RunContext& ctx) : m_ctx(ctx) {
-  if (ctx.request.dryRun || ctx.request.recycle != 0) return;
+  if (ctx.request.dryRun || !ctx.deleter.Parallel()) return;
   if (TaskPool* pool = ctx.Pool()) m_group = std::make_unique<TaskPool::Group>(*pool);
 }
 

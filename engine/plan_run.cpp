@@ -168,7 +168,8 @@ class PlanRunner {
   std::string m_name;           // the entry's name, reused for every entry
 };
 
-void CleanRun::RunPlan(const CleanPlan& plan, CleanRequest request, CleanSink& sink) {
+void CleanRun::RunPlan(const CleanPlan& plan, CleanRequest request, CleanSink& sink,
+                       Deleter* deleter) {
   request.dirs = WalkedListings(m_fs, request.dirs);
   BeginRun(request);
   // What the preview could not look at was reported then; the run's totals still count it.
@@ -178,8 +179,10 @@ void CleanRun::RunPlan(const CleanPlan& plan, CleanRequest request, CleanSink& s
   m_total.store(static_cast<long long>(plan.entries.size()));
   sink.OnStarted(m_total.load());
   // The plan says how its entries go, whatever the request says.
-  request.recycle = plan.recycle;
-  RunContext ctx(m_fs, request, sink, m_stats, m_progress, m_stop, nullptr);
+  request.mode = plan.mode;
+  const std::unique_ptr<Deleter> own = DeleterFor(plan.mode, request, deleter);
+  deleter->Begin(request.dirs, sink);
+  RunContext ctx(m_fs, request, sink, m_stats, m_progress, m_stop, nullptr, *deleter);
   {
     PlanRunner runner(ctx, plan);
     runner.Run();

@@ -78,7 +78,7 @@ struct CleanRequest {
   bool scopeRules = false;
   // Whether files that git tracks may be deleted too; by default they stay.
   bool includeTracked = false;
-  int recycle = 1;        // 0 permanently, else into the trash
+  DeleteMode mode = DeleteMode::kTrash;
   bool endClose = false;  // passed to OnFinished: the program is to close then
   bool dryRun = false;
   // Whether rows carry the bytes each deletion frees (one more look at every deleted file).

@@ -79,8 +79,8 @@ LogRow UndoRow(const std::string& path, bool isDirectory, Outcome outcome, Reaso
 
 }  // namespace
 
-Status UndoRun(TrashHistory& history, long long runId, CleanSink& sink, UndoStats* stats,
-               FileSystem& fs, UndoControl* control) {
+Status UndoRun(TrashHistory& history, TrashBin& bin, long long runId, CleanSink& sink,
+               UndoStats* stats, FileSystem& fs, UndoControl* control) {
   *stats = UndoStats();
   HistoryRun run;
   bool found = false;
@@ -91,9 +91,6 @@ Status UndoRun(TrashHistory& history, long long runId, CleanSink& sink, UndoStat
   // Found after a killed run: an info file may be all there is, the entry never having moved.
   std::set<std::pair<std::string, std::string>> foundByTag;
 
-  Status opened;
-  const std::unique_ptr<TrashBin> bin = OpenTrashBin(fs, &opened);
-  if (!bin) return opened;
   if (!run.finished) {
     std::set<std::pair<std::string, std::string>> known;
     for (const HistoryEntry& e : entries) known.insert({e.entry.trashDir, e.entry.name});
@@ -101,7 +98,7 @@ Status UndoRun(TrashHistory& history, long long runId, CleanSink& sink, UndoStat
     if (Status s = history.TrashDirs(runId, &trashDirs); !s.ok()) return s;
     std::vector<TrashedEntry> unrecorded;
     for (const std::string& dir : trashDirs) {
-      bin->FindTagged(dir, run.tag, [&](const TrashedEntry& e) {
+      bin.FindTagged(dir, run.tag, [&](const TrashedEntry& e) {
         if (known.count({e.trashDir, e.name})) return;
         // What the history never recorded goes back only inside what the run was cleaning:
         // the info file's word alone could send it anywhere.
@@ -115,7 +112,7 @@ Status UndoRun(TrashHistory& history, long long runId, CleanSink& sink, UndoStat
         unrecorded.push_back(e);
       });
       // Killed between creating an info file and writing it: nothing to put back, only litter.
-      bin->RemoveLitter(dir, run.started);
+      bin.RemoveLitter(dir, run.started);
     }
     for (const TrashedEntry& e : unrecorded) foundByTag.insert({e.trashDir, e.name});
     if (!unrecorded.empty()) {
@@ -146,7 +143,7 @@ Status UndoRun(TrashHistory& history, long long runId, CleanSink& sink, UndoStat
       if (control) control->done.fetch_add(1, std::memory_order_relaxed);
       Status why;
       bool isDirectory = false;
-      const RestoreOutcome outcome = bin->Restore(e.entry, run.tag, &why, &isDirectory);
+      const RestoreOutcome outcome = bin.Restore(e.entry, run.tag, &why, &isDirectory);
       if (outcome == RestoreOutcome::kNotInTrash) {
         done.push_back(e.id);  // nothing left to put back
         if (foundByTag.count({e.entry.trashDir, e.entry.name})) continue;

@@ -202,7 +202,7 @@ PreviewDlg::PreviewDlg(const CleanPlan& plan, FileSystem& fs, QWidget* parent)
   m_where = new QLabel(WhereText(), this);
   m_where->setObjectName(QStringLiteral("previewWhere"));
   m_where->setWordWrap(true);
-  if (plan.recycle == 0) {
+  if (plan.mode == DeleteMode::kPermanent) {
     // Permanent deletion must not be missed.
     m_where->setStyleSheet(QStringLiteral("QLabel { color: #b00020; font-weight: bold; }"));
   }
@@ -244,9 +244,10 @@ PreviewDlg::PreviewDlg(const CleanPlan& plan, FileSystem& fs, QWidget* parent)
   cancel->setObjectName(QStringLiteral("btnCancel"));
   m_btnDelete->setEnabled(!plan.entries.empty());
   // Enter deletes only what can be undone.
-  m_btnDelete->setDefault(plan.recycle != 0 && !plan.entries.empty());
-  m_btnDelete->setAutoDefault(plan.recycle != 0);
-  cancel->setDefault(plan.recycle == 0 || plan.entries.empty());
+  const bool trash = plan.mode == DeleteMode::kTrash;
+  m_btnDelete->setDefault(trash && !plan.entries.empty());
+  m_btnDelete->setAutoDefault(trash);
+  cancel->setDefault(!trash || plan.entries.empty());
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   layout->addWidget(buttons);
@@ -255,7 +256,7 @@ PreviewDlg::PreviewDlg(const CleanPlan& plan, FileSystem& fs, QWidget* parent)
 
 QString PreviewDlg::WhereText() const {
   if (m_plan.entries.empty()) return tr("没有要删除的文件和文件夹。");
-  if (m_plan.recycle == 0) {
+  if (m_plan.mode == DeleteMode::kPermanent) {
     return tr("注意：以下文件和文件夹将被永久删除，不经过回收站，无法恢复！");
   }
   QString text = tr("以下文件和文件夹将移到回收站，之后可以用“撤销上次清理”放回原处。");

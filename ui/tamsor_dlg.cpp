@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <climits>
 
+#include "engine/deleter.h"
 #include "engine/undo.h"
 #include "platform/text.h"
 #include "platform/trash_history.h"
@@ -385,7 +386,7 @@ void TamsorDlg::OnScanAndDelete() {
   request.scopeRules = settings.scopeRules;
   request.jobs = settings.jobs;
   request.includeTracked = settings.includeTracked;
-  request.recycle = settings.recycle;
+  request.mode = settings.recycle != 0 ? DeleteMode::kTrash : DeleteMode::kPermanent;
   request.endClose = settings.endClose;
   request.measureBytes = true;  // the status bar says what was freed
   for (const QString& dir : m_listDirs->Entries()) {
@@ -404,7 +405,7 @@ void TamsorDlg::OnScanAndDelete() {
     return;
   }
   // Without a preview and without the trash, one click would delete for good: that is asked.
-  if (request.recycle == 0 &&
+  if (request.mode == DeleteMode::kPermanent &&
       !m_prompts.ConfirmIrreversible(
           this,
           tr("不先预览，也不经过回收站：方案选中的文件和文件夹将被立即永久删除，无法恢复。"
@@ -413,8 +414,9 @@ void TamsorDlg::OnScanAndDelete() {
     m_statusText->setText(tr("已取消：没有删除任何文件"));
     return;
   }
-  StartWorker([request = std::move(request)](CleanRun& run, GuiSink& sink) {
-    run.ScanAndDelete(request, sink);
+  StartWorker([request = std::move(request), &fs = m_fs](CleanRun& run, GuiSink& sink) {
+    const std::unique_ptr<Deleter> deleter = MakeDeleter(request.mode, fs, request.historyPath);
+    run.ScanAndDelete(request, sink, deleter.get());
   });
 }
 
@@ -434,8 +436,9 @@ void TamsorDlg::ShowPreview() {
     emit runFinished();
     return;
   }
-  StartWorker([plan = m_plan.get(), request = m_request](CleanRun& run, GuiSink& sink) {
-    run.RunPlan(*plan, request, sink);
+  StartWorker([plan = m_plan.get(), request = m_request, &fs = m_fs](CleanRun& run, GuiSink& sink) {
+    const std::unique_ptr<Deleter> deleter = MakeDeleter(plan->mode, fs, request.historyPath);
+    run.RunPlan(*plan, request, sink, deleter.get());
   });
 }
 
@@ -489,9 +492,9 @@ void TamsorDlg::OnUndoLastRun() {
   StartWorker([runId, control = m_undo.get(), &fs = m_fs](CleanRun&, GuiSink& sink) {
     Status status;
     UndoStats stats;
-    if (auto h = TrashHistory::Open(TrashHistory::DefaultPath(), &status)) {
-      status = UndoRun(*h, runId, sink, &stats, fs, control);
-    }
+    auto h = TrashHistory::Open(TrashHistory::DefaultPath(), &status);
+    const std::unique_ptr<TrashBin> bin = h ? OpenTrashBin(fs, &status) : nullptr;
+    if (bin) status = UndoRun(*h, *bin, runId, sink, &stats, fs, control);
     sink.FinishUndo(!status.ok() ? Utf8ToUtf16(status.message())
                     : stats.stopped
                         ? (tr("已停止：") + QString::fromStdU16String(FormatUndoSummary(stats)) +

@@ -17,6 +17,7 @@
 #include "app/cli/commands.h"
 #include "app/cli/row_output.h"
 #include "engine/clean_run.h"
+#include "engine/deleter.h"
 #include "platform/dir_walk.h"
 #include "platform/file_io.h"
 #include "platform/git_index.h"
@@ -130,7 +131,9 @@ void Clean(CommandContext& ctx, const CleanOptionsCli& o) {
   request.olderThanDays = o.olderThan >= 0 ? o.olderThan : settings.olderThanDays;
   request.scopeRules = settings.scopeRules;
   request.includeTracked = o.includeTracked || settings.includeTracked;
-  request.recycle = o.permanent ? 0 : o.trash ? 1 : settings.recycle;
+  request.mode = o.permanent                        ? DeleteMode::kPermanent
+                 : o.trash || settings.recycle != 0 ? DeleteMode::kTrash
+                                                    : DeleteMode::kPermanent;
   request.dryRun = o.dryRun;
   request.measureBytes = o.json;
   request.jobs = o.jobs >= 0 ? o.jobs : settings.jobs;
@@ -168,6 +171,7 @@ void Clean(CommandContext& ctx, const CleanOptionsCli& o) {
   }
 
   CleanRun run(ctx.fs);
+  const std::unique_ptr<Deleter> deleter = MakeDeleter(request.mode, ctx.fs, request.historyPath);
   CliSink sink(ctx.out, ctx.err, o.json);
   sink.otherTrashes = &run.OtherTrashes();
   const bool showProgress = ::isatty(STDERR_FILENO) == 1;
@@ -176,7 +180,7 @@ void Clean(CommandContext& ctx, const CleanOptionsCli& o) {
   std::condition_variable finished;
   bool done = false;
   std::thread worker([&] {
-    run.ScanAndDelete(request, sink);
+    run.ScanAndDelete(request, sink, deleter.get());
     const std::lock_guard<std::mutex> lock(mutex);
     done = true;
     finished.notify_one();

@@ -99,7 +99,13 @@ void Undo(CommandContext& ctx, long long runId, bool json) {
   }
   CliSink sink(ctx.out, ctx.err, json);
   UndoStats stats;
-  if (Status s = UndoRun(*history, runId, sink, &stats, ctx.fs); !s.ok()) {
+  Status opened;
+  const std::unique_ptr<TrashBin> bin = OpenTrashBin(ctx.fs, &opened);
+  if (!bin) {
+    Fail(ctx, kExitFailed, opened.message());
+    return;
+  }
+  if (Status s = UndoRun(*history, *bin, runId, sink, &stats, ctx.fs); !s.ok()) {
     if (s.errnum() == ENOENT) {
       Fail(ctx, kExitUsage, Say("there is no run {} in the history", {std::to_string(runId)}));
     } else {

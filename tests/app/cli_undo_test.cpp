@@ -53,6 +53,13 @@ std::string Quoted(const std::string& s) {
 
 class CliUndo : public ::testing::Test {
  protected:
+  // The trash undo reads, as the programs open it.
+  static std::unique_ptr<TrashBin> Bin() {
+    Status s;
+    std::unique_ptr<TrashBin> bin = OpenTrashBin(test::SystemFileSystem(), &s);
+    EXPECT_TRUE(bin) << s.message();
+    return bin;
+  }
   void SetUp() override {
     WriteDword(kScopeRules, 0);  // rules match anywhere: a stored choice
     // Each test starts with an empty trash and history of its own.
@@ -140,7 +147,8 @@ TEST_F(CliUndo, undoStopsBetweenEntries) {
   UndoControl control;
   sink.control = &control;
   UndoStats stats;
-  ASSERT_TRUE(UndoRun(*history, runId, sink, &stats, test::SystemFileSystem(), &control).ok());
+  ASSERT_TRUE(
+      UndoRun(*history, *Bin(), runId, sink, &stats, test::SystemFileSystem(), &control).ok());
   EXPECT_TRUE(stats.stopped);
   EXPECT_EQ(stats.restored, 1);
   EXPECT_EQ(control.total.load(), 3);
@@ -309,7 +317,9 @@ TEST_F(CliUndo, killedUndoIsFinishedByTheNext) {
       void AddLogRow(const LogRow&) override {}
     } sink;
     UndoStats stats;
-    UndoRun(*history, runId, sink, &stats, dying);
+    const std::unique_ptr<TrashBin> bin = OpenTrashBin(dying, &s);
+    if (!bin) ::_exit(1);
+    UndoRun(*history, *bin, runId, sink, &stats, dying);
     ::_exit(2);
   }
   int status = 0;

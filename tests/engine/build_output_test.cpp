@@ -167,7 +167,7 @@ TEST(BuildOutput, eachSchemeKeepsWhatAPersonWroteAndDeletesItsBuildOutput) {
     CleanRequest request;
     request.dirs = {*c.listed ? dir / c.listed : dir.path()};
     request.preset = c.preset;
-    request.recycle = 0;
+    request.mode = DeleteMode::kPermanent;
     request.scopeRules = true;
     Rows rows(dir.path());
     CleanRun run(test::SystemFileSystem());
@@ -262,7 +262,7 @@ TEST(BuildOutput, filesGitTracksStayUnlessAskedFor) {
       request.preset = "all";
       request.scopeRules = true;
       request.includeTracked = include;
-      request.recycle = 0;
+      request.mode = DeleteMode::kPermanent;
       Rows rows(dir.path());
       CleanRun run(test::SystemFileSystem());
       run.ScanAndDelete(request, rows);

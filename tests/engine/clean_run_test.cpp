@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/clean_run.h"
+#include "engine/deleter.h"
 #include "engine/file_ops.h"
 #include "engine/undo.h"
 #include "engine/whole_folder.h"
@@ -71,7 +72,7 @@ class CleanRunTest : public ::testing::Test {
   // A request that deletes permanently, as most tests here want.
   static CleanRequest Permanent() {
     CleanRequest request;
-    request.recycle = 0;
+    request.mode = DeleteMode::kPermanent;
     return request;
   }
 
@@ -337,6 +338,54 @@ TEST_F(CleanRunTest, unreadableFolderIsNeverPlannedForRemoval) {
   EXPECT_TRUE(fs::exists(dir / "P/Debug/a.obj"));
 }
 
+// A run deletes only through the back-end it is handed: each gives the same rows, the trash
+// one records the run for undo, and a recording one sees every deletion, in order.
+TEST_F(CleanRunTest, everyBackEndGivesTheSameRows) {
+  struct Recording : PermanentDeleter {
+    explicit Recording(FileSystem& fs) : PermanentDeleter(fs) {}
+    bool Parallel() const override { return false; }  // the calls in one order
+    Status Delete(int dirfd, const std::string& dirPath, const char* name, Removal how,
+                  const FileStat* expected, TaskPool* pool) override {
+      calls.push_back(std::string(how == Removal::kEmptyFolder ? "rmdir " : "unlink ") + name);
+      return PermanentDeleter::Delete(dirfd, dirPath, name, how, expected, pool);
+    }
+    std::vector<std::string> calls;
+  };
+  Recording recording(test::SystemFileSystem());
+  const std::unique_ptr<Deleter> permanent =
+      MakeDeleter(DeleteMode::kPermanent, test::SystemFileSystem());
+  const std::unique_ptr<Deleter> trash =
+      MakeDeleter(DeleteMode::kTrash, test::SystemFileSystem(), dir / "history.sqlite3");
+  const auto rowsThrough = [&](Deleter* deleter, DeleteMode mode) {
+    fs::remove_all(dir / "P");
+    // Names no other test trashes: the trash is the process's.
+    test::MakeTree(dir.path(), {"P/one.obj", "P/b.cpp", "P/Debug/two.obj"});
+    RecordingSink rows(dir.path());
+    CleanRequest request = Permanent();
+    request.mode = mode;
+    request.dirs = {dir / "P"};
+    request.historyPath = dir / "history.sqlite3";
+    run.ScanAndDelete(request, rows, deleter);
+    EXPECT_EQ(test::ListTree(dir / "P"), std::vector<std::string>{"b.cpp"});
+    return rows.rows;
+  };
+  const std::vector<std::string> made = rowsThrough(nullptr, DeleteMode::kPermanent);
+  EXPECT_EQ(rowsThrough(permanent.get(), DeleteMode::kPermanent), made);
+  EXPECT_EQ(rowsThrough(&recording, DeleteMode::kPermanent), made);
+  EXPECT_EQ(rowsThrough(trash.get(), DeleteMode::kTrash), made);
+  EXPECT_NE(run.HistoryRunId(), 0);
+  // A back-end of another mode than the request's is not used: how entries go never changes.
+  recording.calls.clear();
+  EXPECT_EQ(rowsThrough(&recording, DeleteMode::kTrash), made);
+  EXPECT_TRUE(recording.calls.empty());
+  EXPECT_NE(run.HistoryRunId(), 0);
+
+  rowsThrough(&recording, DeleteMode::kPermanent);
+  std::sort(recording.calls.begin(), recording.calls.end() - 1);
+  EXPECT_EQ(recording.calls,
+            (std::vector<std::string>{"unlink one.obj", "unlink two.obj", "rmdir Debug"}));
+}
+
 TEST_F(CleanRunTest, defaultRequestSendsFilesToTheTrashButRemovesFoldersForGood) {
   test::MakeTree(dir.path(), {"P/Debug/trashme.obj"});
   Run({dir / "P"}, CleanRequest());
@@ -455,7 +504,7 @@ TEST_F(CleanRunTest, swappedFolderNeverLeadsTheTrashOutside) {
       }
     });
     CleanRequest request = Permanent();
-    request.recycle = 1;
+    request.mode = DeleteMode::kTrash;
     request.scheme = std::string();
     Run({dir / "P"}, request);
     done.store(true);
@@ -466,7 +515,7 @@ TEST_F(CleanRunTest, swappedFolderNeverLeadsTheTrashOutside) {
 
 TEST_F(CleanRunTest, trashFoldersAreNeverCleaned) {
   CleanRequest request = Permanent();
-  request.recycle = 1;
+  request.mode = DeleteMode::kTrash;
   request.scheme = std::string();
   const std::string home = HomeTrashPath();
   test::MakeTree(home + "/files", {"Debug/old.obj"});
@@ -724,7 +773,7 @@ TEST_F(CleanRunTest, previewTotalsAreWhatThePlanDeletes) {
   CleanPlan plan;
   run.Preview(request, sink, &plan);
   EXPECT_EQ(test::ListTree(dir.path()), before);
-  EXPECT_EQ(plan.recycle, 0);
+  EXPECT_EQ(plan.mode, DeleteMode::kPermanent);
   EXPECT_EQ(plan.failed.folders, 1);  // the missing directory, with its row
   EXPECT_EQ(plan.failed.files, 0);
   ASSERT_EQ(plan.roots.size(), 2u);
@@ -838,12 +887,12 @@ TEST_F(CleanRunTest, planIntoTheTrashCanBeUndone) {
   test::MakeTree(dir.path(), {"P/a.obj", "P/Debug/x.obj"});
   test::TempDir data;
   CleanRequest request = Permanent();
-  request.recycle = 1;
+  request.mode = DeleteMode::kTrash;
   request.dirs = {dir / "P"};
   request.historyPath = data / "history.sqlite3";
   CleanPlan plan;
   run.Preview(request, sink, &plan);
-  EXPECT_EQ(plan.recycle, 1);
+  EXPECT_EQ(plan.mode, DeleteMode::kTrash);
   RecordingSink runSink(dir.path());
   run.RunPlan(plan, request, runSink);
   EXPECT_EQ(test::ListTree(dir.path()), std::vector<std::string>{"P/"});
@@ -852,8 +901,11 @@ TEST_F(CleanRunTest, planIntoTheTrashCanBeUndone) {
   auto history = TrashHistory::Open(request.historyPath, &s);
   ASSERT_TRUE(history) << s.message();
   UndoStats undone;
+  Status opened;
+  const std::unique_ptr<TrashBin> bin = OpenTrashBin(test::SystemFileSystem(), &opened);
+  ASSERT_TRUE(bin) << opened.message();
   ASSERT_TRUE(
-      UndoRun(*history, run.HistoryRunId(), runSink, &undone, test::SystemFileSystem()).ok());
+      UndoRun(*history, *bin, run.HistoryRunId(), runSink, &undone, test::SystemFileSystem()).ok());
   EXPECT_EQ(undone.restored, 2);
   EXPECT_EQ(test::ListTree(dir.path()),
             (std::vector<std::string>{"P/", "P/Debug/", "P/Debug/x.obj", "P/a.obj"}));

@@ -108,7 +108,7 @@ class RulesRun : public ::testing::Test {
     CleanRequest r;
     r.dirs = {dir.path()};
     r.preset = preset;
-    r.recycle = recycle;
+    r.mode = recycle != 0 ? DeleteMode::kTrash : DeleteMode::kPermanent;
     return r;
   }
   test::ScopedConfigHome m_config;

@@ -198,7 +198,7 @@ class ConfigDlgTest : public test::FreshSettingsTest {
     CleanRequest request;
     request.dirs = {*m_dir / "P"};
     request.scheme = settings.scheme;
-    request.recycle = settings.recycle;
+    request.mode = settings.recycle != 0 ? DeleteMode::kTrash : DeleteMode::kPermanent;
     run.ScanAndDelete(request, sink);
     QCOMPARE(test::ListTree(*m_dir / "P"), std::vector<std::string>({"a.obj"}));
   }

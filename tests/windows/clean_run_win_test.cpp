@@ -91,7 +91,7 @@ class WinRun : public ::testing::Test {
   CleanRequest Request(int recycle) const {
     CleanRequest r;
     r.dirs = {root};
-    r.recycle = recycle;
+    r.mode = recycle != 0 ? DeleteMode::kTrash : DeleteMode::kPermanent;
     return r;
   }
 
@@ -283,7 +283,8 @@ TEST_F(WinRun, theTrashIsTheRecycleBinAndARunIsUndoneFromIt) {
   EXPECT_EQ(restorable, 2);
   Rows undone;
   UndoStats stats;
-  ASSERT_TRUE(UndoRun(*history, run.HistoryRunId(), undone, &stats, test::SystemFileSystem()).ok());
+  ASSERT_TRUE(
+      UndoRun(*history, *bin, run.HistoryRunId(), undone, &stats, test::SystemFileSystem()).ok());
   EXPECT_EQ(stats.restored, 1);
   EXPECT_EQ(stats.failed, 1);
   EXPECT_TRUE(Exists("p/Debug/a.obj"));
@@ -295,7 +296,8 @@ TEST_F(WinRun, theTrashIsTheRecycleBinAndARunIsUndoneFromIt) {
   }
   // What stayed can be put back once its place is free again.
   fs::remove(dir / "p/Debug/b.obj");
-  ASSERT_TRUE(UndoRun(*history, run.HistoryRunId(), undone, &stats, test::SystemFileSystem()).ok());
+  ASSERT_TRUE(
+      UndoRun(*history, *bin, run.HistoryRunId(), undone, &stats, test::SystemFileSystem()).ok());
   EXPECT_EQ(stats.restored, 1);
   EXPECT_TRUE(Exists("p/Debug/b.obj"));
   long long last = 0;
