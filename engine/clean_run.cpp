@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Tamsor developers
 #include "engine/clean_run.h"
 
+#include "engine/decide.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -185,35 +187,14 @@ class Cleaner : public DirWalkVisitor {
   void OnFile(const WalkEntry& e) override {
     m_progress.fetch_add(1, std::memory_order_relaxed);
     Utf8ToUtf16(e.name, m_name);
-    const CompiledRule* rule = m_rules.MatchFile(m_scopes.back(), m_name);
-    while (rule && !FileGuardHolds(e, *rule))
-      rule = m_rules.MatchFile(m_scopes.back(), m_name, rule);
-    if (!rule) {
+    Probe probe(*this, e, false);
+    const Decision d = DecideFile(m_rules, m_scopes.back(), Facts(e), probe);
+    if (d.verdict != Verdict::kDelete) {
       ++m_left.back();
+      if (d.verdict == Verdict::kSkip) Skip(JoinPath(e.dirPath, e.name), kLogFile, d.reason);
       return;
     }
-    if (const CompiledRule* keep = Kept(e, false)) {
-      ++m_left.back();
-      Skip(JoinPath(e.dirPath, e.name), kLogFile,
-           Reason::Of(ReasonCode::kKeptByRule, Utf16ToUtf8(keep->name)));
-      return;
-    }
-    if (Tracked(e.name)) {
-      ++m_left.back();
-      Skip(JoinPath(e.dirPath, e.name), kLogFile, Reason::Of(ReasonCode::kTracked));
-      return;
-    }
-    // A loose file of a listed directory is judged by its own time, as a project folder is.
-    if (m_cutoffNs != 0 && m_left.size() == 1) {
-      FileStat own{};
-      if (!m_ctx.fs.StatAt(e.dirfd, e.name, &own).ok() ||
-          static_cast<long long>(own.st_mtim.tv_sec) * 1000000000LL + own.st_mtim.tv_nsec >
-              m_cutoffNs) {
-        ++m_left.back();
-        Skip(JoinPath(e.dirPath, e.name), kLogFile, ChangedRecently());
-        return;
-      }
-    }
+    const CompiledRule* rule = d.rule;
     LogRow row = EntryRow(JoinPath(e.dirPath, e.name), kLogFile, kOutcomeSucceeded);
     bool ok = true;
     FileStat st{};
@@ -245,64 +226,29 @@ class Cleaner : public DirWalkVisitor {
   }
 
   bool OnEnter(const WalkEntry& e) override {
-    // Cleaning a trash folder would orphan its info files, or trash entries a second time.
-    if (TrashCan::IsTrashFolderAt(m_ctx.fs, e.dirfd, e.name)) {
-      m_progress.fetch_add(1, std::memory_order_relaxed);
-      ++m_left.back();
-      Skip(JoinPath(e.dirPath, e.name), kLogFolder, Reason::Of(ReasonCode::kTrashFolder));
-      return false;
-    }
-    // Version control's own folders hold history, not build output.
-    if (IsVersionControlFolder(e.name)) {
-      m_progress.fetch_add(1, std::memory_order_relaxed);
-      ++m_left.back();
-      return false;
-    }
     Utf8ToUtf16(e.name, m_name);
     const std::string path = JoinPath(e.dirPath, e.name);
-    if (FolderHolds(m_ctx.fs, e, kKeepMarker)) {
-      return LeaveAlone(path, Reason::Of(ReasonCode::kKeepMarker));
+    Probe probe(*this, e, true);
+    Decision d = DecideFolder(m_rules, m_scopes.back(), Facts(e), probe);
+    if (d.verdict == Verdict::kLeave || d.verdict == Verdict::kSkip) {
+      m_progress.fetch_add(1, std::memory_order_relaxed);
+      ++m_left.back();
+      if (d.verdict == Verdict::kSkip) Skip(path, kLogFolder, std::move(d.reason));
+      return false;
     }
-    if (const CompiledRule* keep = Kept(e, true)) {
-      return LeaveAlone(path, Reason::Of(ReasonCode::kKeptByRule, Utf16ToUtf8(keep->name)));
-    }
-    // A project of a listed directory that changed lately is somebody's work in progress.
-    if (m_cutoffNs != 0 && m_left.size() == 1) {
-      const FolderMeasure m =
-          MeasureFolder(m_ctx.fs, e.dirfd, e.dirPath, e.name, &m_stop, nullptr, m_ctx.Pool());
-      if (!m.status.ok() || m.newestNs > m_cutoffNs) {
-        return LeaveAlone(path, m.status.ok()
-                                    ? ChangedRecently()
-                                    : Reason::Errno(ReasonCode::kAgeUnknown, m.status.errnum(),
-                                                    m.status.message()));
-      }
-    }
-    Repo repo;
-    if (!EnterRepo(e, path, &repo)) return false;
     RuleSet::Scope inner;
     m_rules.Enter(m_scopes.back(), m_name, &inner);
-    for (const CompiledRule* whole : m_rules.MatchWholeFolder(m_scopes.back(), m_name)) {
-      // A guard looks at the entries beside the folder, as the removals so far left them.
-      if (!whole->guards.empty()) m_rows.DrainTo(m_lastRemoval.back());
-      const GuardSite site{e.dirfd, &e.dirPath, e.name, &m_names};
-      const int held = GuardHolds(m_ctx.fs, site, whole->guards);
-      if (held < 0) continue;
-      // Evidence of a person's work outweighs any guard: such a folder is walked instead.
-      Reason evidence = ProjectEvidence(m_ctx.fs, e.dirfd, e.name);
-      if (evidence.empty() && repo.index && repo.index->TracksBelow(repo.rel)) {
-        evidence = Reason::Of(ReasonCode::kTrackedInside);
+    if (d.verdict == Verdict::kRemoveWhole) {
+      std::string why = Utf16ToUtf8(d.rule->name);
+      if (d.guard >= 0) {
+        why += ", " + Utf16ToUtf8(d.rule->guards[static_cast<std::size_t>(d.guard)].text);
       }
-      if (!evidence.empty()) {
-        Skip(path, kLogFolder, std::move(evidence));
-        break;
-      }
-      std::string why = Utf16ToUtf8(whole->name);
-      if (!whole->guards.empty()) {
-        why += ", " + Utf16ToUtf8(whole->guards[static_cast<std::size_t>(held)].text);
-      }
-      if (RemoveWhole(e, path, *whole, inner, why)) return false;
-      break;
+      if (RemoveWhole(e, path, *d.rule, inner, why)) return false;
+    } else if (!d.reason.empty()) {
+      // Walked, with the reason it is not removed whole.
+      Skip(path, kLogFolder, std::move(d.reason));
     }
+    Repo repo = probe.TakeRepo();
     m_left.push_back(0);
     m_scopes.push_back(std::move(inner));
     m_names.push_back(m_name);
@@ -423,19 +369,88 @@ class Cleaner : public DirWalkVisitor {
     m_repos.back() = {std::move(index), std::move(rel)};
   }
 
+  // The git repository a folder is in, and the folder's path inside its work tree.
+  struct Repo {
+    std::shared_ptr<const GitIndex> index;  // null: not in a repository, or tracked files go too
+    std::string rel;
+  };
+
+  EntryFacts Facts(const WalkEntry& e) const {
+    EntryFacts f;
+    f.name = m_name;
+    f.versionControl = IsVersionControlFolder(e.name);
+    f.inListedDirectory = m_left.size() == 1;
+    f.checkAge = m_cutoffNs != 0;
+    return f;
+  }
+
+  // What the decision asks of the disk about one entry of the folder being walked.
+  class Probe final : public EntryProbe {
+   public:
+    Probe(Cleaner& c, const WalkEntry& e, bool folder) : m_c(c), m_e(e), m_folder(folder) {}
+    std::u16string RelativePath() override { return m_c.RelativePath(m_e); }
+    bool FileGuardHolds(const CompiledRule& rule) override { return m_c.FileGuardHolds(m_e, rule); }
+    bool Tracked() override { return m_c.Tracked(m_e.name); }
+    Reason TooNew() override {
+      if (!m_folder) {
+        FileStat own{};
+        if (!m_c.m_ctx.fs.StatAt(m_e.dirfd, m_e.name, &own).ok() ||
+            static_cast<long long>(own.st_mtim.tv_sec) * 1000000000LL + own.st_mtim.tv_nsec >
+                m_c.m_cutoffNs) {
+          return m_c.ChangedRecently();
+        }
+        return {};
+      }
+      const FolderMeasure m = MeasureFolder(m_c.m_ctx.fs, m_e.dirfd, m_e.dirPath, m_e.name,
+                                            &m_c.m_stop, nullptr, m_c.m_ctx.Pool());
+      if (!m.status.ok()) {
+        return Reason::Errno(ReasonCode::kAgeUnknown, m.status.errnum(), m.status.message());
+      }
+      return m.newestNs > m_c.m_cutoffNs ? m_c.ChangedRecently() : Reason();
+    }
+    bool IsTrashFolder() override {
+      return TrashCan::IsTrashFolderAt(m_c.m_ctx.fs, m_e.dirfd, m_e.name);
+    }
+    bool HoldsKeepMarker() override { return FolderHolds(m_c.m_ctx.fs, m_e, kKeepMarker); }
+    Reason RepositoryProblem() override {
+      m_repoProblem = m_c.EnterRepo(m_e, JoinPath(m_e.dirPath, m_e.name), &m_repo);
+      m_repoKnown = true;
+      return m_repoProblem;
+    }
+    int FolderGuardHolds(const CompiledRule& rule) override {
+      // A guard looks at the entries beside the folder, as the removals so far left them.
+      if (!rule.guards.empty()) m_c.m_rows.DrainTo(m_c.m_lastRemoval.back());
+      const GuardSite site{m_e.dirfd, &m_e.dirPath, m_e.name, &m_c.m_names};
+      return GuardHolds(m_c.m_ctx.fs, site, rule.guards);
+    }
+    Reason Evidence() override {
+      Reason evidence = ProjectEvidence(m_c.m_ctx.fs, m_e.dirfd, m_e.name);
+      if (!m_repoKnown) RepositoryProblem();
+      if (evidence.empty() && m_repo.index && m_repo.index->TracksBelow(m_repo.rel)) {
+        evidence = Reason::Of(ReasonCode::kTrackedInside);
+      }
+      return evidence;
+    }
+    // The repository the folder is in, once RepositoryProblem found it.
+    Repo TakeRepo() {
+      if (!m_repoKnown) RepositoryProblem();
+      return std::move(m_repo);
+    }
+
+   private:
+    Cleaner& m_c;
+    const WalkEntry& m_e;
+    const bool m_folder;
+    Repo m_repo;
+    Reason m_repoProblem;
+    bool m_repoKnown = false;
+  };
+
   bool rootLeft = false;
   bool rootReported = false;
   Reason rootRepoError;  // the listed directory's repository cannot be read
 
  private:
-  // A folder not entered on purpose: a 跳过 row, and it stays.
-  bool LeaveAlone(const std::string& path, Reason reason) {
-    m_progress.fetch_add(1, std::memory_order_relaxed);
-    ++m_left.back();
-    Skip(path, kLogFolder, std::move(reason));
-    return false;
-  }
-
   void Skip(const std::string& path, RowKind kind, Reason reason) {
     ++m_stats.skipped;
     m_rows.Add(EntryRow(path, kind, kOutcomeSkipped, std::move(reason)));
@@ -445,30 +460,21 @@ class Cleaner : public DirWalkVisitor {
     return {ReasonCode::kChangedRecently, 0, m_request.olderThanDays, {}, {}};
   }
 
-  // The git repository a folder is in, and the folder's path inside its work tree.
-  struct Repo {
-    std::shared_ptr<const GitIndex> index;  // null: not in a repository, or tracked files go too
-    std::string rel;
-  };
-
   // The repository of the folder e is entering: its own when it holds a `.git`, else its
-  // parent's. False, with a 跳过 row, when it holds one that cannot be read.
-  bool EnterRepo(const WalkEntry& e, const std::string& path, Repo* repo) {
+  // parent's. Why not, when it holds one that cannot be read.
+  Reason EnterRepo(const WalkEntry& e, const std::string& path, Repo* repo) {
     const Repo& outer = m_repos.back();
     if (outer.index) {
       repo->index = outer.index;
       repo->rel = outer.rel.empty() ? std::string(e.name) : outer.rel + '/' + e.name;
     }
-    if (m_request.includeTracked || !GitIndex::Available()) return true;
-    if (!FolderHolds(m_ctx.fs, e, ".git")) return true;
+    if (m_request.includeTracked || !GitIndex::Available()) return {};
+    if (!FolderHolds(m_ctx.fs, e, ".git")) return {};
     Status s;
     std::shared_ptr<const GitIndex> own = GitIndex::OpenAt(path, &s);
-    if (!s.ok()) {
-      LeaveAlone(path, Reason::Of(ReasonCode::kRepoUnreadable, s.message()));
-      return false;
-    }
+    if (!s.ok()) return Reason::Of(ReasonCode::kRepoUnreadable, s.message());
     if (own) *repo = {std::move(own), std::string()};
-    return true;
+    return {};
   }
 
   // Whether git tracks the file `name` of the folder being walked.
@@ -494,14 +500,6 @@ class Cleaner : public DirWalkVisitor {
     const bool held = GuardHolds(m_ctx.fs, site, rule.guards) >= 0;
     if (sameForFolder) cache.emplace_back(&rule, held);
     return held;
-  }
-
-  // The keep rule naming the entry (m_name), if any.
-  const CompiledRule* Kept(const WalkEntry& e, bool isFolder) {
-    if (!m_rules.hasKeepRules()) return nullptr;
-    std::u16string rel;
-    if (m_rules.hasPathKeepRules()) rel = RelativePath(e);
-    return m_rules.MatchKeep(m_scopes.back(), m_name, rel, isFolder);
   }
 
   // The entry's path relative to the listed directory, '/'-separated as path globs are.
