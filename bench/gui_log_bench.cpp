@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
   tamsor::ResultLog log(tamsor::DefaultPrompts());
   log.resize(800, 400);
   log.show();
-  tamsor::GuiSink sink;
+  tamsor::RowQueue sink;
 
   QElapsedTimer total;
   total.start();
@@ -33,6 +33,7 @@ int main(int argc, char** argv) {
       sink.AddLogRow(row);
     }
     sink.OnFinished({}, false);
+    sink.MarkDone();
   });
 
   qint64 longest = 0;
@@ -42,8 +43,8 @@ int main(int argc, char** argv) {
   QObject::connect(&timer, &QTimer::timeout, [&] {
     QElapsedTimer tick;
     tick.start();
-    tamsor::GuiSink::Batch batch = sink.Take(tamsor::kRowsPerTick);
-    log.AppendRows(std::move(batch.rows));
+    tamsor::RowQueue::Batch batch = sink.Take(tamsor::kRowsPerTick);
+    log.AppendRows(tamsor::ShownRows(std::move(batch.rows)));
     log.viewport()->repaint();
     longest = std::max(longest, tick.elapsed());
     ++ticks;

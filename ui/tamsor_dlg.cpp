@@ -70,7 +70,7 @@ class Banner : public QLabel {
 }  // namespace
 
 TamsorDlg::TamsorDlg(Prompts& prompts, FileSystem& fs, QWidget* parent)
-    : QDialog(parent), m_prompts(prompts), m_fs(fs) {
+    : QDialog(parent), m_prompts(prompts), m_fs(fs), m_controller(fs) {
   setObjectName(QStringLiteral("CTamsorDlg"));
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
@@ -81,12 +81,7 @@ TamsorDlg::TamsorDlg(Prompts& prompts, FileSystem& fs, QWidget* parent)
   InitDialog();
 }
 
-TamsorDlg::~TamsorDlg() {
-  if (m_worker.joinable()) {
-    m_run->RequestStop();
-    m_worker.join();
-  }
-}
+TamsorDlg::~TamsorDlg() = default;
 
 void TamsorDlg::BuildControls() {
   const DialogUnits du(font());
@@ -350,13 +345,8 @@ void TamsorDlg::SetRunButtonsEnabled(bool enabled) {
 void TamsorDlg::OnScanAndDelete() {
   if (m_busy) {
     // During a run the button stops it: the entry at hand is finished, then the summary.
-    if (m_undoing && m_undo) {
-      m_undo->stop.store(true);
-      m_btnScan->setEnabled(false);
-    } else if (m_run) {
-      m_run->RequestStop();
-      m_btnScan->setEnabled(false);
-    }
+    m_controller.Stop();
+    m_btnScan->setEnabled(false);
     return;
   }
   m_listLog->ClearAll();
@@ -395,13 +385,9 @@ void TamsorDlg::OnScanAndDelete() {
     request.dirs.push_back(Utf16ToUtf8(u16));
   }
   if (ReadDword(kPreviewFirst).value_or(1) != 0) {
-    m_plan = std::make_unique<CleanPlan>();
-    m_request = request;
-    m_previewing = true;
     m_undoWasShown = m_btnUndo->isVisible();
-    StartWorker([request = std::move(request), plan = m_plan.get()](
-                    CleanRun& run, GuiSink& sink) { run.Preview(request, sink, plan); },
-                true);
+    BeginJob();
+    m_controller.StartPreview(request);
     return;
   }
   // Without a preview and without the trash, one click would delete for good: that is asked.
@@ -414,14 +400,12 @@ void TamsorDlg::OnScanAndDelete() {
     m_statusText->setText(tr("已取消：没有删除任何文件"));
     return;
   }
-  StartWorker([request = std::move(request), &fs = m_fs](CleanRun& run, GuiSink& sink) {
-    const std::unique_ptr<Deleter> deleter = MakeDeleter(request.mode, fs, request.historyPath);
-    run.ScanAndDelete(request, sink, deleter.get());
-  });
+  BeginJob();
+  m_controller.StartScan(request);
 }
 
 void TamsorDlg::ShowPreview() {
-  const CleanPlan& plan = *m_plan;
+  const CleanPlan& plan = *m_controller.plan();
   m_statusText->setText(tr("预览：") + PlanTotalsText(plan.totals));
   // With nothing to delete there is nothing to confirm: the run only reports its totals.
   bool yes = true;
@@ -432,17 +416,15 @@ void TamsorDlg::ShowPreview() {
   if (!yes) {
     m_statusText->setText(tr("已取消：没有删除任何文件"));
     m_btnUndo->setVisible(m_undoWasShown);
-    m_plan.reset();
+    m_controller.DropPlan();
     emit runFinished();
     return;
   }
-  StartWorker([plan = m_plan.get(), request = m_request, &fs = m_fs](CleanRun& run, GuiSink& sink) {
-    const std::unique_ptr<Deleter> deleter = MakeDeleter(plan->mode, fs, request.historyPath);
-    run.RunPlan(*plan, request, sink, deleter.get());
-  });
+  BeginJob();
+  m_controller.StartPlanRun();
 }
 
-void TamsorDlg::StartWorker(std::function<void(CleanRun&, GuiSink&)> work, bool preview) {
+void TamsorDlg::BeginJob() {
   m_busy = true;
   SetRunButtonsEnabled(false);
   m_btnScan->setText(tr("停止"));
@@ -452,10 +434,6 @@ void TamsorDlg::StartWorker(std::function<void(CleanRun&, GuiSink&)> work, bool 
   m_btnUndo->setVisible(false);
   m_progress->setRange(0, 0);
   m_progress->setValue(0);
-  m_run = std::make_unique<CleanRun>(m_fs);
-  m_sink = std::make_unique<GuiSink>(preview);
-  m_worker = std::thread(
-      [run = m_run.get(), sink = m_sink.get(), work = std::move(work)] { work(*run, *sink); });
   m_timer->start();
 }
 
@@ -487,39 +465,27 @@ void TamsorDlg::OnUndoLastRun() {
                                .arg(run.entries - run.restored);
   if (!m_prompts.Message(this, question, Prompts::kQuestion, true)) return;
   m_listLog->ClearAll();
-  m_undoing = true;
-  m_undo = std::make_unique<UndoControl>();
-  StartWorker([runId, control = m_undo.get(), &fs = m_fs](CleanRun&, GuiSink& sink) {
-    Status status;
-    UndoStats stats;
-    auto h = TrashHistory::Open(TrashHistory::DefaultPath(), &status);
-    const std::unique_ptr<TrashBin> bin = h ? OpenTrashBin(fs, &status) : nullptr;
-    if (bin) status = UndoRun(*h, *bin, runId, sink, &stats, fs, control);
-    sink.FinishUndo(!status.ok() ? Utf8ToUtf16(status.message())
-                    : stats.stopped
-                        ? (tr("已停止：") + QString::fromStdU16String(FormatUndoSummary(stats)) +
-                           tr("其余的仍在回收站，可以再次撤销；"))
-                              .toStdU16String()
-                        : FormatUndoSummary(stats));
-  });
+  BeginJob();
+  m_controller.StartUndo(runId);
 }
 
 void TamsorDlg::OnTimer() {
-  if (!m_sink) return;
-  GuiSink::Batch batch = m_sink->Take(kRowsPerTick);
+  RowQueue::Batch batch = m_controller.Take(kRowsPerTick);
   if (batch.rangeSet) {
     m_progress->setRange(0, static_cast<int>(std::min<long long>(batch.range, INT_MAX)));
   }
-  m_listLog->AppendRows(std::move(batch.rows));
-  if (m_progress->maximum() > 0) {
+  m_listLog->AppendRows(ShownRows(std::move(batch.rows)));
+  const RunController::Progress progress = m_controller.progress();
+  const bool undoing = m_controller.job() == JobKind::kUndo;
+  if (m_progress->maximum() > 0 && !undoing) {
     m_progress->setValue(
-        static_cast<int>(std::min<long long>(m_run->Progress(), m_progress->maximum())));
+        static_cast<int>(std::min<long long>(progress.done, m_progress->maximum())));
   }
   const double secs = std::max(0.001, static_cast<double>(m_runClock.elapsed()) / 1000.0);
-  if (m_undoing && m_undo) {
+  if (undoing) {
     // Undo shows its progress as a run does: done of total, and the rate.
-    const long long total = m_undo->total.load();
-    const long long done = std::min(m_undo->done.load(), total);
+    const long long total = progress.total;
+    const long long done = progress.done;
     if (total > 0) {
       m_progress->setRange(0, static_cast<int>(std::min<long long>(total, INT_MAX)));
       m_progress->setValue(static_cast<int>(std::min<long long>(done, INT_MAX)));
@@ -528,9 +494,9 @@ void TamsorDlg::OnTimer() {
                               .arg(done)
                               .arg(total)
                               .arg(static_cast<long long>(static_cast<double>(done) / secs)));
-  } else if (!m_undoing) {
-    const long long total = m_run->Total();
-    const long long done = total > 0 ? std::min(m_run->Progress(), total) : m_run->Counted();
+  } else {
+    const long long total = progress.total;
+    const long long done = progress.done;
     m_statusText->setText(total > 0
                               ? tr("已处理 %1 / %2 项，每秒 %3 项")
                                     .arg(done)
@@ -543,31 +509,30 @@ void TamsorDlg::OnTimer() {
 
 void TamsorDlg::FinishRun(bool endClose) {
   m_timer->stop();
-  if (m_worker.joinable()) m_worker.join();
   m_progress->setRange(0, 100);
   m_progress->setValue(0);
   m_busy = false;
   SetRunButtonsEnabled(true);
   m_btnScan->setText(tr("【扫描并删除】"));
   m_btnScan->setEnabled(true);
-  if (m_previewing) {
-    m_previewing = false;
-    if (m_run->StopRequested() || !m_run->SchemeProblem().empty()) {
+  const JobKind job = m_controller.job();
+  if (job == JobKind::kPreview) {
+    if (m_controller.stopped() || !m_controller.schemeProblem().empty()) {
       m_statusText->setText(tr("已停止：没有删除任何文件"));
       m_btnUndo->setVisible(m_undoWasShown);
-      m_plan.reset();
+      m_controller.DropPlan();
       emit runFinished();
     } else {
       ShowPreview();
     }
     return;
   }
-  if (m_run && !m_undoing) {
+  if (job != JobKind::kUndo) {
     // What happened, where it is seen even with the log hidden.
-    const CleanStats& st = m_run->Stats();
+    const CleanStats& st = m_controller.stats();
     m_statusText->setText(
         tr("%1：文件 %2 个、文件夹 %3 个，成功 %4 个、失败 %5 个%6，释放 %7，用时 %8 秒")
-            .arg(m_run->StopRequested() ? tr("已停止") : tr("完成"))
+            .arg(m_controller.stopped() ? tr("已停止") : tr("完成"))
             .arg(st.files)
             .arg(st.folders)
             .arg(st.succeeded)
@@ -575,17 +540,25 @@ void TamsorDlg::FinishRun(bool endClose) {
             .arg(st.skipped > 0 ? tr("、跳过 %1 个").arg(st.skipped) : QString())
             .arg(QLocale().formattedDataSize(st.bytes))
             .arg(static_cast<double>(m_runClock.elapsed()) / 1000.0, 0, 'f', 1));
-  } else if (m_undoing) {
-    const bool stopped = m_undo && m_undo->stop.load();
+  } else {
+    const bool stopped = m_controller.stopped();
+    const Status& status = m_controller.undoStatus();
+    const UndoStats& stats = m_controller.undoStats();
+    m_listLog->AppendRows(
+        {{QString(), kLogSummary, kOutcomeSucceeded},
+         {!status.ok()    ? QString::fromStdString(Say(status.message()))
+          : stats.stopped ? tr("已停止：") + QString::fromStdU16String(FormatUndoSummary(stats)) +
+                                tr("其余的仍在回收站，可以再次撤销；")
+                          : QString::fromStdU16String(FormatUndoSummary(stats)),
+          kLogSummary, kOutcomeSucceeded}});
     m_statusText->setText(stopped ? tr("撤销已停止：其余的仍在回收站，可以再次撤销")
                                   : tr("撤销完成，详见日志"));
   }
   // After a run that moved anything into the trash, the way back is one click away; so it is
   // after an undo that was stopped.
-  m_btnUndo->setVisible((!m_undoing && m_run && m_run->HistoryRunId() != 0) ||
-                        (m_undoing && m_undo && m_undo->stop.load()));
-  m_undoing = false;
-  m_plan.reset();
+  m_btnUndo->setVisible((job != JobKind::kUndo && m_controller.historyRunId() != 0) ||
+                        (job == JobKind::kUndo && m_controller.stopped()));
+  m_controller.DropPlan();
   emit runFinished();
   if (endClose) CloseRoutine();
 }
@@ -652,10 +625,9 @@ void TamsorDlg::OnTrayQuit() {
 void TamsorDlg::CloseRoutine() {
   if (m_closing) return;
   m_closing = true;
-  if (m_worker.joinable()) {
+  if (m_controller.Busy()) {
     // The run ends after the entry at hand; nothing of it outlives the window.
-    m_run->RequestStop();
-    m_worker.join();
+    m_controller.StopAndWait();
     m_timer->stop();
     m_busy = false;
   }
@@ -675,8 +647,6 @@ void TamsorDlg::CloseRoutine() {
   }
   if (m_inTray && m_tray) m_tray->hide();
   m_inTray = false;
-  m_run.reset();
-  m_sink.reset();
   QDialog::reject();
 }
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <thread>
 
+#include "desktop/run_controller.h"
 #include "engine/clean_run.h"
 #include "engine/undo.h"
 #include "ui/dialog_units.h"
@@ -94,7 +95,8 @@ class TamsorDlg : public QDialog {
   void InitDialog();
   void OnTimer();
   void FinishRun(bool endClose);
-  void StartWorker(std::function<void(CleanRun&, GuiSink&)> work, bool preview = false);
+  // The window's state while a job of the controller runs.
+  void BeginJob();
   // After a preview: shows it, then runs its plan or says that nothing was deleted.
   void ShowPreview();
   // Enter starts a run only when the run shows its preview first.
@@ -105,13 +107,8 @@ class TamsorDlg : public QDialog {
   void PlaceStatusBar();
 
   bool m_busy = false;
-  bool m_undoing = false;
-  std::unique_ptr<UndoControl> m_undo;  // the undo under way: its progress and stop
-  bool m_previewing = false;
-  bool m_undoWasShown = false;        // the undo button, before a preview that may come to nothing
-  std::unique_ptr<CleanPlan> m_plan;  // the last preview's, kept while its run goes on
-  CleanRequest m_request;             // what the preview was made for
-  QLabel* m_statusText = nullptr;     // the status bar's first part: progress, then the outcome
+  bool m_undoWasShown = false;     // the undo button, before a preview that may come to nothing
+  QLabel* m_statusText = nullptr;  // the status bar's first part: progress, then the outcome
   QElapsedTimer m_runClock;
   QPushButton* m_btnUndo = nullptr;
   QLabel* m_schemeName = nullptr;
@@ -138,9 +135,7 @@ class TamsorDlg : public QDialog {
   QStatusBar* m_statusBar = nullptr;
   QTimer* m_timer = nullptr;
 
-  std::unique_ptr<CleanRun> m_run;
-  std::unique_ptr<GuiSink> m_sink;
-  std::thread m_worker;
+  RunController m_controller;  // the jobs: previews, runs, undo
 };
 
 }  // namespace tamsor

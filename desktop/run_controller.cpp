@@ -1,0 +1,131 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Tamsor developers
+#include "desktop/run_controller.h"
+
+#include <utility>
+
+#include "engine/deleter.h"
+#include "platform/trash_history.h"
+
+namespace tamsor {
+
+RunController::RunController(FileSystem& fs, std::string historyPath)
+    : m_fs(fs), m_historyPath(std::move(historyPath)), m_run(fs) {}
+
+RunController::~RunController() {
+  if (m_worker.joinable()) {
+    Stop();
+    m_worker.join();
+  }
+}
+
+bool RunController::Begin(JobKind job, bool previewOnly) {
+  if (m_busy) return false;
+  if (m_worker.joinable()) m_worker.join();  // ended, not yet taken
+  m_busy = true;
+  m_job = job;
+  m_stopped = false;
+  m_sink = std::make_unique<RowQueue>(previewOnly);
+  return true;
+}
+
+void RunController::Launch(std::function<void()> work) {
+  m_worker = std::thread([this, work = std::move(work)] {
+    work();
+    m_sink->MarkDone();
+  });
+}
+
+bool RunController::StartPreview(const CleanRequest& request) {
+  if (!Begin(JobKind::kPreview, true)) return false;
+  m_plan = std::make_unique<CleanPlan>();
+  m_planRequest = request;
+  m_planRequest.historyPath = m_historyPath;
+  Launch([this] { m_run.Preview(m_planRequest, *m_sink, m_plan.get()); });
+  return true;
+}
+
+bool RunController::StartScan(const CleanRequest& request) {
+  if (!Begin(JobKind::kScan, false)) return false;
+  CleanRequest own = request;
+  own.historyPath = m_historyPath;
+  Launch([this, own = std::move(own)] {
+    const std::unique_ptr<Deleter> deleter = MakeDeleter(own.mode, m_fs, own.historyPath);
+    m_run.ScanAndDelete(own, *m_sink, deleter.get());
+  });
+  return true;
+}
+
+bool RunController::StartPlanRun() {
+  if (m_busy || !m_plan) return false;
+  Begin(JobKind::kPlanRun, false);
+  Launch([this] {
+    const std::unique_ptr<Deleter> deleter =
+        MakeDeleter(m_plan->mode, m_fs, m_planRequest.historyPath);
+    m_run.RunPlan(*m_plan, m_planRequest, *m_sink, deleter.get());
+  });
+  return true;
+}
+
+bool RunController::StartUndo(long long runId) {
+  if (!Begin(JobKind::kUndo, false)) return false;
+  m_undo.done.store(0);
+  m_undo.total.store(0);
+  m_undo.stop.store(false);
+  m_undoStats = UndoStats();
+  Launch([this, runId] {
+    Status status;
+    auto history = TrashHistory::Open(
+        m_historyPath.empty() ? TrashHistory::DefaultPath() : m_historyPath, &status);
+    const std::unique_ptr<TrashBin> bin = history ? OpenTrashBin(m_fs, &status) : nullptr;
+    if (bin) status = UndoRun(*history, *bin, runId, *m_sink, &m_undoStats, m_fs, &m_undo);
+    m_undoStatus = status;
+  });
+  return true;
+}
+
+void RunController::StopAndWait() {
+  Stop();
+  if (m_worker.joinable()) m_worker.join();
+  m_busy = false;
+  m_sink.reset();
+}
+
+void RunController::Stop() {
+  if (!m_busy) return;
+  m_stopped = true;
+  if (m_job == JobKind::kUndo) {
+    m_undo.stop.store(true);
+  } else {
+    m_run.RequestStop();
+  }
+}
+
+RunController::Progress RunController::progress() const {
+  Progress p;
+  if (m_job == JobKind::kUndo) {
+    p.total = m_undo.total.load();
+    p.done = std::min(m_undo.done.load(), p.total);
+    return p;
+  }
+  p.total = m_run.Total();
+  p.done = p.total > 0 ? std::min(m_run.Progress(), p.total) : m_run.Counted();
+  p.counting = p.total == 0;
+  return p;
+}
+
+RowQueue::Batch RunController::Take(std::size_t maxRows) {
+  if (!m_sink) return {};
+  RowQueue::Batch batch = m_sink->Take(maxRows);
+  if (batch.finished && m_busy) {
+    m_worker.join();
+    m_busy = false;
+  }
+  return batch;
+}
+
+void RunController::DropPlan() {
+  if (!m_busy) m_plan.reset();
+}
+
+}  // namespace tamsor
