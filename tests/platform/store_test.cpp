@@ -9,12 +9,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/registry.h"
 #include "platform/sqlite_status.h"
 #include "platform/trash_history.h"
+#include "report/messages.h"
 #include "tests/support/test_support.h"
 
 namespace tamsor {
@@ -212,6 +215,31 @@ TEST(Store, fullDiskFailsEachStoreCallWithItsOwnWords) {
   EXPECT_EQ(TrashHistory::Open(dir / "new.sqlite3", &opened), nullptr);
   EXPECT_EQ(opened.errnum(), ENOSPC);
   EXPECT_EQ(FaultVfs::shmMaps, 0);
+}
+
+// Each kind of store failure has its own errno and words, in both languages.
+TEST(Store, eachFailureIsNamedForWhatItIs) {
+  const struct {
+    int rc;
+    int errnum;
+    const char* words;
+  } cases[] = {
+      {SQLITE_FULL, ENOSPC, kStoreFullText},         {SQLITE_READONLY, EROFS, kStoreReadOnlyText},
+      {SQLITE_CANTOPEN, EACCES, kStoreNoAccessText}, {SQLITE_BUSY, EBUSY, kStoreLockedText},
+      {SQLITE_LOCKED, EBUSY, kStoreLockedText},      {SQLITE_CORRUPT, EIO, kStoreDamagedText},
+      {SQLITE_NOTADB, EIO, kStoreDamagedText},
+  };
+  std::set<std::string> chinese;
+  for (const auto& c : cases) {
+    const Status s = SqliteStatus(c.rc, nullptr);
+    EXPECT_EQ(s.errnum(), c.errnum) << c.rc;
+    EXPECT_EQ(s.message(), c.words) << c.rc;
+    const std::optional<std::string_view> zh = ChineseMessage(s.message());
+    ASSERT_TRUE(zh) << s.message();
+    chinese.insert(std::string(*zh));
+  }
+  EXPECT_EQ(chinese.size(), 5u) << "five kinds, five sets of words";
+  EXPECT_TRUE(SqliteStatus(SQLITE_DONE, nullptr).ok());
 }
 
 TEST(Store, damagedFileIsCalledDamaged) {
