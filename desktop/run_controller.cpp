@@ -10,7 +10,7 @@
 namespace tamsor {
 
 RunController::RunController(FileSystem& fs, std::string historyPath)
-    : m_fs(fs), m_historyPath(std::move(historyPath)), m_run(fs) {}
+    : m_fs(fs), m_historyPath(std::move(historyPath)), m_run(std::make_unique<CleanRun>(fs)) {}
 
 RunController::~RunController() {
   if (m_worker.joinable()) {
@@ -22,10 +22,12 @@ RunController::~RunController() {
 bool RunController::Begin(JobKind job, bool previewOnly) {
   if (m_busy) return false;
   if (m_worker.joinable()) m_worker.join();  // ended, not yet taken
-  m_busy = true;
   m_job = job;
   m_stopped = false;
+  m_run = std::make_unique<CleanRun>(m_fs);
   m_sink = std::make_unique<RowQueue>(previewOnly);
+  // Last: a Stop from another thread sees the new run only once it is in place.
+  m_busy = true;
   return true;
 }
 
@@ -41,7 +43,7 @@ bool RunController::StartPreview(const CleanRequest& request) {
   m_plan = std::make_unique<CleanPlan>();
   m_planRequest = request;
   m_planRequest.historyPath = m_historyPath;
-  Launch([this] { m_run.Preview(m_planRequest, *m_sink, m_plan.get()); });
+  Launch([this] { m_run->Preview(m_planRequest, *m_sink, m_plan.get()); });
   return true;
 }
 
@@ -51,7 +53,7 @@ bool RunController::StartScan(const CleanRequest& request) {
   own.historyPath = m_historyPath;
   Launch([this, own = std::move(own)] {
     const std::unique_ptr<Deleter> deleter = MakeDeleter(own.mode, m_fs, own.historyPath);
-    m_run.ScanAndDelete(own, *m_sink, deleter.get());
+    m_run->ScanAndDelete(own, *m_sink, deleter.get());
   });
   return true;
 }
@@ -62,7 +64,7 @@ bool RunController::StartPlanRun() {
   Launch([this] {
     const std::unique_ptr<Deleter> deleter =
         MakeDeleter(m_plan->mode, m_fs, m_planRequest.historyPath);
-    m_run.RunPlan(*m_plan, m_planRequest, *m_sink, deleter.get());
+    m_run->RunPlan(*m_plan, m_planRequest, *m_sink, deleter.get());
   });
   return true;
 }
@@ -97,7 +99,7 @@ void RunController::Stop() {
   if (m_job == JobKind::kUndo) {
     m_undo.stop.store(true);
   } else {
-    m_run.RequestStop();
+    m_run->RequestStop();
   }
 }
 
@@ -108,8 +110,8 @@ RunController::Progress RunController::progress() const {
     p.done = std::min(m_undo.done.load(), p.total);
     return p;
   }
-  p.total = m_run.Total();
-  p.done = p.total > 0 ? std::min(m_run.Progress(), p.total) : m_run.Counted();
+  p.total = m_run->Total();
+  p.done = p.total > 0 ? std::min(m_run->Progress(), p.total) : m_run->Counted();
   p.counting = p.total == 0;
   return p;
 }

@@ -64,11 +64,11 @@ class RunController {
   const CleanRequest& planRequest() const { return m_planRequest; }
   void DropPlan();
   bool stopped() const { return m_stopped.load(); }
-  const CleanStats& stats() const { return m_run.Stats(); }
+  const CleanStats& stats() const { return m_run->Stats(); }
   // Why the scheme of the last run or preview could not be used; empty when it could.
-  const Reason& schemeProblem() const { return m_run.SchemeProblem(); }
+  const Reason& schemeProblem() const { return m_run->SchemeProblem(); }
   // The history's id of the last run when it moved anything into the trash, else 0.
-  long long historyRunId() const { return m_run.HistoryRunId(); }
+  long long historyRunId() const { return m_run->HistoryRunId(); }
   const UndoStats& undoStats() const { return m_undoStats; }
   // Why the last undo could not be done (ENOENT: no such run); ok when it was.
   const Status& undoStatus() const { return m_undoStatus; }
@@ -79,7 +79,8 @@ class RunController {
 
   FileSystem& m_fs;
   const std::string m_historyPath;
-  CleanRun m_run;
+  // A run of its own for each job: a stop asked of one never reaches the next.
+  std::unique_ptr<CleanRun> m_run;
   std::unique_ptr<RowQueue> m_sink;
   std::thread m_worker;
   std::atomic<bool> m_busy{false};

@@ -113,6 +113,11 @@ TEST_F(RunControllerTest, stopEndsTheJobWithItsSummary) {
   EXPECT_EQ(rows.back().kind, QueuedRow::Kind::kSummary);
   EXPECT_LT(c.stats().succeeded, 50);
   EXPECT_EQ(test::ListTree(dir / "P").size(), 50u - static_cast<std::size_t>(c.stats().succeeded));
+  // The next job is not stopped by the last one's stop.
+  ASSERT_TRUE(c.StartScan(r));
+  Finish(c);
+  EXPECT_FALSE(c.stopped());
+  EXPECT_TRUE(test::ListTree(dir / "P").empty());
 }
 
 // A scheme that cannot be used deletes nothing and says why; the next job starts as usual.
