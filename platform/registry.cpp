@@ -86,6 +86,11 @@ std::string RegistryPath() {
   return base + "/tamsor/registry.sqlite3";
 }
 
+bool RegistryExists() {
+  struct stat st {};
+  return ::stat(RegistryPath().c_str(), &st) == 0;
+}
+
 Status Registry::Open(const std::string& path) {
   Close();
   const std::string file = path.empty() ? RegistryPath() : path;

@@ -25,6 +25,9 @@ inline constexpr std::uint32_t kDwordValue = 4;   // four bytes, little-endian
 
 // The database file of the current user.
 std::string RegistryPath();
+// Whether the current user's store exists yet (reading never makes it); the Windows registry
+// always does.
+bool RegistryExists();
 
 // One open connection to the database. Every call outside Begin/Commit is a transaction of its
 // own; two processes that write at once wait for each other (up to a few seconds) instead of

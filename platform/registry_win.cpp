@@ -80,6 +80,10 @@ std::string RegistryPath() {
   return "HKEY_CURRENT_USER\\Software\\Tamsor";
 }
 
+bool RegistryExists() {
+  return true;
+}
+
 Status Registry::Open(const std::string&) {
   Close();
   m_root = HKEY_CURRENT_USER;

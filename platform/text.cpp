@@ -11,6 +11,8 @@
 #include <limits>
 
 #ifdef _WIN32
+#include <windows.h>
+
 #include "platform/posix_win.h"
 #endif
 
@@ -245,6 +247,14 @@ std::string ErrorText(int errnum) {
   }
 #endif
   return std::strerror(errnum);
+}
+
+std::optional<bool> SystemLanguageIsChinese() {
+#ifdef _WIN32
+  return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_CHINESE;
+#else
+  return std::nullopt;
+#endif
 }
 
 }  // namespace tamsor

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Tamsor developers
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -38,5 +39,9 @@ std::string LocalTimeText(long long seconds, const char* format);
 
 // errno as text, for failed rows and messages.
 std::string ErrorText(int errnum);
+
+// Where the system keeps a user interface language of its own (Windows): whether it is
+// Chinese. Empty elsewhere, where the locale's variables say.
+std::optional<bool> SystemLanguageIsChinese();
 
 }  // namespace tamsor

@@ -6,9 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#ifdef _WIN32
-#include <windows.h>
-#endif
+#include "platform/text.h"
 
 namespace tamsor {
 
@@ -41,12 +39,11 @@ Language LocaleLanguage(const std::function<const char*(const char*)>& getenv) {
     locale = get(name);
     if (!locale.empty()) break;
   }
-#ifdef _WIN32
   if (locale.empty() && !getenv) {
-    return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_CHINESE ? Language::kChinese
-                                                                     : Language::kEnglish;
+    if (const std::optional<bool> chinese = SystemLanguageIsChinese()) {
+      return *chinese ? Language::kChinese : Language::kEnglish;
+    }
   }
-#endif
   // As gettext: the C locale speaks English whatever LANGUAGE says; else LANGUAGE's first
   // choice comes first.
   if (locale.empty() || locale == "C" || locale.starts_with("C.") || locale == "POSIX") {

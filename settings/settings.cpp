@@ -159,10 +159,7 @@ std::string SettingsStorePath() {
 }
 
 std::u16string StoredLanguage() {
-#ifndef _WIN32
-  std::error_code ec;
-  if (!std::filesystem::exists(SettingsStorePath(), ec)) return {};
-#endif
+  if (!RegistryExists()) return {};
   return ReadString(kLanguage).value_or(std::u16string());
 }
 
