@@ -188,7 +188,7 @@ class Cleaner : public DirWalkVisitor {
     m_progress.fetch_add(1, std::memory_order_relaxed);
     Utf8ToUtf16(e.name, m_name);
     Probe probe(*this, e, false);
-    const Decision d = DecideFile(m_rules, m_scopes.back(), Facts(e), probe);
+    const Decision d = DecideFile(m_rules, m_scopes.back(), Facts(e, false), probe);
     if (d.verdict != Verdict::kDelete) {
       ++m_left.back();
       if (d.verdict == Verdict::kSkip) Skip(JoinPath(e.dirPath, e.name), kLogFile, d.reason);
@@ -229,7 +229,7 @@ class Cleaner : public DirWalkVisitor {
     Utf8ToUtf16(e.name, m_name);
     const std::string path = JoinPath(e.dirPath, e.name);
     Probe probe(*this, e, true);
-    Decision d = DecideFolder(m_rules, m_scopes.back(), Facts(e), probe);
+    Decision d = DecideFolder(m_rules, m_scopes.back(), Facts(e, true), probe);
     if (d.verdict == Verdict::kLeave || d.verdict == Verdict::kSkip) {
       m_progress.fetch_add(1, std::memory_order_relaxed);
       ++m_left.back();
@@ -375,10 +375,11 @@ class Cleaner : public DirWalkVisitor {
     std::string rel;
   };
 
-  EntryFacts Facts(const WalkEntry& e) const {
+  // Version control's folders are looked for among folders only: files pay nothing for it.
+  EntryFacts Facts(const WalkEntry& e, bool folder) const {
     EntryFacts f;
     f.name = m_name;
-    f.versionControl = IsVersionControlFolder(e.name);
+    f.versionControl = folder && IsVersionControlFolder(e.name);
     f.inListedDirectory = m_left.size() == 1;
     f.checkAge = m_cutoffNs != 0;
     return f;
