@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "ui/gui_sink.h"
+#include "ui/result_log.h"
 #include "ui/result_log.h"
 
 int main(int argc, char** argv) {
@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
     QElapsedTimer tick;
     tick.start();
     tamsor::RowQueue::Batch batch = sink.Take(tamsor::kRowsPerTick);
-    log.AppendRows(tamsor::ShownRows(std::move(batch.rows)));
+    log.AppendQueued(std::move(batch.rows));
     log.viewport()->repaint();
     longest = std::max(longest, tick.elapsed());
     ++ticks;

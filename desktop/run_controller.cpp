@@ -43,7 +43,7 @@ bool RunController::StartPreview(const CleanRequest& request) {
   m_plan = std::make_unique<CleanPlan>();
   m_planRequest = request;
   m_planRequest.historyPath = m_historyPath;
-  Launch([this] { m_run->Preview(m_planRequest, *m_sink, m_plan.get()); });
+  Launch([this] { *m_plan = m_run->Preview(m_planRequest, *m_sink); });
   return true;
 }
 

@@ -2,8 +2,6 @@
 // SPDX-FileCopyrightText: 2026 The Tamsor developers
 #include "engine/clean_run.h"
 
-#include "engine/decide.h"
-
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -12,8 +10,10 @@
 #include <vector>
 
 #include "engine/build_evidence.h"
+#include "engine/decide.h"
 #include "engine/file_ops.h"
 #include "engine/ordered_removals.h"
+#include "engine/plan_run.h"
 #include "engine/whole_folder.h"
 #include "platform/dir_walk.h"
 #include "platform/file_system.h"
@@ -748,17 +748,21 @@ std::unique_ptr<Deleter> CleanRun::DeleterFor(DeleteMode mode, const CleanReques
   return own;
 }
 
-void CleanRun::ScanAndDelete(const CleanRequest& asked, CleanSink& sink, Deleter* deleter) {
+void CleanRun::ScanAndDelete(const CleanRequest& request, CleanSink& sink, Deleter* deleter) {
+  Walk(request, sink, deleter, nullptr);
+}
+
+void CleanRun::Walk(const CleanRequest& asked, CleanSink& sink, Deleter* deleter, CleanPlan* plan) {
   // A folder listed twice, or inside another listed one, is walked once, as part of the outer.
   CleanRequest request = asked;
   request.dirs = WalkedListings(m_fs, asked.dirs);
   BeginRun(request);
   const std::unique_ptr<Deleter> own = DeleterFor(request.mode, request, deleter);
   deleter->Begin(request.dirs, sink);
-  RunContext ctx(m_fs, request, sink, m_stats, m_progress, m_stop, m_plan, *deleter);
+  RunContext ctx(m_fs, request, sink, m_stats, m_progress, m_stop, plan, *deleter);
   // One scheme and one way of deleting for the whole run, settled before anything goes.
   m_schemeProblem = LoadScheme(request);
-  if (m_plan) m_plan->mode = request.mode;
+  if (plan) plan->mode = request.mode;
   long long total = 0;
   if (!m_schemeProblem.empty()) {
     sink.OnWarning(m_schemeProblem);
@@ -783,15 +787,33 @@ void CleanRun::ScanAndDelete(const CleanRequest& asked, CleanSink& sink, Deleter
   EndRun(ctx);
 }
 
-void CleanRun::Preview(CleanRequest request, CleanSink& sink, CleanPlan* plan) {
-  *plan = CleanPlan();
-  m_plan = plan;
+CleanPlan CleanRun::Preview(CleanRequest request, CleanSink& sink) {
+  CleanPlan plan;
   request.dryRun = true;
-  ScanAndDelete(request, sink);
+  Walk(request, sink, nullptr, &plan);
   // Every entry the dry run counted went into the plan, unless it failed.
-  plan->failed.files = m_stats.files - plan->totals.files;
-  plan->failed.folders = m_stats.folders - plan->totals.folders;
-  m_plan = nullptr;
+  plan.failed.files = m_stats.files - plan.totals.files;
+  plan.failed.folders = m_stats.folders - plan.totals.folders;
+  return plan;
+}
+
+void CleanRun::RunPlan(const CleanPlan& plan, CleanRequest request, CleanSink& sink,
+                       Deleter* deleter) {
+  request.dirs = WalkedListings(m_fs, request.dirs);
+  BeginRun(request);
+  // What the preview could not look at was reported then; the run's totals still count it.
+  m_stats.files = plan.failed.files;
+  m_stats.folders = plan.failed.folders;
+  m_stats.total = m_stats.failed = plan.failed.files + plan.failed.folders;
+  m_total.store(static_cast<long long>(plan.entries.size()));
+  sink.OnStarted(m_total.load());
+  // The plan says how its entries go, whatever the request says.
+  request.mode = plan.mode;
+  const std::unique_ptr<Deleter> own = DeleterFor(plan.mode, request, deleter);
+  deleter->Begin(request.dirs, sink);
+  RunContext ctx(m_fs, request, sink, m_stats, m_progress, m_stop, nullptr, *deleter);
+  RunPlanEntries(ctx, plan);
+  EndRun(ctx);
 }
 
 }  // namespace tamsor

@@ -57,9 +57,9 @@ class CleanRun {
   // request must not change until the call returns. When the scheme cannot be used, nothing is
   // deleted: the sink gets a warning and the run finishes at once (see SchemeProblem).
   void ScanAndDelete(const CleanRequest& request, CleanSink& sink, Deleter* deleter = nullptr);
-  // A dry run that also records in *plan (emptied first) everything it would delete, with the
-  // totals per listed directory and per rule. Its rows go to the sink as a dry run's do.
-  void Preview(CleanRequest request, CleanSink& sink, CleanPlan* plan);
+  // A dry run that returns everything it would delete, with the totals per listed directory
+  // and per rule. Its rows go to the sink as a dry run's do.
+  CleanPlan Preview(CleanRequest request, CleanSink& sink);
   // Deletes the plan's entries and nothing else, the way the plan says (trash or permanently),
   // each through directory handles opened from its listed directory without following links.
   // An entry that is gone, or is no longer what the preview saw (replaced, or a folder that is
@@ -96,6 +96,8 @@ class CleanRun {
   std::unique_ptr<Deleter> DeleterFor(DeleteMode mode, const CleanRequest& request,
                                       Deleter*& given);
   void EndRun(RunContext& ctx);
+  // ScanAndDelete, recording into `plan` when one is given.
+  void Walk(const CleanRequest& request, CleanSink& sink, Deleter* deleter, CleanPlan* plan);
   // Reads the request's scheme once and compiles its rules with the request's exclusions; the
   // reason when that file is missing, unreadable or not a scheme (empty when it is one).
   Reason LoadScheme(const CleanRequest& request);
@@ -110,7 +112,6 @@ class CleanRun {
   std::vector<std::string> m_otherTrashes;
   RuleSet m_ruleSet;
   std::vector<std::string> m_absoluteExcludes;  // applied in the listed directory they are in
-  CleanPlan* m_plan = nullptr;                  // set while a preview records
   bool m_endClose = false;
   std::atomic<long long> m_progress{0};
   std::atomic<long long> m_counted{0};

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The Tamsor developers
+#include "engine/plan_run.h"
+
 #include <cerrno>
 #include <string_view>
 
@@ -11,6 +13,8 @@
 #include "platform/text.h"
 
 namespace tamsor {
+
+namespace {
 
 // Runs a plan root by root. The folders leading to the entry at hand stay open from one entry
 // to the next (a plan lists a folder's entries together), each opened from the one above it
@@ -168,26 +172,11 @@ class PlanRunner {
   std::string m_name;           // the entry's name, reused for every entry
 };
 
-void CleanRun::RunPlan(const CleanPlan& plan, CleanRequest request, CleanSink& sink,
-                       Deleter* deleter) {
-  request.dirs = WalkedListings(m_fs, request.dirs);
-  BeginRun(request);
-  // What the preview could not look at was reported then; the run's totals still count it.
-  m_stats.files = plan.failed.files;
-  m_stats.folders = plan.failed.folders;
-  m_stats.total = m_stats.failed = plan.failed.files + plan.failed.folders;
-  m_total.store(static_cast<long long>(plan.entries.size()));
-  sink.OnStarted(m_total.load());
-  // The plan says how its entries go, whatever the request says.
-  request.mode = plan.mode;
-  const std::unique_ptr<Deleter> own = DeleterFor(plan.mode, request, deleter);
-  deleter->Begin(request.dirs, sink);
-  RunContext ctx(m_fs, request, sink, m_stats, m_progress, m_stop, nullptr, *deleter);
-  {
-    PlanRunner runner(ctx, plan);
-    runner.Run();
-  }
-  EndRun(ctx);
+}  // namespace
+
+void RunPlanEntries(RunContext& ctx, const CleanPlan& plan) {
+  PlanRunner runner(ctx, plan);
+  runner.Run();
 }
 
 }  // namespace tamsor

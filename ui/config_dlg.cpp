@@ -38,7 +38,7 @@ std::u16string ToU16(const QString& s) {
 }
 
 std::string BuiltinName(const QString& entry) {
-  return entry.mid(kBuiltinEntryPrefix.size()).toStdString();
+  return BuiltinChoiceName(entry.toStdU16String());
 }
 
 }  // namespace
@@ -167,50 +167,32 @@ void ConfigDlg::ToggleLivePreview() {
 }
 
 void ConfigDlg::InitDialog() {
-  CleanOptions options;
-  ReadCleanOptions(options);
-  // Runs use the trash for every value but 0, an absent one included: the box shows that.
-  m_checkRecycle->setChecked(options.deleteToRecycle != 0);
-  m_checkEndClose->setChecked(options.endClose == 1);
-  m_checkMiniTray->setChecked(options.miniTray == 1);
-  m_checkPreview->setChecked(ReadDword(kPreviewFirst).value_or(1) != 0);
+  const FormOptions options = ReadFormOptions();
+  m_checkRecycle->setChecked(options.recycle);
+  m_checkEndClose->setChecked(options.endClose);
+  m_checkMiniTray->setChecked(options.miniTray);
+  m_checkPreview->setChecked(options.previewFirst);
   UpdateDeleteNote();
 
   // The tree is prepared before anything is loaded: smart check keeps the counts as it loads.
   PrepareSchemeEditor(m_tree);
-  // The scheme runs use, when one is stored; else the one to start with.
-  const QString current = FromU16(options.currentTreeFile);
-  const QString start = current == kStoredDefaultScheme ? QString()
-                        : current.isEmpty()             ? FromU16(options.initStartTree)
-                                                        : current;
+  CleanOptions stored;
+  ReadCleanOptions(stored);
+  const QString current = FromU16(stored.currentTreeFile);
   setWindowTitle(
       tr("清理设置选项 — 运行使用的方案：") +
       (current.isEmpty() || current == kStoredDefaultScheme ? tr("内置的默认方案") : current));
-  const bool fileShown =
-      !start.isEmpty() &&
-      (IsBuiltinEntry(start) ? BuiltinSchemeByName(BuiltinName(start)).has_value()
-                             : QFileInfo::exists(start));
-  ShowScheme(fileShown ? start : QString());
+  const QString start = FromU16(SchemeShownFirst(
+      stored, [](const std::u16string& path) { return QFileInfo::exists(FromU16(path)); }));
+  ShowScheme(start);
 
-  m_chooser->addItem(DefaultSchemeEntry());
-  for (const BuiltinScheme& b : BuiltinSchemes()) {
-    if (b.name == kClassicScheme) continue;
-    m_chooser->addItem(kBuiltinEntryPrefix +
-                       QString::fromUtf8(b.name.data(), static_cast<qsizetype>(b.name.size())));
-    m_chooser->setItemData(
-        m_chooser->count() - 1,
-        QString::fromUtf8(b.summary.data(), static_cast<qsizetype>(b.summary.size())),
-        Qt::ToolTipRole);
+  for (const std::u16string& path : ReadList(kTreesList).value_or(std::vector<std::u16string>())) {
+    m_chooser->InsertPath(FromU16(path));
   }
-  m_chooser->addItem(CustomSchemeEntry());
-  const std::vector<std::u16string> trees =
-      ReadList(kTreesList).value_or(std::vector<std::u16string>());
-  for (const std::u16string& path : trees) m_chooser->InsertPath(FromU16(path));
-  if (!fileShown) {
+  if (start.isEmpty()) {
     m_chooser->setCurrentIndex(0);
   } else {
-    const int found = m_chooser->FindExact(start);
-    m_chooser->setCurrentIndex(found >= 0 ? found : m_chooser->InsertPath(start));
+    m_chooser->ChooseEntry(start);
   }
   m_chooser->SetOwnerDialog([this] {
     m_btnApply->setEnabled(true);
@@ -226,10 +208,21 @@ void ConfigDlg::InitDialog() {
   m_btnApply->setEnabled(false);
 }
 
+FormOptions ConfigDlg::Options() const {
+  FormOptions o;
+  o.recycle = m_checkRecycle->isChecked();
+  o.endClose = m_checkEndClose->isChecked();
+  o.miniTray = m_checkMiniTray->isChecked();
+  o.previewFirst = m_checkPreview->isChecked();
+  o.scopeRules = m_checkScoped->isChecked();
+  return o;
+}
+
 void ConfigDlg::UpdateDeleteNote() {
+  const DeleteNote note = NoteFor(Options());
   QStringList notes;
-  if (!m_checkRecycle->isChecked()) notes << tr("删除后无法恢复");
-  if (!m_checkPreview->isChecked()) notes << tr("不预览，点击即删除");
+  if (note.permanent) notes << tr("删除后无法恢复");
+  if (note.noPreview) notes << tr("不预览，点击即删除");
   m_deleteNote->setText(notes.join(tr("；")));
   m_deleteNote->setToolTip(m_deleteNote->text());
 }
@@ -288,8 +281,7 @@ bool ConfigDlg::KeepOrDropEdits() {
   MarkSaved(path);
   if (newFile) {
     // A scheme saved under a new name is the one the user means to use.
-    const int found = m_chooser->FindExact(path);
-    m_chooser->setCurrentIndex(found >= 0 ? found : m_chooser->InsertPath(path));
+    m_chooser->ChooseEntry(path);
     m_chosen = true;
   }
   return true;
@@ -297,20 +289,14 @@ bool ConfigDlg::KeepOrDropEdits() {
 
 void ConfigDlg::OnOK() {
   if (!KeepOrDropEdits()) return;
-  std::vector<Status> written = {
-      WriteDword(kDeleteToRecycle, m_checkRecycle->isChecked() ? 1 : 0),
-      WriteDword(kEndClose, m_checkEndClose->isChecked() ? 1 : 0),
-      WriteDword(kMiniTray, m_checkMiniTray->isChecked() ? 1 : 0),
-      WriteDword(kPreviewFirst, m_checkPreview->isChecked() ? 1 : 0),
-  };
-  // Stored only once chosen: a configuration that never chose scopes rules.
-  if (m_scopeChosen) written.push_back(WriteDword(kScopeRules, m_checkScoped->isChecked() ? 1 : 0));
   // Runs change scheme only when one was chosen here, never by merely opening the dialog.
-  if (m_chosen) written.push_back(WriteString(kCurrentTreeFile, ToU16(ChosenScheme())));
-  for (const Status& s : written) {
-    if (s.ok()) continue;
+  const Status written =
+      WriteFormOptions(Options(), m_scopeChosen,
+                       m_chosen ? std::optional(ChosenScheme().toStdU16String()) : std::nullopt);
+  if (!written.ok()) {
     // The dialog stays open with the choices on screen, to be tried again or cancelled.
-    m_prompts.Message(this, tr("无法保存设置：%1").arg(QString::fromStdString(Say(s.message()))),
+    m_prompts.Message(this,
+                      tr("无法保存设置：%1").arg(QString::fromStdString(Say(written.message()))),
                       Prompts::kError, false);
     return;
   }
@@ -319,16 +305,13 @@ void ConfigDlg::OnOK() {
 
 void ConfigDlg::reject() {
   if (!KeepOrDropEdits()) return;
-  std::vector<std::u16string> paths;
-  for (int i = 1; i + 1 < m_chooser->count(); ++i) {
-    if (!IsBuiltinEntry(m_chooser->itemText(i))) paths.push_back(ToU16(m_chooser->itemText(i)));
-  }
-  WriteList(kTreesList, paths);
+  WriteList(kTreesList, m_chooser->Choices().PathsToStore());
   QDialog::reject();
 }
 
 QString ConfigDlg::ChosenScheme() const {
-  return m_chooser->currentIndex() == 0 ? kStoredDefaultScheme : m_chooser->currentText();
+  return FromU16(
+      m_chooser->Choices().StoredValue(static_cast<std::size_t>(m_chooser->currentIndex())));
 }
 
 void ConfigDlg::OnApply() {
@@ -349,8 +332,7 @@ void ConfigDlg::OnLoadList() {
   if (path.isEmpty() || !KeepOrDropEdits()) return;
   ShowScheme(path);
   m_chosen = true;
-  const int found = m_chooser->FindExact(path);
-  m_chooser->setCurrentIndex(found >= 0 ? found : m_chooser->InsertPath(path));
+  m_chooser->ChooseEntry(path);
 }
 
 void ConfigDlg::OnSaveList() {

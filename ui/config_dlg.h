@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "desktop/settings_form.h"
 #include "editor/scheme_editor.h"
 #include "platform/file_system.h"
 #include "ui/prompts.h"
@@ -82,6 +83,8 @@ class ConfigDlg : public QDialog {
   QCheckBox* m_checkMiniTray = nullptr;
   QCheckBox* m_checkPreview = nullptr;
   QCheckBox* m_checkScoped = nullptr;  // the shown scheme's rules apply inside their folders
+  // The boxes as they are ticked now.
+  FormOptions Options() const;
   // Says beside the boxes what an unticked trash or preview means.
   void UpdateDeleteNote();
   QLabel* m_deleteNote = nullptr;  // what unticking the trash or the preview means

@@ -3,14 +3,12 @@
 #include "ui/directory_list.h"
 
 #include <QContextMenuEvent>
-#include <QFileInfo>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QUrl>
 
-#include "engine/clean_run.h"
 #include "ui/dialog_units.h"
 #include "ui/prompts.h"
 
@@ -94,53 +92,75 @@ QStringList IconList::Entries() const {
   return entries;
 }
 
+namespace {
+
+QString FromU16(const std::u16string& s) {
+  return QString::fromStdU16String(s);
+}
+
+std::vector<std::u16string> ToU16(const QStringList& paths) {
+  std::vector<std::u16string> out;
+  for (const QString& p : paths) out.push_back(p.toStdU16String());
+  return out;
+}
+
+}  // namespace
+
 DirectoryList::DirectoryList(Prompts& prompts, FileSystem& fs, QWidget* parent)
-    : IconList(parent), m_prompts(prompts), m_fs(fs) {
+    : IconList(parent), m_prompts(prompts), m_folders(fs) {
   setObjectName(QStringLiteral("listDirs"));
   setAcceptDrops(true);
   setDragDropMode(QAbstractItemView::DropOnly);
 }
 
 bool DirectoryList::IsListed(const QString& path) const {
-  for (int i = 0; i < count(); ++i) {
-    if (item(i)->text() == path) return true;
-  }
-  return false;
+  return m_folders.IsListed(path.toStdU16String());
 }
 
-void DirectoryList::AppendPath(const QString& path) {
-  const int index = InsertIconItem(count(), path, 0);
-  if (index < 0) return;
-  setCurrentRow(index);
-  scrollToItem(item(index));
+void DirectoryList::Refresh() {
+  clear();
+  for (const std::u16string& path : m_folders.paths()) {
+    InsertIconItem(count(), FromU16(path), 0);
+  }
+  if (count() > 0) scrollToItem(item(count() - 1));
   clearSelection();
   setCurrentRow(-1);
   viewport()->update();
 }
 
-void DirectoryList::AddDirectory() {
-  if (Busy()) return;
-  const QString path = m_prompts.ChooseFolder(this, tr("请选择一文件夹..."));
-  if (path.isEmpty()) return;
-  if (IsListed(path)) {
-    m_prompts.Message(this, tr("路径已存在！"), Prompts::kWarning, false);
-    return;
-  }
-  AppendPath(path);
-  SayNested(count() - 1);
+void DirectoryList::AppendPath(const QString& path) {
+  if (m_folders.Add(path.toStdU16String()) == FolderList::Added::kAdded) Refresh();
 }
 
-void DirectoryList::SayNested(int from) {
-  const QStringList listed = Entries();
-  std::vector<std::string> dirs;
-  for (const QString& d : listed) dirs.push_back(d.toStdString());
+void DirectoryList::Restore(std::vector<std::u16string> paths) {
+  m_folders.Restore(std::move(paths));
+  Refresh();
+}
+
+void DirectoryList::AddDirectory() {
+  if (m_folders.Locked()) return;
+  const QString path = m_prompts.ChooseFolder(this, tr("请选择一文件夹..."));
+  if (path.isEmpty()) return;
+  switch (m_folders.Add(path.toStdU16String())) {
+    case FolderList::Added::kAlreadyListed:
+      m_prompts.Message(this, tr("路径已存在！"), Prompts::kWarning, false);
+      return;
+    case FolderList::Added::kLocked:
+      return;
+    case FolderList::Added::kAdded:
+      break;
+  }
+  Refresh();
+  SayNested(m_folders.size() - 1);
+}
+
+void DirectoryList::SayNested(std::size_t from) {
+  const std::vector<std::u16string>& listed = m_folders.paths();
   QStringList said;
-  for (const NestedListing& n : NestedListings(m_fs, dirs)) {
-    // Only what this addition made nested: the list may have been so before.
-    if (static_cast<int>(n.index) < from && static_cast<int>(n.outer) < from) continue;
+  for (const NestedListing& n : m_folders.NestedSince(from)) {
     said << (n.same ? tr("%1 与 %2 是同一个文件夹：清理时只清理一次。")
                     : tr("%1 在同样列出的 %2 之内：清理时只清理一次，作为后者的一部分。"))
-                .arg(listed[static_cast<int>(n.index)], listed[static_cast<int>(n.outer)]);
+                .arg(FromU16(listed[n.index]), FromU16(listed[n.outer]));
   }
   if (!said.isEmpty()) {
     m_prompts.Message(this, said.join(QLatin1Char('\n')), Prompts::kInformation, false);
@@ -148,28 +168,21 @@ void DirectoryList::SayNested(int from) {
 }
 
 void DirectoryList::DeleteSelected() {
-  if (Busy()) return;
   const QList<QListWidgetItem*> selected = selectedItems();
   if (selected.isEmpty()) return;
-  delete takeItem(row(selected.first()));
-  clearSelection();
-  setCurrentRow(-1);
+  if (m_folders.RemoveAt(static_cast<std::size_t>(row(selected.first())))) Refresh();
 }
 
 void DirectoryList::DeleteAll() {
-  if (Busy()) return;
-  clear();
+  m_folders.Clear();
+  Refresh();
 }
 
 void DirectoryList::AddDroppedPaths(const QStringList& paths) {
-  if (Busy()) return;
-  const int from = count();
-  for (const QString& path : paths) {
-    if (IsListed(path)) continue;
-    const QFileInfo info(path);
-    if (info.isDir() && !info.isSymLink()) AppendPath(path);
-  }
-  if (count() > from) SayNested(from);
+  const std::size_t from = m_folders.size();
+  if (m_folders.AddDropped(ToU16(paths)) == 0) return;
+  Refresh();
+  SayNested(from);
 }
 
 QMenu* DirectoryList::BuildContextMenu(const QPoint& pos) {
@@ -181,7 +194,7 @@ QMenu* DirectoryList::BuildContextMenu(const QPoint& pos) {
   QAction* all = menu->addAction(tr("删除所有目录"), this, &DirectoryList::DeleteAll);
   del->setEnabled(!selectedItems().isEmpty());
   all->setEnabled(count() > 0);
-  if (Busy()) {
+  if (m_folders.Locked()) {
     for (QAction* a : {add, del, all}) a->setEnabled(false);
   }
   return menu;

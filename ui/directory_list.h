@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "desktop/folder_list.h"
 #include "platform/file_system.h"
 #include "ui/prompts.h"
 
@@ -31,13 +32,18 @@ class IconList : public QListWidget {
   std::vector<QIcon> m_images;
 };
 
-// The directory list of the main window: its context menu, added folders, dropped folders.
-// While `busy` answers true, nothing changes it through the list.
+// The directory list of the main window: shows the FolderList and forwards its context menu,
+// added folders and dropped folders to it. While `busy` answers true, nothing changes it.
 class DirectoryList : public IconList {
   Q_OBJECT
  public:
   DirectoryList(Prompts& prompts, FileSystem& fs, QWidget* parent = nullptr);
-  void SetBusyQuery(std::function<bool()> busy) { m_busy = std::move(busy); }
+  void SetBusyQuery(std::function<bool()> busy) { m_folders.SetLock(std::move(busy)); }
+  const FolderList& Folders() const { return m_folders; }
+  // Appends a path as the folder chooser would, without asking (none that is listed).
+  void AppendPath(const QString& path);
+  // Shows a saved list as it was.
+  void Restore(std::vector<std::u16string> paths);
 
   // The commands of the context menu.
   void AddDirectory();    // "添加目录"
@@ -45,13 +51,11 @@ class DirectoryList : public IconList {
   void DeleteAll();       // "删除所有目录"
   // True when exactly this path is listed already (the whole text, case counts).
   bool IsListed(const QString& path) const;
-  // Appends the path, shows it, and leaves nothing selected.
-  void AppendPath(const QString& path);
   // Folders dropped on the list, in drop order: directories not yet listed are appended.
   void AddDroppedPaths(const QStringList& paths);
   // Says which of the listed folders from row `from` on are inside another listed one (or are
   // the same folder), and so are cleaned once, as part of it; nothing when none is.
-  void SayNested(int from);
+  void SayNested(std::size_t from);
 
   // The context menu as a right click at `pos` (viewport coordinates) shows it.
   QMenu* BuildContextMenu(const QPoint& pos);
@@ -63,10 +67,11 @@ class DirectoryList : public IconList {
   void dropEvent(QDropEvent* event) override;
 
  private:
+  // Shows the folders anew, the view at the last one, nothing selected.
+  void Refresh();
+
   Prompts& m_prompts;
-  FileSystem& m_fs;
-  bool Busy() const { return m_busy && m_busy(); }
-  std::function<bool()> m_busy;
+  FolderList m_folders;
 };
 
 }  // namespace tamsor

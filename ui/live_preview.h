@@ -3,14 +3,10 @@
 #pragma once
 
 #include <QWidget>
-#include <atomic>
-#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "engine/clean_plan.h"
-#include "engine/clean_run.h"
+#include "desktop/live_preview_jobs.h"
 
 class QLabel;
 class QTimer;
@@ -19,8 +15,8 @@ class QTreeWidget;
 namespace tamsor {
 
 // What a scheme being edited would delete in the listed directories: files, folders and bytes,
-// per rule, with the first entries of each. Recomputed in the background a moment after each
-// change, the computation before cancelled; it never blocks the window and deletes nothing.
+// per rule, with the first entries of each. Shows what LivePreviewJobs computes, polling it on
+// a timer while it works.
 class LivePreviewPanel : public QWidget {
   Q_OBJECT
  public:
@@ -33,32 +29,21 @@ class LivePreviewPanel : public QWidget {
   void SchemeChanged(std::string schemeText, bool scopeRules);
 
   // For tests: computations started, and those cancelled by a newer edit.
-  int Started() const { return m_started; }
-  int Cancelled() const { return m_cancelled; }
-  bool Busy() const { return m_job != nullptr || m_debouncePending; }
+  int Started() const { return m_jobs.started(); }
+  int Cancelled() const { return m_jobs.cancelled(); }
+  bool Busy() const { return m_jobs.Busy(); }
 
  signals:
   void updated();
 
  private:
-  FileSystem& m_fs;
-  struct Job;
-  void Start();
   void Poll();
   void Show(const CleanPlan& plan);
 
-  std::vector<std::string> m_dirs;
-  std::string m_text;
-  bool m_scope = true;
-  bool m_debouncePending = false;
-  QTimer* m_debounce = nullptr;
+  LivePreviewJobs m_jobs;
   QTimer* m_poll = nullptr;
   QLabel* m_summary = nullptr;
   QTreeWidget* m_rules = nullptr;
-  std::unique_ptr<Job> m_job;
-  std::vector<std::unique_ptr<Job>> m_cancelledJobs;  // ending; joined once done
-  int m_started = 0;
-  int m_cancelled = 0;
 };
 
 }  // namespace tamsor

@@ -27,28 +27,24 @@ QString FromU16(std::u16string_view s) {
 LogModel::LogModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 int LogModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+  return parent.isValid() ? 0 : static_cast<int>(m_log.size());
 }
 
 int LogModel::columnCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : 3;
+  return parent.isValid() ? 0 : RunLog::kColumns;
 }
 
 QString LogModel::Cell(int i, int column) const {
-  const Row& r = At(i);
-  if (column == 0) return r.text;
-  if (r.kind == kLogSummary) return {};
-  if (column == 1) return QString::fromStdU16String(RowKindText(r.kind, r.contained));
-  return FromU16(OutcomeText(r.outcome));
+  return QString::fromStdU16String(m_log.Cell(static_cast<std::size_t>(i), column));
 }
 
 QVariant LogModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rowCount()) return {};
   if (role == Qt::DisplayRole) return Cell(index.row(), index.column());
   if (role == Qt::ToolTipRole) {
-    const QString& reason = At(index.row()).reason;
+    const std::u16string& reason = At(index.row()).reason;
     const QString cell = Cell(index.row(), index.column());
-    return reason.isEmpty() ? cell : cell + QStringLiteral("\n") + reason;
+    return reason.empty() ? cell : cell + QStringLiteral("\n") + FromU16(reason);
   }
   return {};
 }
@@ -56,30 +52,26 @@ QVariant LogModel::data(const QModelIndex& index, int role) const {
 QVariant LogModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
   static const QString kHeaders[] = {tr("名 称"), tr("类 型"), tr("状 态")};
-  return section >= 0 && section < 3 ? kHeaders[section] : QVariant();
+  return section >= 0 && section < RunLog::kColumns ? kHeaders[section] : QVariant();
 }
 
-void LogModel::Append(std::vector<Row>&& rows) {
+void LogModel::Append(std::vector<LogEntry>&& rows) {
   if (rows.empty()) return;
   const int first = rowCount();
   beginInsertRows({}, first, first + static_cast<int>(rows.size()) - 1);
-  m_rows.insert(m_rows.end(), std::make_move_iterator(rows.begin()),
-                std::make_move_iterator(rows.end()));
+  m_log.Append(std::move(rows));
   endInsertRows();
 }
 
 void LogModel::Clear() {
   beginResetModel();
-  m_rows.clear();
-  m_rows.shrink_to_fit();
+  m_log.Clear();
   endResetModel();
 }
 
-void LogModel::RemoveWithStatus(const QString& status) {
+void LogModel::RemoveWithOutcome(Outcome outcome) {
   beginResetModel();
-  std::erase_if(m_rows, [&](const Row& r) {
-    return r.kind != kLogSummary && FromU16(OutcomeText(r.outcome)) == status;
-  });
+  m_log.RemoveWithOutcome(outcome);
   endResetModel();
 }
 
@@ -109,25 +101,21 @@ ResultLog::ResultLog(Prompts& prompts, QWidget* parent)
   setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
 }
 
-void ResultLog::AppendRows(std::vector<LogModel::Row>&& rows) {
+void ResultLog::AppendQueued(std::vector<QueuedRow>&& rows) {
+  AppendRows(LogEntries(std::move(rows), tr("整个删除，依据规则 ").toStdU16String()));
+}
+
+void ResultLog::AppendRows(std::vector<LogEntry>&& rows) {
   if (rows.empty()) return;
   const bool atEnd = verticalScrollBar()->value() == verticalScrollBar()->maximum();
   m_model->Append(std::move(rows));
   if (atEnd) scrollToBottom();
 }
 
-QString ResultLog::FolderOf(const QString& text) {
-  QString path = text;
-  if (path.endsWith(QLatin1Char('/'))) path.chop(1);
-  const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-  if (slash < 0) return {};
-  return slash == 0 ? QStringLiteral("/") : path.left(slash);
-}
-
 void ResultLog::OpenItemFolder() {
   const QModelIndex current = currentIndex();
   if (!current.isValid()) return;
-  const QString folder = FolderOf(m_model->Cell(current.row(), 0));
+  const QString folder = FromU16(RunLog::FolderOf(m_model->At(current.row()).text));
   if (!folder.isEmpty() && QFileInfo::exists(folder)) {
     m_prompts.OpenFolder(folder);
   } else {
@@ -139,33 +127,21 @@ void ResultLog::ClearAll() {
   m_model->Clear();
 }
 void ResultLog::ClearSucceeded() {
-  m_model->RemoveWithStatus(FromU16(OutcomeText(kOutcomeSucceeded)));
+  m_model->RemoveWithOutcome(kOutcomeSucceeded);
 }
 void ResultLog::ClearFailed() {
-  m_model->RemoveWithStatus(FromU16(OutcomeText(kOutcomeFailed)));
+  m_model->RemoveWithOutcome(kOutcomeFailed);
 }
 
 QByteArray ResultLog::ToCsv() const {
-  QByteArray out("\xEF\xBB\xBF");
-  auto field = [](QString s) {
-    if (s.contains(QLatin1Char('"')) || s.contains(QLatin1Char(',')) ||
-        s.contains(QLatin1Char('\n')) || s.contains(QLatin1Char('\r'))) {
-      s.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-      s = QLatin1Char('"') + s + QLatin1Char('"');
-    }
-    return s.toUtf8();
-  };
-  // The columns as shown, then why a row was skipped or failed (or which guard let a folder go).
-  for (int c = 0; c < 3; ++c) {
-    out += field(m_model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
-    out += ",";
+  std::array<std::u16string, RunLog::kColumns + 1> headers;
+  for (int c = 0; c < RunLog::kColumns; ++c) {
+    headers[static_cast<std::size_t>(c)] =
+        m_model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString().toStdU16String();
   }
-  out += field(tr("原 因")) + "\r\n";
-  for (int i = 0; i < m_model->rowCount(); ++i) {
-    for (int c = 0; c < 3; ++c) out += field(m_model->Cell(i, c)) + ",";
-    out += field(m_model->At(i).reason) + "\r\n";
-  }
-  return out;
+  // Then why a row was skipped or failed (or which guard let a folder go).
+  headers.back() = tr("原 因").toStdU16String();
+  return QByteArray::fromStdString(m_model->Log().Csv(headers));
 }
 
 void ResultLog::SaveToFile() {

@@ -8,42 +8,35 @@
 #include <QTableView>
 #include <vector>
 
-#include "engine/clean_run.h"
+#include "desktop/run_log.h"
 #include "ui/prompts.h"
 
 namespace tamsor {
 
-// The rows of the result log. Appending takes whole rows in batches, so a row can never get
-// cells meant for another, and a million rows cost a few model notifications.
+// Rows the window takes into the log per timer tick: a tick stays short whatever a run
+// produces.
+inline constexpr std::size_t kRowsPerTick = 20000;
+
+// Shows the RunLog's rows: a face over the desktop core's log.
 class LogModel : public QAbstractTableModel {
   Q_OBJECT
  public:
-  struct Row {
-    QString text;
-    RowKind kind;
-    Outcome outcome;
-    long long contained = -1;  // a folder removed whole: the files it held
-    // Why it was skipped or failed; for a folder removed whole, the rule and guard that let
-    // it go. Shown in the row's tooltip.
-    QString reason{};
-  };
-
   explicit LogModel(QObject* parent = nullptr);
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
-  void Append(std::vector<Row>&& rows);
+  void Append(std::vector<LogEntry>&& rows);
   void Clear();
-  // Removes the rows whose status column reads exactly `status`.
-  void RemoveWithStatus(const QString& status);
-  const Row& At(int i) const { return m_rows[static_cast<std::size_t>(i)]; }
+  void RemoveWithOutcome(Outcome outcome);
+  const RunLog& Log() const { return m_log; }
+  const LogEntry& At(int i) const { return m_log.at(static_cast<std::size_t>(i)); }
   // The three columns' texts of row i.
   QString Cell(int i, int column) const;
 
  private:
-  std::vector<Row> m_rows;
+  RunLog m_log;
 };
 
 // The result log: three columns, full-row selection, grid lines, and its context menu.
@@ -53,7 +46,9 @@ class ResultLog : public QTableView {
   explicit ResultLog(Prompts& prompts, QWidget* parent = nullptr);
   LogModel* Model() const { return m_model; }
   // Appends rows; the view follows the end when it showed the end before.
-  void AppendRows(std::vector<LogModel::Row>&& rows);
+  void AppendRows(std::vector<LogEntry>&& rows);
+  // Appends what a job queued, in the program's words.
+  void AppendQueued(std::vector<QueuedRow>&& rows);
 
   // The commands of the context menu.
   void OpenItemFolder();  // "打开文件所在目录"
@@ -66,9 +61,6 @@ class ResultLog : public QTableView {
   // undoAvailable says so.
   std::function<bool()> undoAvailable;
   std::function<void()> onUndo;
-  // The folder that held the item logged in column 0 (a folder row's parent); empty for rows
-  // without a path.
-  static QString FolderOf(const QString& text);
   // The log as UTF-8 CSV with a byte-order mark: the three columns, every row.
   QByteArray ToCsv() const;
 

@@ -52,23 +52,33 @@ SchemeChooser::SchemeChooser(Prompts& prompts, QWidget* parent)
     QWidget* vp = view()->viewport();
     return view()->isVisible() && vp->rect().contains(vp->mapFromGlobal(QCursor::pos()));
   });
+  for (std::size_t i = 0; i < m_choices.size(); ++i) {
+    const SchemeChoices::Choice& c = m_choices.at(i);
+    addItem(c.kind == SchemeChoices::Kind::kDefault       ? DefaultSchemeEntry()
+            : c.kind == SchemeChoices::Kind::kLoadCommand ? CustomSchemeEntry()
+                                                          : QString::fromStdU16String(c.value));
+    if (!c.summary.empty()) {
+      setItemData(count() - 1, QString::fromStdU16String(c.summary), Qt::ToolTipRole);
+    }
+  }
   view()->viewport()->setMouseTracking(true);
   view()->viewport()->installEventFilter(this);
   connect(this, QOverload<int>::of(&QComboBox::activated), this, &SchemeChooser::UserSelected);
 }
 
 int SchemeChooser::FindExact(const QString& text) const {
-  for (int i = 0; i < count(); ++i) {
-    if (itemText(i) == text) return i;
-  }
-  return -1;
+  return m_choices.FindExact(text.toStdU16String());
 }
 
 int SchemeChooser::InsertPath(const QString& path) {
-  int at = std::max(0, count() - 1);
-  while (at > 1 && IsBuiltinEntry(itemText(at - 1))) --at;
+  const int at = m_choices.InsertPath(path.toStdU16String());
   insertItem(at, path);
   return at;
+}
+
+void SchemeChooser::ChooseEntry(const QString& text) {
+  const int found = FindExact(text);
+  setCurrentIndex(found >= 0 ? found : InsertPath(text));
 }
 
 QRect SchemeChooser::TextArea() const {
@@ -139,15 +149,14 @@ void SchemeChooser::showPopup() {
 void SchemeChooser::UserSelected(int index) {
   if (index < 0 || index >= count()) return;
   if (index != currentIndex()) setCurrentIndex(index);
-  if (index == count() - 1) {
+  if (m_choices.at(static_cast<std::size_t>(index)).kind == SchemeChoices::Kind::kLoadCommand) {
     const QString path =
         m_prompts.ChooseOpenFile(this, tr("XML 文件 (*.xml);;所有文件 (*)"), QStringLiteral("xml"));
     if (path.isEmpty()) {
       setCurrentIndex(m_dropDownIndex);
       return;
     }
-    const int found = FindExact(path);
-    setCurrentIndex(found >= 0 ? found : InsertPath(path));
+    ChooseEntry(path);
   }
   if (m_onUserSelection) m_onUserSelection();
 }

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <functional>
 
+#include "desktop/settings_form.h"
 #include "settings/settings.h"
 #include "ui/prompts.h"
 
@@ -28,7 +29,7 @@ inline const QString kStoredDefaultScheme =
 inline const QString kBuiltinEntryPrefix =
     QString::fromStdU16String(std::u16string(kBuiltinSchemePrefix));
 inline bool IsBuiltinEntry(const QString& text) {
-  return text.startsWith(kBuiltinEntryPrefix);
+  return IsBuiltinChoice(text.toStdU16String());
 }
 
 // A one-line tip shown exactly over a text that does not fit, hidden by an 80 ms timer once
@@ -46,9 +47,9 @@ class TrackingTip : public QLabel {
   std::function<bool()> m_stillInside;
 };
 
-// The scheme chooser: index 0 the built-in scheme, the last entry a command that asks for a
-// scheme file, paths in between and then the other built-in schemes; tips show entries too wide
-// to be read.
+// The scheme chooser: shows SchemeChoices (index 0 the built-in scheme, the last entry a command
+// that asks for a scheme file, paths in between and then the other built-in schemes); tips show
+// entries too wide to be read.
 class SchemeChooser : public QComboBox {
   Q_OBJECT
  public:
@@ -58,11 +59,14 @@ class SchemeChooser : public QComboBox {
   void SetOwnerDialog(std::function<void()> onUserSelection) {
     m_onUserSelection = std::move(onUserSelection);
   }
-  // Index of the entry that is exactly `text`, or -1.
+  const SchemeChoices& Choices() const { return m_choices; }
+  // Index of the path or built-in entry that is exactly `text`, or -1.
   int FindExact(const QString& text) const;
   // Inserts a path after the other paths (before the built-in schemes and the last entry);
   // returns its index.
   int InsertPath(const QString& path);
+  // The entry of `text`, inserted as a path when it is not there, made current.
+  void ChooseEntry(const QString& text);
   // The text area: the control without its arrow button.
   QRect TextArea() const;
   TrackingTip* ComboTip() const { return m_tip; }
@@ -81,6 +85,7 @@ class SchemeChooser : public QComboBox {
 
  private:
   Prompts& m_prompts;
+  SchemeChoices m_choices;
   std::function<void()> m_onUserSelection;
   int m_dropDownIndex = -1;
   TrackingTip* m_tip;

@@ -230,10 +230,7 @@ void TamsorDlg::InitDialog() {
   ReadCleanOptions(options);
   m_checkSavePathList->setChecked(options.savePathList == 1);
   if (options.savePathList == 1) {
-    for (const std::u16string& path :
-         ReadList(kLastPathList).value_or(std::vector<std::u16string>())) {
-      m_listDirs->InsertIconItem(m_listDirs->count(), FromU16(path), 0);
-    }
+    m_listDirs->Restore(ReadList(kLastPathList).value_or(std::vector<std::u16string>()));
   }
 }
 
@@ -292,9 +289,7 @@ void TamsorDlg::OnSettings() {
     openSettings(this);
   } else {
     ConfigDlg settings(m_prompts, m_fs, this);
-    std::vector<std::string> dirs;
-    for (const QString& dir : m_listDirs->Entries()) dirs.push_back(dir.toStdString());
-    settings.SetPreviewDirectories(std::move(dirs));
+    settings.SetPreviewDirectories(m_listDirs->Folders().Utf8Paths());
     settings.exec();
   }
   UpdateDefaultButton();
@@ -379,11 +374,7 @@ void TamsorDlg::OnScanAndDelete() {
   request.mode = settings.recycle != 0 ? DeleteMode::kTrash : DeleteMode::kPermanent;
   request.endClose = settings.endClose;
   request.measureBytes = true;  // the status bar says what was freed
-  for (const QString& dir : m_listDirs->Entries()) {
-    const std::u16string u16(reinterpret_cast<const char16_t*>(dir.utf16()),
-                             static_cast<std::size_t>(dir.size()));
-    request.dirs.push_back(Utf16ToUtf8(u16));
-  }
+  request.dirs = m_listDirs->Folders().Utf8Paths();
   if (ReadDword(kPreviewFirst).value_or(1) != 0) {
     m_undoWasShown = m_btnUndo->isVisible();
     BeginJob();
@@ -474,7 +465,7 @@ void TamsorDlg::OnTimer() {
   if (batch.rangeSet) {
     m_progress->setRange(0, static_cast<int>(std::min<long long>(batch.range, INT_MAX)));
   }
-  m_listLog->AppendRows(ShownRows(std::move(batch.rows)));
+  m_listLog->AppendQueued(std::move(batch.rows));
   const RunController::Progress progress = m_controller.progress();
   const bool undoing = m_controller.job() == JobKind::kUndo;
   if (m_progress->maximum() > 0 && !undoing) {
@@ -544,13 +535,14 @@ void TamsorDlg::FinishRun(bool endClose) {
     const bool stopped = m_controller.stopped();
     const Status& status = m_controller.undoStatus();
     const UndoStats& stats = m_controller.undoStats();
-    m_listLog->AppendRows(
-        {{QString(), kLogSummary, kOutcomeSucceeded},
-         {!status.ok()    ? QString::fromStdString(Say(status.message()))
-          : stats.stopped ? tr("已停止：") + QString::fromStdU16String(FormatUndoSummary(stats)) +
-                                tr("其余的仍在回收站，可以再次撤销；")
-                          : QString::fromStdU16String(FormatUndoSummary(stats)),
-          kLogSummary, kOutcomeSucceeded}});
+    const QString summary = !status.ok()    ? QString::fromStdString(Say(status.message()))
+                            : stats.stopped ? tr("已停止：") + FromU16(FormatUndoSummary(stats)) +
+                                                  tr("其余的仍在回收站，可以再次撤销；")
+                                            : FromU16(FormatUndoSummary(stats));
+    std::vector<LogEntry> rows;
+    rows.push_back({});
+    rows.push_back({summary.toStdU16String()});
+    m_listLog->AppendRows(std::move(rows));
     m_statusText->setText(stopped ? tr("撤销已停止：其余的仍在回收站，可以再次撤销")
                                   : tr("撤销完成，详见日志"));
   }
@@ -631,12 +623,7 @@ void TamsorDlg::CloseRoutine() {
     m_timer->stop();
     m_busy = false;
   }
-  std::vector<std::u16string> paths;
-  for (const QString& dir : m_listDirs->Entries()) {
-    paths.emplace_back(reinterpret_cast<const char16_t*>(dir.utf16()),
-                       static_cast<std::size_t>(dir.size()));
-  }
-  if (!paths.empty()) WriteList(kLastPathList, paths);
+  if (m_listDirs->Folders().size() > 0) WriteList(kLastPathList, m_listDirs->Folders().paths());
   WriteDword(kLogShown, m_logShown ? 1 : 0);
   if (!m_inTray) {
     WriteString(kWindowPos, QStringLiteral("%1,%2").arg(pos().x()).arg(pos().y()).toStdU16String());

@@ -14,8 +14,8 @@
 #include "engine/clean_run.h"
 #include "engine/undo.h"
 #include "ui/dialog_units.h"
-#include "ui/gui_sink.h"
 #include "ui/prompts.h"
+#include "ui/result_log.h"
 
 class QCheckBox;
 class QGroupBox;

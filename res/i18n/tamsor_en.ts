@@ -12,10 +12,6 @@
         <translation>XML files (*.xml);;All files (*)</translation>
     </message>
     <message>
-        <source>整个删除，依据规则 </source>
-        <translation>removed whole, by the rule </translation>
-    </message>
-    <message>
         <source>文件</source>
         <translation>Files</translation>
     </message>
@@ -551,6 +547,10 @@ Files in %1 go to that file system&apos;s trash, %2</translation>
     <message>
         <source>撤销上次清理</source>
         <translation>Undo last clean</translation>
+    </message>
+    <message>
+        <source>整个删除，依据规则 </source>
+        <translation>removed whole, by the rule </translation>
     </message>
 </context>
 <context>

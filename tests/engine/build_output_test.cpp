@@ -189,7 +189,7 @@ TEST(BuildOutput, aWholeFolderRowSaysWhichGuardLetItGo) {
   Rows rows(dir.path());
   CleanRun run(test::SystemFileSystem());
   CleanPlan plan;
-  run.Preview(request, rows, &plan);
+  plan = run.Preview(request, rows);
   std::sort(rows.why.begin(), rows.why.end());
   EXPECT_EQ(rows.why,
             (std::vector<std::string>{"p/node_modules/: node_modules, beside:package.json",

@@ -277,7 +277,7 @@ TEST_F(CleanRunTest, nestedListingsAreWalkedOnce) {
     request.dirs = dirs;
     CleanPlan plan;
     if (preview) {
-      run.Preview(request, rows, &plan);
+      plan = run.Preview(request, rows);
       RecordingSink ran(dir.path());
       run.RunPlan(plan, request, ran);
       rows.rows.insert(rows.rows.end(), ran.rows.begin(), ran.rows.end());
@@ -315,7 +315,7 @@ TEST_F(CleanRunTest, unreadableFolderIsNeverPlannedForRemoval) {
   CleanRequest request = Permanent();
   request.dirs = {dir / "P"};
   CleanPlan plan;
-  own.Preview(request, sink, &plan);
+  plan = own.Preview(request, sink);
   EXPECT_EQ(sink.rows,
             (std::vector<std::string>{
                 "P/b.obj|文件|预览", "P/Debug/|文件夹|失败", "",
@@ -771,7 +771,7 @@ TEST_F(CleanRunTest, previewTotalsAreWhatThePlanDeletes) {
   CleanRequest request = Permanent();
   request.dirs = {dir / "P", dir / "Q", dir / "missing"};
   CleanPlan plan;
-  run.Preview(request, sink, &plan);
+  plan = run.Preview(request, sink);
   EXPECT_EQ(test::ListTree(dir.path()), before);
   EXPECT_EQ(plan.mode, DeleteMode::kPermanent);
   EXPECT_EQ(plan.failed.folders, 1);  // the missing directory, with its row
@@ -812,7 +812,7 @@ TEST_F(CleanRunTest, planLeavesWhatChangedSinceThePreview) {
   CleanRequest request = Permanent();
   request.dirs = {dir / "P", dir / "Q"};
   CleanPlan plan;
-  run.Preview(request, sink, &plan);
+  plan = run.Preview(request, sink);
   ASSERT_EQ(plan.entries.size(), 8u);
 
   fs::remove(dir / "P/gone.obj");
@@ -854,7 +854,7 @@ TEST_F(CleanRunTest, planRemovesAnEmptiedListedFolderOnlyIfItIsTheSame) {
     CleanRequest request = Permanent();
     request.dirs = {dir / "Debug/"};
     CleanPlan plan;
-    run.Preview(request, sink, &plan);
+    plan = run.Preview(request, sink);
     ASSERT_EQ(plan.entries.size(), 2u);
     if (replaced) {
       // Moved away (so the new folder cannot reuse its inode) and another made in its place.
@@ -876,7 +876,7 @@ TEST_F(CleanRunTest, planRemovesAnEmptiedListedFolderOnlyIfItIsTheSame) {
   CleanRequest request = Permanent();
   request.dirs = {"Debug"};
   CleanPlan plan;
-  run.Preview(request, sink, &plan);
+  plan = run.Preview(request, sink);
   run.RunPlan(plan, request, sink);
   fs::current_path(cwd);
   EXPECT_FALSE(fs::exists(dir / "Debug"));
@@ -891,7 +891,7 @@ TEST_F(CleanRunTest, planIntoTheTrashCanBeUndone) {
   request.dirs = {dir / "P"};
   request.historyPath = data / "history.sqlite3";
   CleanPlan plan;
-  run.Preview(request, sink, &plan);
+  plan = run.Preview(request, sink);
   EXPECT_EQ(plan.mode, DeleteMode::kTrash);
   RecordingSink runSink(dir.path());
   run.RunPlan(plan, request, runSink);

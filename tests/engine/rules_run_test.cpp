@@ -278,7 +278,7 @@ TEST_F(RulesRun, aFolderSwappedForALinkAfterThePreviewIsLeftAlone) {
   test::MakeTree(outside.path(), {"debug/app", "keep.obj"});
   CleanRun run(test::SystemFileSystem());
   CleanPlan plan;
-  run.Preview(Request("rust"), sink, &plan);
+  plan = run.Preview(Request("rust"), sink);
   ASSERT_EQ(plan.entries.size(), 1U);
   EXPECT_EQ(plan.entries[0].contained, 1);
   fs::remove_all(dir / "rs/target");

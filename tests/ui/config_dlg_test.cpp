@@ -223,14 +223,14 @@ class ConfigDlgTest : public test::FreshSettingsTest {
     QCOMPARE(LoadTrees(), QStringList({a}));
   }
 
-  void cancel_storesTheListEvenWhenEmpty() {
-    std::vector<std::u16string> trees = {u"/gone.xml"};
+  void cancel_storesTheChoosersPathsAsTheyAre() {
+    // A scheme file that is gone stays listed: it may be on a drive not mounted now.
+    std::vector<std::u16string> trees = {u"/gone.xml", u"/gone too.xml"};
     WriteList(kTreesList, trees);
     ConfigDlg dlg(*m_prompts, test::SystemFileSystem());
-    QCOMPARE(Entries(dlg.Chooser()).size(), 3);
-    dlg.Chooser()->removeItem(1);
+    QCOMPARE(Entries(dlg.Chooser()).mid(1, 2), QStringList({"/gone.xml", "/gone too.xml"}));
     QTest::keyClick(&dlg, Qt::Key_Escape);
-    QCOMPARE(LoadTrees(), QStringList());
+    QCOMPARE(LoadTrees(), QStringList({"/gone.xml", "/gone too.xml"}));
   }
 
   void customEntry_asksForAFileAndCancelRestoresTheSelection() {

@@ -261,7 +261,7 @@ class SchemeEditTest : public test::FreshSettingsTest {
     WriteDword(kMiniTray, 1);
     TamsorDlg dlg(*m_prompts, test::SystemFileSystem());
     dlg.trayAvailable = [] { return true; };
-    dlg.DirList()->InsertIconItem(0, "/kept", 0);
+    dlg.DirList()->AppendPath("/kept");
     dlg.show();
     dlg.showMinimized();
     QTRY_VERIFY(dlg.InTray() && !dlg.isVisible());

@@ -212,8 +212,8 @@ class TamsorDlgTest : public test::FreshSettingsTest {
     }
     QCOMPARE(LoadList(), QStringList({"/old"}));
     TamsorDlg dlg(*m_prompts, test::SystemFileSystem());
-    dlg.DirList()->InsertIconItem(0, "/new/a", 0);
-    dlg.DirList()->InsertIconItem(1, "/new/b", 0);
+    dlg.DirList()->AppendPath("/new/a");
+    dlg.DirList()->AppendPath("/new/b");
     QTest::keyClick(&dlg, Qt::Key_Escape);
     QCOMPARE(LoadList(), QStringList({"/new/a", "/new/b"}));
   }
@@ -260,8 +260,8 @@ class TamsorDlgTest : public test::FreshSettingsTest {
   void deleteDirectory_asksForASelection() {
     test::FakePrompts prompts;
     TamsorDlg dlg(prompts, test::SystemFileSystem());
-    dlg.DirList()->InsertIconItem(0, "/a", 0);
-    dlg.DirList()->InsertIconItem(1, "/b", 0);
+    dlg.DirList()->AppendPath("/a");
+    dlg.DirList()->AppendPath("/b");
     auto* del = dlg.findChild<QPushButton*>("btnDeleteDir");
     del->click();
     QCOMPARE(prompts.messages, QStringList({"请先选择一个路径！"}));
@@ -303,7 +303,7 @@ class TamsorDlgTest : public test::FreshSettingsTest {
     list.resize(300, 200);
     QCOMPARE(MenuState(list.BuildContextMenu({5, 150})),
              QStringList({"+添加目录", "-删除此目录", "-删除所有目录"}));
-    for (int i = 0; i < 3; ++i) list.InsertIconItem(i, QStringLiteral("/d%1").arg(i), 0);
+    for (int i = 0; i < 3; ++i) list.AppendPath(QStringLiteral("/d%1").arg(i));
     QCOMPARE(MenuState(list.BuildContextMenu({5, 150})),
              QStringList({"+添加目录", "-删除此目录", "+删除所有目录"}));
     // A right click on the third entry selects it first.
@@ -334,8 +334,8 @@ class TamsorDlgTest : public test::FreshSettingsTest {
     test::MakeTree(m_dir->path(), {"P/a.obj", "P/b.cpp", "P/Debug/x.obj", "Q/debug/y.pdb"});
     TamsorDlg dlg(prompts, test::SystemFileSystem());
     dlg.show();
-    dlg.DirList()->InsertIconItem(0, Q(*m_dir / "P"), 0);
-    dlg.DirList()->InsertIconItem(1, Q(*m_dir / "Q"), 0);
+    dlg.DirList()->AppendPath(Q(*m_dir / "P"));
+    dlg.DirList()->AppendPath(Q(*m_dir / "Q"));
     QSignalSpy finished(&dlg, &TamsorDlg::runFinished);
     const std::vector<std::string> before = test::ListTree(m_dir->path());
     qint64 bytes = 0;
@@ -410,7 +410,7 @@ class TamsorDlgTest : public test::FreshSettingsTest {
       }
     } gated;
     TamsorDlg dlg(*m_prompts, gated);
-    dlg.DirList()->InsertIconItem(0, Q(*m_dir / "P"), 0);
+    dlg.DirList()->AppendPath(Q(*m_dir / "P"));
     auto* button = dlg.findChild<QPushButton*>("btnScan");
     bool answered = false;
     dlg.answerPreview = [&](PreviewDlg&) { return answered = true; };
@@ -432,7 +432,7 @@ class TamsorDlgTest : public test::FreshSettingsTest {
     WriteDword(kDeleteToRecycle, 0);
     TamsorDlg dlg(*m_prompts, test::SystemFileSystem());
     dlg.show();
-    dlg.DirList()->InsertIconItem(0, Q(*m_dir / "P"), 0);
+    dlg.DirList()->AppendPath(Q(*m_dir / "P"));
     int previews = 0;
     dlg.answerPreview = [&](PreviewDlg&) {
       ++previews;
@@ -448,7 +448,7 @@ class TamsorDlgTest : public test::FreshSettingsTest {
     WriteDword(kPreviewFirst, 0);
     TamsorDlg oneClick(*m_prompts, test::SystemFileSystem());
     oneClick.show();
-    oneClick.DirList()->InsertIconItem(0, Q(*m_dir / "P"), 0);
+    oneClick.DirList()->AppendPath(Q(*m_dir / "P"));
     QTest::keyClick(&oneClick, Qt::Key_Return);
     QVERIFY(!oneClick.Busy());
     QCOMPARE(test::ListTree(m_dir->path()), std::vector<std::string>({"P/", "P/a.obj"}));
@@ -470,7 +470,7 @@ class TamsorDlgTest : public test::FreshSettingsTest {
     test::MakeTree(m_dir->path(), {"P/a.obj", "P/b.obj", "P/Debug/x.obj"});
     WriteDword(kDeleteToRecycle, 0);
     TamsorDlg dlg(*m_prompts, test::SystemFileSystem());
-    dlg.DirList()->InsertIconItem(0, Q(*m_dir / "P"), 0);
+    dlg.DirList()->AppendPath(Q(*m_dir / "P"));
     int rows = 0;
     bool deleteIsDefault = true;
     dlg.answerPreview = [&](PreviewDlg& preview) {
@@ -505,7 +505,7 @@ class TamsorDlgTest : public test::FreshSettingsTest {
     test::MakeTree(m_dir->path(), {"P/a.obj"});
     TamsorDlg dlg(*m_prompts, test::SystemFileSystem());
     dlg.show();
-    dlg.DirList()->InsertIconItem(0, Q(*m_dir / "P"), 0);
+    dlg.DirList()->AppendPath(Q(*m_dir / "P"));
     RunAndWait(dlg);
     QTRY_VERIFY(!dlg.isVisible());
     QCOMPARE(LoadList(), QStringList({Q(*m_dir / "P")}));
@@ -519,7 +519,7 @@ class TamsorDlgTest : public test::FreshSettingsTest {
     test::MakeTree(m_dir->path(), files);
     WriteDword(kDeleteToRecycle, 0);
     TamsorDlg dlg(*m_prompts, test::SystemFileSystem());
-    dlg.DirList()->InsertIconItem(0, Q(*m_dir / "P"), 0);
+    dlg.DirList()->AppendPath(Q(*m_dir / "P"));
     dlg.findChild<QPushButton*>("btnScan")->click();
     dlg.CloseRoutine();
     QVERIFY(!dlg.Busy());
@@ -549,7 +549,7 @@ class TamsorDlgTest : public test::FreshSettingsTest {
     std::u16string gone = Utf8ToUtf16(*m_dir / "gone.xml");
     WriteString(kCurrentTreeFile, gone);
     TamsorDlg dlg(prompts, test::SystemFileSystem());
-    dlg.DirList()->InsertIconItem(0, Q(*m_dir / "P"), 0);
+    dlg.DirList()->AppendPath(Q(*m_dir / "P"));
     dlg.findChild<QPushButton*>("btnScan")->click();
     QVERIFY(!dlg.Busy());
     QCOMPARE(prompts.icons.back(), Prompts::kError);
@@ -569,7 +569,7 @@ class TamsorDlgTest : public test::FreshSettingsTest {
     test::FakePrompts prompts;
     TamsorDlg dlg(prompts, test::SystemFileSystem());
     dlg.show();
-    dlg.DirList()->InsertIconItem(0, Q(*m_dir / "P"), 0);
+    dlg.DirList()->AppendPath(Q(*m_dir / "P"));
     RunAndWait(dlg);
     QCOMPARE(test::ListTree(m_dir->path()), std::vector<std::string>({"P/"}));
     auto* undo = dlg.findChild<QPushButton*>("btnUndo");
@@ -600,7 +600,7 @@ class TamsorDlgTest : public test::FreshSettingsTest {
     WriteDword(kDeleteToRecycle, 1);
     TamsorDlg dlg(prompts, test::SystemFileSystem());
     dlg.show();
-    dlg.DirList()->InsertIconItem(0, Q(*m_dir / "P"), 0);
+    dlg.DirList()->AppendPath(Q(*m_dir / "P"));
     auto* undo = dlg.findChild<QPushButton*>("btnUndo");
     QVERIFY(!undo->isVisible());
     QVERIFY(MenuState(dlg.Log()->BuildContextMenu({5, 5})).contains("-撤销上次清理"));
@@ -644,14 +644,17 @@ class TamsorDlgTest : public test::FreshSettingsTest {
              QStringList({"-打开文件所在目录", "-清除所有记录", "-清除成功记录", "-清除失败记录",
                           "-保存记录到文件"}));
     const QString p = Q(*m_dir / "P");
-    log.Model()->Append(
-        {{p + "/Debug/a.obj", kLogFile, kOutcomeSucceeded},
-         {p + "/x.obj", kLogFile, kOutcomeFailed, -1, QStringLiteral("Permission denied")},
-         {p + "/y.obj", kLogFile, kOutcomeFailed},
-         {p + "/z.obj", kLogFile, kOutcomeFailed},
-         {p + "/Debug/", kLogFolder, kOutcomeSucceeded},
-         {QString(), kLogSummary, kOutcomeSucceeded},
-         {QStringLiteral("共删除…"), kLogSummary, kOutcomeSucceeded}});
+    auto row = [](const QString& text, RowKind kind, Outcome outcome, const char16_t* why = u"") {
+      return LogEntry{text.toStdU16String(), kind, outcome, -1, why};
+    };
+    std::vector<LogEntry> rows = {row(p + "/Debug/a.obj", kLogFile, kOutcomeSucceeded),
+                                  row(p + "/x.obj", kLogFile, kOutcomeFailed, u"Permission denied"),
+                                  row(p + "/y.obj", kLogFile, kOutcomeFailed),
+                                  row(p + "/z.obj", kLogFile, kOutcomeFailed),
+                                  row(p + "/Debug/", kLogFolder, kOutcomeSucceeded),
+                                  row(QString(), kLogSummary, kOutcomeSucceeded),
+                                  row(QStringLiteral("共删除…"), kLogSummary, kOutcomeSucceeded)};
+    log.Model()->Append(std::move(rows));
     QCOMPARE(MenuState(log.BuildContextMenu({5, 290})),
              QStringList({"-打开文件所在目录", "+清除所有记录", "+清除成功记录", "+清除失败记录",
                           "+保存记录到文件"}));

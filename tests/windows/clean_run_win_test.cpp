@@ -216,7 +216,7 @@ TEST_F(WinRun, aPlanDeletesOnlyWhatThePreviewSawUnchanged) {
   CleanRun run(test::SystemFileSystem());
   Rows preview;
   CleanPlan plan;
-  run.Preview(Request(0), preview, &plan);
+  plan = run.Preview(Request(0), preview);
   ASSERT_EQ(plan.entries.size(), 4u);
   EXPECT_TRUE(Exists("p/Debug/a.obj"));
   // After the preview: one file replaced, one new file beside the others.
