@@ -254,7 +254,7 @@ NodeId SchemeEditor::InsertNode(const NodeInsert& insert, const NodeRecord* mode
   int selected = insert.selectedImage;
   if (!m_images) image = selected = kNoImage;
   BoxPicture state = (record->checked != 0 && m_checkBoxes) ? kBoxChecked : kBoxUnchecked;
-  if (record->enabled == 0) state += kBoxDisabled;
+  if (record->enabled == 0) state = state.Disabled();
 
   std::uint32_t ref = 0;
   if (!m_free.empty()) {
@@ -521,7 +521,7 @@ int SchemeEditor::GetNodeCheck(NodeId item) const {
 }
 
 BoxPicture SchemeEditor::BoxOf(const NodeRecord& d) const {
-  BoxPicture n = 0;
+  BoxPicture n = kBoxNone;
   if (m_smartCheck && d.descendants != 0) {
     if (d.checkedDescendants == 0) {
       n = kBoxUnchecked;
@@ -533,7 +533,7 @@ BoxPicture SchemeEditor::BoxOf(const NodeRecord& d) const {
   } else {
     n = d.checked != 0 ? kBoxChecked : kBoxUnchecked;
   }
-  if (d.enabled == 0) n += kBoxDisabled;
+  if (d.enabled == 0) n = n.Disabled();
   return n;
 }
 

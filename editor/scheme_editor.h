@@ -22,16 +22,24 @@ inline constexpr NodeId kTopLevel = 0xFFFF'FFFF'FFFF'0000ULL;
 inline constexpr NodeId kInsertFirst = 0xFFFF'FFFF'FFFF'0001ULL;
 inline constexpr NodeId kInsertLast = 0xFFFF'FFFF'FFFF'0002ULL;
 
-enum class ExpandAction { kCollapse = 1, kExpand = 2, kToggle = 3, kCollapseReset = 0x8000 };
+enum class ExpandAction { kCollapse, kExpand, kToggle, kCollapseReset };
 
-// The check box a node shows: one of the first four, plus kBoxDisabled and kBoxHot as flags.
-using BoxPicture = int;
-inline constexpr BoxPicture kBoxNone = 0;
-inline constexpr BoxPicture kBoxUnchecked = 1;
-inline constexpr BoxPicture kBoxChecked = 2;
-inline constexpr BoxPicture kBoxPartial = 3;
-inline constexpr BoxPicture kBoxDisabled = 4;
-inline constexpr BoxPicture kBoxHot = 8;
+// The check box a node shows: its mark (none: no box), greyed for a disabled node, lit while
+// the mouse is over it.
+struct BoxPicture {
+  enum class Mark { kNone, kUnchecked, kChecked, kPartial };
+  Mark mark = Mark::kNone;
+  bool disabled = false;
+  bool hot = false;
+
+  constexpr BoxPicture Disabled() const { return {mark, true, hot}; }
+  constexpr BoxPicture Hot() const { return {mark, disabled, true}; }
+  friend constexpr bool operator==(const BoxPicture&, const BoxPicture&) = default;
+};
+inline constexpr BoxPicture kBoxNone{};
+inline constexpr BoxPicture kBoxUnchecked{BoxPicture::Mark::kUnchecked};
+inline constexpr BoxPicture kBoxChecked{BoxPicture::Mark::kChecked};
+inline constexpr BoxPicture kBoxPartial{BoxPicture::Mark::kPartial};
 
 // The per-node record.
 struct NodeRecord {
@@ -44,10 +52,9 @@ struct NodeRecord {
   int separatorDescendants = 0;
   std::optional<std::u16string> note;
   int noteWidth = 0;
-  COLORREF textColor = kNoColor;
-  COLORREF backColor = kNoColor;
+  Color textColor = kNoColor;
+  Color backColor = kNoColor;
   RuleExtras extras;  // what the rule says beyond the classic format
-  int textRight = 0;  // kept by the view: right edge of the label as last painted
 };
 
 // Where a node goes and what it shows.
@@ -225,7 +232,7 @@ class SchemeEditor {
   bool LoadSchemeFile(const std::string& path);
   bool LoadSchemeFile(const std::u16string& path);
   // The built-in scheme: number 133 of type "RES_XML". 0 for any other resource.
-  bool LoadSchemeResource(int resourceId, std::u16string_view type);
+  void LoadDefaultScheme();
   // Decodes (UTF-16LE, or UTF-8 when the bytes say so), parses and appends. 0 without bytes.
   bool LoadSchemeBuffer(const void* data, std::size_t bytes);
 
@@ -238,7 +245,7 @@ class SchemeEditor {
     std::u16string text;
     int image = 0;
     int selectedImage = 0;
-    BoxPicture box = 0;
+    BoxPicture box{};
     bool expanded = false;
     std::unique_ptr<NodeRecord> data;
   };

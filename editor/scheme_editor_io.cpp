@@ -23,10 +23,8 @@ bool SchemeEditor::LoadSchemeFile(const std::u16string& path) {
   return LoadSchemeFile(Utf16ToUtf8(path));
 }
 
-bool SchemeEditor::LoadSchemeResource(int resourceId, std::u16string_view type) {
-  if (resourceId != kDefaultSchemeResourceId || type != kDefaultSchemeResourceType) return false;
+void SchemeEditor::LoadDefaultScheme() {
   LoadScheme(ReadScheme(DefaultSchemeBytes()));
-  return true;
 }
 
 bool SchemeEditor::LoadSchemeBuffer(const void* data, std::size_t bytes) {
@@ -77,7 +75,7 @@ void SchemeEditor::LoadScheme(const Scheme& scheme) {
     BoxPicture picture = n.mark == CheckMark::kChecked   ? kBoxChecked
                          : n.mark == CheckMark::kPartial ? kBoxPartial
                                                          : kBoxUnchecked;
-    if (n.enabled == 0) picture += kBoxDisabled;
+    if (n.enabled == 0) picture = picture.Disabled();
     ShowBox(items[i], picture);
   }
 }

@@ -6,9 +6,6 @@
 
 namespace tamsor {
 
-inline constexpr int kDefaultSchemeResourceId = 133;
-inline constexpr std::u16string_view kDefaultSchemeResourceType = u"RES_XML";
-
 // The built-in scheme file, byte for byte (res/default_scheme.xml).
 std::string_view DefaultSchemeBytes();
 

@@ -63,10 +63,10 @@ bool NodeFromElement(const XmlElement& element, SchemeNode* node) {
     }
   }
   if (auto v = element.ReadAttribute(u"text-color"); !v.empty()) {
-    node->textColor = NamedColors::FromText(v).ToColorRef();
+    node->textColor = NamedColors::FromText(v).ToColor();
   }
   if (auto v = element.ReadAttribute(u"text-background-color"); !v.empty()) {
-    node->backColor = NamedColors::FromText(v).ToColorRef();
+    node->backColor = NamedColors::FromText(v).ToColor();
   }
   return true;
 }

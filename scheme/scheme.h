@@ -10,9 +10,31 @@
 
 namespace tamsor {
 
-// 0x00BBGGRR; all bits set means "no colour".
-using COLORREF = std::uint32_t;
-inline constexpr COLORREF kNoColor = 0xFFFF'FFFFU;
+// A colour of a scheme: red, green and blue; a system colour (an index into the desktop's
+// palette, resolved when shown); or none.
+class Color {
+ public:
+  constexpr Color() = default;
+  static constexpr Color Rgb(unsigned r, unsigned g, unsigned b) {
+    return Color((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));
+  }
+  static constexpr Color System(unsigned index) { return Color(kSystemBit | (index & 0xFF)); }
+  static constexpr Color None() { return Color(kNoneBits); }
+  constexpr unsigned red() const { return m_bits & 0xFF; }
+  constexpr unsigned green() const { return (m_bits >> 8) & 0xFF; }
+  constexpr unsigned blue() const { return (m_bits >> 16) & 0xFF; }
+  constexpr bool isNone() const { return m_bits == kNoneBits; }
+  constexpr bool isSystem() const { return !isNone() && (m_bits & kSystemBit) != 0; }
+  constexpr int systemIndex() const { return static_cast<int>(m_bits & 0xFF); }
+  friend constexpr bool operator==(Color, Color) = default;
+
+ private:
+  static constexpr std::uint32_t kSystemBit = 0x8000'0000U;
+  static constexpr std::uint32_t kNoneBits = 0xFFFF'FFFFU;
+  explicit constexpr Color(std::uint32_t bits) : m_bits(bits) {}
+  std::uint32_t m_bits = 0;
+};
+inline constexpr Color kNoColor = Color::None();
 
 // Image numbers of a scheme item: what kind of rule it is.
 inline constexpr int kImageFolder = 0;
@@ -51,8 +73,8 @@ struct SchemeNode {
   bool separator = false;
   int checked = 0;  // the stored value, as loading leaves it (see PropagateChecks)
   int enabled = 1;
-  COLORREF textColor = kNoColor;
-  COLORREF backColor = kNoColor;
+  Color textColor = kNoColor;
+  Color backColor = kNoColor;
   std::optional<std::u16string> note;
   int noteWidth = 0;
   RuleExtras extras;

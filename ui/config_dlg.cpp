@@ -232,7 +232,7 @@ void ConfigDlg::ShowScheme(const QString& path) {
   model->BeginBulk();
   m_tree.DeleteAllNodes();
   if (path.isEmpty()) {
-    m_tree.LoadSchemeResource(kDefaultSchemeResourceId, kDefaultSchemeResourceType);
+    m_tree.LoadDefaultScheme();
   } else if (IsBuiltinEntry(path)) {
     if (std::optional<Scheme> builtin = BuiltinSchemeByName(BuiltinName(path))) {
       m_tree.LoadScheme(*builtin);

@@ -13,9 +13,8 @@ namespace tamsor {
 
 namespace {
 
-QColor FromColorRef(COLORREF cr) {
-  return QColor(static_cast<int>(cr & 0xFF), static_cast<int>((cr >> 8) & 0xFF),
-                static_cast<int>((cr >> 16) & 0xFF));
+QColor FromColor(Color c) {
+  return QColor(static_cast<int>(c.red()), static_cast<int>(c.green()), static_cast<int>(c.blue()));
 }
 
 // A dot at the image's lower right for a rule beyond the classic kinds: red removes a folder
@@ -82,17 +81,17 @@ void SchemeItemDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
   // The check box.
   const BoxPicture picture = tree.ShownBox(item);
   if (tree.CheckBoxesEnabled()) {
-    if ((picture & 3) != 0) {
+    if (picture.mark != BoxPicture::Mark::kNone) {
       QStyleOptionButton box;
       box.rect = QRect(x + 1, row.top() + (row.height() - kCheckSize) / 2 + 1, kCheckSize - 2,
                        kCheckSize - 2);
       box.state = QStyle::State_None;
-      const BoxPicture look = picture & 3;
-      box.state |= look == kBoxChecked   ? QStyle::State_On
-                   : look == kBoxPartial ? QStyle::State_NoChange
-                                         : QStyle::State_Off;
-      if ((picture & kBoxDisabled) == 0) box.state |= QStyle::State_Enabled;
-      if (picture & kBoxHot) box.state |= QStyle::State_MouseOver;
+      using Mark = BoxPicture::Mark;
+      box.state |= picture.mark == Mark::kChecked   ? QStyle::State_On
+                   : picture.mark == Mark::kPartial ? QStyle::State_NoChange
+                                                    : QStyle::State_Off;
+      if (!picture.disabled) box.state |= QStyle::State_Enabled;
+      if (picture.hot) box.state |= QStyle::State_MouseOver;
       box.palette = m_view->palette();
       m_view->style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, p, m_view);
     }
@@ -114,13 +113,13 @@ void SchemeItemDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
   }
   // The label, or a separator line.
   const QRect label(x, row.top(), row.right() - x + 1, row.height());
-  NodeRecord* d = tree.GetNodeData(item);
+  const NodeRecord* d = tree.GetNodeData(item);
   QColor text = c.text;
   QColor textBack;
   bool enabled = true;
   if (d) {
-    if (d->textColor != kNoColor) text = FromColorRef(d->textColor);
-    if (d->backColor != kNoColor) textBack = FromColorRef(d->backColor);
+    if (d->textColor != kNoColor) text = FromColor(d->textColor);
+    if (d->backColor != kNoColor) textBack = FromColor(d->backColor);
     enabled = d->enabled != 0;
   }
   if (isSelected) textBack = c.selectedBackground;
@@ -131,11 +130,11 @@ void SchemeItemDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
   }
   if (d && d->separator) {
     if (isSelected) p->fillRect(label, c.selectedBackground);
-    const QColor line = d->textColor != kNoColor ? FromColorRef(d->textColor) : c.separator;
+    const QColor line = d->textColor != kNoColor ? FromColor(d->textColor) : c.separator;
     p->setPen(QPen(line, 1));
     const int y = label.top() + label.height() / 2;
     p->drawLine(label.left() - 2, y, label.right() - 1, y);
-    d->textRight = label.right() - 1;
+    m_view->NoteLabelRight(item, label.right() - 1);
   } else if (d) {
     const QString str = index.data(Qt::DisplayRole).toString();
     QFont font = p->font();
@@ -152,7 +151,7 @@ void SchemeItemDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
       p->drawText(extent.adjusted(2, 0, 0, 0),
                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, str);
     }
-    d->textRight = str.isEmpty() ? 0 : extent.right();
+    m_view->NoteLabelRight(item, str.isEmpty() ? 0 : extent.right());
   }
   p->restore();
 }

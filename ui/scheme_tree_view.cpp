@@ -114,7 +114,8 @@ QRect SchemeTreeView::GetNodeRect(NodeId item, bool textOnly) const {
   m_tree.GetItemImage(item, image, selected);
   if (m_tree.ImagesEnabled() && image != kNoImage) left += kImageSize + 2;
   r.setLeft(left);
-  if (const NodeRecord* d = m_tree.GetNodeData(item)) r.setRight(std::max(left, d->textRight));
+  const auto painted = m_labelRight.find(item);
+  r.setRight(std::max(left, painted == m_labelRight.end() ? 0 : painted->second));
   return r;
 }
 
@@ -158,7 +159,7 @@ void SchemeTreeView::SetHot(NodeId item) {
   }
   m_hot = item;
   if (item != kNoNode) {
-    m_tree.ShowBox(item, m_tree.BoxPictureOf(item) + kBoxHot);
+    m_tree.ShowBox(item, m_tree.BoxPictureOf(item).Hot());
   }
 }
 
@@ -246,8 +247,7 @@ void SchemeTreeView::mouseMoveEvent(QMouseEvent* event) {
   const Part part = HitPart(event->position().toPoint(), &item);
   if (item != kNoNode) {
     if (m_hot != kNoNode && (m_hot != item || part != Part::kCheckBox)) SetHot(kNoNode);
-    if (m_hot == kNoNode && part == Part::kCheckBox &&
-        (m_tree.BoxPictureOf(item) & kBoxDisabled) == 0) {
+    if (m_hot == kNoNode && part == Part::kCheckBox && !m_tree.BoxPictureOf(item).disabled) {
       SetHot(item);
     }
   }

@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QTreeView>
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 #include "editor/scheme_editor.h"
@@ -32,6 +33,8 @@ class SchemeTreeView : public QTreeView {
   // Geometry: the item's row, or its label only (image and check box excluded). Empty for an
   // item that is not shown.
   QRect GetNodeRect(NodeId item, bool textOnly) const;
+  // The right edge of an item's label as it was last painted (the painter tells).
+  void NoteLabelRight(NodeId item, int right) const { m_labelRight[item] = right; }
   // The item at a point of the viewport (the mouse position without one).
   NodeId HitTestCursor(const QPoint* point = nullptr) const;
   // Where a point lies on an item's row.
@@ -87,6 +90,7 @@ class SchemeTreeView : public QTreeView {
   void dropEvent(QDropEvent* event) override;
 
  private:
+  mutable std::unordered_map<NodeId, int> m_labelRight;
   Prompts& m_prompts;
   void ReadColors();
   void SyncExpansion(NodeId item, bool expanded);

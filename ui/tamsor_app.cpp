@@ -24,12 +24,12 @@ namespace tamsor {
 namespace {
 
 // The palette's colours by system colour index, read by any thread (a run reads schemes too).
-std::array<std::atomic<COLORREF>, 31> g_paletteColors;
+std::array<std::atomic<Color>, 31> g_paletteColors;
 
-COLORREF PaletteColor(int index) {
+Color PaletteColor(int index) {
   return index >= 0 && index < static_cast<int>(g_paletteColors.size())
              ? g_paletteColors[static_cast<std::size_t>(index)].load(std::memory_order_relaxed)
-             : 0;
+             : Color();
 }
 
 }  // namespace
@@ -60,8 +60,8 @@ void InstallPaletteColors(const QPalette& palette) {
   }
   for (const auto& [index, color] : roles) {
     g_paletteColors[static_cast<std::size_t>(index)].store(
-        RGB(static_cast<unsigned>(color.red()), static_cast<unsigned>(color.green()),
-            static_cast<unsigned>(color.blue())));
+        Color::Rgb(static_cast<unsigned>(color.red()), static_cast<unsigned>(color.green()),
+                   static_cast<unsigned>(color.blue())));
   }
   SetSysColorProvider(&PaletteColor);
 }

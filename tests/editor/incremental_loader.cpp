@@ -40,10 +40,10 @@ NodeId InsertNodeFromElement(SchemeEditor* tree, XmlElement* element, NodeId par
     if (auto v = element->ReadAttribute(u"enabled"); !v.empty()) data.enabled = ParseLeadingInt(v);
   }
   if (auto v = element->ReadAttribute(u"text-color"); !v.empty()) {
-    data.textColor = NamedColors::FromText(v).ToColorRef();
+    data.textColor = NamedColors::FromText(v).ToColor();
   }
   if (auto v = element->ReadAttribute(u"text-background-color"); !v.empty()) {
-    data.backColor = NamedColors::FromText(v).ToColorRef();
+    data.backColor = NamedColors::FromText(v).ToColor();
   }
 
   int image = -1;

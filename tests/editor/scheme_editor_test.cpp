@@ -44,7 +44,7 @@ class DefaultSchemeTree : public ::testing::Test {
  protected:
   void SetUp() override {
     PrepareSchemeEditor(tree);
-    ASSERT_TRUE(tree.LoadSchemeResource(kDefaultSchemeResourceId, kDefaultSchemeResourceType));
+    tree.LoadDefaultScheme();
     tree.SetListener(&listener);
   }
   NodeId Item(std::u16string_view text, std::u16string_view under = {}) {
@@ -61,8 +61,8 @@ TEST_F(DefaultSchemeTree, loadsFiftyOneItemsWithTheirChecksAndPictures) {
   EXPECT_EQ(tree.GetCount(), 51);
   struct Case {
     const char16_t* text;
-    int check;    // GetNodeCheck
-    int picture;  // BoxPictureOf
+    int check;           // GetNodeCheck
+    BoxPicture picture;  // BoxPictureOf
   };
   const Case cases[] = {
       {u"Project", 0, kBoxPartial}, {u"Debug", 1, kBoxChecked},   {u"Release", 0, kBoxPartial},
@@ -205,7 +205,7 @@ TEST(SchemeTree, checkValuesOfSpecialItems) {
   disabled.enabled = 0;
   insert.parent = kTopLevel;
   const NodeId off = tree.InsertNode(insert, &disabled);
-  EXPECT_EQ(tree.BoxPictureOf(off), kBoxUnchecked + kBoxDisabled);
+  EXPECT_EQ(tree.BoxPictureOf(off), kBoxUnchecked.Disabled());
   tree.SetNodeCheck(line, 1);
   tree.SetNodeCheck(off, 1);
   EXPECT_EQ(tree.GetNodeData(off)->checked, 0);

@@ -40,7 +40,7 @@ std::string WrittenText(const SchemeEditor& tree, NodeId start) {
 TEST(SchemeFileWriting, defaultTreeReproducesTheBuiltInFileExactly) {
   SchemeEditor tree;
   PrepareSchemeEditor(tree);
-  tree.LoadSchemeResource(kDefaultSchemeResourceId, kDefaultSchemeResourceType);
+  tree.LoadDefaultScheme();
   const std::string written = tree.FormatSchemeFile(tree.GetRootItem());
   EXPECT_EQ(written.size(), 7534u);
   EXPECT_EQ(written, std::string(DefaultSchemeBytes()));
@@ -80,15 +80,15 @@ TEST(SchemeFileWriting, attributesEscapingColoursAndNotes) {
   PrepareSchemeEditor(tree);
   const NodeId root = tree.InsertNode(u"a&b\"c<d>e'f", 0, 0);
   struct Case {
-    COLORREF text;
-    COLORREF back;
+    Color text;
+    Color back;
     const char* expected;
   };
   const Case cases[] = {
-      {RGB(0, 255, 255), kNoColor, " text-color=\"Aqua\""},
-      {RGB(30, 144, 255), RGB(1, 2, 3),
+      {Color::Rgb(0, 255, 255), kNoColor, " text-color=\"Aqua\""},
+      {Color::Rgb(30, 144, 255), Color::Rgb(1, 2, 3),
        " text-color=\"DodgerBlue\" text-background-color=\"#010203\""},
-      {kNoColor, RGB(255, 255, 205), " text-background-color=\"BlanchedAlmond\""},
+      {kNoColor, Color::Rgb(255, 255, 205), " text-background-color=\"BlanchedAlmond\""},
   };
   for (const Case& c : cases) {
     const NodeId item = tree.InsertNode(u"x", 2, 2, root);
@@ -156,13 +156,13 @@ TEST(SchemeFileWriting, saveAndLoadKeepWhatTheFormatHolds) {
   const NodeId x = back.GetChildItem(d);
   EXPECT_EQ(back.GetNodeNote(x), u"n&1");
   EXPECT_EQ(back.GetNodeData(x)->noteWidth, 7);
-  EXPECT_EQ(back.GetNodeData(back.GetNextSiblingItem(x))->backColor, RGB(10, 20, 0));
+  EXPECT_EQ(back.GetNodeData(back.GetNextSiblingItem(x))->backColor, Color::Rgb(10, 20, 0));
 }
 
 TEST(SchemeFileWriting, failedSaveReturnsZeroAndKeepsTheOldFile) {
   SchemeEditor tree;
   PrepareSchemeEditor(tree);
-  tree.LoadSchemeResource(kDefaultSchemeResourceId, kDefaultSchemeResourceType);
+  tree.LoadDefaultScheme();
   test::TempDir dir;
   const std::string path = dir / "scheme.xml";
   const std::string old = "old content that must survive";

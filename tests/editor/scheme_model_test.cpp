@@ -94,7 +94,7 @@ class SchemeGenerator {
 // Every item of a tree in display order, with everything the tree keeps of it (of the separator
 // flag, whether it is set: every reader of it asks only that).
 using ItemRow = std::tuple<int, std::u16string, int, BoxPicture, int, int, int, int, int, int, int,
-                           std::u16string, int, COLORREF, COLORREF>;
+                           std::u16string, int, Color, Color>;
 std::vector<ItemRow> Items(const SchemeEditor& tree) {
   std::vector<ItemRow> rows;
   tree.VisitInOrder(tree.GetRootItem(), [&](NodeId h, int depth) {

@@ -104,8 +104,7 @@ TEST(SchemeReading, byteOrderMarkAndDeclarationDoNotChangeTheTree) {
 TEST(SchemeReading, defaultResourceLoadsTheBuiltInTree) {
   SchemeEditor tree;
   PrepareSchemeEditor(tree);
-  ASSERT_TRUE(tree.LoadSchemeResource(kDefaultSchemeResourceId, kDefaultSchemeResourceType));
-  EXPECT_FALSE(tree.LoadSchemeResource(134, kDefaultSchemeResourceType));
+  tree.LoadDefaultScheme();
   EXPECT_EQ(tree.GetCount(), 51);
   const std::string dump = DumpTree(tree);
   EXPECT_EQ(dump.substr(0, dump.find('\n', dump.find("*.dep"))),

@@ -446,7 +446,7 @@ class ConfigDlgTest : public test::FreshSettingsTest {
     QCOMPARE(tree.GetNodeCheck(release), 1);
     QCOMPARE(tree.GetSelectedItem(), release);
     QCOMPARE(view->HotItem(), release);
-    QCOMPARE(tree.ShownBox(release), kBoxChecked + kBoxHot);
+    QCOMPARE(tree.ShownBox(release), kBoxChecked.Hot());
     for (NodeId c = tree.GetChildItem(release); c; c = tree.GetNextSiblingItem(c)) {
       QCOMPARE(tree.GetNodeCheck(c), 1);
     }

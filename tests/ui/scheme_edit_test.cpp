@@ -335,8 +335,8 @@ class SchemeEditTest : public test::FreshSettingsTest {
     palette.setColor(QPalette::Base, QColor(1, 2, 3));
     palette.setColor(QPalette::Highlight, QColor(4, 5, 6));
     InstallPaletteColors(palette);
-    QCOMPARE(GetSysColor(5), RGB(1, 2, 3));
-    QCOMPARE(GetSysColor(13), RGB(4, 5, 6));
+    QCOMPARE(GetSysColor(5), Color::Rgb(1, 2, 3));
+    QCOMPARE(GetSysColor(13), Color::Rgb(4, 5, 6));
     QCOMPARE(GetSysColor(0), ClassicSysColor(0));
     SetSysColorProvider(nullptr);
     QCOMPARE(GetSysColor(5), ClassicSysColor(5));
