@@ -11,7 +11,6 @@
 #include <thread>
 
 #include "ui/result_log.h"
-#include "ui/result_log.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
