@@ -76,12 +76,16 @@ bool RunController::StartUndo(long long runId) {
   m_undo.stop.store(false);
   m_undoStats = UndoStats();
   Launch([this, runId] {
-    Status status;
-    auto history = TrashHistory::Open(
-        m_historyPath.empty() ? TrashHistory::DefaultPath() : m_historyPath, &status);
-    const std::unique_ptr<TrashBin> bin = history ? OpenTrashBin(m_fs, &status) : nullptr;
-    if (bin) status = UndoRun(*history, *bin, runId, *m_sink, &m_undoStats, m_fs, &m_undo);
-    m_undoStatus = status;
+    auto history =
+        TrashHistory::Open(m_historyPath.empty() ? TrashHistory::DefaultPath() : m_historyPath);
+    if (!history.ok()) {
+      m_undoStatus = history.status();
+      return;
+    }
+    auto bin = OpenTrashBin(m_fs);
+    m_undoStatus = bin.ok() ? UndoRun(*history.value(), *bin.value(), runId, *m_sink, &m_undoStats,
+                                      m_fs, &m_undo)
+                            : bin.status();
   });
   return true;
 }

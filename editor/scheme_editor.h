@@ -231,9 +231,9 @@ class SchemeEditor {
   // there is no path or the file is missing, unreadable, not a regular file or empty.
   bool LoadSchemeFile(const std::string& path);
   bool LoadSchemeFile(const std::u16string& path);
-  // The built-in scheme: number 133 of type "RES_XML". 0 for any other resource.
+  // Appends the built-in scheme.
   void LoadDefaultScheme();
-  // Decodes (UTF-16LE, or UTF-8 when the bytes say so), parses and appends. 0 without bytes.
+  // Decodes (UTF-16LE, or UTF-8 when the bytes say so), parses and appends. False without bytes.
   bool LoadSchemeBuffer(const void* data, std::size_t bytes);
 
  private:

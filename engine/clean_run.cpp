@@ -349,13 +349,13 @@ class Cleaner : public DirWalkVisitor {
   // Opens the git repository of the listed directory, when tracked files are to stay.
   void OpenRootRepo() {
     if (m_request.includeTracked || !GitIndex::Available()) return;
-    Status s;
-    std::shared_ptr<const GitIndex> index = GitIndex::Discover(m_root, &s);
+    auto discovered = GitIndex::Discover(m_root);
     const std::string real = m_ctx.fs.RealPath(m_root);
-    if (!s.ok()) {
-      rootRepoError = Reason::Of(ReasonCode::kRootRepoUnreadable, s.message());
+    if (!discovered.ok()) {
+      rootRepoError = Reason::Of(ReasonCode::kRootRepoUnreadable, discovered.status().message());
       return;
     }
+    std::shared_ptr<const GitIndex> index = std::move(discovered).value();
     if (!index) return;
     const std::string& top = index->workdir();
     // Where the directory lies in the work tree must be known, or no tracked file is told.
@@ -471,10 +471,9 @@ class Cleaner : public DirWalkVisitor {
     }
     if (m_request.includeTracked || !GitIndex::Available()) return {};
     if (!FolderHolds(m_ctx.fs, e, ".git")) return {};
-    Status s;
-    std::shared_ptr<const GitIndex> own = GitIndex::OpenAt(path, &s);
-    if (!s.ok()) return Reason::Of(ReasonCode::kRepoUnreadable, s.message());
-    if (own) *repo = {std::move(own), std::string()};
+    auto opened = GitIndex::OpenAt(path);
+    if (!opened.ok()) return Reason::Of(ReasonCode::kRepoUnreadable, opened.status().message());
+    if (opened.value()) *repo = {std::move(opened).value(), std::string()};
     return {};
   }
 

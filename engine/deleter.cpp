@@ -70,9 +70,10 @@ Status TrashDeleter::Delete(int dirfd, const std::string& dirPath, const char* n
 TrashCan& TrashDeleter::Trash() {
   if (m_trash) return *m_trash;
   m_trash = std::make_unique<TrashCan>(m_fs, NewRunTag());
-  Status s;
-  m_history =
-      TrashHistory::Open(m_historyPath.empty() ? TrashHistory::DefaultPath() : m_historyPath, &s);
+  auto opened =
+      TrashHistory::Open(m_historyPath.empty() ? TrashHistory::DefaultPath() : m_historyPath);
+  Status s = opened.status();
+  m_history = std::move(opened).value();
   if (m_history) {
     // Absolute and with links resolved: undo puts back only what lies below these.
     std::vector<std::string> dirs;

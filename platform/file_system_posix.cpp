@@ -23,7 +23,7 @@ Status Errno() {
   return Status::Error(errno);
 }
 
-Status Result(int rc) {
+Status StatusOf(int rc) {
   return rc == 0 ? Status() : Errno();
 }
 
@@ -141,16 +141,16 @@ FileSystem::Listed PosixFileSystem::ListingHolds(const DirStream& dir, const cha
 }
 
 Status PosixFileSystem::Close(int fd) {
-  return Result(::close(fd));
+  return StatusOf(::close(fd));
 }
 
 Status PosixFileSystem::StatAt(int dirfd, const char* name, FileStat* st) {
-  return Result(
+  return StatusOf(
       ::fstatat(dirfd, name, st, AT_SYMLINK_NOFOLLOW | (name[0] == '\0' ? AT_EMPTY_PATH : 0)));
 }
 
 Status PosixFileSystem::UnlinkAt(int dirfd, const char* name, int flags) {
-  return Result(::unlinkat(dirfd, name, flags));
+  return StatusOf(::unlinkat(dirfd, name, flags));
 }
 
 Status PosixFileSystem::OpenFileAt(int dirfd, const char* name, int flags, mode_t mode,
@@ -175,11 +175,11 @@ Status PosixFileSystem::Read(int fd, void* data, std::size_t size, std::size_t* 
 
 Status PosixFileSystem::RenameAt(int olddirfd, const char* oldname, int newdirfd,
                                  const char* newname, unsigned flags) {
-  return Result(::renameat2(olddirfd, oldname, newdirfd, newname, flags));
+  return StatusOf(::renameat2(olddirfd, oldname, newdirfd, newname, flags));
 }
 
 Status PosixFileSystem::MakeDirAt(int dirfd, const char* name, mode_t mode) {
-  return Result(::mkdirat(dirfd, name, mode));
+  return StatusOf(::mkdirat(dirfd, name, mode));
 }
 
 Status PosixFileSystem::OpenDirectoryByPath(const char* path, Handle* dir) {

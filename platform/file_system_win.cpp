@@ -433,7 +433,7 @@ int MakeDirectory(int dirfd, const char* name, mode_t /*mode*/) {
   return 0;
 }
 
-Status Result(int rc) {
+Status StatusOf(int rc) {
   return rc == 0 ? Status() : Status::Error(errno);
 }
 
@@ -467,12 +467,12 @@ class NtFileSystem final : public FileSystem {
     return stream;
   }
   Status ReadDir(DirStream& dir, DirEntry* entry) override;
-  Status Close(int fd) override { return Result(CloseFd(fd)); }
+  Status Close(int fd) override { return StatusOf(CloseFd(fd)); }
   Status StatAt(int dirfd, const char* name, FileStat* st) override {
-    return Result(StatEntry(dirfd, name, st));
+    return StatusOf(StatEntry(dirfd, name, st));
   }
   Status UnlinkAt(int dirfd, const char* name, int flags) override {
-    return Result(Unlink(dirfd, name, flags));
+    return StatusOf(Unlink(dirfd, name, flags));
   }
   Status OpenFileAt(int dirfd, const char* name, int flags, mode_t mode, Handle* file) override {
     return Opened(*this, OpenFile(dirfd, name, flags, mode), file);
@@ -489,10 +489,10 @@ class NtFileSystem final : public FileSystem {
   }
   Status RenameAt(int olddirfd, const char* oldname, int newdirfd, const char* newname,
                   unsigned flags) override {
-    return Result(RenameEntry(olddirfd, oldname, newdirfd, newname, flags));
+    return StatusOf(RenameEntry(olddirfd, oldname, newdirfd, newname, flags));
   }
   Status MakeDirAt(int dirfd, const char* name, mode_t mode) override {
-    return Result(MakeDirectory(dirfd, name, mode));
+    return StatusOf(MakeDirectory(dirfd, name, mode));
   }
   Status OpenDirectoryByPath(const char* path, Handle* dir) override;
   Status DirectoryPath(int fd, std::string* path) override {

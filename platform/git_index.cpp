@@ -85,12 +85,18 @@ bool GitIndex::Available() {
   return true;
 }
 
-std::unique_ptr<GitIndex> GitIndex::Discover(const std::string& path, Status* status) {
-  return LibGitIndex::Open(path, 0, status);
+Result<std::unique_ptr<GitIndex>> GitIndex::Discover(const std::string& path) {
+  Status status;
+  std::unique_ptr<GitIndex> index = LibGitIndex::Open(path, 0, &status);
+  if (!status.ok()) return status;
+  return index;
 }
 
-std::unique_ptr<GitIndex> GitIndex::OpenAt(const std::string& path, Status* status) {
-  return LibGitIndex::Open(path, GIT_REPOSITORY_OPEN_NO_SEARCH, status);
+Result<std::unique_ptr<GitIndex>> GitIndex::OpenAt(const std::string& path) {
+  Status status;
+  std::unique_ptr<GitIndex> index = LibGitIndex::Open(path, GIT_REPOSITORY_OPEN_NO_SEARCH, &status);
+  if (!status.ok()) return status;
+  return index;
 }
 
 }  // namespace tamsor

@@ -16,12 +16,12 @@ class GitIndex {
   // Whether this build can read git repositories (not where libgit2 is missing, as on Windows).
   static bool Available();
 
-  // The repository whose work tree holds the directory `path`, searching upward from it.
-  // nullptr with *status ok when there is none (or when !Available()); nullptr with *status
-  // set when one is there but cannot be read.
-  static std::unique_ptr<GitIndex> Discover(const std::string& path, Status* status);
+  // The repository whose work tree holds the directory `path`, searching upward from it: ok
+  // and null when there is none (or when !Available()); the status when one is there but
+  // cannot be read.
+  static Result<std::unique_ptr<GitIndex>> Discover(const std::string& path);
   // The repository whose `.git` (a folder or a file) is in the directory `path` itself.
-  static std::unique_ptr<GitIndex> OpenAt(const std::string& path, Status* status);
+  static Result<std::unique_ptr<GitIndex>> OpenAt(const std::string& path);
 
   virtual ~GitIndex() = default;
 

@@ -9,14 +9,12 @@ bool GitIndex::Available() {
   return false;
 }
 
-std::unique_ptr<GitIndex> GitIndex::Discover(const std::string&, Status* status) {
-  *status = Status::Ok();
-  return nullptr;
+Result<std::unique_ptr<GitIndex>> GitIndex::Discover(const std::string&) {
+  return std::unique_ptr<GitIndex>();
 }
 
-std::unique_ptr<GitIndex> GitIndex::OpenAt(const std::string&, Status* status) {
-  *status = Status::Ok();
-  return nullptr;
+Result<std::unique_ptr<GitIndex>> GitIndex::OpenAt(const std::string&) {
+  return std::unique_ptr<GitIndex>();
 }
 
 }  // namespace tamsor

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace tamsor {
 
@@ -27,6 +28,24 @@ class Status {
  private:
   int m_errno = 0;
   std::string m_message;
+};
+
+// What a fallible call that makes something returns: the thing, or the Status that says why
+// there is none.
+template <class T>
+class Result {
+ public:
+  Result(T value) : m_value(std::move(value)) {}          // NOLINT: a result is its value
+  Result(Status status) : m_status(std::move(status)) {}  // NOLINT: or why there is none
+  bool ok() const { return m_status.ok(); }
+  const Status& status() const { return m_status; }
+  T& value() & { return m_value; }
+  const T& value() const& { return m_value; }
+  T value() && { return std::move(m_value); }
+
+ private:
+  T m_value{};
+  Status m_status;
 };
 
 }  // namespace tamsor

@@ -108,7 +108,7 @@ class TrashBin {
 };
 
 // This system's trash for undo: the freedesktop.org trash read through `fs`, or the Recycle
-// Bin. nullptr with *status set when it cannot be read.
-std::unique_ptr<TrashBin> OpenTrashBin(FileSystem& fs, Status* status);
+// Bin; the status when it cannot be read.
+Result<std::unique_ptr<TrashBin>> OpenTrashBin(FileSystem& fs);
 
 }  // namespace tamsor

@@ -88,7 +88,7 @@ std::string TrashHistory::DefaultPath() {
   return trash.substr(0, trash.rfind('/')) + "/tamsor/history.sqlite3";
 }
 
-std::unique_ptr<TrashHistory> TrashHistory::Open(const std::string& path, Status* status) {
+Result<std::unique_ptr<TrashHistory>> TrashHistory::Open(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   if (slash != std::string::npos && slash > 0) {
     // The data folder and ours, private to the user.
@@ -98,14 +98,11 @@ std::unique_ptr<TrashHistory> TrashHistory::Open(const std::string& path, Status
       ::mkdir(dir.substr(0, pos).c_str(), 0700);
     ::mkdir(dir.c_str(), 0700);
   }
-  sqlite3* db = OpenSqliteStore(path, status);
-  if (!db) return nullptr;
+  Status opened;
+  sqlite3* db = OpenSqliteStore(path, &opened);
+  if (!db) return opened;
   std::unique_ptr<TrashHistory> history(new TrashHistory(db));
-  if (Status s = history->Exec(kSchema); !s.ok()) {
-    *status = s;
-    return nullptr;
-  }
-  *status = Status::Ok();
+  if (Status s = history->Exec(kSchema); !s.ok()) return s;
   return history;
 }
 

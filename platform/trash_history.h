@@ -52,10 +52,10 @@ class TrashHistory {
   TrashHistory& operator=(const TrashHistory&) = delete;
 
   static std::string DefaultPath();
-  // Opens the file, creating it and its folder (0700) when missing. nullptr with *status set
-  // when it cannot be opened or is not a history. Every failure's errno says its kind (see
-  // SqliteStatus: ENOSPC, EROFS, EACCES, EBUSY, EIO for a damaged file).
-  static std::unique_ptr<TrashHistory> Open(const std::string& path, Status* status);
+  // Opens the file, creating it and its folder (0700) when missing; the status when it cannot
+  // be opened or is not a history. Every failure's errno says its kind (see SqliteStatus:
+  // ENOSPC, EROFS, EACCES, EBUSY, EIO for a damaged file).
+  static Result<std::unique_ptr<TrashHistory>> Open(const std::string& path);
 
   Status BeginRun(const std::vector<std::string>& dirs, long long started, const std::string& tag,
                   long long* runId);

@@ -97,11 +97,9 @@ std::string TrashHistory::DefaultPath() {
   return NarrowPath(dir.data(), dir.size()) + "\\Tamsor\\history.txt";
 }
 
-std::unique_ptr<TrashHistory> TrashHistory::Open(const std::string& path, Status* status) {
-  *status = Status::Ok();
+Result<std::unique_ptr<TrashHistory>> TrashHistory::Open(const std::string& path) {
   if (path.empty()) {
-    *status = Status::Error(ENOENT, "there is no folder for the history (LOCALAPPDATA is not set)");
-    return nullptr;
+    return Status::Error(ENOENT, "there is no folder for the history (LOCALAPPDATA is not set)");
   }
   const std::size_t cut = path.find_last_of("\\/");
   if (cut != std::string::npos && cut > 0) {
@@ -113,15 +111,9 @@ std::unique_ptr<TrashHistory> TrashHistory::Open(const std::string& path, Status
   }
   std::unique_ptr<TrashHistory> history(new TrashHistory(path));
   // Made when missing, and checked to be readable.
-  if (Status s = history->Append({}); !s.ok()) {
-    *status = s;
-    return nullptr;
-  }
+  if (Status s = history->Append({}); !s.ok()) return s;
   Journal journal;
-  if (Status s = history->Load(&journal); !s.ok()) {
-    *status = s;
-    return nullptr;
-  }
+  if (Status s = history->Load(&journal); !s.ok()) return s;
   return history;
 }
 

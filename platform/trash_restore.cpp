@@ -186,9 +186,8 @@ class FreedesktopTrashBin final : public TrashBin {
 
 }  // namespace
 
-std::unique_ptr<TrashBin> OpenTrashBin(FileSystem& fs, Status* status) {
-  *status = Status::Ok();
-  return std::make_unique<FreedesktopTrashBin>(fs);
+Result<std::unique_ptr<TrashBin>> OpenTrashBin(FileSystem& fs) {
+  return std::unique_ptr<TrashBin>(std::make_unique<FreedesktopTrashBin>(fs));
 }
 
 }  // namespace tamsor

@@ -349,11 +349,10 @@ class RecycleBinTrashBin final : public TrashBin {
 
 }  // namespace
 
-std::unique_ptr<TrashBin> OpenTrashBin(FileSystem& /*fs*/, Status* status) {
+Result<std::unique_ptr<TrashBin>> OpenTrashBin(FileSystem& /*fs*/) {
   auto bin = std::make_unique<RecycleBinTrashBin>();
-  *status = bin->bin().status();
-  if (!status->ok()) return nullptr;
-  return bin;
+  if (!bin->bin().status().ok()) return bin->bin().status();
+  return std::unique_ptr<TrashBin>(std::move(bin));
 }
 
 }  // namespace tamsor

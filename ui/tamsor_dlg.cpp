@@ -429,18 +429,17 @@ void TamsorDlg::BeginJob() {
 }
 
 bool TamsorDlg::UndoAvailable() const {
-  Status s;
-  auto history = TrashHistory::Open(TrashHistory::DefaultPath(), &s);
+  auto history = TrashHistory::Open(TrashHistory::DefaultPath());
   long long runId = 0;
-  return history && LastUndoableRun(*history, &runId).ok() && runId != 0;
+  return history.ok() && LastUndoableRun(*history.value(), &runId).ok() && runId != 0;
 }
 
 void TamsorDlg::OnUndoLastRun() {
   if (m_busy) return;
-  Status s;
-  auto history = TrashHistory::Open(TrashHistory::DefaultPath(), &s);
+  auto history = TrashHistory::Open(TrashHistory::DefaultPath());
   long long runId = 0;
-  if (history) s = LastUndoableRun(*history, &runId);
+  Status s = history.status();
+  if (history.ok()) s = LastUndoableRun(*history.value(), &runId);
   if (!s.ok() || runId == 0) {
     m_prompts.Message(this,
                       s.ok() ? tr("没有可以撤销的清理。")
@@ -450,7 +449,7 @@ void TamsorDlg::OnUndoLastRun() {
   }
   HistoryRun run;
   bool found = false;
-  history->Run(runId, &run, &found);
+  history.value()->Run(runId, &run, &found);
   const QString question = tr("把上次清理移到回收站的 %1 个文件和文件夹放回原处吗？\n"
                               "原处已有同名文件的不会被覆盖，仍留在回收站里。")
                                .arg(run.entries - run.restored);

@@ -28,10 +28,9 @@ void HistoryFailed(CommandContext& ctx, const Status& s) {
 }
 
 std::unique_ptr<TrashHistory> OpenHistory(CommandContext& ctx) {
-  Status s;
-  auto history = TrashHistory::Open(TrashHistory::DefaultPath(), &s);
-  if (!history) HistoryFailed(ctx, s);
-  return history;
+  auto history = TrashHistory::Open(TrashHistory::DefaultPath());
+  if (!history.ok()) HistoryFailed(ctx, history.status());
+  return std::move(history).value();
 }
 
 std::string LocalTime(long long seconds) {
@@ -50,12 +49,12 @@ void ListHistory(CommandContext& ctx) {
     ctx.out << Say("No run has moved anything into the trash yet.") << '\n';
     return;
   }
-  Status opened;
-  const std::unique_ptr<TrashBin> bin = OpenTrashBin(ctx.fs, &opened);
-  if (!bin) {
-    Fail(ctx, kExitFailed, opened.message());
+  auto opened = OpenTrashBin(ctx.fs);
+  if (!opened.ok()) {
+    Fail(ctx, kExitFailed, opened.status().message());
     return;
   }
+  const std::unique_ptr<TrashBin> bin = std::move(opened).value();
   ctx.out << "RUN\tTIME\tTRASHED\tRESTORABLE\tDIRECTORIES\n";
   for (const HistoryRun& r : runs) {
     long long restorable = 0;
@@ -99,12 +98,12 @@ void Undo(CommandContext& ctx, long long runId, bool json) {
   }
   CliSink sink(ctx.out, ctx.err, json);
   UndoStats stats;
-  Status opened;
-  const std::unique_ptr<TrashBin> bin = OpenTrashBin(ctx.fs, &opened);
-  if (!bin) {
-    Fail(ctx, kExitFailed, opened.message());
+  auto opened = OpenTrashBin(ctx.fs);
+  if (!opened.ok()) {
+    Fail(ctx, kExitFailed, opened.status().message());
     return;
   }
+  const std::unique_ptr<TrashBin> bin = std::move(opened).value();
   if (Status s = UndoRun(*history, *bin, runId, sink, &stats, ctx.fs); !s.ok()) {
     if (s.errnum() == ENOENT) {
       Fail(ctx, kExitUsage, Say("there is no run {} in the history", {std::to_string(runId)}));

@@ -55,10 +55,9 @@ class CliUndo : public ::testing::Test {
  protected:
   // The trash undo reads, as the programs open it.
   static std::unique_ptr<TrashBin> Bin() {
-    Status s;
-    std::unique_ptr<TrashBin> bin = OpenTrashBin(test::SystemFileSystem(), &s);
-    EXPECT_TRUE(bin) << s.message();
-    return bin;
+    auto bin = OpenTrashBin(test::SystemFileSystem());
+    EXPECT_TRUE(bin.ok()) << bin.status().message();
+    return std::move(bin).value();
   }
   void SetUp() override {
     WriteDword(kScopeRules, 0);  // rules match anywhere: a stored choice
@@ -135,9 +134,9 @@ TEST_F(CliUndo, aTrashOtherThanTheHomeOneIsSaid) {
 TEST_F(CliUndo, undoStopsBetweenEntries) {
   test::MakeTree(dir.path(), {"P/Debug/a.obj", "P/Debug/b.obj", "P/Debug/c.obj"});
   ASSERT_EQ(Cli({"clean", "--trash", "--builtin", dir / "P"}).status, kExitOk);
-  Status s;
-  auto history = TrashHistory::Open(m_data.path() + "/data/tamsor/history.sqlite3", &s);
-  ASSERT_TRUE(history) << s.message();
+  auto opened = TrashHistory::Open(m_data.path() + "/data/tamsor/history.sqlite3");
+  ASSERT_TRUE(opened.ok()) << opened.status().message();
+  const std::unique_ptr<TrashHistory> history = std::move(opened).value();
   long long runId = 0;
   ASSERT_TRUE(LastUndoableRun(*history, &runId).ok());
   struct StopAfterFirst : CleanSink {
@@ -201,9 +200,9 @@ TEST_F(CliUndo, aTamperedTrashRecordNeverSendsARestoreElsewhere) {
   test::MakeTree(dir.path(), {"P/Debug/a.obj", "P/Debug/b.obj", "P/Debug/c.obj"});
   const std::string p = dir / "P";
   const std::string history = m_data.path() + "/data/tamsor/history.sqlite3";
-  Status s;
-  auto record = TrashHistory::Open(history, &s);
-  ASSERT_TRUE(record) << s.message();
+  auto opened = TrashHistory::Open(history);
+  ASSERT_TRUE(opened.ok()) << opened.status().message();
+  std::unique_ptr<TrashHistory> record = std::move(opened).value();
   TrashCan trash(test::SystemFileSystem(), NewRunTag());
   long long runId = 0;
   ASSERT_TRUE(record->BeginRun({p}, std::time(nullptr), trash.runTag(), &runId).ok());
@@ -308,18 +307,17 @@ TEST_F(CliUndo, killedUndoIsFinishedByTheNext) {
   const pid_t pid = ::fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
-    Status s;
-    auto history = TrashHistory::Open(m_data.path() + "/data/tamsor/history.sqlite3", &s);
+    auto history = TrashHistory::Open(m_data.path() + "/data/tamsor/history.sqlite3");
     long long runId = 0;
-    if (!history || !LastUndoableRun(*history, &runId).ok()) ::_exit(1);
+    if (!history.ok() || !LastUndoableRun(*history.value(), &runId).ok()) ::_exit(1);
     DieAtRename dying;
     struct : CleanSink {
       void AddLogRow(const LogRow&) override {}
     } sink;
     UndoStats stats;
-    const std::unique_ptr<TrashBin> bin = OpenTrashBin(dying, &s);
-    if (!bin) ::_exit(1);
-    UndoRun(*history, *bin, runId, sink, &stats, dying);
+    auto bin = OpenTrashBin(dying);
+    if (!bin.ok()) ::_exit(1);
+    UndoRun(*history.value(), *bin.value(), runId, sink, &stats, dying);
     ::_exit(2);
   }
   int status = 0;

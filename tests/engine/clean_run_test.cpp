@@ -897,15 +897,14 @@ TEST_F(CleanRunTest, planIntoTheTrashCanBeUndone) {
   run.RunPlan(plan, request, runSink);
   EXPECT_EQ(test::ListTree(dir.path()), std::vector<std::string>{"P/"});
   ASSERT_NE(run.HistoryRunId(), 0);
-  Status s;
-  auto history = TrashHistory::Open(request.historyPath, &s);
-  ASSERT_TRUE(history) << s.message();
+  auto history = TrashHistory::Open(request.historyPath);
+  ASSERT_TRUE(history.ok()) << history.status().message();
   UndoStats undone;
-  Status opened;
-  const std::unique_ptr<TrashBin> bin = OpenTrashBin(test::SystemFileSystem(), &opened);
-  ASSERT_TRUE(bin) << opened.message();
-  ASSERT_TRUE(
-      UndoRun(*history, *bin, run.HistoryRunId(), runSink, &undone, test::SystemFileSystem()).ok());
+  auto bin = OpenTrashBin(test::SystemFileSystem());
+  ASSERT_TRUE(bin.ok()) << bin.status().message();
+  ASSERT_TRUE(UndoRun(*history.value(), *bin.value(), run.HistoryRunId(), runSink, &undone,
+                      test::SystemFileSystem())
+                  .ok());
   EXPECT_EQ(undone.restored, 2);
   EXPECT_EQ(test::ListTree(dir.path()),
             (std::vector<std::string>{"P/", "P/Debug/", "P/Debug/x.obj", "P/a.obj"}));

@@ -141,8 +141,8 @@ struct FaultVfs {
 // What an earlier version left: a history in write-ahead-log mode whose last run sits in the
 // log, with the log's shared-memory index beside it.
 void MakeWalHistory(const std::string& path) {
-  Status s;
-  ASSERT_NE(TrashHistory::Open(path, &s), nullptr) << s.message();
+  const auto made = TrashHistory::Open(path);
+  ASSERT_TRUE(made.ok()) << made.status().message();
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
   sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
@@ -157,12 +157,11 @@ void MakeWalHistory(const std::string& path) {
 }
 
 std::vector<HistoryRun> RunsOf(const std::string& path) {
-  Status s;
-  auto history = TrashHistory::Open(path, &s);
-  EXPECT_NE(history, nullptr) << s.message();
+  auto history = TrashHistory::Open(path);
+  EXPECT_TRUE(history.ok()) << history.status().message();
   std::vector<HistoryRun> runs;
-  if (history) {
-    EXPECT_TRUE(history->Runs(&runs).ok());
+  if (history.ok()) {
+    EXPECT_TRUE(history.value()->Runs(&runs).ok());
   }
   return runs;
 }
@@ -174,8 +173,7 @@ TEST(Store, historyLeftInLogModeIsFoldedBackWithoutMappingItsIndex) {
   FaultVfs vfs;
   FaultVfs::full = true;
   // The log cannot be folded into a full disk: said as such, and nothing is lost.
-  Status s;
-  EXPECT_EQ(TrashHistory::Open(path, &s), nullptr);
+  const Status s = TrashHistory::Open(path).status();
   EXPECT_EQ(s.errnum(), ENOSPC);
   EXPECT_EQ(s.message(), kStoreFullText);
   FaultVfs::full = false;
@@ -192,9 +190,9 @@ TEST(Store, historyLeftInLogModeIsFoldedBackWithoutMappingItsIndex) {
 TEST(Store, fullDiskFailsEachStoreCallWithItsOwnWords) {
   test::TempDir dir;
   FaultVfs vfs;
-  Status s;
-  auto history = TrashHistory::Open(dir / "history.sqlite3", &s);
-  ASSERT_NE(history, nullptr) << s.message();
+  auto opened = TrashHistory::Open(dir / "history.sqlite3");
+  ASSERT_TRUE(opened.ok()) << opened.status().message();
+  const std::unique_ptr<TrashHistory> history = std::move(opened).value();
   Registry registry;
   ASSERT_TRUE(registry.Open(dir / "registry.sqlite3").ok());
   Registry::KeyId key = 0;
@@ -211,9 +209,7 @@ TEST(Store, fullDiskFailsEachStoreCallWithItsOwnWords) {
     EXPECT_EQ(f.message(), kStoreFullText);
   }
   // A store that cannot be made on a full disk says why as well.
-  Status opened;
-  EXPECT_EQ(TrashHistory::Open(dir / "new.sqlite3", &opened), nullptr);
-  EXPECT_EQ(opened.errnum(), ENOSPC);
+  EXPECT_EQ(TrashHistory::Open(dir / "new.sqlite3").status().errnum(), ENOSPC);
   EXPECT_EQ(FaultVfs::shmMaps, 0);
 }
 
@@ -246,8 +242,7 @@ TEST(Store, damagedFileIsCalledDamaged) {
   test::TempDir dir;
   const std::string path = dir / "history.sqlite3";
   test::WriteFile(path, std::string(8192, 'x'));
-  Status s;
-  EXPECT_EQ(TrashHistory::Open(path, &s), nullptr);
+  const Status s = TrashHistory::Open(path).status();
   EXPECT_EQ(s.errnum(), EIO);
   EXPECT_EQ(s.message(), kStoreDamagedText);
   EXPECT_EQ(test::ReadFile(path), std::string(8192, 'x'));
@@ -290,11 +285,11 @@ TEST(Store, fullExt4WithLeftIndexFileGivesMessageNotCrash) {
   MakeWalHistory(path);
   disk.Fill();
   for (int i = 0; i < 2; ++i) {
-    Status s;
-    auto history = TrashHistory::Open(path, &s);
-    if (history) {
+    auto history = TrashHistory::Open(path);
+    Status s = history.status();
+    if (history.ok()) {
       std::vector<HistoryRun> runs;
-      s = history->Runs(&runs);
+      s = history.value()->Runs(&runs);
     }
     EXPECT_TRUE(s.ok() || s.errnum() == ENOSPC) << s.message();
   }

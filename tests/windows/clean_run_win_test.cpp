@@ -267,18 +267,18 @@ TEST_F(WinRun, theTrashIsTheRecycleBinAndARunIsUndoneFromIt) {
 
   // Something new in the place of one: it stays in the bin, the other comes back.
   Make({"p/Debug/b.obj"});
-  Status s;
-  auto history = TrashHistory::Open(request.historyPath, &s);
-  ASSERT_TRUE(history) << s.message();
+  auto opened = TrashHistory::Open(request.historyPath);
+  ASSERT_TRUE(opened.ok()) << opened.status().message();
+  const std::unique_ptr<TrashHistory> history = std::move(opened).value();
   long long restorable = 0;
   HistoryRun recorded;
   bool found = false;
   ASSERT_TRUE(history->Run(run.HistoryRunId(), &recorded, &found).ok());
   ASSERT_TRUE(found);
   EXPECT_EQ(recorded.entries, 2);
-  Status opened;
-  const std::unique_ptr<TrashBin> bin = OpenTrashBin(test::SystemFileSystem(), &opened);
-  ASSERT_TRUE(bin) << opened.message();
+  auto openedBin = OpenTrashBin(test::SystemFileSystem());
+  ASSERT_TRUE(openedBin.ok()) << openedBin.status().message();
+  const std::unique_ptr<TrashBin> bin = std::move(openedBin).value();
   ASSERT_TRUE(CountRestorable(*history, *bin, recorded, &restorable).ok());
   EXPECT_EQ(restorable, 2);
   Rows undone;

@@ -26,10 +26,9 @@ class WinHistory : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir); }
 
   std::unique_ptr<TrashHistory> Open() {
-    Status s;
-    auto h = TrashHistory::Open(path, &s);
-    EXPECT_TRUE(h) << s.message();
-    return h;
+    auto h = TrashHistory::Open(path);
+    EXPECT_TRUE(h.ok()) << h.status().message();
+    return std::move(h).value();
   }
 
   fs::path dir;
