@@ -27,7 +27,6 @@
 #include "platform/trash_history.h"
 #include "report/messages.h"
 #include "report/run_text.h"
-#include "scheme/scheme_check.h"
 #include "settings/settings.h"
 #include "ui/about_dlg.h"
 #include "ui/artwork.h"
@@ -349,33 +348,19 @@ void TamsorDlg::OnScanAndDelete() {
     m_prompts.Message(this, tr("请先选择或添加要清理的目录！"), Prompts::kInformation, false);
     return;
   }
-  CleanRequest request;
   // The scheme is settled before the run: one that cannot be used is said, and nothing goes.
-  const RunSettings settings = ReadRunSettings();
-  const std::string& scheme = settings.scheme;
-  if (!scheme.empty()) {
-    std::string bytes;
-    if (Status s = ReadSchemeFile(scheme, &bytes); !s.ok()) {
-      m_prompts.Message(
-          this,
-          tr("当前方案无法使用，没有删除任何文件：\n%1\n%2\n"
-             "请在“设置信息”中选择其他方案。")
-              .arg(QString::fromStdString(scheme), QString::fromStdString(s.message())),
-          Prompts::kError, false);
-      return;
-    }
+  const PreparedRun prepared = PrepareRun(m_listDirs->Folders().Utf8Paths());
+  const CleanRequest& request = prepared.request;
+  if (!prepared.schemeStatus.ok()) {
+    m_prompts.Message(this,
+                      tr("当前方案无法使用，没有删除任何文件：\n%1\n%2\n"
+                         "请在“设置信息”中选择其他方案。")
+                          .arg(QString::fromStdString(request.scheme),
+                               QString::fromStdString(prepared.schemeStatus.message())),
+                      Prompts::kError, false);
+    return;
   }
-  request.scheme = scheme;
-  request.preset = settings.preset;
-  request.olderThanDays = settings.olderThanDays;
-  request.scopeRules = settings.scopeRules;
-  request.jobs = settings.jobs;
-  request.includeTracked = settings.includeTracked;
-  request.mode = settings.recycle != 0 ? DeleteMode::kTrash : DeleteMode::kPermanent;
-  request.endClose = settings.endClose;
-  request.measureBytes = true;  // the status bar says what was freed
-  request.dirs = m_listDirs->Folders().Utf8Paths();
-  if (ReadDword(kPreviewFirst).value_or(1) != 0) {
+  if (prepared.previewFirst) {
     m_undoWasShown = m_btnUndo->isVisible();
     BeginJob();
     m_controller.StartPreview(request);

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "desktop/run_controller.h"
+#include "desktop/run_request.h"
 #include "engine/clean_run.h"
 #include "engine/undo.h"
 #include "ui/dialog_units.h"

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "desktop/catalogue.h"
 #include "desktop/folder_list.h"
 #include "desktop/live_preview_jobs.h"
 #include "desktop/run_log.h"
@@ -270,6 +271,26 @@ TEST_F(LivePreviewJobsTest, nothingToPreviewWithoutFolders) {
   EXPECT_EQ(jobs.Poll(t0 + LivePreviewJobs::kRest), LivePreviewJobs::Update::kNothingToPreview);
   EXPECT_EQ(jobs.started(), 0);
   EXPECT_FALSE(jobs.NeedsPolling());
+}
+
+TEST(Catalogue, givesTheEnglishOfTheQtProgramsOwnCatalogue) {
+  Catalogue c;
+  c.Parse(test::ReadFile(std::string(TAMSOR_SOURCE_DIR) + "/res/i18n/tamsor_en.ts"));
+  EXPECT_GT(c.size(), 100u);
+  EXPECT_EQ(c.English(u"文件夹"), u"Folders");
+  EXPECT_EQ(c.English(u"XML 文件 (*.xml);;所有文件 (*)"), u"XML files (*.xml);;All files (*)");
+  EXPECT_EQ(c.English(u"no such text"), u"no such text");
+
+  Catalogue small;
+  small.Parse(R"(<TS><context><name>A</name>
+    <message><source>甲 &amp; &lt;乙&gt;</source><translation>A &amp; &apos;B&apos;</translation></message>
+    <message><source>丙</source><translation type="unfinished">C</translation></message>
+    <message><source>丁</source><translation></translation></message>
+    <message><source>甲 &amp; &lt;乙&gt;</source><translation>second</translation></message>
+    </context></TS>)");
+  EXPECT_EQ(small.size(), 1u);
+  EXPECT_EQ(small.English(u"甲 & <乙>"), u"A & 'B'");
+  EXPECT_EQ(small.English(u"丙"), u"丙") << "an unfinished translation is none";
 }
 
 }  // namespace
