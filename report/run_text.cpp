@@ -2,6 +2,9 @@
 // SPDX-FileCopyrightText: 2026 The Tamsor developers
 #include "report/run_text.h"
 
+#include <cstdio>
+#include <iterator>
+
 #include "platform/text.h"
 #include "report/language.h"
 
@@ -73,6 +76,20 @@ std::u16string FormatSummary(const CleanStats& s) {
   // What was left alone on purpose is said too, when there was any.
   if (s.skipped > 0) text += u"跳过：" + n(s.skipped) + u" 个；";
   return text;
+}
+
+std::u16string SizeText(long long bytes) {
+  if (bytes < 1024) return Number(bytes) + (English() ? u" bytes" : u" 字节");
+  static constexpr const char* kUnits[] = {"KiB", "MiB", "GiB", "TiB"};
+  double value = static_cast<double>(bytes) / 1024.0;
+  std::size_t unit = 0;
+  while (value >= 1024.0 && unit + 1 < std::size(kUnits)) {
+    value /= 1024.0;
+    ++unit;
+  }
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f %s", value, kUnits[unit]);
+  return AsciiToUtf16(text);
 }
 
 std::u16string FormatUndoSummary(const UndoStats& s) {

@@ -18,6 +18,8 @@ std::u16string RowKindText(RowKind kind, long long contained);
 std::u16string_view OutcomeText(Outcome outcome);  // "成功" / "失败" / "预览" / "跳过"
 // The summary line of a run.
 std::u16string FormatSummary(const CleanStats& stats);
+// A size as people read it: "512 bytes", else two decimals of KiB, MiB, GiB or TiB.
+std::u16string SizeText(long long bytes);
 // The summary line of an undo.
 std::u16string FormatUndoSummary(const UndoStats& stats);
 

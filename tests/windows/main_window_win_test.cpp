@@ -1,0 +1,197 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Tamsor developers
+// The Windows main window driven in-process through its messages, as a user's clicks would.
+#include <windows.h>
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "desktop/run_request.h"
+#include "engine/clean_run.h"
+#include "settings/settings.h"
+#include "tests/windows/win_test_support.h"
+#include "win/main_window.h"
+#include "win/resource.h"
+
+namespace tamsor {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Utf8;
+
+class FakePrompts : public WinPrompts {
+ public:
+  bool Message(HWND, const std::wstring& text, Icon, bool okCancel) override {
+    messages.push_back(text);
+    return !okCancel || answer;
+  }
+  bool ConfirmIrreversible(HWND, const std::wstring& text) override {
+    messages.push_back(text);
+    return answer;
+  }
+  std::wstring ChooseFolder(HWND, const std::wstring&) override {
+    if (folders.empty()) return {};
+    std::wstring next = folders.front();
+    folders.erase(folders.begin());
+    return next;
+  }
+  std::vector<std::wstring> folders;
+  std::vector<std::wstring> messages;
+  bool answer = true;
+};
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / fs::path(u8"tamsor window 测试");
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    WriteDword(kPreviewFirst, 1);
+    WriteDword(kDeleteToRecycle, 0);
+    WriteDword(kSavePathList, 0);
+    WriteDword(kEndClose, 0);
+    window.onIdle = [this] { idle = true; };
+    ASSERT_NE(window.Create(GetModuleHandleW(nullptr)), nullptr);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  void Make(const fs::path& root, const std::vector<std::string>& files) {
+    for (const std::string& f : files) {
+      const fs::path p = root / test::FromUtf8(f);
+      fs::create_directories(p.parent_path());
+      std::ofstream(p) << "x";
+    }
+  }
+  static std::vector<std::string> Tree(const fs::path& root) {
+    std::vector<std::string> out;
+    for (const auto& e : fs::recursive_directory_iterator(root)) {
+      out.push_back(Utf8(fs::relative(e.path(), root).generic_u8string()));
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  void Click(int id) { SendMessageW(window.hwnd(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
+  // Pumps the window's messages until it is idle again. A job here ends within seconds; the
+  // bound only keeps a broken one from hanging the suite.
+  void RunUntilIdle() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!idle && std::chrono::steady_clock::now() < deadline) {
+      MSG msg;
+      while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+      }
+      Sleep(5);
+    }
+    ASSERT_TRUE(idle) << "the job never ended";
+    idle = false;
+  }
+  std::wstring Wide(const fs::path& p) { return p.wstring(); }
+
+  fs::path dir;
+  FakePrompts prompts;
+  MainWindow window{test::SystemFileSystem(), prompts,
+                    Utf8(fs::temp_directory_path() / "tamsor-window-history.txt")};
+  bool idle = false;
+};
+
+TEST_F(MainWindowTest, foldersAreAddedOnceAndRemovedBySelection) {
+  fs::create_directories(dir / "P");
+  fs::create_directories(dir / "Q");
+  prompts.folders = {Wide(dir / "P"), Wide(dir / "P"), Wide(dir / "Q"), L""};
+  for (int i = 0; i < 4; ++i) Click(IDC_ADD_DIR);
+  ASSERT_EQ(window.Folders().size(), 2u);
+  EXPECT_EQ(prompts.messages, std::vector<std::wstring>{L"路径已存在！"});
+  HWND list = GetDlgItem(window.hwnd(), IDC_DIRS);
+  EXPECT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), 2);
+
+  Click(IDC_DELETE_DIR);
+  EXPECT_EQ(prompts.messages.back(), L"请先选择一个路径！");
+  SendMessageW(list, LB_SETCURSEL, 0, 0);
+  Click(IDC_DELETE_DIR);
+  ASSERT_EQ(window.Folders().size(), 1u);
+  EXPECT_EQ(window.Folders().Utf8Paths()[0], Utf8(dir / "Q"));
+  EXPECT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), 1);
+
+  Click(IDC_TOGGLE_LOG);
+  EXPECT_TRUE(window.LogShown());
+  Click(IDC_TOGGLE_LOG);
+  EXPECT_FALSE(window.LogShown());
+}
+
+// A click previews, asks, and deletes exactly what the command line's run deletes on the same
+// tree; the log and the status line say what went.
+TEST_F(MainWindowTest, aRunDeletesWhatTheCommandLineDeletes) {
+  const std::vector<std::string> files = {"a.obj",       "b.cpp",        "Debug/x.obj",
+                                          "Debug/y.pch", "res/icon.ico", "x64/Release/z.obj"};
+  Make(dir / "P", files);
+  Make(dir / "CLI", files);
+  prompts.folders = {Wide(dir / "P")};
+  Click(IDC_ADD_DIR);
+  Click(IDC_SCAN);
+  EXPECT_TRUE(window.Busy());
+  RunUntilIdle();  // the preview, its question, the run
+  EXPECT_FALSE(window.Busy());
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_NE(prompts.messages[0].find(L"永久删除"), std::wstring::npos) << "the question said how";
+
+  CleanRun cli(test::SystemFileSystem());
+  struct : CleanSink {
+    void AddLogRow(const LogRow&) override {}
+  } sink;
+  cli.ScanAndDelete(PrepareRun({Utf8(dir / "CLI")}).request, sink);
+  EXPECT_EQ(Tree(dir / "P"), Tree(dir / "CLI"));
+  EXPECT_LT(Tree(dir / "P").size(), 8u) << "the scheme named some of it";
+
+  ASSERT_GE(window.Log().size(), 3u);
+  EXPECT_EQ(window.Log().at(window.Log().size() - 2).text, u"") << "a blank row, then the summary";
+  EXPECT_EQ(window.StatusText().rfind(L"完成", 0), 0u) << Utf8(window.StatusText());
+  EXPECT_EQ(ListView_GetItemCount(GetDlgItem(window.hwnd(), IDC_LOG)),
+            static_cast<int>(window.Log().size()));
+}
+
+TEST_F(MainWindowTest, declinedPreviewDeletesNothing) {
+  Make(dir / "P", {"a.obj", "Debug/x.obj"});
+  const std::vector<std::string> before = Tree(dir / "P");
+  prompts.folders = {Wide(dir / "P")};
+  prompts.answer = false;
+  Click(IDC_ADD_DIR);
+  Click(IDC_SCAN);
+  RunUntilIdle();
+  EXPECT_EQ(Tree(dir / "P"), before);
+  EXPECT_EQ(window.StatusText(), L"已取消：没有删除任何文件");
+  Click(IDC_SCAN);  // the next click starts again
+  RunUntilIdle();
+  EXPECT_EQ(Tree(dir / "P"), before);
+}
+
+// "EndClose": the window closes once the run is over, keeping its list for the next start.
+TEST_F(MainWindowTest, endCloseClosesTheWindowAfterTheRun) {
+  Make(dir / "P", {"Debug/x.obj"});
+  WriteDword(kEndClose, 1);
+  prompts.folders = {Wide(dir / "P")};
+  Click(IDC_ADD_DIR);
+  Click(IDC_SCAN);
+  RunUntilIdle();
+  EXPECT_EQ(window.hwnd(), nullptr);
+  EXPECT_FALSE(fs::exists(dir / "P/Debug/x.obj"));
+  EXPECT_EQ(
+      ReadList(kLastPathList),
+      std::optional(std::vector<std::u16string>{test::FromUtf8(Utf8(dir / "P")).u16string()}));
+}
+
+}  // namespace
+}  // namespace tamsor
+
+int main(int argc, char** argv) {
+  const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_WIN95_CLASSES};
+  InitCommonControlsEx(&controls);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

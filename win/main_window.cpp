@@ -1,0 +1,394 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Tamsor developers
+#include "win/main_window.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <climits>
+
+#include "desktop/run_request.h"
+#include "platform/text.h"
+#include "report/run_text.h"
+#include "settings/settings.h"
+#include "win/resource.h"
+#include "win/texts.h"
+
+namespace tamsor {
+
+namespace {
+
+constexpr UINT_PTR kTimerId = 1;
+constexpr UINT kTickMs = 100;
+// The log area cut off when the log is hidden, in dialog units (from "清理状态" down).
+constexpr int kLogAreaDlu = 145;
+
+std::wstring WideOf(const std::u16string& s) {
+  return Wide(s);
+}
+
+std::u16string U16Of(const std::wstring& s) {
+  return std::u16string(s.begin(), s.end());
+}
+
+std::wstring TotalsText(const PlanTotals& t) {
+  return Arg(Arg(Arg(T(u"%1 个文件、%2 个文件夹，%3"), 1, t.files), 2, t.folders), 3,
+             Wide(SizeText(t.bytes)));
+}
+
+}  // namespace
+
+MainWindow::MainWindow(FileSystem& fs, WinPrompts& prompts, std::string historyPath)
+    : m_fs(fs), m_prompts(prompts), m_controller(fs, std::move(historyPath)), m_folders(fs) {
+  m_folders.SetLock([this] { return m_busy; });
+}
+
+MainWindow::~MainWindow() {
+  m_controller.StopAndWait();
+  if (m_hwnd) DestroyWindow(m_hwnd);
+}
+
+HWND MainWindow::Create(HINSTANCE instance) {
+  LoadTexts(instance);
+  m_hwnd = CreateDialogParamW(instance, MAKEINTRESOURCEW(IDD_MAIN), nullptr, &DialogProc,
+                              reinterpret_cast<LPARAM>(this));
+  return m_hwnd;
+}
+
+INT_PTR CALLBACK MainWindow::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) {
+    auto* self = reinterpret_cast<MainWindow*>(lParam);
+    SetWindowLongPtrW(hwnd, DWLP_USER, lParam);
+    self->m_hwnd = hwnd;
+    self->OnInit();
+    return TRUE;
+  }
+  auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(hwnd, DWLP_USER));
+  return self ? self->Handle(message, wParam, lParam) : FALSE;
+}
+
+INT_PTR MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_COMMAND:
+      OnCommand(LOWORD(wParam));
+      return TRUE;
+    case WM_TIMER:
+      if (wParam == kTimerId) OnTimer();
+      return TRUE;
+    case WM_NOTIFY: {
+      auto* header = reinterpret_cast<NMHDR*>(lParam);
+      if (header->idFrom == IDC_LOG && header->code == LVN_GETDISPINFOW) {
+        OnLogText(reinterpret_cast<NMLVDISPINFOW*>(lParam));
+        return TRUE;
+      }
+      return FALSE;
+    }
+    case WM_SIZE:
+      if (m_status) SendMessageW(m_status, WM_SIZE, 0, 0);
+      return FALSE;
+    case WM_CLOSE:
+      CloseRoutine();
+      return TRUE;
+    case WM_DESTROY:
+      KillTimer(m_hwnd, kTimerId);
+      return FALSE;
+    default:
+      return FALSE;
+  }
+}
+
+void MainWindow::OnInit() {
+  SetWindowTextW(m_hwnd, L"Tamsor");
+  const std::pair<int, std::u16string_view> captions[] = {
+      {IDC_SCAN, u"【扫描并删除】"},   {IDC_SETTINGS, u"设置信息"},
+      {IDC_DELETE_DIR, u"删除目录"},   {IDC_ADD_DIR, u"添加目录"},
+      {IDC_TOGGLE_LOG, u"显示日志↓"},  {IDC_GROUP_OPTIONS, u"清理选项"},
+      {IDC_GROUP_STATUS, u"清理状态"}, {IDC_SAVE_PATHS, u"保存目录列表"},
+  };
+  for (const auto& [id, text] : captions) SetDlgItemTextW(m_hwnd, id, T(text).c_str());
+  // The settings dialog of this program is still to come: the command line and the registry
+  // hold the settings meanwhile.
+  EnableWindow(GetDlgItem(m_hwnd, IDC_SETTINGS), FALSE);
+
+  m_status =
+      CreateWindowExW(0, STATUSCLASSNAMEW, L"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, m_hwnd,
+                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_STATUS)), nullptr, nullptr);
+
+  HWND log = GetDlgItem(m_hwnd, IDC_LOG);
+  ListView_SetExtendedListViewStyle(log, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+  const std::pair<std::u16string_view, int> columns[] = {
+      {u"名 称", 460}, {u"类 型", 70}, {u"状 态", 80}};
+  for (int i = 0; i < 3; ++i) {
+    std::wstring text = T(columns[i].first);
+    LVCOLUMNW column{};
+    column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
+    column.fmt = LVCFMT_LEFT;
+    column.cx = columns[i].second;
+    column.pszText = text.data();
+    ListView_InsertColumn(log, i, &column);
+  }
+
+  RECT outer{};
+  GetWindowRect(m_hwnd, &outer);
+  RECT area{0, 0, 0, kLogAreaDlu};
+  MapDialogRect(m_hwnd, &area);
+  m_fullHeight = outer.bottom - outer.top;
+  m_collapsedHeight = m_fullHeight - area.bottom;
+  SetLogVisible(false);
+
+  CleanOptions options;
+  ReadCleanOptions(options);
+  CheckDlgButton(m_hwnd, IDC_SAVE_PATHS, options.savePathList == 1 ? BST_CHECKED : BST_UNCHECKED);
+  if (options.savePathList == 1) {
+    m_folders.Restore(ReadList(kLastPathList).value_or(std::vector<std::u16string>()));
+    ShowFolders();
+  }
+}
+
+void MainWindow::OnCommand(int id) {
+  switch (id) {
+    case IDC_ADD_DIR:
+      OnAddDirectory();
+      break;
+    case IDC_DELETE_DIR:
+      OnDeleteDirectory();
+      break;
+    case IDC_SCAN:
+    case IDOK:  // Enter
+      OnScan();
+      break;
+    case IDC_TOGGLE_LOG:
+      SetLogVisible(!m_logShown);
+      SetDlgItemTextW(m_hwnd, IDC_TOGGLE_LOG, T(m_logShown ? u"隐藏日志↑" : u"显示日志↓").c_str());
+      break;
+    case IDC_SAVE_PATHS:
+      WriteDword(kSavePathList, IsDlgButtonChecked(m_hwnd, IDC_SAVE_PATHS) == BST_CHECKED ? 1 : 0);
+      break;
+    case IDCANCEL:  // Esc
+      CloseRoutine();
+      break;
+    default:
+      break;
+  }
+}
+
+void MainWindow::ShowFolders() {
+  HWND list = GetDlgItem(m_hwnd, IDC_DIRS);
+  SendMessageW(list, WM_SETREDRAW, FALSE, 0);
+  SendMessageW(list, LB_RESETCONTENT, 0, 0);
+  for (const std::u16string& path : m_folders.paths()) {
+    SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(WideOf(path).c_str()));
+  }
+  SendMessageW(list, WM_SETREDRAW, TRUE, 0);
+  InvalidateRect(list, nullptr, TRUE);
+}
+
+void MainWindow::SayNested(std::size_t from) {
+  const std::vector<std::u16string>& listed = m_folders.paths();
+  std::wstring said;
+  for (const NestedListing& n : m_folders.NestedSince(from)) {
+    if (!said.empty()) said += L"\n";
+    said += Arg(Arg(T(n.same ? u"%1 与 %2 是同一个文件夹：清理时只清理一次。"
+                             : u"%1 在同样列出的 %2 之内：清理时只清理一次，作为后者的一部分。"),
+                    1, WideOf(listed[n.index])),
+                2, WideOf(listed[n.outer]));
+  }
+  if (!said.empty()) m_prompts.Message(m_hwnd, said, WinPrompts::Icon::kInformation, false);
+}
+
+void MainWindow::OnAddDirectory() {
+  if (m_busy) return;
+  const std::wstring path = m_prompts.ChooseFolder(m_hwnd, T(u"请选择一文件夹..."));
+  if (path.empty()) return;
+  if (m_folders.Add(U16Of(path)) == FolderList::Added::kAlreadyListed) {
+    m_prompts.Message(m_hwnd, T(u"路径已存在！"), WinPrompts::Icon::kWarning, false);
+    return;
+  }
+  ShowFolders();
+  SayNested(m_folders.size() - 1);
+}
+
+void MainWindow::OnDeleteDirectory() {
+  const LRESULT selected = SendDlgItemMessageW(m_hwnd, IDC_DIRS, LB_GETCURSEL, 0, 0);
+  if (selected == LB_ERR) {
+    m_prompts.Message(m_hwnd, T(u"请先选择一个路径！"), WinPrompts::Icon::kWarning, false);
+    return;
+  }
+  if (m_folders.RemoveAt(static_cast<std::size_t>(selected))) ShowFolders();
+}
+
+void MainWindow::AppendRows(std::vector<LogEntry>&& rows) {
+  if (rows.empty()) return;
+  m_log.Append(std::move(rows));
+  HWND log = GetDlgItem(m_hwnd, IDC_LOG);
+  ListView_SetItemCountEx(log, static_cast<int>(std::min<std::size_t>(m_log.size(), INT_MAX)),
+                          LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+  ListView_EnsureVisible(log, static_cast<int>(m_log.size()) - 1, FALSE);
+}
+
+void MainWindow::OnLogText(NMLVDISPINFOW* info) {
+  LVITEMW& item = info->item;
+  if (!(item.mask & LVIF_TEXT) || item.iItem < 0 ||
+      static_cast<std::size_t>(item.iItem) >= m_log.size() || item.cchTextMax <= 0) {
+    return;
+  }
+  m_cell = WideOf(m_log.Cell(static_cast<std::size_t>(item.iItem), item.iSubItem));
+  const std::size_t n = std::min<std::size_t>(m_cell.size(), item.cchTextMax - 1);
+  std::copy_n(m_cell.data(), n, item.pszText);
+  item.pszText[n] = L'\0';
+}
+
+void MainWindow::SetStatus(const std::wstring& text) {
+  SendMessageW(m_status, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+std::wstring MainWindow::StatusText() const {
+  wchar_t text[1024] = {};
+  SendMessageW(m_status, SB_GETTEXTW, 0, reinterpret_cast<LPARAM>(text));
+  return text;
+}
+
+void MainWindow::SetLogVisible(bool show) {
+  m_logShown = show;
+  RECT r{};
+  GetWindowRect(m_hwnd, &r);
+  SetWindowPos(m_hwnd, nullptr, 0, 0, r.right - r.left, show ? m_fullHeight : m_collapsedHeight,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  if (m_status) SendMessageW(m_status, WM_SIZE, 0, 0);
+}
+
+void MainWindow::BeginJob() {
+  m_busy = true;
+  m_started = std::chrono::steady_clock::now();
+  for (int id : {IDC_ADD_DIR, IDC_DELETE_DIR}) EnableWindow(GetDlgItem(m_hwnd, id), FALSE);
+  SetDlgItemTextW(m_hwnd, IDC_SCAN, T(u"停止").c_str());
+  SendDlgItemMessageW(m_hwnd, IDC_PROGRESS, PBM_SETPOS, 0, 0);
+  SetTimer(m_hwnd, kTimerId, kTickMs, nullptr);
+}
+
+void MainWindow::EndJob() {
+  m_busy = false;
+  KillTimer(m_hwnd, kTimerId);
+  for (int id : {IDC_ADD_DIR, IDC_DELETE_DIR, IDC_SCAN}) EnableWindow(GetDlgItem(m_hwnd, id), TRUE);
+  SetDlgItemTextW(m_hwnd, IDC_SCAN, T(u"【扫描并删除】").c_str());
+}
+
+void MainWindow::OnScan() {
+  if (m_busy) {
+    // During a job the button stops it: the entry at hand is finished, then the summary.
+    m_controller.Stop();
+    EnableWindow(GetDlgItem(m_hwnd, IDC_SCAN), FALSE);
+    return;
+  }
+  m_log.Clear();
+  ListView_SetItemCountEx(GetDlgItem(m_hwnd, IDC_LOG), 0, 0);
+  if (m_folders.size() == 0) {
+    m_prompts.Message(m_hwnd, T(u"请先选择或添加要清理的目录！"), WinPrompts::Icon::kInformation,
+                      false);
+    return;
+  }
+  // The scheme is settled before the run: one that cannot be used is said, and nothing goes.
+  const PreparedRun prepared = PrepareRun(m_folders.Utf8Paths());
+  if (!prepared.schemeStatus.ok()) {
+    m_prompts.Message(m_hwnd,
+                      Arg(Arg(T(u"当前方案无法使用，没有删除任何文件：\n%1\n%2\n"
+                                u"请在“设置信息”中选择其他方案。"),
+                              1, Wide(Utf8ToUtf16(prepared.request.scheme))),
+                          2, Wide(Utf8ToUtf16(prepared.schemeStatus.message()))),
+                      WinPrompts::Icon::kError, false);
+    return;
+  }
+  if (prepared.previewFirst) {
+    BeginJob();
+    m_controller.StartPreview(prepared.request);
+    return;
+  }
+  // Without a preview and without the trash, one click would delete for good: that is asked.
+  if (prepared.request.mode == DeleteMode::kPermanent &&
+      !m_prompts.ConfirmIrreversible(
+          m_hwnd, T(u"不先预览，也不经过回收站：方案选中的文件和文件夹将被立即永久删除，无法恢复。"
+                    u"确定要删除吗？"))) {
+    SetStatus(T(u"已取消：没有删除任何文件"));
+    if (onIdle) onIdle();
+    return;
+  }
+  BeginJob();
+  m_controller.StartScan(prepared.request);
+}
+
+void MainWindow::OnTimer() {
+  RowQueue::Batch batch = m_controller.Take(20000);
+  HWND progress = GetDlgItem(m_hwnd, IDC_PROGRESS);
+  if (batch.rangeSet) {
+    SendMessageW(progress, PBM_SETRANGE32, 0,
+                 static_cast<LPARAM>(std::min<long long>(batch.range, INT_MAX)));
+  }
+  AppendRows(LogEntries(std::move(batch.rows), U16Of(T(u"整个删除，依据规则 "))));
+  const RunController::Progress p = m_controller.progress();
+  SendMessageW(progress, PBM_SETPOS, static_cast<WPARAM>(std::min<long long>(p.done, INT_MAX)), 0);
+  if (batch.finished) Finish(batch.endClose);
+}
+
+void MainWindow::AfterPreview() {
+  const CleanPlan& plan = *m_controller.plan();
+  SetStatus(T(u"预览：") + TotalsText(plan.totals));
+  // With nothing to delete there is nothing to confirm: the run only reports its totals.
+  if (!plan.entries.empty()) {
+    const bool trash = plan.mode == DeleteMode::kTrash;
+    const std::wstring question =
+        T(trash ? u"以下文件和文件夹将移到回收站，之后可以用“撤销上次清理”放回原处。"
+                : u"注意：以下文件和文件夹将被永久删除，不经过回收站，无法恢复！") +
+        L"\n\n" + T(u"共 ") + TotalsText(plan.totals);
+    const bool yes = trash ? m_prompts.Message(m_hwnd, question, WinPrompts::Icon::kQuestion, true)
+                           : m_prompts.ConfirmIrreversible(m_hwnd, question);
+    if (!yes) {
+      SetStatus(T(u"已取消：没有删除任何文件"));
+      m_controller.DropPlan();
+      if (onIdle) onIdle();
+      return;
+    }
+  }
+  BeginJob();
+  m_controller.StartPlanRun();
+}
+
+void MainWindow::Finish(bool endClose) {
+  EndJob();
+  if (m_controller.job() == JobKind::kPreview) {
+    if (m_controller.stopped() || !m_controller.schemeProblem().empty()) {
+      SetStatus(T(u"已停止：没有删除任何文件"));
+      m_controller.DropPlan();
+      if (onIdle) onIdle();
+    } else {
+      AfterPreview();
+    }
+    return;
+  }
+  const CleanStats& st = m_controller.stats();
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - m_started).count();
+  wchar_t secondsText[32];
+  swprintf(secondsText, 32, L"%.1f", seconds);
+  std::wstring text =
+      T(u"%1：文件 %2 个、文件夹 %3 个，成功 %4 个、失败 %5 个%6，释放 %7，用时 %8 秒");
+  text = Arg(text, 1, T(m_controller.stopped() ? u"已停止" : u"完成"));
+  text = Arg(Arg(Arg(Arg(text, 2, st.files), 3, st.folders), 4, st.succeeded), 5, st.failed);
+  text = Arg(text, 6, st.skipped > 0 ? Arg(T(u"、跳过 %1 个"), 1, st.skipped) : std::wstring());
+  text = Arg(Arg(text, 7, Wide(SizeText(st.bytes))), 8, secondsText);
+  SetStatus(text);
+  m_controller.DropPlan();
+  if (onIdle) onIdle();
+  if (endClose) CloseRoutine();
+}
+
+void MainWindow::CloseRoutine() {
+  if (m_controller.Busy()) m_controller.StopAndWait();
+  KillTimer(m_hwnd, kTimerId);
+  m_busy = false;
+  // An empty list leaves the stored one as it was.
+  if (m_folders.size() > 0) WriteList(kLastPathList, m_folders.paths());
+  DestroyWindow(m_hwnd);
+  m_hwnd = nullptr;
+}
+
+}  // namespace tamsor

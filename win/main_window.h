@@ -1,0 +1,79 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Tamsor developers
+#pragma once
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "desktop/folder_list.h"
+#include "desktop/run_controller.h"
+#include "desktop/run_log.h"
+#include "win/prompts.h"
+
+namespace tamsor {
+
+// The main window of the Windows program: a view of the desktop core's folder list, jobs and
+// log, as the Qt main window is on Linux.
+class MainWindow {
+ public:
+  // Every file-system call goes through `fs`, every question through `prompts`;
+  // `historyPath` (empty: the default) is where trash runs are recorded.
+  MainWindow(FileSystem& fs, WinPrompts& prompts, std::string historyPath = {});
+  ~MainWindow();
+  MainWindow(const MainWindow&) = delete;
+  MainWindow& operator=(const MainWindow&) = delete;
+
+  // Creates the window (not yet shown); null when it cannot be made.
+  HWND Create(HINSTANCE instance);
+  HWND hwnd() const { return m_hwnd; }
+  bool Busy() const { return m_busy; }
+  bool LogShown() const { return m_logShown; }
+  const FolderList& Folders() const { return m_folders; }
+  const RunLog& Log() const { return m_log; }
+  std::wstring StatusText() const;
+  // Called when a job and what follows it (the question after a preview) are over.
+  std::function<void()> onIdle;
+
+ private:
+  static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  INT_PTR Handle(UINT message, WPARAM wParam, LPARAM lParam);
+  void OnInit();
+  void OnCommand(int id);
+  void OnAddDirectory();
+  void OnDeleteDirectory();
+  void OnScan();
+  void OnTimer();
+  void Finish(bool endClose);
+  void AfterPreview();
+  void SetLogVisible(bool show);
+  void CloseRoutine();
+  void BeginJob();
+  void EndJob();
+  void ShowFolders();
+  void SayNested(std::size_t from);
+  void AppendRows(std::vector<LogEntry>&& rows);
+  void SetStatus(const std::wstring& text);
+  void OnLogText(NMLVDISPINFOW* info);
+
+  FileSystem& m_fs;
+  WinPrompts& m_prompts;
+  RunController m_controller;
+  FolderList m_folders;
+  RunLog m_log;
+  HWND m_hwnd = nullptr;
+  HWND m_status = nullptr;
+  bool m_busy = false;
+  bool m_logShown = false;
+  int m_fullHeight = 0;
+  int m_collapsedHeight = 0;
+  std::chrono::steady_clock::time_point m_started{};
+  std::wstring m_cell;  // the text the log view asked for last
+};
+
+}  // namespace tamsor

@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Tamsor developers
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace tamsor {
+
+// Every message box and folder browser of the Windows program goes through this, so tests
+// answer them instead of a person. Message boxes carry the caption "提示".
+class WinPrompts {
+ public:
+  enum class Icon { kInformation, kWarning, kError, kQuestion };
+  virtual ~WinPrompts() = default;
+  // OK only, or OK and Cancel: true for OK.
+  virtual bool Message(HWND owner, const std::wstring& text, Icon icon, bool okCancel) = 0;
+  // A question whose yes cannot be undone: Cancel is the default.
+  virtual bool ConfirmIrreversible(HWND owner, const std::wstring& text) = 0;
+  // The chosen folder, empty when cancelled.
+  virtual std::wstring ChooseFolder(HWND owner, const std::wstring& title) = 0;
+};
+
+// The system's dialogs.
+WinPrompts& SystemPrompts();
+
+}  // namespace tamsor
