@@ -357,16 +357,13 @@ class Cleaner : public DirWalkVisitor {
     }
     std::shared_ptr<const GitIndex> index = std::move(discovered).value();
     if (!index) return;
-    const std::string& top = index->workdir();
     // Where the directory lies in the work tree must be known, or no tracked file is told.
-    if (real.empty() || !real.starts_with(top) ||
-        (real.size() > top.size() && real[top.size()] != '/' && top != "/")) {
-      rootRepoError = Reason::Of(ReasonCode::kRootRepoPlaceUnknown, top);
+    std::optional<std::string> rel = PathInWorkTree(index->workdir(), real);
+    if (!rel) {
+      rootRepoError = Reason::Of(ReasonCode::kRootRepoPlaceUnknown, index->workdir());
       return;
     }
-    std::string rel = real.substr(index->workdir().size());
-    while (!rel.empty() && rel.front() == '/') rel.erase(0, 1);
-    m_repos.back() = {std::move(index), std::move(rel)};
+    m_repos.back() = {std::move(index), std::move(*rel)};
   }
 
   // The git repository a folder is in, and the folder's path inside its work tree.

@@ -104,20 +104,6 @@ HandleTable& Handles() {
   return table;
 }
 
-std::wstring HandleDosPath(HANDLE h) {
-  std::wstring path(512, L'\0');
-  for (;;) {
-    const DWORD n = GetFinalPathNameByHandleW(h, path.data(), static_cast<DWORD>(path.size()),
-                                              FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-    if (n == 0) return {};
-    if (n < path.size()) {
-      path.resize(n);
-      return path;
-    }
-    path.resize(n + 1);
-  }
-}
-
 // The NT name of an open handle (\Device\HarddiskVolume1\proj), at any length.
 std::wstring NtObjectName(HANDLE h) {
   std::vector<char> buf(sizeof(OBJECT_NAME_INFORMATION) + 1024);
@@ -235,17 +221,6 @@ int StatHandle(HANDLE h, FileStat* st) {
   st->st_mtim = FromFileTime(basic.LastWriteTime);
   st->st_ctim = FromFileTime(basic.ChangeTime);
   return 0;
-}
-
-// \\?\C:\a as C:\a, \\?\UNC\host\share as \\host\share.
-std::string DosPathText(const std::wstring& path) {
-  std::wstring p = path;
-  if (p.rfind(L"\\\\?\\UNC\\", 0) == 0) {
-    p = L"\\\\" + p.substr(8);
-  } else if (p.rfind(L"\\\\?\\", 0) == 0) {
-    p = p.substr(4);
-  }
-  return NarrowPath(p.data(), p.size());
 }
 
 // Whether the open handle `h` is the entry `name` of the directory `dir` itself. Windows opens
@@ -555,13 +530,7 @@ Status NtFileSystem::OpenDirectoryByPath(const char* path, Handle* dir) {
 }
 
 std::string NtFileSystem::RealPath(const std::string& path) {
-  HANDLE h = CreateFileW(WidePath(path).c_str(), FILE_READ_ATTRIBUTES,
-                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return {};
-  std::string real = DosPathText(HandleDosPath(h));
-  CloseHandle(h);
-  return real;
+  return FinalDosPath(path);
 }
 
 std::unique_ptr<FileSystem> MakeSystemFileSystem() {

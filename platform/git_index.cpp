@@ -81,6 +81,16 @@ class LibGitIndex : public GitIndex {
 
 }  // namespace
 
+std::optional<std::string> PathInWorkTree(std::string_view top, std::string_view path) {
+  if (path.empty() || !path.starts_with(top) ||
+      (path.size() > top.size() && path[top.size()] != '/' && top != "/")) {
+    return std::nullopt;
+  }
+  std::string rel(path.substr(top.size()));
+  while (!rel.empty() && rel.front() == '/') rel.erase(0, 1);
+  return rel;
+}
+
 bool GitIndex::Available() {
   return true;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,7 +14,8 @@ namespace tamsor {
 // The files a git repository tracks, read once from its index.
 class GitIndex {
  public:
-  // Whether this build can read git repositories (not where libgit2 is missing, as on Windows).
+  // Whether this build can tell which files git tracks (with libgit2; on Windows through the
+  // `git` on PATH, and where there is none, a work tree says it cannot be read).
   static bool Available();
 
   // The repository whose work tree holds the directory `path`, searching upward from it: ok
@@ -32,5 +34,14 @@ class GitIndex {
   // Whether the index has any file below the folder `relDir` (relative, no trailing '/').
   virtual bool TracksBelow(std::string_view relDir) const = 0;
 };
+
+// Why a work tree's tracked files cannot be told, where `git` is asked (Windows).
+inline constexpr const char* kGitMissingText =
+    "git was not found on PATH, so which files it tracks cannot be told";
+inline constexpr const char* kGitFailedText = "git could not list the files it tracks";
+
+// Where the real path `path` lies in the work tree `top` (both as FileSystem::RealPath gives
+// them): '/'-separated, empty for the top itself; nothing when it lies outside.
+std::optional<std::string> PathInWorkTree(std::string_view top, std::string_view path);
 
 }  // namespace tamsor

@@ -66,6 +66,40 @@ Status FromWindows(DWORD code) {
       errnum, std::string(std::strerror(errnum)) + " (Windows error " + std::to_string(code) + ")");
 }
 
+std::wstring HandleDosPath(HANDLE h) {
+  std::wstring path(512, L'\0');
+  for (;;) {
+    const DWORD n = GetFinalPathNameByHandleW(h, path.data(), static_cast<DWORD>(path.size()),
+                                              FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (n == 0) return {};
+    if (n < path.size()) {
+      path.resize(n);
+      return path;
+    }
+    path.resize(n + 1);
+  }
+}
+
+std::string DosPathText(const std::wstring& path) {
+  std::wstring p = path;
+  if (p.rfind(L"\\\\?\\UNC\\", 0) == 0) {
+    p = L"\\\\" + p.substr(8);
+  } else if (p.rfind(L"\\\\?\\", 0) == 0) {
+    p = p.substr(4);
+  }
+  return NarrowPath(p.data(), p.size());
+}
+
+std::string FinalDosPath(const std::string& path) {
+  HANDLE h = CreateFileW(WidePath(path).c_str(), FILE_READ_ATTRIBUTES,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return {};
+  std::string real = DosPathText(HandleDosPath(h));
+  CloseHandle(h);
+  return real;
+}
+
 std::wstring NtAbsolutePath(const std::string& path) {
   const std::wstring wide = WithBackslashes(WidePath(path));
   // Already in the long form: only the prefix changes.

@@ -21,6 +21,7 @@
 #include "engine/whole_folder.h"
 #include "platform/dir_walk.h"
 #include "platform/file_system.h"
+#include "platform/git_index.h"
 #include "report/reason_text.h"
 #include "tests/windows/win_test_support.h"
 
@@ -98,6 +99,72 @@ class WinRun : public ::testing::Test {
   fs::path dir;
   std::string root;
 };
+
+// PATH for the run: the tests' own `git` first, or none at all.
+class ScopedPath {
+ public:
+  explicit ScopedPath(bool withGit) {
+    wchar_t old[32768];
+    const DWORD n = GetEnvironmentVariableW(L"PATH", old, 32768);
+    m_old.assign(old, n);
+    const std::wstring fake = fs::path(TAMSOR_FAKE_GIT_DIR).wstring();
+    SetEnvironmentVariableW(L"PATH", withGit ? (fake + L";" + m_old).c_str() : L"C:\\nowhere");
+  }
+  ~ScopedPath() { SetEnvironmentVariableW(L"PATH", m_old.c_str()); }
+
+ private:
+  std::wstring m_old;
+};
+
+// Without git a work tree's tracked files cannot be told: nothing in one goes, and the row
+// says why and how to clean it anyway; a folder beside it is cleaned as usual.
+TEST_F(WinRun, workTreesAreLeftAloneWhereThereIsNoGit) {
+  Make({"repo/.git/HEAD", "repo/a.obj", "repo/Debug/x.obj", "plain/Debug/y.obj",
+        "plain/sub/.git/HEAD", "plain/sub/Debug/z.obj"});
+  const ScopedPath noGit(false);
+  CleanRun run(test::SystemFileSystem());
+  Rows rows;
+  CleanRequest request = Request(0);
+  request.dirs = {root + "\\repo", root + "\\plain"};
+  run.ScanAndDelete(request, rows);
+  EXPECT_TRUE(Exists("repo/a.obj"));
+  EXPECT_TRUE(Exists("repo/Debug/x.obj"));
+  EXPECT_TRUE(Exists("plain/sub/Debug/z.obj"));
+  EXPECT_FALSE(Exists("plain/Debug/y.obj"));
+  std::vector<ReasonCode> why;
+  for (const LogRow& r : rows.rows) {
+    if (r.reason.detail == kGitMissingText) why.push_back(r.reason.code);
+  }
+  EXPECT_EQ(
+      why, (std::vector<ReasonCode>{ReasonCode::kRootRepoUnreadable, ReasonCode::kRepoUnreadable}));
+  EXPECT_NE(ReasonText(rows.rows[0].reason, Language::kEnglish).find("--include-tracked"),
+            std::string::npos);
+}
+
+// With git on PATH, what it tracks stays and the rest goes.
+TEST_F(WinRun, gitOnPathTellsWhichFilesAreTracked) {
+  Make({"repo/.git/tracked", "repo/a.obj", "repo/b.obj", "repo/Debug/x.obj", "repo/Debug/w.obj"});
+  {
+    std::FILE* f = _wfopen((dir / "repo/.git/tracked").wstring().c_str(), L"wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("a.obj\nDebug/x.obj\n", f);
+    std::fclose(f);
+  }
+  const ScopedPath withGit(true);
+  CleanRun run(test::SystemFileSystem());
+  Rows rows;
+  CleanRequest request = Request(0);
+  request.dirs = {root + "\\repo"};
+  request.scopeRules = false;
+  run.ScanAndDelete(request, rows);
+  EXPECT_TRUE(Exists("repo/a.obj"));
+  EXPECT_TRUE(Exists("repo/Debug/x.obj"));
+  EXPECT_FALSE(Exists("repo/b.obj"));
+  EXPECT_FALSE(Exists("repo/Debug/w.obj"));
+  int tracked = 0;
+  for (const LogRow& r : rows.rows) tracked += r.reason.code == ReasonCode::kTracked;
+  EXPECT_EQ(tracked, 2);
+}
 
 TEST_F(WinRun, seamCallsWorkRelativeToHandlesWithPosixErrors) {
   FileSystem& f = test::SystemFileSystem();
