@@ -16,7 +16,7 @@ TAMSOR_PACKAGES=(
 
 # Only the test suite needs these: it cross-builds the Windows parts and runs their tests
 # under Wine.
-TAMSOR_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine64)
+TAMSOR_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine64 nsis)
 # Only the test suite needs these: it builds the Debian package and checks what it installs.
 TAMSOR_PACKAGE_PACKAGES=(dpkg-dev lintian appstream desktop-file-utils man-db zsh fish)
 # The format and static checks of scripts/lint.

@@ -99,6 +99,14 @@ INT_PTR MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void MainWindow::OnInit() {
   SetWindowTextW(m_hwnd, L"Tamsor");
+  const HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(m_hwnd, GWLP_HINSTANCE));
+  for (const auto& [kind, size] :
+       {std::pair{ICON_BIG, SM_CXICON}, std::pair{ICON_SMALL, SM_CXSMICON}}) {
+    const int px = GetSystemMetrics(size);
+    if (HANDLE icon = LoadImageW(instance, MAKEINTRESOURCEW(IDI_APP), IMAGE_ICON, px, px, 0)) {
+      SendMessageW(m_hwnd, WM_SETICON, kind, reinterpret_cast<LPARAM>(icon));
+    }
+  }
   const std::pair<int, std::u16string_view> captions[] = {
       {IDC_SCAN, u"【扫描并删除】"},   {IDC_SETTINGS, u"设置信息"},
       {IDC_DELETE_DIR, u"删除目录"},   {IDC_ADD_DIR, u"添加目录"},
