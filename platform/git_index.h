@@ -14,8 +14,8 @@ namespace tamsor {
 // The files a git repository tracks, read once from its index.
 class GitIndex {
  public:
-  // Whether this build can tell which files git tracks (with libgit2; on Windows through the
-  // `git` on PATH, and where there is none, a work tree says it cannot be read).
+  // Whether this build can tell which files git tracks: with libgit2, or on Windows through
+  // the `git` on PATH (where there is none, a work tree says it cannot be read).
   static bool Available();
 
   // The repository whose work tree holds the directory `path`, searching upward from it: ok

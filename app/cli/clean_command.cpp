@@ -20,7 +20,6 @@
 #include "engine/deleter.h"
 #include "platform/dir_walk.h"
 #include "platform/file_io.h"
-#include "platform/git_index.h"
 #include "platform/task_pool.h"
 #include "platform/text.h"
 #include "report/messages.h"
@@ -247,10 +246,7 @@ void AddCleanCommand(CLI::App& app, CommandContext& ctx) {
   clean->add_flag("--json", o->json, "One JSON object per row, then a summary object");
   clean->add_flag("--dry-run", o->dryRun, "Delete nothing; show what would go");
   clean->add_flag("--include-tracked", o->includeTracked,
-                  GitIndex::Available()
-                      ? "Delete files that git tracks too (by default they stay)"
-                      : "Without effect in this build: it cannot read git repositories, so "
-                        "files that git tracks are not told apart");
+                  "Delete files that git tracks too (by default they stay)");
   clean->callback([&ctx, o] { Clean(ctx, *o); });
 }
 
