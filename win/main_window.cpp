@@ -3,12 +3,15 @@
 #include "win/main_window.h"
 
 #include <commctrl.h>
+#include <windowsx.h>
 
 #include <algorithm>
 #include <climits>
 
 #include "desktop/run_request.h"
+#include "engine/undo.h"
 #include "platform/text.h"
+#include "platform/trash_history.h"
 #include "report/run_text.h"
 #include "settings/settings.h"
 #include "win/resource.h"
@@ -39,7 +42,11 @@ std::wstring TotalsText(const PlanTotals& t) {
 }  // namespace
 
 MainWindow::MainWindow(FileSystem& fs, WinPrompts& prompts, std::string historyPath)
-    : m_fs(fs), m_prompts(prompts), m_controller(fs, std::move(historyPath)), m_folders(fs) {
+    : m_fs(fs),
+      m_prompts(prompts),
+      m_historyPath(historyPath),
+      m_controller(fs, std::move(historyPath)),
+      m_folders(fs) {
   m_folders.SetLock([this] { return m_busy; });
 }
 
@@ -83,6 +90,15 @@ INT_PTR MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return FALSE;
     }
+    case WM_CONTEXTMENU:
+      OnContextMenu(reinterpret_cast<HWND>(wParam), GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+      return TRUE;
+    case WM_SYSCOMMAND:
+      if ((wParam & 0xFFF0) == IDM_ABOUT) {
+        ShowAbout();
+        return TRUE;
+      }
+      return FALSE;
     case WM_SIZE:
       if (m_status) SendMessageW(m_status, WM_SIZE, 0, 0);
       return FALSE;
@@ -114,6 +130,10 @@ void MainWindow::OnInit() {
       {IDC_GROUP_STATUS, u"清理状态"}, {IDC_SAVE_PATHS, u"保存目录列表"},
   };
   for (const auto& [id, text] : captions) SetDlgItemTextW(m_hwnd, id, T(text).c_str());
+  if (HMENU system = GetSystemMenu(m_hwnd, FALSE)) {
+    AppendMenuW(system, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(system, MF_STRING, IDM_ABOUT, L"&About Tamsor...");
+  }
   // The settings dialog of this program is still to come: the command line and the registry
   // hold the settings meanwhile.
   EnableWindow(GetDlgItem(m_hwnd, IDC_SETTINGS), FALSE);
@@ -174,6 +194,34 @@ void MainWindow::OnCommand(int id) {
       break;
     case IDCANCEL:  // Esc
       CloseRoutine();
+      break;
+    case IDM_DIR_ADD:
+      OnAddDirectory();
+      break;
+    case IDM_DIR_DELETE:
+      if (!m_busy) OnDeleteDirectory();
+      break;
+    case IDM_DIR_DELETE_ALL:
+      m_folders.Clear();
+      ShowFolders();
+      break;
+    case IDM_LOG_OPEN_FOLDER:
+      OnOpenItemFolder();
+      break;
+    case IDM_LOG_CLEAR_ALL:
+      ClearLog(std::nullopt);
+      break;
+    case IDM_LOG_CLEAR_SUCCEEDED:
+      ClearLog(kOutcomeSucceeded);
+      break;
+    case IDM_LOG_CLEAR_FAILED:
+      ClearLog(kOutcomeFailed);
+      break;
+    case IDM_LOG_SAVE:
+      OnSaveLog();
+      break;
+    case IDM_LOG_UNDO:
+      OnUndo();
       break;
     default:
       break;
@@ -244,6 +292,149 @@ void MainWindow::OnLogText(NMLVDISPINFOW* info) {
   const std::size_t n = std::min<std::size_t>(m_cell.size(), item.cchTextMax - 1);
   std::copy_n(m_cell.data(), n, item.pszText);
   item.pszText[n] = L'\0';
+}
+
+HMENU MainWindow::BuildFolderMenu() const {
+  HMENU menu = CreatePopupMenu();
+  const bool selected = SendDlgItemMessageW(m_hwnd, IDC_DIRS, LB_GETCURSEL, 0, 0) != LB_ERR;
+  const auto add = [&](UINT id, std::u16string_view text, bool enabled) {
+    AppendMenuW(menu, MF_STRING | (enabled && !m_busy ? 0 : MF_GRAYED), id, T(text).c_str());
+  };
+  add(IDM_DIR_ADD, u"添加目录", true);
+  add(IDM_DIR_DELETE, u"删除此目录", selected);
+  add(IDM_DIR_DELETE_ALL, u"删除所有目录", m_folders.size() > 0);
+  return menu;
+}
+
+HMENU MainWindow::BuildLogMenu(int row) const {
+  HMENU menu = CreatePopupMenu();
+  const bool rows = m_log.size() > 0;
+  const auto add = [&](UINT id, std::u16string_view text, bool enabled) {
+    AppendMenuW(menu, MF_STRING | (enabled ? 0 : MF_GRAYED), id, T(text).c_str());
+  };
+  add(IDM_LOG_OPEN_FOLDER, u"打开文件所在目录", rows && row >= 0);
+  AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+  add(IDM_LOG_CLEAR_ALL, u"清除所有记录", rows && !m_busy);
+  AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+  add(IDM_LOG_CLEAR_SUCCEEDED, u"清除成功记录", rows && !m_busy);
+  add(IDM_LOG_CLEAR_FAILED, u"清除失败记录", rows && !m_busy);
+  AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+  add(IDM_LOG_SAVE, u"保存记录到文件", rows);
+  AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+  add(IDM_LOG_UNDO, u"撤销上次清理", !m_busy && UndoAvailable());
+  return menu;
+}
+
+void MainWindow::OnContextMenu(HWND control, int x, int y) {
+  HMENU menu = nullptr;
+  if (control == GetDlgItem(m_hwnd, IDC_DIRS)) {
+    // A right click on an entry selects it first.
+    POINT at{x, y};
+    ScreenToClient(control, &at);
+    const LRESULT hit = SendMessageW(control, LB_ITEMFROMPOINT, 0, MAKELPARAM(at.x, at.y));
+    if (HIWORD(hit) == 0) SendMessageW(control, LB_SETCURSEL, LOWORD(hit), 0);
+    menu = BuildFolderMenu();
+  } else if (control == GetDlgItem(m_hwnd, IDC_LOG)) {
+    menu = BuildLogMenu(ListView_GetNextItem(control, -1, LVNI_SELECTED));
+  }
+  if (!menu) return;
+  TrackPopupMenu(menu, TPM_RIGHTBUTTON, x, y, 0, m_hwnd, nullptr);
+  DestroyMenu(menu);
+}
+
+void MainWindow::RefreshLog() {
+  HWND log = GetDlgItem(m_hwnd, IDC_LOG);
+  ListView_SetItemCountEx(log, static_cast<int>(std::min<std::size_t>(m_log.size(), INT_MAX)), 0);
+  InvalidateRect(log, nullptr, TRUE);
+}
+
+void MainWindow::ClearLog(std::optional<Outcome> outcome) {
+  if (m_busy) return;
+  if (outcome) {
+    m_log.RemoveWithOutcome(*outcome);
+  } else {
+    m_log.Clear();
+  }
+  RefreshLog();
+}
+
+void MainWindow::OnOpenItemFolder() {
+  const int row = ListView_GetNextItem(GetDlgItem(m_hwnd, IDC_LOG), -1, LVNI_SELECTED);
+  if (row < 0 || static_cast<std::size_t>(row) >= m_log.size()) return;
+  std::u16string text = m_log.at(static_cast<std::size_t>(row)).text;
+  std::replace(text.begin(), text.end(), u'\\', u'/');
+  std::wstring folder = WideOf(RunLog::FolderOf(text));
+  std::replace(folder.begin(), folder.end(), L'/', L'\\');
+  if (!folder.empty() && GetFileAttributesW(folder.c_str()) != INVALID_FILE_ATTRIBUTES) {
+    m_prompts.OpenFolder(folder);
+  } else {
+    m_prompts.Message(m_hwnd, T(u"文件所在目录已经被删除，无法打开！"),
+                      WinPrompts::Icon::kInformation, false);
+  }
+}
+
+void MainWindow::OnSaveLog() {
+  const std::wstring path = m_prompts.ChooseCsvFile(m_hwnd);
+  if (path.empty()) return;
+  const std::string csv =
+      m_log.Csv({U16Of(T(u"名 称")), U16Of(T(u"类 型")), U16Of(T(u"状 态")), U16Of(T(u"原 因"))});
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  DWORD written = 0;
+  const bool ok = file != INVALID_HANDLE_VALUE &&
+                  WriteFile(file, csv.data(), static_cast<DWORD>(csv.size()), &written, nullptr) &&
+                  written == csv.size();
+  const DWORD error = GetLastError();
+  if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+  if (!ok) {
+    wchar_t* words = nullptr;
+    FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, error, 0, reinterpret_cast<wchar_t*>(&words), 0, nullptr);
+    m_prompts.Message(m_hwnd, T(u"保存记录失败：") + (words ? words : L""),
+                      WinPrompts::Icon::kError, false);
+    if (words) LocalFree(words);
+  }
+}
+
+bool MainWindow::UndoAvailable() const {
+  auto history =
+      TrashHistory::Open(m_historyPath.empty() ? TrashHistory::DefaultPath() : m_historyPath);
+  long long runId = 0;
+  return history.ok() && LastUndoableRun(*history.value(), &runId).ok() && runId != 0;
+}
+
+void MainWindow::OnUndo() {
+  if (m_busy) return;
+  auto history =
+      TrashHistory::Open(m_historyPath.empty() ? TrashHistory::DefaultPath() : m_historyPath);
+  long long runId = 0;
+  Status s = history.status();
+  if (history.ok()) s = LastUndoableRun(*history.value(), &runId);
+  if (!s.ok() || runId == 0) {
+    m_prompts.Message(m_hwnd,
+                      s.ok() ? T(u"没有可以撤销的清理。")
+                             : T(u"无法读取清理历史：") + Wide(Utf8ToUtf16(s.message())),
+                      s.ok() ? WinPrompts::Icon::kInformation : WinPrompts::Icon::kError, false);
+    return;
+  }
+  HistoryRun run;
+  bool found = false;
+  history.value()->Run(runId, &run, &found);
+  const std::wstring question = Arg(T(u"把上次清理移到回收站的 %1 个文件和文件夹放回原处吗？\n"
+                                      u"原处已有同名文件的不会被覆盖，仍留在回收站里。"),
+                                    1, run.entries - run.restored);
+  if (!m_prompts.Message(m_hwnd, question, WinPrompts::Icon::kQuestion, true)) return;
+  ClearLog(std::nullopt);
+  BeginJob();
+  m_controller.StartUndo(runId);
+}
+
+void MainWindow::ShowAbout() {
+  m_prompts.Message(m_hwnd,
+                    L"Tamsor " + Wide(Utf8ToUtf16(TAMSOR_VERSION)) + L"\n\n" +
+                        T(u"清理工程目录中的编译中间文件") + L"\n\nMIT License",
+                    WinPrompts::Icon::kInformation, false);
 }
 
 void MainWindow::SetStatus(const std::wstring& text) {
@@ -370,6 +561,22 @@ void MainWindow::Finish(bool endClose) {
     } else {
       AfterPreview();
     }
+    return;
+  }
+  if (m_controller.job() == JobKind::kUndo) {
+    const Status& status = m_controller.undoStatus();
+    const UndoStats& stats = m_controller.undoStats();
+    const std::wstring summary = !status.ok() ? Wide(Utf8ToUtf16(status.message()))
+                                 : stats.stopped ? T(u"已停止：") + Wide(FormatUndoSummary(stats)) +
+                                                       T(u"其余的仍在回收站，可以再次撤销；")
+                                                 : Wide(FormatUndoSummary(stats));
+    std::vector<LogEntry> rows;
+    rows.push_back({});
+    rows.push_back({U16Of(summary)});
+    AppendRows(std::move(rows));
+    SetStatus(T(m_controller.stopped() ? u"撤销已停止：其余的仍在回收站，可以再次撤销"
+                                       : u"撤销完成，详见日志"));
+    if (onIdle) onIdle();
     return;
   }
   const CleanStats& st = m_controller.stats();

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,12 @@ class MainWindow {
   const FolderList& Folders() const { return m_folders; }
   const RunLog& Log() const { return m_log; }
   std::wstring StatusText() const;
+  // The context menus as a right click shows them (the caller destroys them), the log's for
+  // the row at `row` (-1: none).
+  HMENU BuildFolderMenu() const;
+  HMENU BuildLogMenu(int row) const;
+  // Whether the last trash run can be undone ("撤销上次清理").
+  bool UndoAvailable() const;
   // Called when a job and what follows it (the question after a preview) are over.
   std::function<void()> onIdle;
 
@@ -60,9 +67,17 @@ class MainWindow {
   void AppendRows(std::vector<LogEntry>&& rows);
   void SetStatus(const std::wstring& text);
   void OnLogText(NMLVDISPINFOW* info);
+  void OnContextMenu(HWND control, int x, int y);
+  void OnUndo();
+  void OnSaveLog();
+  void OnOpenItemFolder();
+  void ShowAbout();
+  void ClearLog(std::optional<Outcome> outcome);
+  void RefreshLog();
 
   FileSystem& m_fs;
   WinPrompts& m_prompts;
+  const std::string m_historyPath;
   RunController m_controller;
   FolderList m_folders;
   RunLog m_log;

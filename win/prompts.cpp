@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Tamsor developers
 #include "win/prompts.h"
 
+#include <commdlg.h>
+#include <shellapi.h>
 #include <shobjidl.h>
 
 #include "win/texts.h"
@@ -9,6 +11,24 @@
 namespace tamsor {
 
 namespace {
+
+// A Qt file filter ("CSV files (*.csv);;All files (*)") as the NUL-separated pairs of a Windows
+// file dialog, "*" read as "*.*".
+std::wstring FilterPairs(const std::wstring& qt) {
+  std::wstring pairs;
+  for (std::size_t at = 0; at <= qt.size();) {
+    std::size_t end = qt.find(L";;", at);
+    if (end == std::wstring::npos) end = qt.size();
+    const std::wstring item = qt.substr(at, end - at);
+    const std::size_t open = item.rfind(L'(');
+    std::wstring pattern =
+        open == std::wstring::npos ? L"*.*" : item.substr(open + 1, item.size() - open - 2);
+    if (pattern == L"*") pattern = L"*.*";
+    pairs += item + L'\0' + pattern + L'\0';
+    at = end + 2;
+  }
+  return pairs;
+}
 
 class SystemWinPrompts : public WinPrompts {
  public:
@@ -58,6 +78,24 @@ class SystemWinPrompts : public WinPrompts {
     }
     dialog->Release();
     return chosen;
+  }
+
+  std::wstring ChooseCsvFile(HWND owner) override {
+    wchar_t path[32768] = {};
+    const std::wstring filter = FilterPairs(T(u"CSV 文件 (*.csv);;所有文件 (*)"));
+    OPENFILENAMEW ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = owner;
+    ofn.lpstrFilter = filter.c_str();
+    ofn.lpstrFile = path;
+    ofn.nMaxFile = 32768;
+    ofn.lpstrDefExt = L"csv";
+    ofn.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
+    return GetSaveFileNameW(&ofn) ? std::wstring(path) : std::wstring();
+  }
+
+  void OpenFolder(const std::wstring& path) override {
+    ShellExecuteW(nullptr, L"open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
   }
 };
 

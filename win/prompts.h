@@ -20,6 +20,10 @@ class WinPrompts {
   virtual bool ConfirmIrreversible(HWND owner, const std::wstring& text) = 0;
   // The chosen folder, empty when cancelled.
   virtual std::wstring ChooseFolder(HWND owner, const std::wstring& title) = 0;
+  // A file to save a CSV log into (asking before overwriting), empty when cancelled.
+  virtual std::wstring ChooseCsvFile(HWND owner) = 0;
+  // Opens the folder in Explorer.
+  virtual void OpenFolder(const std::wstring& path) = 0;
 };
 
 // The system's dialogs.

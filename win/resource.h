@@ -20,3 +20,15 @@
 #define IDC_GROUP_OPTIONS 1031
 #define IDC_GROUP_STATUS 1032
 #define IDC_STATUS 1040
+
+// The commands of the context menus and the system menu.
+#define IDM_ABOUT 16
+#define IDM_DIR_ADD 32771
+#define IDM_DIR_DELETE 32772
+#define IDM_DIR_DELETE_ALL 32773
+#define IDM_LOG_OPEN_FOLDER 32781
+#define IDM_LOG_CLEAR_ALL 32782
+#define IDM_LOG_CLEAR_SUCCEEDED 32783
+#define IDM_LOG_CLEAR_FAILED 32784
+#define IDM_LOG_SAVE 32785
+#define IDM_LOG_UNDO 32786

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -41,8 +42,12 @@ class FakePrompts : public WinPrompts {
     folders.erase(folders.begin());
     return next;
   }
+  std::wstring ChooseCsvFile(HWND) override { return csv; }
+  void OpenFolder(const std::wstring& path) override { opened.push_back(path); }
   std::vector<std::wstring> folders;
   std::vector<std::wstring> messages;
+  std::vector<std::wstring> opened;
+  std::wstring csv;
   bool answer = true;
 };
 
@@ -93,6 +98,18 @@ class MainWindowTest : public ::testing::Test {
     idle = false;
   }
   std::wstring Wide(const fs::path& p) { return p.wstring(); }
+  // "+text" for an enabled item, "-text" for a greyed one; separators left out.
+  static std::vector<std::wstring> MenuState(HMENU menu) {
+    std::vector<std::wstring> items;
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+      wchar_t text[256] = {};
+      if (GetMenuStringW(menu, static_cast<UINT>(i), text, 256, MF_BYPOSITION) == 0) continue;
+      const UINT state = GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
+      items.push_back(std::wstring(state & MF_GRAYED ? L"-" : L"+") + text);
+    }
+    DestroyMenu(menu);
+    return items;
+  }
 
   fs::path dir;
   FakePrompts prompts;
@@ -169,6 +186,71 @@ TEST_F(MainWindowTest, declinedPreviewDeletesNothing) {
   Click(IDC_SCAN);  // the next click starts again
   RunUntilIdle();
   EXPECT_EQ(Tree(dir / "P"), before);
+}
+
+TEST_F(MainWindowTest, contextMenusOfferWhatCanBeDone) {
+  using Items = std::vector<std::wstring>;
+  EXPECT_EQ(MenuState(window.BuildFolderMenu()),
+            (Items{L"+添加目录", L"-删除此目录", L"-删除所有目录"}));
+  fs::create_directories(dir / "P");
+  prompts.folders = {Wide(dir / "P")};
+  Click(IDC_ADD_DIR);
+  SendDlgItemMessageW(window.hwnd(), IDC_DIRS, LB_SETCURSEL, 0, 0);
+  EXPECT_EQ(MenuState(window.BuildFolderMenu()),
+            (Items{L"+添加目录", L"+删除此目录", L"+删除所有目录"}));
+  EXPECT_EQ(MenuState(window.BuildLogMenu(-1)).front(), L"-打开文件所在目录");
+  Click(IDM_DIR_DELETE_ALL);
+  EXPECT_EQ(window.Folders().size(), 0u);
+
+  SendMessageW(window.hwnd(), WM_SYSCOMMAND, IDM_ABOUT, 0);
+  ASSERT_FALSE(prompts.messages.empty());
+  EXPECT_EQ(prompts.messages.back().rfind(L"Tamsor ", 0), 0u);
+}
+
+// After a trash run the log's commands work on its rows, and undo puts everything back.
+TEST_F(MainWindowTest, theLogIsSavedClearedAndATrashRunUndone) {
+  Make(dir / "P", {"a.cpp", "Debug/x.obj", "Debug/y.obj"});
+  const std::vector<std::string> before = Tree(dir / "P");
+  WriteDword(kDeleteToRecycle, 1);
+  prompts.folders = {Wide(dir / "P")};
+  Click(IDC_ADD_DIR);
+  Click(IDC_SCAN);
+  RunUntilIdle();
+  ASSERT_FALSE(fs::exists(dir / "P/Debug/x.obj"));
+  ASSERT_TRUE(window.UndoAvailable());
+  const std::size_t rows = window.Log().size();
+  ASSERT_GE(rows, 4u);
+
+  prompts.csv = Wide(dir / "log.csv");
+  Click(IDM_LOG_SAVE);
+  std::ifstream saved(dir / "log.csv", std::ios::binary);
+  const std::string csv((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(csv.rfind("\xEF\xBB\xBF名 称,类 型,状 态,原 因\r\n", 0), 0u);
+  EXPECT_NE(csv.find("x.obj,文件,成功"), std::string::npos);
+
+  // A file's folder is gone with it (the emptied Debug went too); a folder's parent is there.
+  HWND log = GetDlgItem(window.hwnd(), IDC_LOG);
+  ListView_SetItemState(log, 0, LVIS_SELECTED, LVIS_SELECTED);
+  Click(IDM_LOG_OPEN_FOLDER);
+  EXPECT_EQ(prompts.messages.back(), L"文件所在目录已经被删除，无法打开！");
+  int folderRow = -1;
+  for (std::size_t i = 0; i < window.Log().size(); ++i) {
+    if (window.Log().at(i).kind == kLogFolder) folderRow = static_cast<int>(i);
+  }
+  ASSERT_GE(folderRow, 0);
+  ListView_SetItemState(log, folderRow, LVIS_SELECTED, LVIS_SELECTED);
+  Click(IDM_LOG_OPEN_FOLDER);
+  ASSERT_EQ(prompts.opened.size(), 1u);
+  EXPECT_EQ(fs::path(prompts.opened[0]), dir / "P");
+
+  Click(IDM_LOG_CLEAR_SUCCEEDED);
+  EXPECT_EQ(window.Log().size(), 2u) << "the blank row and the summary stay";
+
+  Click(IDM_LOG_UNDO);
+  RunUntilIdle();
+  EXPECT_EQ(Tree(dir / "P"), before);
+  EXPECT_EQ(window.StatusText(), L"撤销完成，详见日志");
+  EXPECT_FALSE(window.UndoAvailable());
 }
 
 // "EndClose": the window closes once the run is over, keeping its list for the next start.
