@@ -8,10 +8,11 @@
 source "$(dirname "$0")/common.sh" "$@"
 win="$root/build-windows"
 wine=/usr/lib/wine/wine64
-export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+source "$root/scripts/common.sh"
+export WINEPREFIX="$work/prefix"
 export XDG_DATA_HOME="$work/data"
-"$wine" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
-/usr/lib/wine/wineserver -w
+mkdir -p "$WINEPREFIX"
+tamsor_wine_prefix "$WINEPREFIX"
 "$wine" "$win/app/tamsor-cli.exe" settings set DeleteToRecycle 1 >/dev/null
 "$wine" "$win/app/tamsor-cli.exe" settings set PreviewBeforeDelete 0 >/dev/null
 trap '/usr/lib/wine/wineserver -k 2>/dev/null; rm -rf "$work"' EXIT

@@ -15,6 +15,7 @@
 
 #include "desktop/run_request.h"
 #include "engine/clean_run.h"
+#include "report/language.h"
 #include "settings/settings.h"
 #include "tests/windows/win_test_support.h"
 #include "win/main_window.h"
@@ -251,6 +252,39 @@ TEST_F(MainWindowTest, theLogIsSavedClearedAndATrashRunUndone) {
   EXPECT_EQ(Tree(dir / "P"), before);
   EXPECT_EQ(window.StatusText(), L"撤销完成，详见日志");
   EXPECT_FALSE(window.UndoAvailable());
+}
+
+// Every caption fits its control in both languages: the text's extent in the control's own font
+// against the room the control leaves for it.
+TEST_F(MainWindowTest, everyCaptionFitsInBothLanguages) {
+  for (const Language language : {Language::kChinese, Language::kEnglish}) {
+    SetLanguage(language);
+    MainWindow shown(test::SystemFileSystem(), prompts);
+    ASSERT_NE(shown.Create(GetModuleHandleW(nullptr)), nullptr);
+    const int box = GetSystemMetrics(SM_CXMENUCHECK) + 6;
+    const std::pair<int, int> controls[] = {
+        {IDC_SCAN, 12},          {IDC_SETTINGS, 12},     {IDC_DELETE_DIR, 12},
+        {IDC_ADD_DIR, 12},       {IDC_TOGGLE_LOG, 12},   {IDC_SAVE_PATHS, box},
+        {IDC_GROUP_OPTIONS, 16}, {IDC_GROUP_STATUS, 16},
+    };
+    for (const auto& [id, room] : controls) {
+      HWND control = GetDlgItem(shown.hwnd(), id);
+      wchar_t text[256] = {};
+      GetWindowTextW(control, text, 256);
+      RECT r{};
+      GetClientRect(control, &r);
+      HDC dc = GetDC(control);
+      HGDIOBJ old =
+          SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(control, WM_GETFONT, 0, 0)));
+      SIZE extent{};
+      GetTextExtentPoint32W(dc, text, static_cast<int>(wcslen(text)), &extent);
+      SelectObject(dc, old);
+      ReleaseDC(control, dc);
+      EXPECT_LE(extent.cx + room, r.right - r.left)
+          << Utf8(std::wstring(text)) << (language == Language::kEnglish ? " (English)" : "");
+    }
+  }
+  SetLanguage(Language::kChinese);
 }
 
 // "EndClose": the window closes once the run is over, keeping its list for the next start.
