@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Tamsor developers
 #include "desktop/settings_form.h"
 
+#include <cstdio>
+
 #include "platform/text.h"
 #include "scheme/builtin_schemes.h"
 
@@ -35,6 +37,21 @@ Status WriteFormOptions(const FormOptions& o, bool scopeChosen,
   }
   if (chosenScheme) return WriteString(kCurrentTreeFile, *chosenScheme);
   return Status::Ok();
+}
+
+std::optional<std::pair<int, int>> ReadNumberPair(std::u16string_view name) {
+  const std::optional<std::u16string> stored = ReadString(name);
+  if (!stored) return std::nullopt;
+  const std::string text = Utf16ToUtf8(*stored);
+  int a = 0;
+  int b = 0;
+  char end = 0;
+  if (std::sscanf(text.c_str(), "%d,%d%c", &a, &b, &end) != 2) return std::nullopt;
+  return std::pair(a, b);
+}
+
+Status WriteNumberPair(std::u16string_view name, int a, int b) {
+  return WriteString(name, Utf8ToUtf16(std::to_string(a) + "," + std::to_string(b)));
 }
 
 bool IsBuiltinChoice(std::u16string_view entry) {

@@ -68,6 +68,11 @@ class SchemeChoices {
   std::vector<Choice> m_choices;
 };
 
+// A pair of whole numbers stored as "A,B" (a window's size or place); nothing when the value is
+// missing or not such a pair.
+std::optional<std::pair<int, int>> ReadNumberPair(std::u16string_view name);
+Status WriteNumberPair(std::u16string_view name, int a, int b);
+
 // Whether `entry` ("builtin:NAME") names a built-in scheme.
 bool IsBuiltinChoice(std::u16string_view entry);
 // The built-in scheme's name of such an entry.

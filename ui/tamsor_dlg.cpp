@@ -199,13 +199,9 @@ void TamsorDlg::InitDialog() {
 
   m_listDirs->SetImageList({FolderIcon(false), FolderIcon(true)});
   // The size it had, never below the smallest.
-  if (const std::optional<std::u16string> size = ReadString(kWindowSize)) {
-    const QStringList wh = QString::fromStdU16String(*size).split(QLatin1Char(','));
-    bool okW = false;
-    bool okH = false;
-    const int w = wh.value(0).toInt(&okW);
-    const int h = wh.value(1).toInt(&okH);
-    if (okW && okH && wh.size() == 2 && w > 0 && h > 0) {
+  if (const std::optional<std::pair<int, int>> size = ReadNumberPair(kWindowSize)) {
+    const auto [w, h] = *size;
+    if (w > 0 && h > 0) {
       resize(std::max(w, minimumWidth()), height());
       m_shownHeight = h;
     }
@@ -215,14 +211,9 @@ void TamsorDlg::InitDialog() {
   UpdateDefaultButton();
   ShowSchemeName();
   // Where it was, as long as that is still on a screen.
-  if (const std::optional<std::u16string> where = ReadString(kWindowPos)) {
-    const QStringList xy = QString::fromStdU16String(*where).split(QLatin1Char(','));
-    bool okX = false;
-    bool okY = false;
-    const QPoint pos(xy.value(0).toInt(&okX), xy.value(1).toInt(&okY));
-    if (okX && okY && xy.size() == 2 && QGuiApplication::screenAt(pos + QPoint(20, 20))) {
-      move(pos);
-    }
+  if (const std::optional<std::pair<int, int>> where = ReadNumberPair(kWindowPos)) {
+    const QPoint pos(where->first, where->second);
+    if (QGuiApplication::screenAt(pos + QPoint(20, 20))) move(pos);
   }
 
   CleanOptions options;
@@ -610,11 +601,8 @@ void TamsorDlg::CloseRoutine() {
   if (m_listDirs->Folders().size() > 0) WriteList(kLastPathList, m_listDirs->Folders().paths());
   WriteDword(kLogShown, m_logShown ? 1 : 0);
   if (!m_inTray) {
-    WriteString(kWindowPos, QStringLiteral("%1,%2").arg(pos().x()).arg(pos().y()).toStdU16String());
-    if (!isMaximized()) {
-      WriteString(kWindowSize,
-                  QStringLiteral("%1,%2").arg(width()).arg(m_shownHeight).toStdU16String());
-    }
+    WriteNumberPair(kWindowPos, pos().x(), pos().y());
+    if (!isMaximized()) WriteNumberPair(kWindowSize, width(), m_shownHeight);
   }
   if (m_inTray && m_tray) m_tray->hide();
   m_inTray = false;

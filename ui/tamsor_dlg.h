@@ -12,6 +12,7 @@
 
 #include "desktop/run_controller.h"
 #include "desktop/run_request.h"
+#include "desktop/settings_form.h"
 #include "engine/clean_run.h"
 #include "engine/undo.h"
 #include "ui/dialog_units.h"

@@ -9,6 +9,7 @@
 #include <climits>
 
 #include "desktop/run_request.h"
+#include "desktop/settings_form.h"
 #include "engine/undo.h"
 #include "platform/text.h"
 #include "platform/trash_history.h"
@@ -100,8 +101,16 @@ INT_PTR MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return FALSE;
     case WM_SIZE:
-      if (m_status) SendMessageW(m_status, WM_SIZE, 0, 0);
+      Layout();
       return FALSE;
+    case WM_GETMINMAXINFO: {
+      if (m_fullWidth == 0) return FALSE;
+      auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
+      limits->ptMinTrackSize = {m_fullWidth, m_logShown ? m_fullHeight : m_collapsedHeight};
+      // Without the log there is nothing to give more height to.
+      if (!m_logShown) limits->ptMaxTrackSize.y = m_collapsedHeight;
+      return TRUE;
+    }
     case WM_CLOSE:
       CloseRoutine();
       return TRUE;
@@ -160,9 +169,43 @@ void MainWindow::OnInit() {
   GetWindowRect(m_hwnd, &outer);
   RECT area{0, 0, 0, kLogAreaDlu};
   MapDialogRect(m_hwnd, &area);
-  m_fullHeight = outer.bottom - outer.top;
-  m_collapsedHeight = m_fullHeight - area.bottom;
+  m_logAreaPx = area.bottom;
+  m_fullWidth = outer.right - outer.left;
+  m_fullHeight = m_shownHeight = outer.bottom - outer.top;
+  m_collapsedHeight = m_fullHeight - m_logAreaPx;
+  RECT client{};
+  GetClientRect(m_hwnd, &client);
+  m_baseClient = {client.right, client.bottom};
+  const Anchor anchors[] = {
+      {IDC_PROGRESS, {}, true, false},
+      {IDC_DIRS, {}, true, false},
+      {IDC_GROUP_OPTIONS, {}, true, false},
+      {IDC_GROUP_STATUS, {}, true, true},
+      {IDC_LOG, {}, true, true},
+  };
+  for (Anchor a : anchors) {
+    HWND control = GetDlgItem(m_hwnd, a.id);
+    GetWindowRect(control, &a.rect);
+    MapWindowPoints(nullptr, m_hwnd, reinterpret_cast<POINT*>(&a.rect), 2);
+    m_anchors.push_back(a);
+  }
+  // The size it had, never below the smallest; where it was, while that is on a screen.
+  if (const std::optional<std::pair<int, int>> size = ReadNumberPair(kWindowSize)) {
+    if (size->first > 0 && size->second > 0) {
+      SetWindowPos(m_hwnd, nullptr, 0, 0, std::max(size->first, m_fullWidth), m_fullHeight,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+      m_shownHeight = std::max(size->second, m_fullHeight);
+    }
+  }
+  if (const std::optional<std::pair<int, int>> where = ReadNumberPair(kWindowPos)) {
+    const POINT corner{where->first + 20, where->second + 20};
+    if (MonitorFromPoint(corner, MONITOR_DEFAULTTONULL)) {
+      SetWindowPos(m_hwnd, nullptr, where->first, where->second, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+  }
   SetLogVisible(false);
+  if (ReadDword(kLogShown) == 1) OnCommand(IDC_TOGGLE_LOG);
 
   CleanOptions options;
   ReadCleanOptions(options);
@@ -448,12 +491,34 @@ std::wstring MainWindow::StatusText() const {
 }
 
 void MainWindow::SetLogVisible(bool show) {
+  if (IsZoomed(m_hwnd) && !show) ShowWindow(m_hwnd, SW_RESTORE);
   m_logShown = show;
   RECT r{};
   GetWindowRect(m_hwnd, &r);
-  SetWindowPos(m_hwnd, nullptr, 0, 0, r.right - r.left, show ? m_fullHeight : m_collapsedHeight,
+  // The log takes any height; the window comes back to the height it had with it.
+  SetWindowPos(m_hwnd, nullptr, 0, 0, r.right - r.left, show ? m_shownHeight : m_collapsedHeight,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  Layout();
+}
+
+void MainWindow::Layout() {
   if (m_status) SendMessageW(m_status, WM_SIZE, 0, 0);
+  if (m_anchors.empty()) return;
+  RECT client{};
+  GetClientRect(m_hwnd, &client);
+  const int dx = client.right - m_baseClient.cx;
+  const int dy = client.bottom - (m_baseClient.cy - (m_logShown ? 0 : m_logAreaPx));
+  for (const Anchor& a : m_anchors) {
+    const int w = a.rect.right - a.rect.left + (a.wide ? std::max(0, dx) : 0);
+    const int h = a.rect.bottom - a.rect.top + (a.tall ? std::max(0, dy) : 0);
+    SetWindowPos(GetDlgItem(m_hwnd, a.id), nullptr, 0, 0, w, h,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  if (m_logShown && !IsZoomed(m_hwnd) && !IsIconic(m_hwnd)) {
+    RECT outer{};
+    GetWindowRect(m_hwnd, &outer);
+    m_shownHeight = outer.bottom - outer.top;
+  }
 }
 
 void MainWindow::BeginJob() {
@@ -602,6 +667,14 @@ void MainWindow::CloseRoutine() {
   m_busy = false;
   // An empty list leaves the stored one as it was.
   if (m_folders.size() > 0) WriteList(kLastPathList, m_folders.paths());
+  WriteDword(kLogShown, m_logShown ? 1 : 0);
+  WINDOWPLACEMENT place{};
+  place.length = sizeof place;
+  if (GetWindowPlacement(m_hwnd, &place)) {
+    const RECT& normal = place.rcNormalPosition;
+    WriteNumberPair(kWindowPos, normal.left, normal.top);
+    WriteNumberPair(kWindowSize, normal.right - normal.left, m_shownHeight);
+  }
   DestroyWindow(m_hwnd);
   m_hwnd = nullptr;
 }

@@ -74,6 +74,9 @@ class MainWindow {
   void ShowAbout();
   void ClearLog(std::optional<Outcome> outcome);
   void RefreshLog();
+  // Lays the controls out for the client area: the lists, the progress bar and the groups
+  // take the width; the log takes the height.
+  void Layout();
 
   FileSystem& m_fs;
   WinPrompts& m_prompts;
@@ -85,8 +88,19 @@ class MainWindow {
   HWND m_status = nullptr;
   bool m_busy = false;
   bool m_logShown = false;
+  int m_fullWidth = 0;  // the smallest outer size with the log
   int m_fullHeight = 0;
-  int m_collapsedHeight = 0;
+  int m_collapsedHeight = 0;  // the outer height without the log
+  int m_shownHeight = 0;      // the outer height with the log, as last set
+  int m_logAreaPx = 0;
+  SIZE m_baseClient{};  // the client area the template lays out, log shown
+  struct Anchor {
+    int id;
+    RECT rect;  // in the template's client area
+    bool wide;
+    bool tall;
+  };
+  std::vector<Anchor> m_anchors;
   std::chrono::steady_clock::time_point m_started{};
   std::wstring m_cell;  // the text the log view asked for last
 };

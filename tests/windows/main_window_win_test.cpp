@@ -62,6 +62,9 @@ class MainWindowTest : public ::testing::Test {
     WriteDword(kDeleteToRecycle, 0);
     WriteDword(kSavePathList, 0);
     WriteDword(kEndClose, 0);
+    WriteDword(kLogShown, 0);
+    WriteString(kWindowSize, u"");
+    WriteString(kWindowPos, u"");
     window.onIdle = [this] { idle = true; };
     ASSERT_NE(window.Create(GetModuleHandleW(nullptr)), nullptr);
   }
@@ -285,6 +288,47 @@ TEST_F(MainWindowTest, everyCaptionFitsInBothLanguages) {
     }
   }
   SetLanguage(Language::kChinese);
+}
+
+// The window grows: the lists and the log take the room; it comes back at the size it had.
+TEST_F(MainWindowTest, theWindowResizesAndRemembersItsSize) {
+  HWND hwnd = window.hwnd();
+  const auto rectOf = [](HWND h) {
+    RECT r{};
+    GetWindowRect(h, &r);
+    return r;
+  };
+  Click(IDC_TOGGLE_LOG);
+  ASSERT_TRUE(window.LogShown());
+  const RECT before = rectOf(hwnd);
+  const RECT logBefore = rectOf(GetDlgItem(hwnd, IDC_LOG));
+  const RECT dirsBefore = rectOf(GetDlgItem(hwnd, IDC_DIRS));
+  SetWindowPos(hwnd, nullptr, 0, 0, before.right - before.left + 100,
+               before.bottom - before.top + 80, SWP_NOMOVE | SWP_NOZORDER);
+  const RECT log = rectOf(GetDlgItem(hwnd, IDC_LOG));
+  const RECT dirs = rectOf(GetDlgItem(hwnd, IDC_DIRS));
+  EXPECT_EQ(log.right - log.left, logBefore.right - logBefore.left + 100);
+  EXPECT_EQ(log.bottom - log.top, logBefore.bottom - logBefore.top + 80);
+  EXPECT_EQ(dirs.right - dirs.left, dirsBefore.right - dirsBefore.left + 100);
+  EXPECT_EQ(dirs.bottom - dirs.top, dirsBefore.bottom - dirsBefore.top)
+      << "only the log grows taller";
+
+  // Smaller than the template is not offered.
+  SetWindowPos(hwnd, nullptr, 0, 0, 100, 100, SWP_NOMOVE | SWP_NOZORDER);
+  const RECT small = rectOf(hwnd);
+  EXPECT_EQ(small.right - small.left, before.right - before.left);
+  EXPECT_EQ(small.bottom - small.top, before.bottom - before.top);
+  SetWindowPos(hwnd, nullptr, 0, 0, before.right - before.left + 100,
+               before.bottom - before.top + 80, SWP_NOMOVE | SWP_NOZORDER);
+  SendMessageW(hwnd, WM_CLOSE, 0, 0);
+  EXPECT_EQ(window.hwnd(), nullptr);
+
+  MainWindow again(test::SystemFileSystem(), prompts);
+  ASSERT_NE(again.Create(GetModuleHandleW(nullptr)), nullptr);
+  EXPECT_TRUE(again.LogShown());
+  const RECT restored = rectOf(again.hwnd());
+  EXPECT_EQ(restored.right - restored.left, before.right - before.left + 100);
+  EXPECT_EQ(restored.bottom - restored.top, before.bottom - before.top + 80);
 }
 
 // "EndClose": the window closes once the run is over, keeping its list for the next start.
