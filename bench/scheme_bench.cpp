@@ -151,7 +151,7 @@ void BM_LargeSave(benchmark::State& state) {
   if (!::mkdtemp(dir)) state.SkipWithError("mkdtemp");
   const std::string path = std::string(dir) + "/large.xml";
   for (auto _ : state) {
-    if (!tree.SaveSchemeFile(tree.GetRootItem(), path)) state.SkipWithError("save failed");
+    if (!tree.SaveSchemeFile(tree.GetRootItem(), path).ok()) state.SkipWithError("save failed");
   }
   ::unlink(path.c_str());
   ::rmdir(dir);

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/status.h"
 #include "scheme/scheme.h"
 
 namespace tamsor {
@@ -211,10 +212,10 @@ class SchemeEditor {
 
   // --- scheme files (scheme_editor_io.cpp) ---
   // Writes the scheme with `start` as the root element, replacing `path` only once every byte
-  // was written. False for no item or path, or when anything could not be written,
-  // in which case an existing file is left as it was.
-  bool SaveSchemeFile(NodeId start, const std::string& path);
-  bool SaveSchemeFile(NodeId start, const std::u16string& path);
+  // was written. Why not for no item or path, or when anything could not be written, in which
+  // case an existing file is left as it was.
+  Status SaveSchemeFile(NodeId start, const std::string& path);
+  Status SaveSchemeFile(NodeId start, const std::u16string& path);
   // The start tag of one item without its ending.
   std::u16string FormatNodeElement(NodeId item, std::u16string_view tag) const;
   // The item as a scheme node (no parent, no counts).
@@ -227,10 +228,10 @@ class SchemeEditor {
   // The whole file as it is written (byte-order mark included).
   std::string FormatSchemeFile(NodeId start) const;
 
-  // Appends the items of a scheme file. True when the file was read, whatever it held; false when
-  // there is no path or the file is missing, unreadable, not a regular file or empty.
-  bool LoadSchemeFile(const std::string& path);
-  bool LoadSchemeFile(const std::u16string& path);
+  // Appends the items of a scheme file, whatever it held. Why not when there is no path or the
+  // file is missing, unreadable, not a regular file or empty.
+  Status LoadSchemeFile(const std::string& path);
+  Status LoadSchemeFile(const std::u16string& path);
   // Appends the built-in scheme.
   void LoadDefaultScheme();
   // Decodes (UTF-16LE, or UTF-8 when the bytes say so), parses and appends. False without bytes.

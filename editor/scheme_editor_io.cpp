@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "editor/scheme_editor.h"
+
+#include <cerrno>
 #include "platform/file_io.h"
 #include "platform/text.h"
 #include "scheme/default_scheme.h"
@@ -11,15 +13,16 @@
 
 namespace tamsor {
 
-bool SchemeEditor::LoadSchemeFile(const std::string& path) {
-  if (path.empty()) return false;
+Status SchemeEditor::LoadSchemeFile(const std::string& path) {
+  if (path.empty()) return Status::Error(ENOENT, "no scheme file was named");
   std::string bytes;
-  if (!ReadWholeFile(path, bytes).ok() || bytes.empty()) return false;
+  if (Status read = ReadWholeFile(path, bytes); !read.ok()) return read;
+  if (bytes.empty()) return Status::Error(EINVAL, "the scheme file is empty");
   LoadScheme(ReadScheme(bytes));
-  return true;
+  return Status::Ok();
 }
 
-bool SchemeEditor::LoadSchemeFile(const std::u16string& path) {
+Status SchemeEditor::LoadSchemeFile(const std::u16string& path) {
   return LoadSchemeFile(Utf16ToUtf8(path));
 }
 
@@ -126,12 +129,13 @@ std::string SchemeEditor::FormatSchemeFile(NodeId start) const {
   return WriteScheme(ToScheme(start));
 }
 
-bool SchemeEditor::SaveSchemeFile(NodeId start, const std::string& path) {
-  if (path.empty() || !IsValid(start)) return false;
-  return WriteFileReplacing(path, FormatSchemeFile(start)).ok();
+Status SchemeEditor::SaveSchemeFile(NodeId start, const std::string& path) {
+  if (path.empty()) return Status::Error(ENOENT, "no scheme file was named");
+  if (!IsValid(start)) return Status::Error(EINVAL, "there is no scheme to write");
+  return WriteFileReplacing(path, FormatSchemeFile(start));
 }
 
-bool SchemeEditor::SaveSchemeFile(NodeId start, const std::u16string& path) {
+Status SchemeEditor::SaveSchemeFile(NodeId start, const std::u16string& path) {
   return SaveSchemeFile(start, Utf16ToUtf8(path));
 }
 

@@ -274,7 +274,7 @@ bool ConfigDlg::KeepOrDropEdits() {
   const bool newFile = path.isEmpty() || !QFileInfo::exists(path);
   if (newFile) path = m_prompts.ChooseSaveFile(this, kXmlFilter, QStringLiteral("xml"));
   if (path.isEmpty()) return false;
-  if (!m_tree.SaveSchemeFile(m_tree.GetRootItem(), ToU16(path))) {
+  if (!m_tree.SaveSchemeFile(m_tree.GetRootItem(), ToU16(path)).ok()) {
     m_prompts.Message(this, tr("保存方案文件失败！"), Prompts::kError, false);
     return false;
   }
@@ -339,7 +339,7 @@ void ConfigDlg::OnSaveList() {
   if (m_tree.GetRootItem() == kNoNode) return;
   const QString path = m_prompts.ChooseSaveFile(this, kXmlFilter, QStringLiteral("xml"));
   if (path.isEmpty()) return;
-  if (!m_tree.SaveSchemeFile(m_tree.GetRootItem(), ToU16(path))) {
+  if (!m_tree.SaveSchemeFile(m_tree.GetRootItem(), ToU16(path)).ok()) {
     m_prompts.Message(this, tr("保存方案文件失败！"), Prompts::kError, false);
     return;
   }

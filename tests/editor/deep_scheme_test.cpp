@@ -80,10 +80,10 @@ TEST(DeepScheme, savesAndReadsBackOnASmallStack) {
     PrepareSchemeEditor(tree);
     tree.LoadSchemeBuffer(bytes.data(), bytes.size());
     const std::string path = dir / "deep.xml";
-    ASSERT_TRUE(tree.SaveSchemeFile(tree.GetRootItem(), path));
+    ASSERT_TRUE(tree.SaveSchemeFile(tree.GetRootItem(), path).ok());
     SchemeEditor back;
     PrepareSchemeEditor(back);
-    ASSERT_TRUE(back.LoadSchemeFile(path));
+    ASSERT_TRUE(back.LoadSchemeFile(path).ok());
     EXPECT_EQ(back.GetCount(), kSaveDepth + 1);
     EXPECT_EQ(back.FormatSchemeFile(back.GetRootItem()), test::ReadFile(path));
   });

@@ -125,10 +125,10 @@ TEST(SchemeFileWriting, severalTopLevelItemsStayUnderOneRoot) {
   tree.InsertNode(u"R", 0, 0);
 
   test::TempDir dir;
-  ASSERT_TRUE(tree.SaveSchemeFile(p, dir / "s.xml"));
+  ASSERT_TRUE(tree.SaveSchemeFile(p, dir / "s.xml").ok());
   SchemeEditor back;
   PrepareSchemeEditor(back);
-  ASSERT_TRUE(back.LoadSchemeFile(dir / "s.xml"));
+  ASSERT_TRUE(back.LoadSchemeFile(dir / "s.xml").ok());
   EXPECT_EQ(test::DumpTree(back), "P i=0\n  *.a i=2\n  Q i=0\n    *.b i=2\n  R i=0\n");
   const std::string text = WrittenText(tree, p);
   EXPECT_EQ(text.find("<root"), 0u);
@@ -145,7 +145,7 @@ TEST(SchemeFileWriting, saveAndLoadKeepWhatTheFormatHolds) {
                 "<item name=\"*.y\" enabled=\"0\" checked=\"1\" image=\"2\"/>"
                 "</item></root>");
   test::TempDir dir;
-  ASSERT_TRUE(tree.SaveSchemeFile(tree.GetRootItem(), dir / "a.xml"));
+  ASSERT_TRUE(tree.SaveSchemeFile(tree.GetRootItem(), dir / "a.xml").ok());
   SchemeEditor back;
   PrepareSchemeEditor(back);
   back.LoadSchemeFile(dir / "a.xml");
@@ -168,9 +168,9 @@ TEST(SchemeFileWriting, failedSaveReturnsZeroAndKeepsTheOldFile) {
   const std::string old = "old content that must survive";
   test::WriteFile(path, old);
 
-  EXPECT_FALSE(tree.SaveSchemeFile(tree.GetRootItem(), std::string()));
-  EXPECT_FALSE(tree.SaveSchemeFile(kNoNode, path));
-  EXPECT_FALSE(tree.SaveSchemeFile(tree.GetRootItem(), dir / "no/such/dir.xml"));
+  EXPECT_FALSE(tree.SaveSchemeFile(tree.GetRootItem(), std::string()).ok());
+  EXPECT_FALSE(tree.SaveSchemeFile(kNoNode, path).ok());
+  EXPECT_FALSE(tree.SaveSchemeFile(tree.GetRootItem(), dir / "no/such/dir.xml").ok());
 
   // A write that fails part-way, as on a full disk: the file size limit stops it at 1000 bytes.
   rlimit saved{};
@@ -179,7 +179,7 @@ TEST(SchemeFileWriting, failedSaveReturnsZeroAndKeepsTheOldFile) {
   rlimit small = saved;
   small.rlim_cur = 1000;
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const bool written = tree.SaveSchemeFile(tree.GetRootItem(), path);
+  const bool written = tree.SaveSchemeFile(tree.GetRootItem(), path).ok();
   setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, oldHandler);
 
@@ -192,7 +192,7 @@ TEST(SchemeFileWriting, failedSaveReturnsZeroAndKeepsTheOldFile) {
   }
   EXPECT_EQ(files, 1) << "a partial file was left behind";
 
-  ASSERT_TRUE(tree.SaveSchemeFile(tree.GetRootItem(), path));
+  ASSERT_TRUE(tree.SaveSchemeFile(tree.GetRootItem(), path).ok());
   EXPECT_EQ(test::ReadFile(path), std::string(DefaultSchemeBytes()));
 }
 

@@ -138,14 +138,14 @@ TEST(SchemeReading, filesThatCannotBeReadLeaveTheTreeAlone) {
   SchemeEditor tree;
   PrepareSchemeEditor(tree);
   tree.InsertNode(u"kept", 0, 0);
-  EXPECT_FALSE(tree.LoadSchemeFile(std::string()));
-  EXPECT_FALSE(tree.LoadSchemeFile(dir / "missing.xml"));
-  EXPECT_FALSE(tree.LoadSchemeFile(dir / "empty.xml"));
-  EXPECT_FALSE(tree.LoadSchemeFile(dir.path()));
+  EXPECT_FALSE(tree.LoadSchemeFile(std::string()).ok());
+  EXPECT_FALSE(tree.LoadSchemeFile(dir / "missing.xml").ok());
+  EXPECT_FALSE(tree.LoadSchemeFile(dir / "empty.xml").ok());
+  EXPECT_FALSE(tree.LoadSchemeFile(dir.path()).ok());
   EXPECT_EQ(DumpTree(tree), "kept i=0\n");
   // A file that is not a scheme still reads: one item with an empty text.
   test::WriteFile(dir / "junk.xml", std::string("\x01\x02\x03", 3));
-  EXPECT_TRUE(tree.LoadSchemeFile(dir / "junk.xml"));
+  EXPECT_TRUE(tree.LoadSchemeFile(dir / "junk.xml").ok());
   EXPECT_EQ(tree.GetCount(), 2);
 }
 

@@ -128,7 +128,7 @@ class SchemeEditTest : public test::FreshSettingsTest {
     QVERIFY(dlg.HasUnsavedEdits());
     // Saved and read back, the kinds stay.
     const std::string file = *m_dir / "kinds.xml";
-    QVERIFY(tree.SaveSchemeFile(tree.GetRootItem(), file));
+    QVERIFY(tree.SaveSchemeFile(tree.GetRootItem(), file).ok());
     const Scheme again = ReadScheme(test::ReadFile(file));
     int patterns = 0;
     int keeps = 0;
