@@ -29,7 +29,9 @@ timed() {
   awk "BEGIN{printf \"%.3f\", $end - $start}"
 }
 add() { awk "BEGIN{printf \"%.3f\", $1 + $2}"; }
-count() { find "$work/$1" | wc -l; }
+# Files and links: an undo makes their folders again, but not a folder that was empty before the
+# run (removed, not trashed: there was nothing in it to get back).
+count() { find "$work/$1" ! -type d | wc -l; }
 # A step that did nothing would time nothing: each run must remove, each undo put all back.
 check() {
   if [ "$1" = run ] && [ "$(count tree)" -ge "$(count template)" ]; then
