@@ -90,6 +90,20 @@ bool RunController::StartUndo(long long runId) {
   return true;
 }
 
+Result<RunController::Undoable> RunController::LastUndoable() const {
+  auto history =
+      TrashHistory::Open(m_historyPath.empty() ? TrashHistory::DefaultPath() : m_historyPath);
+  if (!history.ok()) return history.status();
+  Undoable last;
+  if (Status s = LastUndoableRun(*history.value(), &last.runId); !s.ok()) return s;
+  if (last.runId == 0) return last;
+  HistoryRun run;
+  bool found = false;
+  if (Status s = history.value()->Run(last.runId, &run, &found); !s.ok()) return s;
+  last.entries = run.entries - run.restored;
+  return last;
+}
+
 void RunController::StopAndWait() {
   Stop();
   if (m_worker.joinable()) m_worker.join();

@@ -39,6 +39,13 @@ class RunController {
   bool StartScan(const CleanRequest& request);
   bool StartPlanRun();
   bool StartUndo(long long runId);
+  // The last trash run that can be undone: its id (0: none) and how many of its entries are
+  // still in the trash; the status when the history cannot be read.
+  struct Undoable {
+    long long runId = 0;
+    long long entries = 0;
+  };
+  Result<Undoable> LastUndoable() const;
   // Asks the job under way to stop: it ends after the entry at hand, with its summary.
   void Stop();
   // Stops the job under way and waits for it; what it queued is dropped.

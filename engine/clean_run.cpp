@@ -348,7 +348,7 @@ class Cleaner : public DirWalkVisitor {
 
   // Opens the git repository of the listed directory, when tracked files are to stay.
   void OpenRootRepo() {
-    if (m_request.includeTracked || !GitIndex::Available()) return;
+    if (m_request.includeTracked) return;
     auto discovered = GitIndex::Discover(m_root);
     const std::string real = m_ctx.fs.RealPath(m_root);
     if (!discovered.ok()) {
@@ -466,7 +466,7 @@ class Cleaner : public DirWalkVisitor {
       repo->index = outer.index;
       repo->rel = outer.rel.empty() ? std::string(e.name) : outer.rel + '/' + e.name;
     }
-    if (m_request.includeTracked || !GitIndex::Available()) return {};
+    if (m_request.includeTracked) return {};
     if (!FolderHolds(m_ctx.fs, e, ".git")) return {};
     auto opened = GitIndex::OpenAt(path);
     if (!opened.ok()) return Reason::Of(ReasonCode::kRepoUnreadable, opened.status().message());

@@ -91,10 +91,6 @@ std::optional<std::string> PathInWorkTree(std::string_view top, std::string_view
   return rel;
 }
 
-bool GitIndex::Available() {
-  return true;
-}
-
 Result<std::unique_ptr<GitIndex>> GitIndex::Discover(const std::string& path) {
   Status status;
   std::unique_ptr<GitIndex> index = LibGitIndex::Open(path, 0, &status);

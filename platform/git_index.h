@@ -14,13 +14,8 @@ namespace tamsor {
 // The files a git repository tracks, read once from its index.
 class GitIndex {
  public:
-  // Whether this build can tell which files git tracks: with libgit2, or on Windows through
-  // the `git` on PATH (where there is none, a work tree says it cannot be read).
-  static bool Available();
-
   // The repository whose work tree holds the directory `path`, searching upward from it: ok
-  // and null when there is none (or when !Available()); the status when one is there but
-  // cannot be read.
+  // and null when there is none; the status when one is there but cannot be read.
   static Result<std::unique_ptr<GitIndex>> Discover(const std::string& path);
   // The repository whose `.git` (a folder or a file) is in the directory `path` itself.
   static Result<std::unique_ptr<GitIndex>> OpenAt(const std::string& path);

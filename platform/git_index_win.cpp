@@ -125,10 +125,6 @@ std::optional<std::string> PathInWorkTree(std::string_view top, std::string_view
   return rel;
 }
 
-bool GitIndex::Available() {
-  return true;
-}
-
 Result<std::unique_ptr<GitIndex>> GitIndex::Discover(const std::string& path) {
   std::string dir = FinalDosPath(path);
   while (!dir.empty()) {

@@ -405,30 +405,25 @@ void TamsorDlg::BeginJob() {
 }
 
 bool TamsorDlg::UndoAvailable() const {
-  auto history = TrashHistory::Open(TrashHistory::DefaultPath());
-  long long runId = 0;
-  return history.ok() && LastUndoableRun(*history.value(), &runId).ok() && runId != 0;
+  const auto last = m_controller.LastUndoable();
+  return last.ok() && last.value().runId != 0;
 }
 
 void TamsorDlg::OnUndoLastRun() {
   if (m_busy) return;
-  auto history = TrashHistory::Open(TrashHistory::DefaultPath());
-  long long runId = 0;
-  Status s = history.status();
-  if (history.ok()) s = LastUndoableRun(*history.value(), &runId);
-  if (!s.ok() || runId == 0) {
-    m_prompts.Message(this,
-                      s.ok() ? tr("没有可以撤销的清理。")
-                             : tr("无法读取清理历史：") + QString::fromStdString(Say(s.message())),
-                      s.ok() ? Prompts::kInformation : Prompts::kError, false);
+  const auto last = m_controller.LastUndoable();
+  if (!last.ok() || last.value().runId == 0) {
+    m_prompts.Message(
+        this,
+        last.ok() ? tr("没有可以撤销的清理。")
+                  : tr("无法读取清理历史：") + QString::fromStdString(Say(last.status().message())),
+        last.ok() ? Prompts::kInformation : Prompts::kError, false);
     return;
   }
-  HistoryRun run;
-  bool found = false;
-  history.value()->Run(runId, &run, &found);
+  const long long runId = last.value().runId;
   const QString question = tr("把上次清理移到回收站的 %1 个文件和文件夹放回原处吗？\n"
                               "原处已有同名文件的不会被覆盖，仍留在回收站里。")
-                               .arg(run.entries - run.restored);
+                               .arg(last.value().entries);
   if (!m_prompts.Message(this, question, Prompts::kQuestion, true)) return;
   m_listLog->ClearAll();
   BeginJob();

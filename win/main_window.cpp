@@ -13,6 +13,7 @@
 #include "engine/undo.h"
 #include "platform/text.h"
 #include "platform/trash_history.h"
+#include "report/messages.h"
 #include "report/run_text.h"
 #include "settings/settings.h"
 #include "win/resource.h"
@@ -441,32 +442,25 @@ void MainWindow::OnSaveLog() {
 }
 
 bool MainWindow::UndoAvailable() const {
-  auto history =
-      TrashHistory::Open(m_historyPath.empty() ? TrashHistory::DefaultPath() : m_historyPath);
-  long long runId = 0;
-  return history.ok() && LastUndoableRun(*history.value(), &runId).ok() && runId != 0;
+  const auto last = m_controller.LastUndoable();
+  return last.ok() && last.value().runId != 0;
 }
 
 void MainWindow::OnUndo() {
   if (m_busy) return;
-  auto history =
-      TrashHistory::Open(m_historyPath.empty() ? TrashHistory::DefaultPath() : m_historyPath);
-  long long runId = 0;
-  Status s = history.status();
-  if (history.ok()) s = LastUndoableRun(*history.value(), &runId);
-  if (!s.ok() || runId == 0) {
-    m_prompts.Message(m_hwnd,
-                      s.ok() ? T(u"没有可以撤销的清理。")
-                             : T(u"无法读取清理历史：") + Wide(Utf8ToUtf16(s.message())),
-                      s.ok() ? WinPrompts::Icon::kInformation : WinPrompts::Icon::kError, false);
+  const auto last = m_controller.LastUndoable();
+  if (!last.ok() || last.value().runId == 0) {
+    m_prompts.Message(
+        m_hwnd,
+        last.ok() ? T(u"没有可以撤销的清理。")
+                  : T(u"无法读取清理历史：") + Wide(Utf8ToUtf16(Say(last.status().message()))),
+        last.ok() ? WinPrompts::Icon::kInformation : WinPrompts::Icon::kError, false);
     return;
   }
-  HistoryRun run;
-  bool found = false;
-  history.value()->Run(runId, &run, &found);
+  const long long runId = last.value().runId;
   const std::wstring question = Arg(T(u"把上次清理移到回收站的 %1 个文件和文件夹放回原处吗？\n"
                                       u"原处已有同名文件的不会被覆盖，仍留在回收站里。"),
-                                    1, run.entries - run.restored);
+                                    1, last.value().entries);
   if (!m_prompts.Message(m_hwnd, question, WinPrompts::Icon::kQuestion, true)) return;
   ClearLog(std::nullopt);
   BeginJob();
