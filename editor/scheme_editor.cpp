@@ -644,6 +644,7 @@ void SchemeEditor::SetNodeNote(NodeId item, std::u16string_view note, int width)
   if (!d) return;
   d->note = std::u16string(note);
   d->noteWidth = width;
+  if (m_observer) m_observer->OnItemChanged(item);
 }
 
 void SchemeEditor::SetNodeExtras(NodeId item, const RuleExtras& extras) {

@@ -37,14 +37,64 @@ std::u16string ToU16(const QString& s) {
   return s.toStdU16String();
 }
 
-std::string BuiltinName(const QString& entry) {
-  return BuiltinChoiceName(entry.toStdU16String());
+// The session's questions, asked with the dialog's prompts.
+class DialogQuestions : public SchemeQuestions {
+ public:
+  DialogQuestions(Prompts& prompts, QWidget* parent) : m_prompts(prompts), m_parent(parent) {}
+  void SetModel(SchemeTreeModel* model) { m_model = model; }
+
+  std::u16string Words(const char* phrase) override {
+    return ToU16(QCoreApplication::translate("Tamsor", phrase));
+  }
+  bool Message(const std::u16string& text, Icon icon, bool okCancel) override {
+    static constexpr Prompts::Icon kIcons[] = {Prompts::kNoIcon, Prompts::kInformation,
+                                               Prompts::kWarning, Prompts::kError,
+                                               Prompts::kQuestion};
+    return m_prompts.Message(m_parent, FromU16(text), kIcons[static_cast<int>(icon)], okCancel);
+  }
+  int Choose(const std::u16string& text, const std::vector<std::u16string>& buttons) override {
+    QStringList words;
+    for (const std::u16string& b : buttons) words << FromU16(b);
+    return m_prompts.Choose(m_parent, FromU16(text), words);
+  }
+  std::u16string ChooseOpenFile() override {
+    return ToU16(m_prompts.ChooseOpenFile(m_parent, kXmlFilter, QStringLiteral("xml")));
+  }
+  std::u16string ChooseSaveFile() override {
+    return ToU16(m_prompts.ChooseSaveFile(m_parent, kXmlFilter, QStringLiteral("xml")));
+  }
+  std::optional<std::u16string> AskText(const std::u16string& label,
+                                        const std::u16string& initial) override {
+    const std::optional<QString> answer =
+        m_prompts.AskText(m_parent, FromU16(label), FromU16(initial));
+    if (!answer) return std::nullopt;
+    return ToU16(*answer);
+  }
+  void BeginBulk() override {
+    if (m_model) m_model->BeginBulk();
+  }
+  void EndBulk() override {
+    if (m_model) m_model->EndBulk();
+  }
+
+ private:
+  Prompts& m_prompts;
+  QWidget* m_parent;
+  SchemeTreeModel* m_model = nullptr;
+};
+
+bool IsFile(const std::u16string& path) {
+  return QFileInfo(FromU16(path)).isFile();
 }
 
 }  // namespace
 
 ConfigDlg::ConfigDlg(Prompts& prompts, FileSystem& fs, QWidget* parent)
-    : QDialog(parent), m_prompts(prompts), m_fs(fs) {
+    : QDialog(parent),
+      m_prompts(prompts),
+      m_fs(fs),
+      m_questions(std::make_unique<DialogQuestions>(prompts, this)),
+      m_session(m_tree, *m_questions, IsFile) {
   setObjectName(QStringLiteral("CConfigDlg"));
   setWindowTitle(tr("清理设置选项"));
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -67,11 +117,13 @@ void ConfigDlg::BuildControls() {
   group->setGeometry(du.Rect(201, 143, 145, 33));
 
   m_view = new SchemeTreeView(m_tree, m_prompts, this);
+  m_view->SetSession(&m_session);
+  static_cast<DialogQuestions*>(m_questions.get())->SetModel(m_view->Model());
   m_view->setGeometry(du.Rect(7, 21, 177, 188));
   m_view->SetImages({FolderIcon(false), FolderIcon(true), FileTypeIcon()});
   QPushButton* restore = button("btnRestoreDefault", tr("恢复默认"), du.Rect(201, 74, 61, 14));
   QPushButton* deleteAll = button("btnDeleteAll", tr("删除全部"), du.Rect(271, 74, 61, 14));
-  m_chooser = new SchemeChooser(m_prompts, this);
+  m_chooser = new SchemeChooser(m_prompts, m_session.Choices(), this);
   m_chooser->setGeometry(du.Rect(7, 7, 300, 12).adjusted(0, 0, 0, du.Y(2)));
   QPushButton* save = button("btnSaveList", tr("保存列表"), du.Rect(201, 34, 61, 14));
   QPushButton* load = button("btnLoadList", tr("加载列表"), du.Rect(271, 34, 61, 14));
@@ -115,15 +167,7 @@ void ConfigDlg::BuildControls() {
   connect(start, &QPushButton::clicked, this, &ConfigDlg::OnSetStartScheme);
   connect(m_btnApply, &QPushButton::clicked, this, &ConfigDlg::OnApply);
   // A switch of the shown scheme, saved with it.
-  connect(m_checkScoped, &QCheckBox::toggled, this, [this](bool on) {
-    const NodeId root = m_tree.GetRootItem();
-    const NodeRecord* d = root == kNoNode ? nullptr : m_tree.GetNodeData(root);
-    m_scopeChosen = true;
-    if (!d || d->extras.scoped == on) return;
-    RuleExtras extras = d->extras;
-    extras.scoped = on;
-    m_tree.SetNodeExtras(root, extras);
-  });
+  connect(m_checkScoped, &QCheckBox::toggled, this, [this](bool on) { m_session.SetScoped(on); });
   auto viewText = [this](bool disclaimer) {
     if (showText) {
       showText(this, disclaimer);
@@ -167,44 +211,30 @@ void ConfigDlg::ToggleLivePreview() {
 }
 
 void ConfigDlg::InitDialog() {
-  const FormOptions options = ReadFormOptions();
+  m_session.onShown = [this] {
+    const QSignalBlocker quiet(m_checkScoped);
+    m_checkScoped->setChecked(m_session.Scoped());
+  };
+  m_session.onChoose = [this](int index) {
+    m_chooser->Reload();
+    m_chooser->setCurrentIndex(index);
+  };
+  m_session.Open();
+  const FormOptions& options = m_session.StoredOptions();
   m_checkRecycle->setChecked(options.recycle);
   m_checkEndClose->setChecked(options.endClose);
   m_checkMiniTray->setChecked(options.miniTray);
   m_checkPreview->setChecked(options.previewFirst);
   UpdateDeleteNote();
-
-  // The tree is prepared before anything is loaded: smart check keeps the counts as it loads.
-  PrepareSchemeEditor(m_tree);
-  CleanOptions stored;
-  ReadCleanOptions(stored);
-  const QString current = FromU16(stored.currentTreeFile);
-  setWindowTitle(
-      tr("清理设置选项 — 运行使用的方案：") +
-      (current.isEmpty() || current == kStoredDefaultScheme ? tr("内置的默认方案") : current));
-  const QString start = FromU16(SchemeShownFirst(
-      stored, [](const std::u16string& path) { return QFileInfo::exists(FromU16(path)); }));
-  ShowScheme(start);
-
-  for (const std::u16string& path : ReadList(kTreesList).value_or(std::vector<std::u16string>())) {
-    m_chooser->InsertPath(FromU16(path));
-  }
-  if (start.isEmpty()) {
-    m_chooser->setCurrentIndex(0);
-  } else {
-    m_chooser->ChooseEntry(start);
-  }
+  const QString current = FromU16(m_session.RunScheme());
+  setWindowTitle(tr("清理设置选项 — 运行使用的方案：") +
+                 (current.isEmpty() ? tr("内置的默认方案") : current));
+  m_chooser->Reload();
+  m_chooser->setCurrentIndex(m_session.FirstChoice());
   m_chooser->SetOwnerDialog([this] {
     m_btnApply->setEnabled(true);
-    m_chosen = true;
+    m_session.MarkChosen();
   });
-  // A dropped scheme file gets an entry of its own, even when it is listed already.
-  m_view->beforeSchemeDrop = [this] { return KeepOrDropEdits(); };
-  m_view->onSchemeDropped = [this](const QString& path) {
-    MarkSaved(path);
-    m_chooser->setCurrentIndex(m_chooser->InsertPath(path));
-    m_chosen = true;
-  };
   m_btnApply->setEnabled(false);
 }
 
@@ -227,86 +257,12 @@ void ConfigDlg::UpdateDeleteNote() {
   m_deleteNote->setToolTip(m_deleteNote->text());
 }
 
-void ConfigDlg::ShowScheme(const QString& path) {
-  SchemeTreeModel* model = m_view->Model();
-  model->BeginBulk();
-  m_tree.DeleteAllNodes();
-  if (path.isEmpty()) {
-    m_tree.LoadDefaultScheme();
-  } else if (IsBuiltinEntry(path)) {
-    if (std::optional<Scheme> builtin = BuiltinSchemeByName(BuiltinName(path))) {
-      m_tree.LoadScheme(*builtin);
-    }
-  } else {
-    m_tree.LoadSchemeFile(ToU16(path));
-  }
-  model->EndBulk();
-  m_tree.ExpandNode(m_tree.GetRootItem(), ExpandAction::kExpand);
-  const NodeRecord* root =
-      m_tree.GetRootItem() == kNoNode ? nullptr : m_tree.GetNodeData(m_tree.GetRootItem());
-  const QSignalBlocker quiet(m_checkScoped);
-  // Runs scope the rules of any scheme while the setting says so (on where none is stored).
-  m_checkScoped->setChecked((root && root->extras.scoped) ||
-                            (!m_scopeChosen && ReadDword(kScopeRules).value_or(1) != 0) ||
-                            (m_scopeChosen && m_checkScoped->isChecked()));
-  MarkSaved(path);
-}
-
-void ConfigDlg::MarkSaved(const QString& path) {
-  m_shownPath = path;
-  const NodeId root = m_tree.GetRootItem();
-  m_savedText = root == kNoNode ? std::string() : m_tree.FormatSchemeFile(root);
-}
-
-bool ConfigDlg::HasUnsavedEdits() const {
-  const NodeId root = m_tree.GetRootItem();
-  return (root == kNoNode ? std::string() : m_tree.FormatSchemeFile(root)) != m_savedText;
-}
-
-bool ConfigDlg::KeepOrDropEdits() {
-  if (!HasUnsavedEdits()) return true;
-  const int answer = m_prompts.Choose(this, tr("方案树已修改，尚未保存。是否保存修改？"),
-                                      {tr("保存"), tr("不保存"), tr("返回")});
-  if (answer == 1) return true;
-  if (answer != 0) return false;
-  if (m_tree.GetRootItem() == kNoNode) return true;  // nothing to write
-  QString path = m_shownPath;
-  const bool newFile = path.isEmpty() || !QFileInfo::exists(path);
-  if (newFile) path = m_prompts.ChooseSaveFile(this, kXmlFilter, QStringLiteral("xml"));
-  if (path.isEmpty()) return false;
-  if (!m_tree.SaveSchemeFile(m_tree.GetRootItem(), ToU16(path)).ok()) {
-    m_prompts.Message(this, tr("保存方案文件失败！"), Prompts::kError, false);
-    return false;
-  }
-  MarkSaved(path);
-  if (newFile) {
-    // A scheme saved under a new name is the one the user means to use.
-    m_chooser->ChooseEntry(path);
-    m_chosen = true;
-  }
-  return true;
-}
-
 void ConfigDlg::OnOK() {
-  if (!KeepOrDropEdits()) return;
-  // Runs change scheme only when one was chosen here, never by merely opening the dialog.
-  const Status written =
-      WriteFormOptions(Options(), m_scopeChosen,
-                       m_chosen ? std::optional(ChosenScheme().toStdU16String()) : std::nullopt);
-  if (!written.ok()) {
-    // The dialog stays open with the choices on screen, to be tried again or cancelled.
-    m_prompts.Message(this,
-                      tr("无法保存设置：%1").arg(QString::fromStdString(Say(written.message()))),
-                      Prompts::kError, false);
-    return;
-  }
-  accept();
+  if (m_session.Accept(Options(), static_cast<std::size_t>(m_chooser->currentIndex()))) accept();
 }
 
 void ConfigDlg::reject() {
-  if (!KeepOrDropEdits()) return;
-  WriteList(kTreesList, m_chooser->Choices().PathsToStore());
-  QDialog::reject();
+  if (m_session.Reject()) QDialog::reject();
 }
 
 QString ConfigDlg::ChosenScheme() const {
@@ -315,58 +271,28 @@ QString ConfigDlg::ChosenScheme() const {
 }
 
 void ConfigDlg::OnApply() {
-  const QString text = m_chooser->currentText();
-  const bool builtin = m_chooser->currentIndex() == 0;
-  const bool shown = builtin || IsBuiltinEntry(text) || QFileInfo::exists(text);
-  if (shown && !KeepOrDropEdits()) return;
-  if (builtin) {
-    ShowScheme(QString());
-  } else if (IsBuiltinEntry(text) || QFileInfo::exists(text)) {
-    ShowScheme(text);
-  }
+  m_session.ApplyChoice(static_cast<std::size_t>(m_chooser->currentIndex()));
   m_btnApply->setEnabled(false);
 }
 
 void ConfigDlg::OnLoadList() {
-  const QString path = m_prompts.ChooseOpenFile(this, kXmlFilter, QStringLiteral("xml"));
-  if (path.isEmpty() || !KeepOrDropEdits()) return;
-  ShowScheme(path);
-  m_chosen = true;
-  m_chooser->ChooseEntry(path);
+  m_session.LoadList();
 }
 
 void ConfigDlg::OnSaveList() {
-  if (m_tree.GetRootItem() == kNoNode) return;
-  const QString path = m_prompts.ChooseSaveFile(this, kXmlFilter, QStringLiteral("xml"));
-  if (path.isEmpty()) return;
-  if (!m_tree.SaveSchemeFile(m_tree.GetRootItem(), ToU16(path)).ok()) {
-    m_prompts.Message(this, tr("保存方案文件失败！"), Prompts::kError, false);
-    return;
-  }
-  MarkSaved(path);
+  m_session.SaveList();
 }
 
 void ConfigDlg::OnRestoreDefault() {
-  if (!KeepOrDropEdits()) return;
-  ShowScheme(QString());
+  m_session.RestoreDefault();
 }
 
 void ConfigDlg::OnDeleteAll() {
-  if (m_tree.GetCount() > 0 &&
-      !m_prompts.Message(this, tr("确定要删除方案树中的全部项目吗？"), Prompts::kQuestion, true)) {
-    return;
-  }
-  m_view->Model()->BeginBulk();
-  m_tree.DeleteAllNodes();
-  m_view->Model()->EndBulk();
+  m_session.DeleteAll();
 }
 
 void ConfigDlg::OnSetStartScheme() {
-  if (WriteString(kInitStartTree, ToU16(ChosenScheme())).ok()) {
-    m_prompts.Message(this, tr("设定成功！"), Prompts::kInformation, false);
-  } else {
-    m_prompts.Message(this, tr("设定失败！"), Prompts::kError, false);
-  }
+  m_session.SetStartScheme(static_cast<std::size_t>(m_chooser->currentIndex()));
 }
 
 }  // namespace tamsor

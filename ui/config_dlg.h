@@ -4,9 +4,11 @@
 
 #include <QDialog>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "desktop/scheme_session.h"
 #include "desktop/settings_form.h"
 #include "editor/scheme_editor.h"
 #include "platform/file_system.h"
@@ -32,6 +34,7 @@ class ConfigDlg : public QDialog {
   ~ConfigDlg() override;
 
   SchemeEditor& Tree() { return m_tree; }
+  SchemeSession& Session() { return m_session; }
   SchemeTreeView* View() const { return m_view; }
   SchemeChooser* Chooser() const { return m_chooser; }
 
@@ -48,7 +51,7 @@ class ConfigDlg : public QDialog {
   void reject() override;
 
   // Whether the tree differs from the scheme last loaded or saved.
-  bool HasUnsavedEdits() const;
+  bool HasUnsavedEdits() const { return m_session.HasUnsavedEdits(); }
   // The chosen entry as stored: the built-in scheme as its marker, whatever the language.
   QString ChosenScheme() const;
 
@@ -66,16 +69,10 @@ class ConfigDlg : public QDialog {
   FileSystem& m_fs;
   void BuildControls();
   void InitDialog();
-  // Empties the tree, then loads the file (or the classic built-in scheme for an empty path,
-  // another one for "builtin:NAME") and opens the top item.
-  void ShowScheme(const QString& path);
-  // The tree is now what `path` holds (empty: the built-in scheme).
-  void MarkSaved(const QString& path);
-  // Before the tree's edits would be lost: asks to save them (to the file shown, else to a new
-  // one), to drop them, or to go back. False to go back (also when saving failed).
-  bool KeepOrDropEdits();
 
   SchemeEditor m_tree;
+  std::unique_ptr<SchemeQuestions> m_questions;
+  SchemeSession m_session;
   SchemeTreeView* m_view = nullptr;
   SchemeChooser* m_chooser = nullptr;
   QCheckBox* m_checkRecycle = nullptr;
@@ -88,11 +85,7 @@ class ConfigDlg : public QDialog {
   // Says beside the boxes what an unticked trash or preview means.
   void UpdateDeleteNote();
   QLabel* m_deleteNote = nullptr;  // what unticking the trash or the preview means
-  bool m_scopeChosen = false;      // the user ticked or unticked the scope switch
   QPushButton* m_btnApply = nullptr;
-  QString m_shownPath;      // the file the tree was loaded from or saved to; empty: built-in
-  std::string m_savedText;  // the tree as that file holds it
-  bool m_chosen = false;    // a scheme was chosen here, so 应用设置 makes runs use it
   // Hands the tree as it is now to the live preview (which ignores what did not change).
   void FeedLivePreview();
   LivePreviewPanel* m_live = nullptr;

@@ -42,8 +42,8 @@ void TrackingTip::HideTip() {
   hide();
 }
 
-SchemeChooser::SchemeChooser(Prompts& prompts, QWidget* parent)
-    : QComboBox(parent), m_prompts(prompts) {
+SchemeChooser::SchemeChooser(Prompts& prompts, SchemeChoices& choices, QWidget* parent)
+    : QComboBox(parent), m_prompts(prompts), m_choices(choices) {
   setObjectName(QStringLiteral("schemeChooser"));
   setMouseTracking(true);
   m_tip =
@@ -52,6 +52,14 @@ SchemeChooser::SchemeChooser(Prompts& prompts, QWidget* parent)
     QWidget* vp = view()->viewport();
     return view()->isVisible() && vp->rect().contains(vp->mapFromGlobal(QCursor::pos()));
   });
+  Reload();
+  view()->viewport()->setMouseTracking(true);
+  view()->viewport()->installEventFilter(this);
+  connect(this, QOverload<int>::of(&QComboBox::activated), this, &SchemeChooser::UserSelected);
+}
+
+void SchemeChooser::Reload() {
+  clear();
   for (std::size_t i = 0; i < m_choices.size(); ++i) {
     const SchemeChoices::Choice& c = m_choices.at(i);
     addItem(c.kind == SchemeChoices::Kind::kDefault       ? DefaultSchemeEntry()
@@ -61,9 +69,6 @@ SchemeChooser::SchemeChooser(Prompts& prompts, QWidget* parent)
       setItemData(count() - 1, QString::fromStdU16String(c.summary), Qt::ToolTipRole);
     }
   }
-  view()->viewport()->setMouseTracking(true);
-  view()->viewport()->installEventFilter(this);
-  connect(this, QOverload<int>::of(&QComboBox::activated), this, &SchemeChooser::UserSelected);
 }
 
 int SchemeChooser::FindExact(const QString& text) const {

@@ -53,7 +53,10 @@ class TrackingTip : public QLabel {
 class SchemeChooser : public QComboBox {
   Q_OBJECT
  public:
-  explicit SchemeChooser(Prompts& prompts, QWidget* parent = nullptr);
+  // Shows `choices`, which the settings dialog's scheme session keeps.
+  SchemeChooser(Prompts& prompts, SchemeChoices& choices, QWidget* parent = nullptr);
+  // The entries again, after the choices changed.
+  void Reload();
 
   // Called when the user changed the selection (the settings dialog enables "应用").
   void SetOwnerDialog(std::function<void()> onUserSelection) {
@@ -85,7 +88,7 @@ class SchemeChooser : public QComboBox {
 
  private:
   Prompts& m_prompts;
-  SchemeChoices m_choices;
+  SchemeChoices& m_choices;
   std::function<void()> m_onUserSelection;
   int m_dropDownIndex = -1;
   TrackingTip* m_tip;

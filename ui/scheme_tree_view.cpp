@@ -3,7 +3,6 @@
 #include "ui/scheme_tree_view.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -13,7 +12,6 @@
 #include <QStyledItemDelegate>
 #include <QUrl>
 
-#include "scheme/rule_set.h"
 #include "ui/dialog_units.h"
 #include "ui/prompts.h"
 #include "ui/scheme_delegate.h"
@@ -164,9 +162,7 @@ void SchemeTreeView::SetHot(NodeId item) {
 }
 
 void SchemeTreeView::ToggleCheck(NodeId item) {
-  const NodeRecord* d = m_tree.GetNodeData(item);
-  if (!d) return;
-  m_tree.SetNodeCheck(item, d->checked != 0 ? 0 : 1);
+  if (m_session) m_session->ToggleCheck(item);
 }
 
 void SchemeTreeView::mousePressEvent(QMouseEvent* event) {
@@ -334,48 +330,30 @@ void SchemeTreeView::keyPressEvent(QKeyEvent* event) {
 // ---------------------------------------------------------------------------------------------
 // Editing
 
-void SchemeTreeView::AddItem(const QString& text, int image, int selectedImage) {
-  const NodeId parent = m_tree.GetSelectedItem();
-  int current = kNoImage;
-  int selected = kNoImage;
-  if (parent != kNoNode && m_tree.GetItemImage(parent, current, selected) &&
-      current == kImageFileType) {
-    m_prompts.Message(this, tr("文件类型下面不允许添加子结点！"), Prompts::kNoIcon, false);
-    return;
-  }
-  const NodeId item = m_tree.InsertNode(text.toStdU16String(), image, selectedImage,
-                                        parent == kNoNode ? kTopLevel : parent, kInsertLast);
+void SchemeTreeView::ShowAdded(NodeId parent, NodeId item) {
   if (item == kNoNode) return;
   if (parent != kNoNode) SyncExpansion(parent, true);
-  m_tree.SelectNode(item);
   EditLabel(item);
 }
 
 void SchemeTreeView::AddFolder() {
-  AddItem(QString(), kImageFolder, kImageOpenFolder);
+  if (!m_session) return;
+  const NodeId parent = m_tree.GetSelectedItem();
+  ShowAdded(parent, m_session->AddFolder());
 }
 
 void SchemeTreeView::AddFileType() {
-  AddItem(QStringLiteral("*."), kImageFileType, kImageFileType);
+  if (!m_session) return;
+  const NodeId parent = m_tree.GetSelectedItem();
+  ShowAdded(parent, m_session->AddFileType());
 }
 
 void SchemeTreeView::DeleteSelected() {
-  const NodeId item = m_tree.GetSelectedItem();
-  if (item == kNoNode) return;
-  int image = kNoImage;
-  int selected = kNoImage;
-  m_tree.GetItemImage(item, image, selected);
-  const QString question =
-      image == kImageFolder
-          ? tr("此结点为文件夹类型，若删除此结点将删除其下所有子结点！\n确认删除此结点吗？")
-          : tr("确认删除此结点吗？");
-  if (m_prompts.Message(this, question, Prompts::kQuestion, true)) m_tree.DeleteNode(item);
+  if (m_session) m_session->DeleteSelected();
 }
 
 void SchemeTreeView::DeleteAll() {
-  if (m_prompts.Message(this, tr("确认删除所有结点吗？"), Prompts::kQuestion, true)) {
-    m_tree.DeleteAllNodes();
-  }
+  if (m_session) m_session->DeleteAllNodes();
 }
 
 void SchemeTreeView::Rename() {
@@ -394,20 +372,7 @@ bool SchemeTreeView::EditLabel(NodeId item) {
 }
 
 void SchemeTreeView::EndLabelEdit(NodeId item, const QString& text) {
-  int image = kNoImage;
-  int selected = kNoImage;
-  m_tree.GetItemImage(item, image, selected);
-  static const QString kForbidden = QStringLiteral("/\\:*?\"<>|");
-  if (image == kImageFolder) {
-    for (const QChar c : kForbidden) {
-      if (!text.contains(c)) continue;
-      QString message = tr("文件夹名字中不能含有以下字符：");
-      for (const QChar f : kForbidden) message += f + QLatin1Char(' ');
-      m_prompts.Message(this, message, Prompts::kNoIcon, false);
-      return;
-    }
-  }
-  m_tree.SetNodeText(item, text.toStdU16String());
+  if (m_session) m_session->EndLabelEdit(item, text.toStdU16String());
 }
 
 QMenu* SchemeTreeView::BuildContextMenu(const QPoint& pos) {
@@ -424,95 +389,41 @@ QMenu* SchemeTreeView::BuildContextMenu(const QPoint& pos) {
   QAction* rename = menu->addAction(tr("重命名"), this, &SchemeTreeView::Rename);
   QMenu* kind = menu->addMenu(tr("规则类型"));
   kind->setObjectName(QStringLiteral("menuRuleKind"));
-  const NodeRecord* d = hit == kNoNode ? nullptr : m_tree.GetNodeData(hit);
-  const RuleExtras extras = d ? d->extras : RuleExtras();
-  int image = kNoImage;
-  int selected = kNoImage;
-  if (hit != kNoNode) m_tree.GetItemImage(hit, image, selected);
-  auto toggle = [&](const QString& text, bool on, void (SchemeTreeView::*slot)(), bool enabled) {
+  auto toggle = [&](const QString& text, SchemeSession::Kind k, void (SchemeTreeView::*slot)()) {
     QAction* a = kind->addAction(text, this, slot);
     a->setCheckable(true);
-    a->setChecked(on);
-    a->setEnabled(enabled);
+    a->setChecked(m_session && m_session->KindOn(hit, k));
+    a->setEnabled(m_session && m_session->KindAllowed(hit, k));
   };
-  const bool rule = hit != kNoNode && !m_tree.IsSeparator(hit) && !m_tree.ReadOnly();
-  toggle(tr("通配符模式"), extras.pattern, &SchemeTreeView::TogglePattern, rule);
-  toggle(tr("不区分大小写"), extras.nocase, &SchemeTreeView::ToggleNocase, rule);
-  toggle(tr("整个删除此文件夹..."), extras.whole, &SchemeTreeView::ToggleWhole,
-         rule && image == kImageFolder);
-  toggle(tr("保留（不进入、不删除）"), extras.keep, &SchemeTreeView::ToggleKeep, rule);
+  toggle(tr("通配符模式"), SchemeSession::Kind::kPattern, &SchemeTreeView::TogglePattern);
+  toggle(tr("不区分大小写"), SchemeSession::Kind::kNocase, &SchemeTreeView::ToggleNocase);
+  toggle(tr("整个删除此文件夹..."), SchemeSession::Kind::kWhole, &SchemeTreeView::ToggleWhole);
+  toggle(tr("保留（不进入、不删除）"), SchemeSession::Kind::kKeep, &SchemeTreeView::ToggleKeep);
   if (hit == kNoNode) {
     for (QAction* a : {folder, type, del, rename}) a->setEnabled(false);
   }
   return menu;
 }
 
-namespace {
-
-// The selected rule's extras, changed by `change`; nothing for no rule.
-template <typename Change>
-void ChangeExtras(SchemeEditor& tree, Change change) {
-  const NodeId item = tree.GetSelectedItem();
-  const NodeRecord* d = item == kNoNode ? nullptr : tree.GetNodeData(item);
-  if (!d || tree.IsSeparator(item) || tree.ReadOnly()) return;
-  RuleExtras extras = d->extras;
-  change(extras);
-  tree.SetNodeExtras(item, extras);
+void SchemeTreeView::Toggle(SchemeSession::Kind kind) {
+  if (m_session) m_session->ToggleKind(kind);
+  viewport()->update();
 }
 
-}  // namespace
-
 void SchemeTreeView::TogglePattern() {
-  ChangeExtras(m_tree, [](RuleExtras& e) { e.pattern = !e.pattern; });
+  Toggle(SchemeSession::Kind::kPattern);
 }
 
 void SchemeTreeView::ToggleNocase() {
-  ChangeExtras(m_tree, [](RuleExtras& e) { e.nocase = !e.nocase; });
+  Toggle(SchemeSession::Kind::kNocase);
 }
 
 void SchemeTreeView::ToggleKeep() {
-  ChangeExtras(m_tree, [](RuleExtras& e) {
-    e.keep = !e.keep;
-    if (e.keep) e.whole = false;
-  });
+  Toggle(SchemeSession::Kind::kKeep);
 }
 
 void SchemeTreeView::ToggleWhole() {
-  const NodeId item = m_tree.GetSelectedItem();
-  const NodeRecord* d = item == kNoNode ? nullptr : m_tree.GetNodeData(item);
-  if (!d) return;
-  if (d->extras.whole) {
-    // The guard stays with the rule, to come back when the kind does.
-    ChangeExtras(m_tree, [](RuleExtras& e) { e.whole = false; });
-    return;
-  }
-  const std::u16string oldGuard = d->extras.guard;
-  const std::u16string oldNote = m_tree.GetNodeNote(item);
-  // Asked until it is a guard or the user gives up: a rule with a bad guard would never act.
-  QString text = QString::fromStdU16String(oldGuard);
-  for (;;) {
-    const std::optional<QString> answer = m_prompts.AskText(
-        this,
-        tr("整个删除的条件（留空表示无条件）：\n"
-           "beside:文件名 表示文件夹旁边有此文件，inside:文件名 表示文件夹里有此文件，"
-           "多个条件用 ; 分隔，文件名可用通配符。例如 beside:Cargo.toml"),
-        text);
-    if (!answer) return;
-    text = answer->trimmed();
-    if (ParseGuard(text.toStdU16String())) break;
-    m_prompts.Message(this, tr("条件格式不正确：") + text, Prompts::kWarning, false);
-  }
-  const std::u16string guard = text.toStdU16String();
-  ChangeExtras(m_tree, [&guard](RuleExtras& e) {
-    e.whole = true;
-    e.keep = false;
-    e.guard = guard;
-  });
-  // The guard shows as the note, unless the rule has a note of its own.
-  if (oldNote.empty() || oldNote == oldGuard) {
-    m_tree.SetNodeNote(item, guard, 0);
-    viewport()->update();
-  }
+  Toggle(SchemeSession::Kind::kWhole);
 }
 
 void SchemeTreeView::contextMenuEvent(QContextMenuEvent* event) {
@@ -520,17 +431,9 @@ void SchemeTreeView::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void SchemeTreeView::LoadDroppedFiles(const QStringList& paths) {
-  for (const QString& path : paths) {
-    const QFileInfo info(path);
-    if (!info.exists() || info.isDir()) continue;
-    if (beforeSchemeDrop && !beforeSchemeDrop()) return;
-    m_model->BeginBulk();
-    m_tree.DeleteAllNodes();
-    m_tree.LoadSchemeFile(path.toStdU16String());
-    m_model->EndBulk();
-    m_tree.ExpandNode(m_tree.GetRootItem(), ExpandAction::kExpand);
-    if (onSchemeDropped) onSchemeDropped(path);
-  }
+  std::vector<std::u16string> files;
+  for (const QString& path : paths) files.push_back(path.toStdU16String());
+  if (m_session) m_session->LoadDroppedFiles(files);
 }
 
 void SchemeTreeView::dragEnterEvent(QDragEnterEvent* event) {

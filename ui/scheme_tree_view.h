@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "desktop/scheme_session.h"
 #include "editor/scheme_editor.h"
 #include "ui/prompts.h"
 #include "ui/scheme_model.h"
@@ -26,6 +27,8 @@ class SchemeTreeView : public QTreeView {
   SchemeTreeView(SchemeEditor& tree, Prompts& prompts, QWidget* parent = nullptr);
 
   SchemeEditor& Tree() const { return m_tree; }
+  // The session the context menu's commands and dropped files go to.
+  void SetSession(SchemeSession* session) { m_session = session; }
   SchemeTreeModel* Model() const { return m_model; }
   // The normal images: 0 folder, 1 open folder, 2 file type.
   void SetImages(std::vector<QIcon> images) { m_images = std::move(images); }
@@ -68,12 +71,8 @@ class SchemeTreeView : public QTreeView {
   void EndLabelEdit(NodeId item, const QString& text);
   // The context menu as a right click at `pos` (viewport coordinates) shows it.
   QMenu* BuildContextMenu(const QPoint& pos);
-  // Scheme files dropped on the tree, in drop order: each is loaded in turn (directories are
-  // skipped), and reported to the owner.
+  // Scheme files dropped on the tree, in drop order (the session loads them).
   void LoadDroppedFiles(const QStringList& paths);
-  std::function<void(const QString& path)> onSchemeDropped;
-  // Asked before a dropped file replaces the tree; false leaves the tree as it is.
-  std::function<bool()> beforeSchemeDrop;
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
@@ -97,9 +96,12 @@ class SchemeTreeView : public QTreeView {
   void SetHot(NodeId item);
   void ToggleCheck(NodeId item);
   NodeId StepVisible(NodeId from, bool down) const;
-  void AddItem(const QString& text, int image, int selectedImage);
+  // Opens the new item's parent and edits its label.
+  void ShowAdded(NodeId parent, NodeId item);
+  void Toggle(SchemeSession::Kind kind);
 
   SchemeEditor& m_tree;
+  SchemeSession* m_session = nullptr;
   SchemeTreeModel* m_model;
   std::vector<QIcon> m_images;
   Colors m_colors;

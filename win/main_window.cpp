@@ -17,6 +17,7 @@
 #include "report/run_text.h"
 #include "settings/settings.h"
 #include "win/resource.h"
+#include "win/settings_dialog.h"
 #include "win/texts.h"
 
 namespace tamsor {
@@ -144,9 +145,6 @@ void MainWindow::OnInit() {
     AppendMenuW(system, MF_SEPARATOR, 0, nullptr);
     AppendMenuW(system, MF_STRING, IDM_ABOUT, L"&About Tamsor...");
   }
-  // The settings dialog of this program is still to come: the command line and the registry
-  // hold the settings meanwhile.
-  EnableWindow(GetDlgItem(m_hwnd, IDC_SETTINGS), FALSE);
 
   m_status =
       CreateWindowExW(0, STATUSCLASSNAMEW, L"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, m_hwnd,
@@ -241,6 +239,16 @@ void MainWindow::OnCommand(int id) {
       break;
     case IDM_DIR_ADD:
       OnAddDirectory();
+      break;
+    case IDC_SETTINGS:
+      if (!m_busy) {
+        if (openSettings) {
+          openSettings();
+        } else {
+          SettingsDialog settings(m_prompts);
+          settings.Run(m_hwnd);
+        }
+      }
       break;
     case IDM_DIR_DELETE:
       if (!m_busy) OnDeleteDirectory();

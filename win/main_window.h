@@ -44,6 +44,8 @@ class MainWindow {
   HMENU BuildLogMenu(int row) const;
   // Whether the last trash run can be undone ("撤销上次清理").
   bool UndoAvailable() const;
+  // Replaces the settings dialog that 设置信息 opens, for tests.
+  std::function<void()> openSettings;
   // Called when a job and what follows it (the question after a preview) are over.
   std::function<void()> onIdle;
 

@@ -4,7 +4,9 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace tamsor {
 
@@ -22,6 +24,15 @@ class WinPrompts {
   virtual std::wstring ChooseFolder(HWND owner, const std::wstring& title) = 0;
   // A file to save a CSV log into (asking before overwriting), empty when cancelled.
   virtual std::wstring ChooseCsvFile(HWND owner) = 0;
+  // A question with buttons of its own: the index of the one pressed; closing the box (Esc)
+  // means the last one.
+  virtual int Choose(HWND owner, const std::wstring& text,
+                     const std::vector<std::wstring>& buttons) = 0;
+  // A scheme file to open, or to save (asking before overwriting); empty when cancelled.
+  virtual std::wstring ChooseSchemeFile(HWND owner, bool save) = 0;
+  // A line of text starting from `initial`; nothing when cancelled.
+  virtual std::optional<std::wstring> AskText(HWND owner, const std::wstring& label,
+                                              const std::wstring& initial) = 0;
   // Opens the folder in Explorer.
   virtual void OpenFolder(const std::wstring& path) = 0;
 };

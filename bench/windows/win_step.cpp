@@ -10,7 +10,9 @@
 #include <cstdio>
 #include <cwchar>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/file_system.h"
 #include "win/main_window.h"
@@ -25,6 +27,13 @@ class YesPrompts : public tamsor::WinPrompts {
   bool ConfirmIrreversible(HWND, const std::wstring&) override { return true; }
   std::wstring ChooseFolder(HWND, const std::wstring&) override { return m_folder; }
   std::wstring ChooseCsvFile(HWND) override { return {}; }
+  int Choose(HWND, const std::wstring&, const std::vector<std::wstring>& buttons) override {
+    return static_cast<int>(buttons.size()) - 1;
+  }
+  std::wstring ChooseSchemeFile(HWND, bool) override { return {}; }
+  std::optional<std::wstring> AskText(HWND, const std::wstring&, const std::wstring&) override {
+    return std::nullopt;
+  }
   void OpenFolder(const std::wstring&) override {}
 
  private:

@@ -229,6 +229,74 @@ It can be moved aside (not deleted), and Tamsor started with the default setting
         <source>加载自定义列表 ...</source>
         <translation>Load a scheme file ...</translation>
     </message>
+    <message>
+        <source>方案树已修改，尚未保存。是否保存修改？</source>
+        <translation>The scheme tree has changed and is not saved. Save the changes?</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>不保存</source>
+        <translation>Don&apos;t save</translation>
+    </message>
+    <message>
+        <source>返回</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>保存方案文件失败！</source>
+        <translation>The scheme file could not be saved!</translation>
+    </message>
+    <message>
+        <source>确定要删除方案树中的全部项目吗？</source>
+        <translation>Delete every item of the scheme tree?</translation>
+    </message>
+    <message>
+        <source>设定成功！</source>
+        <translation>Set!</translation>
+    </message>
+    <message>
+        <source>设定失败！</source>
+        <translation>Could not be set!</translation>
+    </message>
+    <message>
+        <source>无法保存设置：%1</source>
+        <translation>The settings cannot be saved: %1</translation>
+    </message>
+    <message>
+        <source>文件类型下面不允许添加子结点！</source>
+        <translation>A file type cannot have items below it!</translation>
+    </message>
+    <message>
+        <source>此结点为文件夹类型，若删除此结点将删除其下所有子结点！
+确认删除此结点吗？</source>
+        <translation>This item is a folder: deleting it deletes every item below it!
+Delete this item?</translation>
+    </message>
+    <message>
+        <source>确认删除此结点吗？</source>
+        <translation>Delete this item?</translation>
+    </message>
+    <message>
+        <source>确认删除所有结点吗？</source>
+        <translation>Delete all items?</translation>
+    </message>
+    <message>
+        <source>文件夹名字中不能含有以下字符：</source>
+        <translation>A folder name cannot contain these characters: </translation>
+    </message>
+    <message>
+        <source>整个删除的条件（留空表示无条件）：
+beside:文件名 表示文件夹旁边有此文件，inside:文件名 表示文件夹里有此文件，多个条件用 ; 分隔，文件名可用通配符。例如 beside:Cargo.toml</source>
+        <translation>When to remove it whole (empty: always):
+beside:NAME means the folder has such a file beside it, inside:NAME that it holds one; separate several conditions with ;, and names may use wildcards. For example beside:Cargo.toml</translation>
+    </message>
+    <message>
+        <source>条件格式不正确：</source>
+        <translation>The condition is not well formed: </translation>
+    </message>
 </context>
 <context>
     <name>tamsor::ConfigDlg</name>
@@ -327,42 +395,6 @@ It can be moved aside (not deleted), and Tamsor started with the default setting
     <message>
         <source>；</source>
         <translation>; </translation>
-    </message>
-    <message>
-        <source>方案树已修改，尚未保存。是否保存修改？</source>
-        <translation>The scheme tree has changed and is not saved. Save the changes?</translation>
-    </message>
-    <message>
-        <source>保存</source>
-        <translation>Save</translation>
-    </message>
-    <message>
-        <source>不保存</source>
-        <translation>Don&apos;t save</translation>
-    </message>
-    <message>
-        <source>返回</source>
-        <translation>Back</translation>
-    </message>
-    <message>
-        <source>保存方案文件失败！</source>
-        <translation>The scheme file could not be saved!</translation>
-    </message>
-    <message>
-        <source>确定要删除方案树中的全部项目吗？</source>
-        <translation>Delete every item of the scheme tree?</translation>
-    </message>
-    <message>
-        <source>设定成功！</source>
-        <translation>Set!</translation>
-    </message>
-    <message>
-        <source>设定失败！</source>
-        <translation>Could not be set!</translation>
-    </message>
-    <message>
-        <source>无法保存设置：%1</source>
-        <translation>The settings cannot be saved: %1</translation>
     </message>
 </context>
 <context>
@@ -563,28 +595,6 @@ Files in %1 go to that file system&apos;s trash, %2</translation>
 <context>
     <name>tamsor::SchemeTreeView</name>
     <message>
-        <source>文件类型下面不允许添加子结点！</source>
-        <translation>A file type cannot have items below it!</translation>
-    </message>
-    <message>
-        <source>此结点为文件夹类型，若删除此结点将删除其下所有子结点！
-确认删除此结点吗？</source>
-        <translation>This item is a folder: deleting it deletes every item below it!
-Delete this item?</translation>
-    </message>
-    <message>
-        <source>确认删除此结点吗？</source>
-        <translation>Delete this item?</translation>
-    </message>
-    <message>
-        <source>确认删除所有结点吗？</source>
-        <translation>Delete all items?</translation>
-    </message>
-    <message>
-        <source>文件夹名字中不能含有以下字符：</source>
-        <translation>A folder name cannot contain these characters: </translation>
-    </message>
-    <message>
         <source>添加文件夹</source>
         <translation>Add folder</translation>
     </message>
@@ -623,16 +633,6 @@ Delete this item?</translation>
     <message>
         <source>保留（不进入、不删除）</source>
         <translation>Keep (neither entered nor deleted)</translation>
-    </message>
-    <message>
-        <source>整个删除的条件（留空表示无条件）：
-beside:文件名 表示文件夹旁边有此文件，inside:文件名 表示文件夹里有此文件，多个条件用 ; 分隔，文件名可用通配符。例如 beside:Cargo.toml</source>
-        <translation>When to remove it whole (empty: always):
-beside:NAME means the folder has such a file beside it, inside:NAME that it holds one; separate several conditions with ;, and names may use wildcards. For example beside:Cargo.toml</translation>
-    </message>
-    <message>
-        <source>条件格式不正确：</source>
-        <translation>The condition is not well formed: </translation>
     </message>
 </context>
 <context>

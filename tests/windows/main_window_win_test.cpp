@@ -17,6 +17,7 @@
 #include "engine/clean_run.h"
 #include "report/language.h"
 #include "settings/settings.h"
+#include "tests/windows/fake_prompts.h"
 #include "tests/windows/win_test_support.h"
 #include "win/main_window.h"
 #include "win/resource.h"
@@ -26,31 +27,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::Utf8;
-
-class FakePrompts : public WinPrompts {
- public:
-  bool Message(HWND, const std::wstring& text, Icon, bool okCancel) override {
-    messages.push_back(text);
-    return !okCancel || answer;
-  }
-  bool ConfirmIrreversible(HWND, const std::wstring& text) override {
-    messages.push_back(text);
-    return answer;
-  }
-  std::wstring ChooseFolder(HWND, const std::wstring&) override {
-    if (folders.empty()) return {};
-    std::wstring next = folders.front();
-    folders.erase(folders.begin());
-    return next;
-  }
-  std::wstring ChooseCsvFile(HWND) override { return csv; }
-  void OpenFolder(const std::wstring& path) override { opened.push_back(path); }
-  std::vector<std::wstring> folders;
-  std::vector<std::wstring> messages;
-  std::vector<std::wstring> opened;
-  std::wstring csv;
-  bool answer = true;
-};
 
 class MainWindowTest : public ::testing::Test {
  protected:
@@ -144,6 +120,12 @@ TEST_F(MainWindowTest, foldersAreAddedOnceAndRemovedBySelection) {
   EXPECT_TRUE(window.LogShown());
   Click(IDC_TOGGLE_LOG);
   EXPECT_FALSE(window.LogShown());
+
+  int settingsOpened = 0;
+  window.openSettings = [&settingsOpened] { ++settingsOpened; };
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(window.hwnd(), IDC_SETTINGS)));
+  Click(IDC_SETTINGS);
+  EXPECT_EQ(settingsOpened, 1);
 }
 
 // A click previews, asks, and deletes exactly what the command line's run deletes on the same
@@ -274,16 +256,7 @@ TEST_F(MainWindowTest, everyCaptionFitsInBothLanguages) {
       HWND control = GetDlgItem(shown.hwnd(), id);
       wchar_t text[256] = {};
       GetWindowTextW(control, text, 256);
-      RECT r{};
-      GetClientRect(control, &r);
-      HDC dc = GetDC(control);
-      HGDIOBJ old =
-          SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(control, WM_GETFONT, 0, 0)));
-      SIZE extent{};
-      GetTextExtentPoint32W(dc, text, static_cast<int>(wcslen(text)), &extent);
-      SelectObject(dc, old);
-      ReleaseDC(control, dc);
-      EXPECT_LE(extent.cx + room, r.right - r.left)
+      EXPECT_LE(test::CaptionWidth(control) + room, test::ClientWidth(control))
           << Utf8(std::wstring(text)) << (language == Language::kEnglish ? " (English)" : "");
     }
   }

@@ -2,6 +2,9 @@
 // SPDX-FileCopyrightText: 2026 The Tamsor developers
 #pragma once
 
+#include <windows.h>
+
+#include <cwchar>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -24,6 +27,26 @@ inline std::string Utf8(const std::filesystem::path& p) {
 
 inline std::filesystem::path FromUtf8(const std::string& s) {
   return std::filesystem::path(std::u8string(s.begin(), s.end()));
+}
+
+// How wide a control's caption is drawn in the control's own font, in pixels.
+inline int CaptionWidth(HWND control) {
+  wchar_t text[512] = {};
+  GetWindowTextW(control, text, 512);
+  HDC dc = GetDC(control);
+  HGDIOBJ old =
+      SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(control, WM_GETFONT, 0, 0)));
+  SIZE extent{};
+  GetTextExtentPoint32W(dc, text, static_cast<int>(std::wcslen(text)), &extent);
+  SelectObject(dc, old);
+  ReleaseDC(control, dc);
+  return extent.cx;
+}
+
+inline int ClientWidth(HWND control) {
+  RECT r{};
+  GetClientRect(control, &r);
+  return r.right - r.left;
 }
 
 }  // namespace tamsor::test

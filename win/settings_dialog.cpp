@@ -1,0 +1,383 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Tamsor developers
+#include "win/settings_dialog.h"
+
+#include <commctrl.h>
+
+#include <vector>
+
+#include "desktop/program_texts.h"
+#include "platform/text.h"
+#include "win/resource.h"
+#include "win/texts.h"
+
+namespace tamsor {
+
+namespace {
+
+std::u16string U16Of(const std::wstring& s) {
+  return std::u16string(s.begin(), s.end());
+}
+
+std::wstring Say(const char* phrase) {
+  return T(Utf8ToUtf16(phrase));
+}
+
+bool IsFile(const std::u16string& path) {
+  const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool Ticked(HWND dialog, int id) {
+  return IsDlgButtonChecked(dialog, id) == BST_CHECKED;
+}
+
+struct ViewerText {
+  const std::wstring& caption;
+  const std::wstring& text;
+};
+
+INT_PTR CALLBACK ViewerProc(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) {
+    const auto* shown = reinterpret_cast<const ViewerText*>(lParam);
+    SetWindowTextW(dlg, shown->caption.c_str());
+    SetDlgItemTextW(dlg, IDC_TEXT, shown->text.c_str());
+    SetDlgItemTextW(dlg, IDOK, T(u"知道了").c_str());
+    SetFocus(GetDlgItem(dlg, IDOK));
+    return FALSE;  // the focus is set
+  }
+  if (message == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
+    EndDialog(dlg, LOWORD(wParam));
+    return TRUE;
+  }
+  return FALSE;
+}
+
+}  // namespace
+
+INT_PTR ShowTextViewer(HWND owner, const std::wstring& caption, const std::wstring& text) {
+  // The rich edit control's class comes with its library.
+  static const HMODULE richEdit = LoadLibraryW(L"Msftedit.dll");
+  (void)richEdit;
+  ViewerText shown{caption, text};
+  return DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_TEXT_VIEWER), owner,
+                         &ViewerProc, reinterpret_cast<LPARAM>(&shown));
+}
+
+// The session's questions, asked with the program's prompts over the dialog.
+class SettingsDialog::Questions : public SchemeQuestions {
+ public:
+  Questions(WinPrompts& prompts, SettingsDialog& dialog) : m_prompts(prompts), m_dialog(dialog) {}
+
+  std::u16string Words(const char* phrase) override { return U16Of(Say(phrase)); }
+  bool Message(const std::u16string& text, Icon icon, bool okCancel) override {
+    static constexpr WinPrompts::Icon kIcons[] = {
+        WinPrompts::Icon::kInformation, WinPrompts::Icon::kInformation, WinPrompts::Icon::kWarning,
+        WinPrompts::Icon::kError, WinPrompts::Icon::kQuestion};
+    return m_prompts.Message(m_dialog.m_hwnd, Wide(text), kIcons[static_cast<int>(icon)], okCancel);
+  }
+  int Choose(const std::u16string& text, const std::vector<std::u16string>& buttons) override {
+    std::vector<std::wstring> words;
+    for (const std::u16string& b : buttons) words.push_back(Wide(b));
+    return m_prompts.Choose(m_dialog.m_hwnd, Wide(text), words);
+  }
+  std::u16string ChooseOpenFile() override {
+    return U16Of(m_prompts.ChooseSchemeFile(m_dialog.m_hwnd, false));
+  }
+  std::u16string ChooseSaveFile() override {
+    return U16Of(m_prompts.ChooseSchemeFile(m_dialog.m_hwnd, true));
+  }
+  std::optional<std::u16string> AskText(const std::u16string& label,
+                                        const std::u16string& initial) override {
+    const std::optional<std::wstring> answer =
+        m_prompts.AskText(m_dialog.m_hwnd, Wide(label), Wide(initial));
+    if (!answer) return std::nullopt;
+    return U16Of(*answer);
+  }
+  void BeginBulk() override { m_dialog.m_treeControl.BeginBulk(); }
+  void EndBulk() override { m_dialog.m_treeControl.EndBulk(); }
+
+ private:
+  WinPrompts& m_prompts;
+  SettingsDialog& m_dialog;
+};
+
+SettingsDialog::SettingsDialog(WinPrompts& prompts)
+    : m_prompts(prompts),
+      m_questions(std::make_unique<Questions>(prompts, *this)),
+      m_session(m_tree, *m_questions, IsFile),
+      m_treeControl(m_tree, m_session) {}
+
+SettingsDialog::~SettingsDialog() {
+  if (m_hwnd && !m_modal) DestroyWindow(m_hwnd);
+}
+
+INT_PTR SettingsDialog::Run(HWND owner) {
+  LoadTexts(GetModuleHandleW(nullptr));
+  m_modal = true;
+  m_result = 0;
+  const INT_PTR result = DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_CONFIG),
+                                         owner, &DialogProc, reinterpret_cast<LPARAM>(this));
+  m_hwnd = nullptr;
+  return result;
+}
+
+HWND SettingsDialog::Create(HWND owner) {
+  LoadTexts(GetModuleHandleW(nullptr));
+  m_modal = false;
+  m_result = 0;
+  return CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_CONFIG), owner,
+                            &DialogProc, reinterpret_cast<LPARAM>(this));
+}
+
+INT_PTR CALLBACK SettingsDialog::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) {
+    auto* self = reinterpret_cast<SettingsDialog*>(lParam);
+    SetWindowLongPtrW(hwnd, DWLP_USER, lParam);
+    self->m_hwnd = hwnd;
+    self->OnInit();
+    return TRUE;
+  }
+  auto* self = reinterpret_cast<SettingsDialog*>(GetWindowLongPtrW(hwnd, DWLP_USER));
+  return self ? self->Handle(message, wParam, lParam) : FALSE;
+}
+
+INT_PTR SettingsDialog::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_COMMAND:
+      OnCommand(LOWORD(wParam), HIWORD(wParam));
+      return TRUE;
+    case WM_NOTIFY: {
+      auto* header = reinterpret_cast<NMHDR*>(lParam);
+      if (header->idFrom == IDC_TREE) {
+        if (const std::optional<LRESULT> result = m_treeControl.OnNotify(header)) {
+          SetWindowLongPtrW(m_hwnd, DWLP_MSGRESULT, *result);
+          return TRUE;
+        }
+        return FALSE;
+      }
+      if (header->code == TTN_GETDISPINFOW && header->hwndFrom == m_tip) {
+        // The chosen entry whole (a long path does not fit the box), and what a built-in
+        // scheme is for.
+        const int current = CurrentChoice();
+        m_tipText.clear();
+        if (current >= 0 && static_cast<std::size_t>(current) < m_session.Choices().size()) {
+          const SchemeChoices::Choice& choice =
+              m_session.Choices().at(static_cast<std::size_t>(current));
+          if (choice.kind == SchemeChoices::Kind::kPath ||
+              choice.kind == SchemeChoices::Kind::kBuiltin) {
+            m_tipText = Wide(choice.value);
+          }
+          if (!choice.summary.empty()) m_tipText += L"\r\n" + Wide(choice.summary);
+        }
+        reinterpret_cast<NMTTDISPINFOW*>(lParam)->lpszText = m_tipText.data();
+        return TRUE;
+      }
+      return FALSE;
+    }
+    case WM_CONTEXTMENU:
+      if (reinterpret_cast<HWND>(wParam) == m_treeControl.hwnd()) {
+        m_treeControl.OnContextMenu(static_cast<short>(LOWORD(lParam)),
+                                    static_cast<short>(HIWORD(lParam)));
+        return TRUE;
+      }
+      return FALSE;
+    case WM_CTLCOLORSTATIC:
+      if (reinterpret_cast<HWND>(lParam) == GetDlgItem(m_hwnd, IDC_DELETE_NOTE)) {
+        HDC dc = reinterpret_cast<HDC>(wParam);
+        SetTextColor(dc, RGB(0xC0, 0, 0));
+        SetBkMode(dc, TRANSPARENT);
+        return reinterpret_cast<INT_PTR>(GetSysColorBrush(COLOR_BTNFACE));
+      }
+      return FALSE;
+    case WM_CLOSE:
+      OnCommand(IDCANCEL, BN_CLICKED);
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+void SettingsDialog::OnInit() {
+  const std::pair<int, std::u16string_view> captions[] = {
+      {IDC_APPLY, u"应用"},
+      {IDC_SAVE_LIST, u"保存列表"},
+      {IDC_LOAD_LIST, u"加载列表"},
+      {IDC_START_SCHEME, u"启动时默认加载当前方案"},
+      {IDC_RESTORE_DEFAULT, u"恢复默认"},
+      {IDC_DELETE_ALL, u"删除全部"},
+      {IDC_RECYCLE, u"删除文件到回收站"},
+      {IDC_PREVIEW_FIRST, u"删除前先预览"},
+      {IDC_END_CLOSE, u"清理完成自动关闭程序"},
+      {IDC_MINI_TRAY, u"最小化任务栏托盘"},
+      {IDC_SCOPED, u"规则只在所属文件夹内生效"},
+      {IDC_GROUP_OTHER, u"其他选项"},
+      {IDC_DESCRIPTION, u"程序说明"},
+      {IDC_DISCLAIMER, u"免责声明"},
+      {IDOK, u"应用设置"},
+      {IDCANCEL, u"取消"},
+  };
+  for (const auto& [id, text] : captions) SetDlgItemTextW(m_hwnd, id, T(text).c_str());
+  m_treeControl.Attach(GetDlgItem(m_hwnd, IDC_TREE));
+
+  m_session.onShown = [this] {
+    CheckDlgButton(m_hwnd, IDC_SCOPED, m_session.Scoped() ? BST_CHECKED : BST_UNCHECKED);
+  };
+  m_session.onChoose = [this](int index) { ShowChoices(index); };
+  m_session.Open();
+  const FormOptions& options = m_session.StoredOptions();
+  CheckDlgButton(m_hwnd, IDC_RECYCLE, options.recycle ? BST_CHECKED : BST_UNCHECKED);
+  CheckDlgButton(m_hwnd, IDC_END_CLOSE, options.endClose ? BST_CHECKED : BST_UNCHECKED);
+  CheckDlgButton(m_hwnd, IDC_MINI_TRAY, options.miniTray ? BST_CHECKED : BST_UNCHECKED);
+  CheckDlgButton(m_hwnd, IDC_PREVIEW_FIRST, options.previewFirst ? BST_CHECKED : BST_UNCHECKED);
+  UpdateDeleteNote();
+  const std::u16string& runScheme = m_session.RunScheme();
+  SetWindowTextW(m_hwnd, (T(u"清理设置选项 — 运行使用的方案：") +
+                          (runScheme.empty() ? T(u"内置的默认方案") : Wide(runScheme)))
+                             .c_str());
+  ShowChoices(m_session.FirstChoice());
+  EnableWindow(GetDlgItem(m_hwnd, IDC_APPLY), FALSE);
+
+  HWND chooser = GetDlgItem(m_hwnd, IDC_CHOOSER);
+  m_tip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
+                          CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, m_hwnd,
+                          nullptr, nullptr, nullptr);
+  TTTOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  tool.hwnd = m_hwnd;
+  tool.uId = reinterpret_cast<UINT_PTR>(chooser);
+  tool.lpszText = LPSTR_TEXTCALLBACKW;
+  SendMessageW(m_tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  SendMessageW(m_tip, TTM_SETMAXTIPWIDTH, 0, 600);
+}
+
+void SettingsDialog::ShowChoices(int current) {
+  HWND chooser = GetDlgItem(m_hwnd, IDC_CHOOSER);
+  SendMessageW(chooser, CB_RESETCONTENT, 0, 0);
+  const SchemeChoices& choices = m_session.Choices();
+  for (std::size_t i = 0; i < choices.size(); ++i) {
+    const SchemeChoices::Choice& c = choices.at(i);
+    const std::wstring text = c.kind == SchemeChoices::Kind::kDefault ? T(u"默认目录树结构 ...")
+                              : c.kind == SchemeChoices::Kind::kLoadCommand
+                                  ? T(u"加载自定义列表 ...")
+                                  : Wide(c.value);
+    SendMessageW(chooser, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  }
+  SendMessageW(chooser, CB_SETCURSEL, static_cast<WPARAM>(current), 0);
+}
+
+int SettingsDialog::CurrentChoice() const {
+  return static_cast<int>(SendDlgItemMessageW(m_hwnd, IDC_CHOOSER, CB_GETCURSEL, 0, 0));
+}
+
+void SettingsDialog::OnChooserPicked() {
+  const int index = CurrentChoice();
+  if (index < 0) return;
+  if (m_session.Choices().at(static_cast<std::size_t>(index)).kind ==
+      SchemeChoices::Kind::kLoadCommand) {
+    const std::wstring path = m_prompts.ChooseSchemeFile(m_hwnd, false);
+    if (path.empty()) {
+      SendDlgItemMessageW(m_hwnd, IDC_CHOOSER, CB_SETCURSEL, static_cast<WPARAM>(m_dropDownChoice),
+                          0);
+      return;
+    }
+    ShowChoices(m_session.Choices().FindOrInsert(U16Of(path)));
+  }
+  m_dropDownChoice = CurrentChoice();
+  EnableWindow(GetDlgItem(m_hwnd, IDC_APPLY), TRUE);
+  m_session.MarkChosen();
+}
+
+FormOptions SettingsDialog::Options() const {
+  FormOptions o;
+  o.recycle = Ticked(m_hwnd, IDC_RECYCLE);
+  o.endClose = Ticked(m_hwnd, IDC_END_CLOSE);
+  o.miniTray = Ticked(m_hwnd, IDC_MINI_TRAY);
+  o.previewFirst = Ticked(m_hwnd, IDC_PREVIEW_FIRST);
+  o.scopeRules = Ticked(m_hwnd, IDC_SCOPED);
+  return o;
+}
+
+std::wstring SettingsDialog::DeleteNote() const {
+  wchar_t text[512] = {};
+  GetDlgItemTextW(m_hwnd, IDC_DELETE_NOTE, text, 512);
+  return text;
+}
+
+void SettingsDialog::UpdateDeleteNote() {
+  const tamsor::DeleteNote note = NoteFor(Options());
+  std::wstring text;
+  if (note.permanent) text = T(u"删除后无法恢复");
+  if (note.noPreview) text += (text.empty() ? L"" : T(u"；")) + T(u"不预览，点击即删除");
+  SetDlgItemTextW(m_hwnd, IDC_DELETE_NOTE, text.c_str());
+}
+
+void SettingsDialog::ShowText(bool disclaimer) {
+  const Words words = [](const char* phrase) { return U16Of(Say(phrase)); };
+  ShowTextViewer(m_hwnd, T(disclaimer ? u"免责声明" : u"使用说明"),
+                 Wide(disclaimer ? ProgramDisclaimer(words) : ProgramDescription(words)));
+}
+
+void SettingsDialog::Close(INT_PTR result) {
+  m_result = result;
+  if (m_modal) {
+    EndDialog(m_hwnd, result);
+  } else {
+    DestroyWindow(m_hwnd);
+    m_hwnd = nullptr;
+  }
+}
+
+void SettingsDialog::OnCommand(int id, int code) {
+  if (id >= IDM_TREE_ADD_FOLDER && id <= IDM_KIND_KEEP) {
+    m_treeControl.OnCommand(id);
+    return;
+  }
+  switch (id) {
+    case IDC_CHOOSER:
+      if (code == CBN_DROPDOWN) m_dropDownChoice = CurrentChoice();
+      if (code == CBN_SELCHANGE) OnChooserPicked();
+      return;
+    case IDC_APPLY:
+      m_session.ApplyChoice(static_cast<std::size_t>(CurrentChoice()));
+      EnableWindow(GetDlgItem(m_hwnd, IDC_APPLY), FALSE);
+      return;
+    case IDC_LOAD_LIST:
+      m_session.LoadList();
+      return;
+    case IDC_SAVE_LIST:
+      m_session.SaveList();
+      return;
+    case IDC_RESTORE_DEFAULT:
+      m_session.RestoreDefault();
+      return;
+    case IDC_DELETE_ALL:
+      m_session.DeleteAll();
+      return;
+    case IDC_START_SCHEME:
+      m_session.SetStartScheme(static_cast<std::size_t>(CurrentChoice()));
+      return;
+    case IDC_RECYCLE:
+    case IDC_PREVIEW_FIRST:
+      UpdateDeleteNote();
+      return;
+    case IDC_SCOPED:
+      m_session.SetScoped(Ticked(m_hwnd, IDC_SCOPED));
+      return;
+    case IDC_DESCRIPTION:
+    case IDC_DISCLAIMER:
+      ShowText(id == IDC_DISCLAIMER);
+      return;
+    case IDOK:
+      if (m_session.Accept(Options(), static_cast<std::size_t>(CurrentChoice()))) Close(IDOK);
+      return;
+    case IDCANCEL:
+      if (m_session.Reject()) Close(IDCANCEL);
+      return;
+    default:
+      return;
+  }
+}
+
+}  // namespace tamsor
