@@ -32,21 +32,6 @@ QString Shown(const std::string& path, RowKind kind) {
          (kind == kLogFolder ? QStringLiteral("/") : QString());
 }
 
-// Compares two paths, each given as the pieces it is made of, without joining them.
-int ComparePieces(const std::array<std::string_view, 3>& a,
-                  const std::array<std::string_view, 3>& b) {
-  std::size_t ia = 0, ib = 0, pa = 0, pb = 0;
-  for (;;) {
-    while (ia < a.size() && pa == a[ia].size()) ++ia, pa = 0;
-    while (ib < b.size() && pb == b[ib].size()) ++ib, pb = 0;
-    if (ia == a.size() || ib == b.size())
-      return (ia == a.size() ? 0 : 1) - (ib == b.size() ? 0 : 1);
-    const auto ca = static_cast<unsigned char>(a[ia][pa++]);
-    const auto cb = static_cast<unsigned char>(b[ib][pb++]);
-    if (ca != cb) return ca < cb ? -1 : 1;
-  }
-}
-
 QString Size(long long bytes) {
   return QLocale().formattedDataSize(bytes);
 }
@@ -86,12 +71,10 @@ QString PlanTotalsText(const PlanTotals& t) {
 }
 
 PlanModel::PlanModel(const CleanPlan& plan, QObject* parent)
-    : QAbstractTableModel(parent), m_plan(plan), m_order(plan.entries.size()) {
-  std::iota(m_order.begin(), m_order.end(), 0u);
-}
+    : QAbstractTableModel(parent), m_rows(plan) {}
 
 int PlanModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(m_order.size());
+  return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
 }
 
 int PlanModel::columnCount(const QModelIndex& parent) const {
@@ -100,11 +83,12 @@ int PlanModel::columnCount(const QModelIndex& parent) const {
 
 QVariant PlanModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
-  const PlannedEntry& e = EntryAt(index.row());
+  const auto row = static_cast<std::size_t>(index.row());
+  const PlannedEntry& e = m_rows.at(row);
   if (role == Qt::DisplayRole) {
     switch (index.column()) {
       case kPath:
-        return Shown(m_plan.PathOf(e), e.kind());
+        return QString::fromStdString(m_rows.PathText(row));
       case kSize:
         // A folder removed whole shows what it holds.
         if (e.contained >= 0) {
@@ -112,7 +96,7 @@ QVariant PlanModel::data(const QModelIndex& index, int role) const {
         }
         return e.kind() == kLogFolder ? QString() : Size(e.bytes);
       default:
-        return QString::fromStdU16String(m_plan.rules[e.rule].name);
+        return QString::fromStdU16String(m_rows.RuleText(row));
     }
   }
   if (role == Qt::TextAlignmentRole && index.column() == kSize) {
@@ -134,62 +118,8 @@ QVariant PlanModel::headerData(int section, Qt::Orientation orientation, int rol
 }
 
 void PlanModel::sort(int column, Qt::SortOrder order) {
-  const std::vector<PlannedEntry>& e = m_plan.entries;
-  // Ties keep the order a run deletes in, so a sort is the same every time.
-  std::vector<std::uint32_t> ruleRank(m_plan.rules.size());
-  {
-    std::vector<std::uint32_t> byName(m_plan.rules.size());
-    std::iota(byName.begin(), byName.end(), 0u);
-    std::sort(byName.begin(), byName.end(), [&](std::uint32_t a, std::uint32_t b) {
-      return m_plan.rules[a].name < m_plan.rules[b].name;
-    });
-    for (std::uint32_t i = 0; i < byName.size(); ++i) ruleRank[byName[i]] = i;
-  }
-  if (m_folderPaths.empty()) {
-    m_folderPaths.resize(m_plan.folders.size());
-    for (std::uint32_t f = 0; f < m_plan.folders.size(); ++f) {
-      m_plan.FolderPath(f, &m_folderPaths[f]);
-    }
-  }
-  const std::string_view separator(&kPathSeparator, 1);
-  const auto pieces = [&](const PlannedEntry& entry) {
-    const std::string& folder = m_folderPaths[entry.folder];
-    if (entry.name == kNoIndex) return std::array<std::string_view, 3>{folder, {}, {}};
-    const bool joined = !folder.empty() && IsPathSeparator(folder.back());
-    return std::array<std::string_view, 3>{folder, joined ? std::string_view() : separator,
-                                           m_plan.NameOf(entry.name)};
-  };
-  const auto comparePaths = [&](const PlannedEntry& x, const PlannedEntry& y) {
-    if (x.folder == y.folder && x.name != kNoIndex && y.name != kNoIndex) {
-      return std::strcmp(m_plan.NameOf(x.name), m_plan.NameOf(y.name));
-    }
-    // Folders whose paths differ before either ends decide alone.
-    const std::string& fx = m_folderPaths[x.folder];
-    const std::string& fy = m_folderPaths[y.folder];
-    const std::size_t common = std::min(fx.size(), fy.size());
-    if (const int c = std::memcmp(fx.data(), fy.data(), common); c != 0) return c;
-    return ComparePieces(pieces(x), pieces(y));
-  };
-  auto less = [&](std::uint32_t a, std::uint32_t b) {
-    switch (column) {
-      case kSize:
-        if (e[a].bytes != e[b].bytes) return e[a].bytes < e[b].bytes;
-        break;
-      case kRule:
-        if (e[a].rule != e[b].rule) return ruleRank[e[a].rule] < ruleRank[e[b].rule];
-        [[fallthrough]];
-      default:
-        if (const int c = comparePaths(e[a], e[b]); c != 0) return c < 0;
-    }
-    return a < b;
-  };
   emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-  if (order == Qt::AscendingOrder) {
-    std::sort(m_order.begin(), m_order.end(), less);
-  } else {
-    std::sort(m_order.begin(), m_order.end(),
-              [&](std::uint32_t a, std::uint32_t b) { return less(b, a); });
-  }
+  m_rows.Sort(static_cast<PlanRows::Column>(column), order == Qt::AscendingOrder);
   emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "desktop/plan_rows.h"
 #include "engine/clean_plan.h"
 #include "platform/file_system.h"
 
@@ -18,12 +19,16 @@ class QTreeWidget;
 
 namespace tamsor {
 
-// The entries of a plan as rows: path, size, rule. Sorting reorders an index, never the plan,
-// so a million rows sort in about a second and show at once.
+// The entries of a plan as rows: path, size, rule (the desktop core's PlanRows).
 class PlanModel : public QAbstractTableModel {
   Q_OBJECT
  public:
-  enum Column { kPath, kSize, kRule, kColumns };
+  enum Column {
+    kPath = PlanRows::kPath,
+    kSize = PlanRows::kSize,
+    kRule = PlanRows::kRule,
+    kColumns
+  };
 
   explicit PlanModel(const CleanPlan& plan, QObject* parent = nullptr);
   int rowCount(const QModelIndex& parent = {}) const override;
@@ -33,14 +38,10 @@ class PlanModel : public QAbstractTableModel {
   void sort(int column, Qt::SortOrder order) override;
 
   // The plan entry shown in row `row`.
-  const PlannedEntry& EntryAt(int row) const {
-    return m_plan.entries[m_order[static_cast<std::size_t>(row)]];
-  }
+  const PlannedEntry& EntryAt(int row) const { return m_rows.at(static_cast<std::size_t>(row)); }
 
  private:
-  const CleanPlan& m_plan;
-  std::vector<std::uint32_t> m_order;
-  std::vector<std::string> m_folderPaths;  // made for the first sort by path
+  PlanRows m_rows;
 };
 
 // What a run is about to delete, before anything goes: where it goes, the totals per listed

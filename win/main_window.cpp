@@ -16,6 +16,7 @@
 #include "report/messages.h"
 #include "report/run_text.h"
 #include "settings/settings.h"
+#include "win/preview_dialog.h"
 #include "win/resource.h"
 #include "win/settings_dialog.h"
 #include "win/texts.h"
@@ -600,13 +601,8 @@ void MainWindow::AfterPreview() {
   SetStatus(T(u"预览：") + TotalsText(plan.totals));
   // With nothing to delete there is nothing to confirm: the run only reports its totals.
   if (!plan.entries.empty()) {
-    const bool trash = plan.mode == DeleteMode::kTrash;
-    const std::wstring question =
-        T(trash ? u"以下文件和文件夹将移到回收站，之后可以用“撤销上次清理”放回原处。"
-                : u"注意：以下文件和文件夹将被永久删除，不经过回收站，无法恢复！") +
-        L"\n\n" + T(u"共 ") + TotalsText(plan.totals);
-    const bool yes = trash ? m_prompts.Message(m_hwnd, question, WinPrompts::Icon::kQuestion, true)
-                           : m_prompts.ConfirmIrreversible(m_hwnd, question);
+    PreviewDialog preview(plan, m_fs);
+    const bool yes = answerPreview ? answerPreview(preview) : preview.Run(m_hwnd) == IDOK;
     if (!yes) {
       SetStatus(T(u"已取消：没有删除任何文件"));
       m_controller.DropPlan();

@@ -15,6 +15,7 @@
 #include "desktop/folder_list.h"
 #include "desktop/run_controller.h"
 #include "desktop/run_log.h"
+#include "win/preview_dialog.h"
 #include "win/prompts.h"
 
 namespace tamsor {
@@ -44,6 +45,8 @@ class MainWindow {
   HMENU BuildLogMenu(int row) const;
   // Whether the last trash run can be undone ("撤销上次清理").
   bool UndoAvailable() const;
+  // Replaces the preview before a run, for tests: true to delete.
+  std::function<bool(PreviewDialog&)> answerPreview;
   // Replaces the settings dialog that 设置信息 opens, for tests.
   std::function<void()> openSettings;
   // Called when a job and what follows it (the question after a preview) are over.

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "platform/text.h"
 #include "win/main_window.h"
 #include "win/resource.h"
 
@@ -56,6 +57,7 @@ int wmain(int argc, wchar_t** argv) {
   tamsor::MainWindow window(*fs, prompts);
   bool idle = false;
   window.onIdle = [&idle] { idle = true; };
+  window.answerPreview = [](tamsor::PreviewDialog&) { return true; };
   if (!window.Create(GetModuleHandleW(nullptr))) return 1;
   const auto click = [&window](int id) {
     SendMessageW(window.hwnd(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
@@ -72,5 +74,12 @@ int wmain(int argc, wchar_t** argv) {
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }
+  // What the window said at the end, for the one who runs the step.
+  const tamsor::RunLog& log = window.Log();
+  const std::u16string last = log.size() > 0 ? log.at(log.size() - 1).text : std::u16string();
+  const std::wstring status = window.StatusText();
+  std::fprintf(stderr, "%s\n%s\n",
+               tamsor::Utf16ToUtf8(std::u16string(status.begin(), status.end())).c_str(),
+               tamsor::Utf16ToUtf8(last).c_str());
   return 0;
 }

@@ -6,6 +6,7 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -42,6 +43,15 @@ class MainWindowTest : public ::testing::Test {
     WriteString(kWindowSize, u"");
     WriteString(kWindowPos, u"");
     window.onIdle = [this] { idle = true; };
+    // The preview is made as the user would see it, and answered as the prompts say.
+    window.answerPreview = [this](PreviewDialog& preview) {
+      EXPECT_NE(preview.Create(window.hwnd()), nullptr);
+      previews.push_back(preview.WhereText());
+      previewRows.clear();
+      for (int row = 0; row < preview.RowCount(); ++row)
+        previewRows.push_back(preview.Cell(row, 0));
+      return prompts.answer;
+    };
     ASSERT_NE(window.Create(GetModuleHandleW(nullptr)), nullptr);
   }
   void TearDown() override { fs::remove_all(dir); }
@@ -96,6 +106,8 @@ class MainWindowTest : public ::testing::Test {
   MainWindow window{test::SystemFileSystem(), prompts,
                     Utf8(fs::temp_directory_path() / "tamsor-window-history.txt")};
   bool idle = false;
+  std::vector<std::wstring> previews;     // what each preview said first
+  std::vector<std::wstring> previewRows;  // the last preview's paths, in the order shown
 };
 
 TEST_F(MainWindowTest, foldersAreAddedOnceAndRemovedBySelection) {
@@ -141,8 +153,9 @@ TEST_F(MainWindowTest, aRunDeletesWhatTheCommandLineDeletes) {
   EXPECT_TRUE(window.Busy());
   RunUntilIdle();  // the preview, its question, the run
   EXPECT_FALSE(window.Busy());
-  ASSERT_EQ(prompts.messages.size(), 1u);
-  EXPECT_NE(prompts.messages[0].find(L"永久删除"), std::wstring::npos) << "the question said how";
+  EXPECT_TRUE(prompts.messages.empty());
+  ASSERT_EQ(previews.size(), 1u);
+  EXPECT_NE(previews[0].find(L"永久删除"), std::wstring::npos) << "the preview said how";
 
   CleanRun cli(test::SystemFileSystem());
   struct : CleanSink {
@@ -151,6 +164,12 @@ TEST_F(MainWindowTest, aRunDeletesWhatTheCommandLineDeletes) {
   cli.ScanAndDelete(PrepareRun({Utf8(dir / "CLI")}).request, sink);
   EXPECT_EQ(Tree(dir / "P"), Tree(dir / "CLI"));
   EXPECT_LT(Tree(dir / "P").size(), 8u) << "the scheme named some of it";
+  // The preview listed, sorted by path, what went.
+  ASSERT_FALSE(previewRows.empty());
+  EXPECT_TRUE(std::is_sorted(previewRows.begin(), previewRows.end()));
+  for (const std::wstring& row : previewRows) {
+    EXPECT_FALSE(fs::exists(fs::path(row))) << Utf8(fs::path(row));
+  }
 
   ASSERT_GE(window.Log().size(), 3u);
   EXPECT_EQ(window.Log().at(window.Log().size() - 2).text, u"") << "a blank row, then the summary";
