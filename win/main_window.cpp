@@ -3,6 +3,7 @@
 #include "win/main_window.h"
 
 #include <commctrl.h>
+#include <shellapi.h>
 #include <windowsx.h>
 
 #include <algorithm>
@@ -27,6 +28,7 @@ namespace {
 
 constexpr UINT_PTR kTimerId = 1;
 constexpr UINT kTickMs = 100;
+constexpr UINT kTrayMessage = WM_APP + 1;
 // The log area cut off when the log is hidden, in dialog units (from "清理状态" down).
 constexpr int kLogAreaDlu = 145;
 
@@ -104,8 +106,15 @@ INT_PTR MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return FALSE;
     case WM_SIZE:
+      // Where the desktop has no tray the window minimises as usual instead of vanishing.
+      if (wParam == SIZE_MINIMIZED && !m_inTray && ReadDword(kMiniTray).value_or(0) == 1) {
+        ShowTrayIcon(true);
+      }
       Layout();
       return FALSE;
+    case kTrayMessage:
+      OnTrayMessage(static_cast<UINT>(LOWORD(lParam)));
+      return TRUE;
     case WM_GETMINMAXINFO: {
       if (m_fullWidth == 0) return FALSE;
       auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
@@ -240,6 +249,12 @@ void MainWindow::OnCommand(int id) {
       break;
     case IDM_DIR_ADD:
       OnAddDirectory();
+      break;
+    case IDM_TRAY_SHOW:
+      if (m_inTray) ShowTrayIcon(false);
+      break;
+    case IDM_TRAY_QUIT:
+      CloseRoutine();
       break;
     case IDC_SETTINGS:
       if (!m_busy) {
@@ -659,7 +674,64 @@ void MainWindow::Finish(bool endClose) {
   if (endClose) CloseRoutine();
 }
 
+void MainWindow::RemoveTrayIcon() {
+  NOTIFYICONDATAW icon{};
+  icon.cbSize = sizeof icon;
+  icon.hWnd = m_hwnd;
+  icon.uID = 1;
+  notifyIcon(NIM_DELETE, &icon);
+  m_inTray = false;
+}
+
+bool MainWindow::ShowTrayIcon(bool add) {
+  NOTIFYICONDATAW icon{};
+  icon.cbSize = sizeof icon;
+  icon.hWnd = m_hwnd;
+  icon.uID = 1;
+  if (!add) {
+    RemoveTrayIcon();
+    ShowWindow(m_hwnd, SW_RESTORE);
+    SetForegroundWindow(m_hwnd);
+    return true;
+  }
+  icon.uFlags = NIF_ICON | NIF_MESSAGE | NIF_TIP;
+  icon.uCallbackMessage = kTrayMessage;
+  icon.hIcon = reinterpret_cast<HICON>(SendMessageW(m_hwnd, WM_GETICON, ICON_SMALL, 0));
+  lstrcpynW(icon.szTip, L"Tamsor v1.0", ARRAYSIZE(icon.szTip));
+  if (!notifyIcon(NIM_ADD, &icon)) return false;
+  m_inTray = true;
+  ShowWindow(m_hwnd, SW_HIDE);
+  return true;
+}
+
+HMENU MainWindow::BuildTrayMenu() const {
+  HMENU menu = CreatePopupMenu();
+  AppendMenuW(menu, MF_STRING, IDM_TRAY_SHOW, T(u"显示窗口").c_str());
+  AppendMenuW(menu, MF_STRING, IDM_TRAY_QUIT, T(u"退出程序").c_str());
+  return menu;
+}
+
+void MainWindow::OnTrayMessage(UINT mouse) {
+  // A single click restores too, as a double one does.
+  if (mouse == WM_LBUTTONUP || mouse == WM_LBUTTONDBLCLK) {
+    ShowTrayIcon(false);
+    return;
+  }
+  if (mouse != WM_RBUTTONUP && mouse != WM_CONTEXTMENU) return;
+  HMENU menu = BuildTrayMenu();
+  POINT at{};
+  GetCursorPos(&at);
+  // The menu closes when the user clicks elsewhere only while the window is in front.
+  SetForegroundWindow(m_hwnd);
+  const int id =
+      TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, m_hwnd, nullptr);
+  DestroyMenu(menu);
+  PostMessageW(m_hwnd, WM_NULL, 0, 0);
+  if (id != 0) OnCommand(id);
+}
+
 void MainWindow::CloseRoutine() {
+  if (m_inTray) RemoveTrayIcon();
   if (m_controller.Busy()) m_controller.StopAndWait();
   KillTimer(m_hwnd, kTimerId);
   m_busy = false;

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <shellapi.h>
 
 #include <chrono>
 #include <functional>
@@ -36,6 +37,11 @@ class MainWindow {
   HWND hwnd() const { return m_hwnd; }
   bool Busy() const { return m_busy; }
   bool LogShown() const { return m_logShown; }
+  // Minimised into the notification area (with "最小化任务栏托盘" set).
+  bool InTray() const { return m_inTray; }
+  // The tray icon's menu (the caller destroys it), and what a mouse message on the icon does.
+  HMENU BuildTrayMenu() const;
+  void OnTrayMessage(UINT mouse);
   const FolderList& Folders() const { return m_folders; }
   const RunLog& Log() const { return m_log; }
   std::wstring StatusText() const;
@@ -45,6 +51,10 @@ class MainWindow {
   HMENU BuildLogMenu(int row) const;
   // Whether the last trash run can be undone ("撤销上次清理").
   bool UndoAvailable() const;
+  // The shell's tray icon call, replaced by tests (Wine without a display has no tray).
+  std::function<bool(DWORD, NOTIFYICONDATAW*)> notifyIcon = [](DWORD what, NOTIFYICONDATAW* data) {
+    return Shell_NotifyIconW(what, data) != FALSE;
+  };
   // Replaces the preview before a run, for tests: true to delete.
   std::function<bool(PreviewDialog&)> answerPreview;
   // Replaces the settings dialog that 设置信息 opens, for tests.
@@ -65,6 +75,9 @@ class MainWindow {
   void AfterPreview();
   void SetLogVisible(bool show);
   void CloseRoutine();
+  // Puts the window into the tray (false when there is no tray), or brings it back.
+  bool ShowTrayIcon(bool add);
+  void RemoveTrayIcon();
   void BeginJob();
   void EndJob();
   void ShowFolders();
@@ -93,6 +106,7 @@ class MainWindow {
   HWND m_status = nullptr;
   bool m_busy = false;
   bool m_logShown = false;
+  bool m_inTray = false;
   int m_fullWidth = 0;  // the smallest outer size with the log
   int m_fullHeight = 0;
   int m_collapsedHeight = 0;  // the outer height without the log

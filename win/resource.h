@@ -32,6 +32,8 @@
 #define IDM_LOG_CLEAR_FAILED 32784
 #define IDM_LOG_SAVE 32785
 #define IDM_LOG_UNDO 32786
+#define IDM_TRAY_SHOW 32787
+#define IDM_TRAY_QUIT 32788
 
 // The settings dialog and the small dialogs it opens.
 #define IDD_CONFIG 130

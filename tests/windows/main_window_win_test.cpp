@@ -39,6 +39,7 @@ class MainWindowTest : public ::testing::Test {
     WriteDword(kDeleteToRecycle, 0);
     WriteDword(kSavePathList, 0);
     WriteDword(kEndClose, 0);
+    WriteDword(kMiniTray, 0);
     WriteDword(kLogShown, 0);
     WriteString(kWindowSize, u"");
     WriteString(kWindowPos, u"");
@@ -210,6 +211,48 @@ TEST_F(MainWindowTest, contextMenusOfferWhatCanBeDone) {
   SendMessageW(window.hwnd(), WM_SYSCOMMAND, IDM_ABOUT, 0);
   ASSERT_FALSE(prompts.messages.empty());
   EXPECT_EQ(prompts.messages.back().rfind(L"Tamsor ", 0), 0u);
+}
+
+// With 最小化任务栏托盘 set, minimising puts the window into the tray; a click on the icon
+// brings it back, and its menu offers to show the window or quit.
+TEST_F(MainWindowTest, minimisingGoesToTheTrayWhenAsked) {
+  bool tray = false;  // whether the desktop has a tray
+  std::vector<DWORD> calls;
+  window.notifyIcon = [&](DWORD what, NOTIFYICONDATAW* data) {
+    EXPECT_EQ(data->hWnd, window.hwnd());
+    calls.push_back(what);
+    return tray;
+  };
+  ShowWindow(window.hwnd(), SW_SHOW);
+  WriteDword(kMiniTray, 0);
+  ShowWindow(window.hwnd(), SW_MINIMIZE);
+  EXPECT_FALSE(window.InTray());
+  EXPECT_TRUE(calls.empty());
+  ShowWindow(window.hwnd(), SW_RESTORE);
+
+  WriteDword(kMiniTray, 1);
+  ShowWindow(window.hwnd(), SW_MINIMIZE);
+  EXPECT_FALSE(window.InTray()) << "no tray: minimised as usual";
+  EXPECT_TRUE(IsIconic(window.hwnd()));
+  ShowWindow(window.hwnd(), SW_RESTORE);
+
+  tray = true;
+  ShowWindow(window.hwnd(), SW_MINIMIZE);
+  ASSERT_TRUE(window.InTray());
+  EXPECT_FALSE(IsWindowVisible(window.hwnd()));
+  HMENU menu = window.BuildTrayMenu();
+  wchar_t text[64] = {};
+  GetMenuStringW(menu, 0, text, 64, MF_BYPOSITION);
+  EXPECT_EQ(std::wstring(text), L"显示窗口");
+  GetMenuStringW(menu, 1, text, 64, MF_BYPOSITION);
+  EXPECT_EQ(std::wstring(text), L"退出程序");
+  DestroyMenu(menu);
+  window.OnTrayMessage(WM_LBUTTONUP);
+  EXPECT_FALSE(window.InTray());
+  EXPECT_TRUE(IsWindowVisible(window.hwnd()));
+  EXPECT_FALSE(IsIconic(window.hwnd()));
+  EXPECT_EQ(calls.back(), static_cast<DWORD>(NIM_DELETE)) << "the icon went with it";
+  WriteDword(kMiniTray, 0);
 }
 
 // After a trash run the log's commands work on its rows, and undo puts everything back.
