@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "engine/clean_run.h"
+#include "platform/text.h"
 
 namespace tamsor {
 
@@ -102,6 +103,18 @@ bool LivePreviewJobs::NeedsPolling() const {
 
 bool LivePreviewJobs::Busy() const {
   return m_pending || m_job;
+}
+
+std::vector<RuleSample> SampleByRule(const CleanPlan& plan, std::size_t pathsPerRule) {
+  std::vector<RuleSample> samples;
+  for (const PlanRule& rule : plan.rules) {
+    samples.push_back({rule.name, rule.totals.files + rule.totals.folders, {}});
+  }
+  for (const PlannedEntry& e : plan.entries) {
+    if (e.rule >= samples.size() || samples[e.rule].paths.size() >= pathsPerRule) continue;
+    samples[e.rule].paths.push_back(EscapeForDisplay(plan.PathOf(e)));
+  }
+  return samples;
 }
 
 }  // namespace tamsor

@@ -64,4 +64,13 @@ class LivePreviewJobs {
   int m_cancelled = 0;
 };
 
+// What the live preview lists: each rule of a plan with how many entries it names and the first
+// few of their paths (escaped for display).
+struct RuleSample {
+  std::u16string rule;
+  long long count = 0;
+  std::vector<std::string> paths;
+};
+std::vector<RuleSample> SampleByRule(const CleanPlan& plan, std::size_t pathsPerRule);
+
 }  // namespace tamsor

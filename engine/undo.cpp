@@ -126,6 +126,7 @@ Status UndoRun(TrashHistory& history, TrashBin& bin, long long runId, CleanSink&
     if (!e.restored) pending.push_back(&e);
   }
   if (control) control->total.store(static_cast<long long>(pending.size()));
+  const std::size_t together = std::max<std::size_t>(1, bin.RestoreTogether());
   for (std::size_t from = 0; from < pending.size() && !stats->stopped; from += kRecordBatch) {
     const std::size_t to = std::min(pending.size(), from + kRecordBatch);
     std::vector<long long> batch;
@@ -133,42 +134,46 @@ Status UndoRun(TrashHistory& history, TrashBin& bin, long long runId, CleanSink&
     if (Status s = history.MarkEntries(batch, EntryState::kRestoring); !s.ok()) return s;
     std::vector<long long> done;
     std::vector<long long> left;
-    for (std::size_t i = from; i < to; ++i) {
-      const HistoryEntry& e = *pending[i];
+    for (std::size_t part = from; part < to; part += together) {
+      const std::size_t partEnd = std::min(to, part + together);
       if (stats->stopped || (control && control->stop.load())) {
         stats->stopped = true;
-        left.push_back(e.id);
+        for (std::size_t i = part; i < partEnd; ++i) left.push_back(pending[i]->id);
         continue;
       }
-      if (control) control->done.fetch_add(1, std::memory_order_relaxed);
-      Status why;
-      bool isDirectory = false;
-      const RestoreOutcome outcome = bin.Restore(e.entry, run.tag, &why, &isDirectory);
-      if (outcome == RestoreOutcome::kNotInTrash) {
-        done.push_back(e.id);  // nothing left to put back
-        if (foundByTag.count({e.entry.trashDir, e.entry.name})) continue;
-        FileStat there;
-        if (e.restoring && fs.StatAt(AT_FDCWD, e.entry.originalPath.c_str(), &there).ok()) {
-          sink.AddLogRow(UndoRow(e.entry.originalPath, S_ISDIR(there.st_mode), kOutcomeSkipped,
-                                 Reason::Of(ReasonCode::kAlreadyBack)));
+      std::vector<TrashedEntry> wanted;
+      for (std::size_t i = part; i < partEnd; ++i) wanted.push_back(pending[i]->entry);
+      const std::vector<RestoreResult> results = bin.RestoreAll(wanted, run.tag);
+      for (std::size_t i = part; i < partEnd; ++i) {
+        const HistoryEntry& e = *pending[i];
+        if (control) control->done.fetch_add(1, std::memory_order_relaxed);
+        const RestoreResult& result = results[i - part];
+        if (result.outcome == RestoreOutcome::kNotInTrash) {
+          done.push_back(e.id);  // nothing left to put back
+          if (foundByTag.count({e.entry.trashDir, e.entry.name})) continue;
+          FileStat there;
+          if (e.restoring && fs.StatAt(AT_FDCWD, e.entry.originalPath.c_str(), &there).ok()) {
+            sink.AddLogRow(UndoRow(e.entry.originalPath, S_ISDIR(there.st_mode), kOutcomeSkipped,
+                                   Reason::Of(ReasonCode::kAlreadyBack)));
+            continue;
+          }
+          ++stats->gone;
+          sink.AddLogRow(UndoRow(e.entry.originalPath, false, kOutcomeFailed,
+                                 Reason::Of(ReasonCode::kNoLongerInTrash)));
           continue;
         }
-        ++stats->gone;
-        sink.AddLogRow(UndoRow(e.entry.originalPath, false, kOutcomeFailed,
-                               Reason::Of(ReasonCode::kNoLongerInTrash)));
-        continue;
+        LogRow row = UndoRow(e.entry.originalPath, result.isDirectory, kOutcomeSucceeded);
+        if (result.outcome == RestoreOutcome::kRestored) {
+          ++stats->restored;
+          done.push_back(e.id);
+        } else {
+          ++stats->failed;
+          row.outcome = kOutcomeFailed;
+          row.reason = Reason::From(result.why);
+          left.push_back(e.id);
+        }
+        sink.AddLogRow(row);
       }
-      LogRow row = UndoRow(e.entry.originalPath, isDirectory, kOutcomeSucceeded);
-      if (outcome == RestoreOutcome::kRestored) {
-        ++stats->restored;
-        done.push_back(e.id);
-      } else {
-        ++stats->failed;
-        row.outcome = kOutcomeFailed;
-        row.reason = Reason::From(why);
-        left.push_back(e.id);
-      }
-      sink.AddLogRow(row);
     }
     if (Status s = history.MarkEntries(done, EntryState::kRestored); !s.ok()) return s;
     if (Status s = history.MarkEntries(left, EntryState::kInTrash); !s.ok()) return s;

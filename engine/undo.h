@@ -48,8 +48,8 @@ Status LastUndoableRun(TrashHistory& history, long long* runId, long long* lastU
 // Fails (nothing done) when the run is unknown (ENOENT) or the history cannot be read; stops, with
 // what it put back so far still in place, when a batch cannot be recorded. Entries come back out of
 // `bin`; every other file-system call goes through `fs`. With `control`, its counts follow the work
-// and a stop asked for ends it before the next entry (what was put back stays put back; the rest
-// can be undone later).
+// and a stop asked for ends it before the next entry, or the next group where the bin puts many
+// back at once (what was put back stays put back; the rest can be undone later).
 Status UndoRun(TrashHistory& history, TrashBin& bin, long long runId, CleanSink& sink,
                UndoStats* stats, FileSystem& fs, UndoControl* control = nullptr);
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/file_system.h"
 #include "platform/status.h"
@@ -86,6 +87,12 @@ std::string OtherTrashFor(FileSystem& fs, const std::string& dir);
 
 enum class RestoreOutcome { kRestored, kNotInTrash, kFailed };
 
+struct RestoreResult {
+  RestoreOutcome outcome = RestoreOutcome::kFailed;
+  Status why;
+  bool isDirectory = false;
+};
+
 // The trash as undo sees it: what is still there, putting it back and, where the trash keeps
 // run tags, what a killed run moved without recording it.
 class TrashBin {
@@ -99,6 +106,19 @@ class TrashBin {
   // in the trash. `isDirectory` (when given) tells what was put back.
   virtual RestoreOutcome Restore(const TrashedEntry& entry, const std::string& runTag, Status* why,
                                  bool* isDirectory) = 0;
+  // How many entries RestoreAll should be given at once: more than one only where putting many
+  // back together costs less than one by one (an undo can stop only between such groups).
+  virtual std::size_t RestoreTogether() const { return 1; }
+  // Restore for each entry, in order; a trash that puts many back at once more cheaply than one
+  // by one does so.
+  virtual std::vector<RestoreResult> RestoreAll(const std::vector<TrashedEntry>& entries,
+                                                const std::string& runTag) {
+    std::vector<RestoreResult> results(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      results[i].outcome = Restore(entries[i], runTag, &results[i].why, &results[i].isDirectory);
+    }
+    return results;
+  }
   // The entries of `trashDir` whose records carry `runTag`; none where the trash keeps no tags.
   virtual Status FindTagged(const std::string& trashDir, const std::string& runTag,
                             const std::function<void(const TrashedEntry&)>& found) = 0;

@@ -9,6 +9,7 @@
 #include <shlobj.h>
 #include <shlwapi.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <map>
@@ -38,8 +39,12 @@ class RecycleBin {
   // Puts the entry back to its original path through the shell's own Restore, making missing
   // folders first. Never replaces anything: an occupied path fails and the entry stays.
   RestoreOutcome Restore(const TrashedEntry& entry, Status* why, bool* isDirectory);
+  // Restore for each entry, through one call of the shell's Restore for all of them.
+  std::vector<RestoreResult> RestoreAll(const std::vector<TrashedEntry>& entries);
 
  private:
+  // Asks the shell to put the items back; false when it offers no Restore.
+  bool InvokeRestore(std::vector<LPCITEMIDLIST>& items);
   struct Impl;
   std::unique_ptr<Impl> m_impl;
   Status m_status;
@@ -244,28 +249,19 @@ bool RecycleBin::Holds(const std::string& originalPath) const {
 }
 
 RestoreOutcome RecycleBin::Restore(const TrashedEntry& entry, Status* why, bool* isDirectory) {
-  *why = Status::Ok();
+  RestoreResult result = RestoreAll({entry}).front();
+  *why = result.why;
+  if (isDirectory) *isDirectory = result.isDirectory;
+  return result.outcome;
+}
+
+bool RecycleBin::InvokeRestore(std::vector<LPCITEMIDLIST>& items) {
   Impl& d = *m_impl;
-  const auto [first, last] = d.items.equal_range(Key(WidePath(entry.originalPath)));
-  if (first == last) return RestoreOutcome::kNotInTrash;
-  auto chosen = first;
-  for (auto it = first; it != last; ++it) {
-    if (it->second.deleted >= chosen->second.deleted) chosen = it;
-  }
-  const std::wstring target = WithBackslashes(WidePath(entry.originalPath));
-  if (Exists(target, nullptr)) {
-    *why = Status::Error(EEXIST, "something else is in its place now: left in the Recycle Bin");
-    return RestoreOutcome::kFailed;
-  }
-  for (std::size_t i = target.find(L'\\'); i != std::wstring::npos; i = target.find(L'\\', i + 1)) {
-    if (i > 2) CreateDirectoryW((L"\\\\?\\" + target.substr(0, i)).c_str(), nullptr);
-  }
   // The shell's Restore: "undelete" where its menu names its verbs; Wine's names none and
   // shows it as "Restore".
   IContextMenu* menu = nullptr;
-  LPCITEMIDLIST items[1] = {chosen->second.pidl};
-  HRESULT hr = d.bin->GetUIObjectOf(nullptr, 1, items, IID_IContextMenu, nullptr,
-                                    reinterpret_cast<void**>(&menu));
+  HRESULT hr = d.bin->GetUIObjectOf(nullptr, static_cast<UINT>(items.size()), items.data(),
+                                    IID_IContextMenu, nullptr, reinterpret_cast<void**>(&menu));
   HMENU popup = CreatePopupMenu();
   int command = -1;
   if (SUCCEEDED(hr) && popup &&
@@ -293,21 +289,68 @@ RestoreOutcome RecycleBin::Restore(const TrashedEntry& entry, Status* why, bool*
     invoke.fMask = CMIC_MASK_FLAG_NO_UI;
     invoke.lpVerb = MAKEINTRESOURCEA(command);
     invoke.nShow = SW_HIDE;
-    hr = menu->InvokeCommand(&invoke);
+    menu->InvokeCommand(&invoke);
   }
   if (popup) DestroyMenu(popup);
   if (menu) menu->Release();
-  if (command < 0) {
-    *why = Status::Error(ENOTSUP, "the Recycle Bin offers no Restore here");
-    return RestoreOutcome::kFailed;
+  return command >= 0;
+}
+
+std::vector<RestoreResult> RecycleBin::RestoreAll(const std::vector<TrashedEntry>& entries) {
+  Impl& d = *m_impl;
+  std::vector<RestoreResult> results(entries.size());
+  using Found = decltype(d.items)::iterator;
+  std::vector<std::pair<std::size_t, Found>> going;  // the entry and the item that is it
+  std::vector<std::wstring> targets(entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    RestoreResult& result = results[i];
+    const auto [first, last] = d.items.equal_range(Key(WidePath(entries[i].originalPath)));
+    // The newest item deleted from there, of those no other entry here takes.
+    Found chosen = last;
+    for (auto it = first; it != last; ++it) {
+      const bool taken =
+          std::any_of(going.begin(), going.end(), [&](const auto& g) { return g.second == it; });
+      if (!taken && (chosen == last || it->second.deleted >= chosen->second.deleted)) chosen = it;
+    }
+    if (chosen == last) {
+      result.outcome = RestoreOutcome::kNotInTrash;
+      continue;
+    }
+    targets[i] = WithBackslashes(WidePath(entries[i].originalPath));
+    const bool named = std::any_of(going.begin(), going.end(),
+                                   [&](const auto& g) { return targets[g.first] == targets[i]; });
+    if (named || Exists(targets[i], nullptr)) {
+      result.why =
+          Status::Error(EEXIST, "something else is in its place now: left in the Recycle Bin");
+      continue;
+    }
+    for (std::size_t at = targets[i].find(L'\\'); at != std::wstring::npos;
+         at = targets[i].find(L'\\', at + 1)) {
+      if (at > 2) CreateDirectoryW((L"\\\\?\\" + targets[i].substr(0, at)).c_str(), nullptr);
+    }
+    going.push_back({i, chosen});
   }
-  if (!Exists(target, isDirectory)) {
-    *why = Status::Error(EIO, "the Recycle Bin did not put it back");
-    return RestoreOutcome::kFailed;
+  if (going.empty()) return results;
+  std::vector<LPCITEMIDLIST> items;
+  for (const auto& g : going) items.push_back(g.second->second.pidl);
+  const bool offered = InvokeRestore(items);
+  for (const auto& [i, chosen] : going) {
+    RestoreResult& result = results[i];
+    if (!offered) {
+      result.why = Status::Error(ENOTSUP, "the Recycle Bin offers no Restore here");
+    } else if (!Exists(targets[i], &result.isDirectory)) {
+      result.why = Status::Error(EIO, "the Recycle Bin did not put it back");
+    } else {
+      result.outcome = RestoreOutcome::kRestored;
+    }
   }
-  CoTaskMemFree(chosen->second.pidl);
-  d.items.erase(chosen);
-  return RestoreOutcome::kRestored;
+  // Put back, the items are gone from the bin.
+  for (const auto& [i, chosen] : going) {
+    if (results[i].outcome != RestoreOutcome::kRestored) continue;
+    CoTaskMemFree(chosen->second.pidl);
+    d.items.erase(chosen);
+  }
+  return results;
 }
 
 std::string OtherTrashFor(FileSystem&, const std::string&) {
@@ -336,6 +379,13 @@ class RecycleBinTrashBin final : public TrashBin {
   RestoreOutcome Restore(const TrashedEntry& entry, const std::string& /*runTag*/, Status* why,
                          bool* isDirectory) override {
     return m_bin.Restore(entry, why, isDirectory);
+  }
+  // Each call of the shell's Restore costs it a menu that Wine never gives back (some 16,000
+  // calls fail every later one): entries go back in groups.
+  std::size_t RestoreTogether() const override { return 128; }
+  std::vector<RestoreResult> RestoreAll(const std::vector<TrashedEntry>& entries,
+                                        const std::string& /*runTag*/) override {
+    return m_bin.RestoreAll(entries);
   }
   Status FindTagged(const std::string& /*trashDir*/, const std::string& /*runTag*/,
                     const std::function<void(const TrashedEntry&)>& /*found*/) override {

@@ -16,7 +16,7 @@ namespace tamsor {
 namespace {
 
 constexpr int kPollMs = 50;
-constexpr int kEntriesPerRule = 5;
+constexpr std::size_t kEntriesPerRule = 5;
 
 }  // namespace
 
@@ -81,20 +81,16 @@ void LivePreviewPanel::Show(const CleanPlan& plan) {
                          .arg(plan.totals.folders)
                          .arg(QLocale().formattedDataSize(plan.totals.bytes)));
   m_rules->clear();
-  std::vector<QTreeWidgetItem*> items;
-  for (const PlanRule& rule : plan.rules) {
+  for (const RuleSample& sample : SampleByRule(plan, kEntriesPerRule)) {
     auto* item = new QTreeWidgetItem(m_rules);
-    item->setText(0, QString::fromStdU16String(rule.name));
-    item->setText(1, QString::number(rule.totals.files + rule.totals.folders));
-    items.push_back(item);
-  }
-  std::vector<int> shown(plan.rules.size(), 0);
-  for (const PlannedEntry& e : plan.entries) {
-    if (e.rule >= items.size() || shown[e.rule]++ >= kEntriesPerRule) continue;
-    auto* child = new QTreeWidgetItem(items[e.rule]);
-    const QString path = QString::fromStdString(EscapeForDisplay(plan.PathOf(e)));
-    child->setText(0, path);
-    child->setToolTip(0, path);
+    item->setText(0, QString::fromStdU16String(sample.rule));
+    item->setText(1, QString::number(sample.count));
+    for (const std::string& shown : sample.paths) {
+      auto* child = new QTreeWidgetItem(item);
+      const QString path = QString::fromStdString(shown);
+      child->setText(0, path);
+      child->setToolTip(0, path);
+    }
   }
 }
 

@@ -261,7 +261,8 @@ void MainWindow::OnCommand(int id) {
         if (openSettings) {
           openSettings();
         } else {
-          SettingsDialog settings(m_prompts);
+          SettingsDialog settings(m_prompts, m_fs);
+          settings.SetPreviewDirectories(m_folders.Utf8Paths());
           settings.Run(m_hwnd);
         }
       }

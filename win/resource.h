@@ -78,3 +78,9 @@
 #define IDC_PREVIEW_BY_DIR 1403
 #define IDC_PREVIEW_BY_RULE 1404
 #define IDC_PREVIEW_LIST 1405
+
+// The settings dialog's live preview pane.
+#define IDC_LIVE_PREVIEW 1116
+#define IDC_LIVE_TITLE 1119
+#define IDC_LIVE_SUMMARY 1120
+#define IDC_LIVE_RULES 1121

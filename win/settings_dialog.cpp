@@ -8,6 +8,7 @@
 
 #include "desktop/program_texts.h"
 #include "platform/text.h"
+#include "report/run_text.h"
 #include "win/resource.h"
 #include "win/texts.h"
 
@@ -27,6 +28,14 @@ bool IsFile(const std::u16string& path) {
   const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
+
+// The live preview is handed the tree this often while it shows, and polled this often while it
+// computes.
+constexpr UINT_PTR kFeedTimer = 1;
+constexpr UINT kFeedMs = 250;
+constexpr UINT_PTR kPollTimer = 2;
+constexpr UINT kPollMs = 50;
+constexpr std::size_t kPathsPerRule = 5;
 
 bool Ticked(HWND dialog, int id) {
   return IsDlgButtonChecked(dialog, id) == BST_CHECKED;
@@ -102,11 +111,12 @@ class SettingsDialog::Questions : public SchemeQuestions {
   SettingsDialog& m_dialog;
 };
 
-SettingsDialog::SettingsDialog(WinPrompts& prompts)
+SettingsDialog::SettingsDialog(WinPrompts& prompts, FileSystem& fs)
     : m_prompts(prompts),
       m_questions(std::make_unique<Questions>(prompts, *this)),
       m_session(m_tree, *m_questions, IsFile),
-      m_treeControl(m_tree, m_session) {}
+      m_treeControl(m_tree, m_session),
+      m_live(fs) {}
 
 SettingsDialog::~SettingsDialog() {
   if (m_hwnd && !m_modal) DestroyWindow(m_hwnd);
@@ -190,6 +200,10 @@ INT_PTR SettingsDialog::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return reinterpret_cast<INT_PTR>(GetSysColorBrush(COLOR_BTNFACE));
       }
       return FALSE;
+    case WM_TIMER:
+      if (wParam == kFeedTimer) FeedLivePreview();
+      if (wParam == kPollTimer) PollLivePreview();
+      return TRUE;
     case WM_CLOSE:
       OnCommand(IDCANCEL, BN_CLICKED);
       return TRUE;
@@ -215,6 +229,9 @@ void SettingsDialog::OnInit() {
       {IDC_DESCRIPTION, u"程序说明"},
       {IDC_DISCLAIMER, u"免责声明"},
       {IDOK, u"应用设置"},
+      {IDC_LIVE_PREVIEW, u"实时预览"},
+      {IDC_LIVE_TITLE, u"实时预览：当前方案将删除"},
+      {IDC_LIVE_SUMMARY, u"（没有要清理的目录）"},
       {IDCANCEL, u"取消"},
   };
   for (const auto& [id, text] : captions) SetDlgItemTextW(m_hwnd, id, T(text).c_str());
@@ -237,6 +254,9 @@ void SettingsDialog::OnInit() {
                              .c_str());
   ShowChoices(m_session.FirstChoice());
   EnableWindow(GetDlgItem(m_hwnd, IDC_APPLY), FALSE);
+  RECT outer{};
+  GetWindowRect(m_hwnd, &outer);
+  m_baseWidth = outer.right - outer.left;
 
   HWND chooser = GetDlgItem(m_hwnd, IDC_CHOOSER);
   m_tip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
@@ -319,8 +339,94 @@ void SettingsDialog::ShowText(bool disclaimer) {
                  Wide(disclaimer ? ProgramDisclaimer(words) : ProgramDescription(words)));
 }
 
+void SettingsDialog::SetPreviewDirectories(std::vector<std::string> dirs) {
+  m_live.SetDirectories(std::move(dirs));
+}
+
+void SettingsDialog::ToggleLivePreview() {
+  m_liveShown = !m_liveShown;
+  RECT pane{0, 0, 197, 0};
+  MapDialogRect(m_hwnd, &pane);
+  RECT outer{};
+  GetWindowRect(m_hwnd, &outer);
+  SetWindowPos(m_hwnd, nullptr, 0, 0, m_baseWidth + (m_liveShown ? pane.right : 0),
+               outer.bottom - outer.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  for (const int id : {IDC_LIVE_TITLE, IDC_LIVE_SUMMARY, IDC_LIVE_RULES}) {
+    ShowWindow(GetDlgItem(m_hwnd, id), m_liveShown ? SW_SHOW : SW_HIDE);
+  }
+  CheckDlgButton(m_hwnd, IDC_LIVE_PREVIEW, m_liveShown ? BST_CHECKED : BST_UNCHECKED);
+  if (m_liveShown) {
+    SetTimer(m_hwnd, kFeedTimer, kFeedMs, nullptr);
+    FeedLivePreview();
+  } else {
+    KillTimer(m_hwnd, kFeedTimer);
+    KillTimer(m_hwnd, kPollTimer);
+  }
+}
+
+void SettingsDialog::FeedLivePreview() {
+  const NodeId root = m_tree.GetRootItem();
+  // The live preview ignores a tree that did not change.
+  if (m_live.SchemeChanged(root == kNoNode ? std::string() : m_tree.FormatSchemeFile(root),
+                           m_session.Scoped(), LivePreviewJobs::Clock::now())) {
+    SetTimer(m_hwnd, kPollTimer, kPollMs, nullptr);
+  }
+}
+
+void SettingsDialog::PollLivePreview() {
+  switch (m_live.Poll(LivePreviewJobs::Clock::now())) {
+    case LivePreviewJobs::Update::kNone:
+      break;
+    case LivePreviewJobs::Update::kComputing:
+      SetDlgItemTextW(m_hwnd, IDC_LIVE_SUMMARY, T(u"正在计算…").c_str());
+      break;
+    case LivePreviewJobs::Update::kNothingToPreview:
+      SetDlgItemTextW(m_hwnd, IDC_LIVE_SUMMARY, T(u"（没有要清理的目录）").c_str());
+      TreeView_DeleteAllItems(GetDlgItem(m_hwnd, IDC_LIVE_RULES));
+      break;
+    case LivePreviewJobs::Update::kReady:
+      ShowLivePlan(m_live.plan());
+      break;
+  }
+  if (!m_live.NeedsPolling()) KillTimer(m_hwnd, kPollTimer);
+}
+
+void SettingsDialog::ShowLivePlan(const CleanPlan& plan) {
+  const PlanTotals& t = plan.totals;
+  SetDlgItemTextW(m_hwnd, IDC_LIVE_SUMMARY,
+                  Arg(Arg(Arg(T(u"%1 个文件、%2 个文件夹，共 %3"), 1, t.files), 2, t.folders), 3,
+                      Wide(SizeText(t.bytes)))
+                      .c_str());
+  HWND rules = GetDlgItem(m_hwnd, IDC_LIVE_RULES);
+  SendMessageW(rules, WM_SETREDRAW, FALSE, 0);
+  TreeView_DeleteAllItems(rules);
+  const auto add = [rules](HTREEITEM parent, std::wstring text) {
+    TVINSERTSTRUCTW insert{};
+    insert.hParent = parent;
+    insert.hInsertAfter = TVI_LAST;
+    insert.item.mask = TVIF_TEXT;
+    insert.item.pszText = text.data();
+    return TreeView_InsertItem(rules, &insert);
+  };
+  for (const RuleSample& sample : SampleByRule(plan, kPathsPerRule)) {
+    HTREEITEM rule =
+        add(TVI_ROOT, Wide(sample.rule) + L"  (" + std::to_wstring(sample.count) + L")");
+    for (const std::string& path : sample.paths) add(rule, Wide(Utf8ToUtf16(path)));
+  }
+  SendMessageW(rules, WM_SETREDRAW, TRUE, 0);
+  InvalidateRect(rules, nullptr, TRUE);
+}
+
+std::wstring SettingsDialog::LiveSummary() const {
+  wchar_t text[256] = {};
+  GetDlgItemTextW(m_hwnd, IDC_LIVE_SUMMARY, text, 256);
+  return text;
+}
+
 void SettingsDialog::Close(INT_PTR result) {
   m_result = result;
+  KillTimer(m_hwnd, kFeedTimer);
+  KillTimer(m_hwnd, kPollTimer);
   if (m_modal) {
     EndDialog(m_hwnd, result);
   } else {
@@ -364,6 +470,9 @@ void SettingsDialog::OnCommand(int id, int code) {
       return;
     case IDC_SCOPED:
       m_session.SetScoped(Ticked(m_hwnd, IDC_SCOPED));
+      return;
+    case IDC_LIVE_PREVIEW:
+      ToggleLivePreview();
       return;
     case IDC_DESCRIPTION:
     case IDC_DISCLAIMER:

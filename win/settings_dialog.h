@@ -6,7 +6,9 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "desktop/live_preview_jobs.h"
 #include "desktop/scheme_session.h"
 #include "desktop/settings_form.h"
 #include "editor/scheme_editor.h"
@@ -19,7 +21,8 @@ namespace tamsor {
 // scheme tree, the chooser, the scheme files) and the run options, as the Qt dialog is on Linux.
 class SettingsDialog {
  public:
-  explicit SettingsDialog(WinPrompts& prompts);
+  // `fs` is what the live preview reads the listed folders through.
+  SettingsDialog(WinPrompts& prompts, FileSystem& fs);
   ~SettingsDialog();
   SettingsDialog(const SettingsDialog&) = delete;
   SettingsDialog& operator=(const SettingsDialog&) = delete;
@@ -39,6 +42,13 @@ class SettingsDialog {
   FormOptions Options() const;
   std::wstring DeleteNote() const;
 
+  // The folders the live preview looks at (the main window's list).
+  void SetPreviewDirectories(std::vector<std::string> dirs);
+  // Shows or hides the live preview beside the tree ("实时预览").
+  void ToggleLivePreview();
+  bool LivePreviewShown() const { return m_liveShown; }
+  std::wstring LiveSummary() const;
+
  private:
   class Questions;
   static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -51,6 +61,9 @@ class SettingsDialog {
   void UpdateDeleteNote();
   void ShowText(bool disclaimer);
   void Close(INT_PTR result);
+  void FeedLivePreview();
+  void PollLivePreview();
+  void ShowLivePlan(const CleanPlan& plan);
 
   WinPrompts& m_prompts;
   SchemeEditor m_tree;
@@ -63,6 +76,9 @@ class SettingsDialog {
   bool m_modal = false;
   INT_PTR m_result = 0;
   int m_dropDownChoice = 0;  // the entry current when the list opened
+  LivePreviewJobs m_live;
+  bool m_liveShown = false;
+  int m_baseWidth = 0;  // the dialog's outer width without the live preview
 };
 
 // The read-only text viewer ("程序说明", "免责声明"): a rich edit box and one button.

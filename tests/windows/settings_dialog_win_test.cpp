@@ -5,7 +5,9 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -92,7 +94,7 @@ class SettingsDialogTest : public ::testing::Test {
 
   fs::path dir;
   FakePrompts prompts;
-  SettingsDialog dialog{prompts};
+  SettingsDialog dialog{prompts, test::SystemFileSystem()};
   HWND tree = nullptr;
 };
 
@@ -237,12 +239,46 @@ TEST_F(SettingsDialogTest, applyingStoresTheOptionsAfterAskingAboutEdits) {
   EXPECT_EQ(reread.GetNodeCheck(reread.GetRootItem()), 0) << "the edit was saved";
 }
 
+// Beside the tree, the live preview says what the scheme being edited would delete in the listed
+// folders, and follows a rule that is cleared.
+TEST_F(SettingsDialogTest, theLivePreviewFollowsTheTree) {
+  fs::create_directories(dir / "P" / "Debug");
+  std::ofstream(dir / "P" / "Debug" / "x.obj") << "x";
+  std::ofstream(dir / "P" / "main.cpp") << "int main() {}";
+  dialog.SetPreviewDirectories({Utf8(dir / "P")});
+  // Pumps the dialog's timers until the summary says `text`. The worker ends within seconds;
+  // the bound only keeps a broken one from hanging the suite.
+  const auto waitFor = [this](const std::wstring& text) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (dialog.LiveSummary().rfind(text, 0) != 0 &&
+           std::chrono::steady_clock::now() < deadline) {
+      MSG msg;
+      while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+      Sleep(10);
+    }
+    return dialog.LiveSummary();
+  };
+  Click(IDC_LIVE_PREVIEW);
+  ASSERT_TRUE(dialog.LivePreviewShown());
+  HWND rules = GetDlgItem(dialog.hwnd(), IDC_LIVE_RULES);
+  EXPECT_TRUE(GetWindowLongW(rules, GWL_STYLE) & WS_VISIBLE);
+  // The object file, and the Debug folder it leaves empty.
+  EXPECT_EQ(waitFor(L"1 个文件").rfind(L"1 个文件、1 个文件夹，共 ", 0), 0u);
+  EXPECT_GE(TreeView_GetCount(rules), 2u) << "a rule and its path";
+
+  dialog.Session().ToggleCheck(Find(u"*.obj"));
+  EXPECT_EQ(waitFor(L"0 个文件").rfind(L"0 个文件、0 个文件夹，共 ", 0), 0u);
+  EXPECT_EQ(TreeView_GetCount(rules), 0u);
+  Click(IDC_LIVE_PREVIEW);
+  EXPECT_FALSE(GetWindowLongW(rules, GWL_STYLE) & WS_VISIBLE);
+}
+
 // Every caption fits its control in both languages.
 TEST_F(SettingsDialogTest, everyCaptionFitsInBothLanguages) {
   for (const Language language : {Language::kChinese, Language::kEnglish}) {
     SetLanguage(language);
     FakePrompts quiet;
-    SettingsDialog shown(quiet);
+    SettingsDialog shown(quiet, test::SystemFileSystem());
     ASSERT_NE(shown.Create(nullptr), nullptr);
     const int box = GetSystemMetrics(SM_CXMENUCHECK) + 6;
     const std::pair<int, int> controls[] = {
@@ -251,7 +287,7 @@ TEST_F(SettingsDialogTest, everyCaptionFitsInBothLanguages) {
         {IDC_RECYCLE, box},     {IDC_PREVIEW_FIRST, box},  {IDC_END_CLOSE, box},
         {IDC_MINI_TRAY, box},   {IDC_SCOPED, box},         {IDC_GROUP_OTHER, 16},
         {IDC_DESCRIPTION, 12},  {IDC_DISCLAIMER, 12},      {IDOK, 12},
-        {IDCANCEL, 12},
+        {IDCANCEL, 12},         {IDC_LIVE_PREVIEW, 12},
     };
     for (const auto& [id, room] : controls) {
       HWND control = GetDlgItem(shown.hwnd(), id);
