@@ -17,6 +17,7 @@
 #include "report/messages.h"
 #include "report/run_text.h"
 #include "settings/settings.h"
+#include "win/artwork.h"
 #include "win/preview_dialog.h"
 #include "win/resource.h"
 #include "win/settings_dialog.h"
@@ -95,6 +96,18 @@ INT_PTR MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return TRUE;
       }
       return FALSE;
+    }
+    case WM_DRAWITEM: {
+      const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+      if (item->CtlID != IDC_BANNER) return FALSE;
+      const HINSTANCE instance =
+          reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(m_hwnd, GWLP_HINSTANCE));
+      const int side = item->rcItem.bottom - item->rcItem.top;
+      HICON mark = static_cast<HICON>(
+          LoadImageW(instance, MAKEINTRESOURCEW(IDI_APP), IMAGE_ICON, side, side, 0));
+      PaintBanner(item->hDC, item->rcItem, mark, T(u"清理工程目录中的编译中间文件"));
+      if (mark) DestroyIcon(mark);
+      return TRUE;
     }
     case WM_CONTEXTMENU:
       OnContextMenu(reinterpret_cast<HWND>(wParam), GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
@@ -227,6 +240,9 @@ void MainWindow::OnInit() {
 
 void MainWindow::OnCommand(int id) {
   switch (id) {
+    case IDC_BANNER:  // a click on it, as on Linux
+      ShowAbout();
+      break;
     case IDC_ADD_DIR:
       OnAddDirectory();
       break;

@@ -24,13 +24,16 @@ std::wstring Size(long long bytes) {
   return Wide(SizeText(bytes));
 }
 
-void AddColumns(HWND list, const std::vector<std::pair<std::wstring, int>>& columns) {
+// Numbers to the right, words to the left.
+void AddColumns(HWND list, const std::vector<std::pair<std::wstring, int>>& columns,
+                int firstNumber, int lastNumber) {
   ListView_SetExtendedListViewStyle(list, LVS_EX_FULLROWSELECT);
   for (std::size_t i = 0; i < columns.size(); ++i) {
     std::wstring text = columns[i].first;
     LVCOLUMNW column{};
     column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
-    column.fmt = i == 0 ? LVCFMT_LEFT : LVCFMT_RIGHT;
+    const int at = static_cast<int>(i);
+    column.fmt = at >= firstNumber && at <= lastNumber ? LVCFMT_RIGHT : LVCFMT_LEFT;
     column.cx = columns[i].second;
     column.pszText = text.data();
     ListView_InsertColumn(list, static_cast<int>(i), &column);
@@ -147,13 +150,13 @@ void PreviewDialog::OnInit() {
   const std::wstring folders = T(u"文件夹");
   const std::wstring size = T(u"大小");
   HWND byDir = GetDlgItem(m_hwnd, IDC_PREVIEW_BY_DIR);
-  AddColumns(byDir, {{T(u"目录"), 150}, {files, 50}, {folders, 50}, {size, 70}});
+  AddColumns(byDir, {{T(u"目录"), 120}, {files, 45}, {folders, 50}, {size, 75}}, 1, 3);
   for (const PlanRoot& r : m_plan.roots) AddTotals(byDir, WideUtf8(r.path), r.totals);
   HWND byRule = GetDlgItem(m_hwnd, IDC_PREVIEW_BY_RULE);
-  AddColumns(byRule, {{T(u"规则"), 150}, {files, 50}, {folders, 50}, {size, 70}});
+  AddColumns(byRule, {{T(u"规则"), 120}, {files, 45}, {folders, 50}, {size, 75}}, 1, 3);
   for (const PlanRule& r : m_plan.rules) AddTotals(byRule, Wide(r.name), r.totals);
   HWND list = GetDlgItem(m_hwnd, IDC_PREVIEW_LIST);
-  AddColumns(list, {{T(u"路径"), 420}, {size, 110}, {T(u"规则"), 120}});
+  AddColumns(list, {{T(u"路径"), 300}, {size, 110}, {T(u"规则"), 100}}, 1, 1);
   ListView_SetItemCountEx(list, RowCount(), LVSICF_NOINVALIDATEALL);
 
   const bool trash = m_plan.mode == DeleteMode::kTrash;
@@ -203,6 +206,17 @@ void PreviewDialog::Layout() {
   const int listTop = r.bottom + m / 2;
   const int buttonsTop = client.bottom - m - buttonH;
   place(IDC_PREVIEW_LIST, m, listTop, width, buttonsTop - m / 2 - listTop);
+  // The path takes what the size and the rule leave, in every list.
+  for (const int id : {IDC_PREVIEW_BY_DIR, IDC_PREVIEW_BY_RULE, IDC_PREVIEW_LIST}) {
+    HWND list = GetDlgItem(m_hwnd, id);
+    RECT inner{};
+    GetClientRect(list, &inner);
+    int others = 0;
+    HWND header = ListView_GetHeader(list);
+    const int columns = header ? Header_GetItemCount(header) : 0;
+    for (int c = 1; c < columns; ++c) others += ListView_GetColumnWidth(list, c);
+    ListView_SetColumnWidth(list, 0, std::max<int>(inner.right - others, 80));
+  }
   place(IDCANCEL, client.right - m - buttonW, buttonsTop, buttonW, buttonH);
   place(IDOK, client.right - m - 2 * buttonW - m, buttonsTop, buttonW, buttonH);
 }

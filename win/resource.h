@@ -20,6 +20,7 @@
 #define IDC_GROUP_OPTIONS 1031
 #define IDC_GROUP_STATUS 1032
 #define IDC_STATUS 1040
+#define IDC_BANNER 1041
 
 // The commands of the context menus and the system menu.
 #define IDM_ABOUT 16
