@@ -226,7 +226,7 @@ void SchemeSession::LoadDroppedFiles(const std::vector<std::u16string>& paths) {
 // ---------------------------------------------------------------------------------------------
 // The tree's context menu
 
-NodeId SchemeSession::AddItem(std::u16string text, int image, int selectedImage) {
+NodeId SchemeSession::AddItem(const std::u16string& text, int image, int selectedImage) {
   const NodeId parent = m_tree.GetSelectedItem();
   int current = kNoImage;
   int selected = kNoImage;

@@ -117,7 +117,7 @@ class SchemeSession {
   void ToggleCheck(NodeId item);
 
  private:
-  NodeId AddItem(std::u16string text, int image, int selectedImage);
+  NodeId AddItem(const std::u16string& text, int image, int selectedImage);
   void MarkSaved(const std::u16string& path);
   void Choose(int index);
   std::u16string Say(const char* phrase) { return m_ask.Words(phrase); }
