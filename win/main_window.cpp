@@ -97,6 +97,19 @@ INT_PTR MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return FALSE;
     }
+    case WM_DROPFILES: {
+      auto* drop = reinterpret_cast<HDROP>(wParam);
+      std::vector<std::wstring> paths;
+      const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+      for (UINT i = 0; i < count; ++i) {
+        std::wstring path(DragQueryFileW(drop, i, nullptr, 0) + 1, L'\0');
+        path.resize(DragQueryFileW(drop, i, path.data(), static_cast<UINT>(path.size())));
+        paths.push_back(std::move(path));
+      }
+      DragFinish(drop);
+      AddDroppedPaths(paths);
+      return TRUE;
+    }
     case WM_DRAWITEM: {
       const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
       if (item->CtlID != IDC_BANNER) return FALSE;
@@ -347,6 +360,15 @@ void MainWindow::OnAddDirectory() {
   }
   ShowFolders();
   SayNested(m_folders.size() - 1);
+}
+
+void MainWindow::AddDroppedPaths(const std::vector<std::wstring>& paths) {
+  const std::size_t from = m_folders.size();
+  std::vector<std::u16string> dropped;
+  for (const std::wstring& path : paths) dropped.push_back(U16Of(path));
+  if (m_folders.AddDropped(dropped) == 0) return;
+  ShowFolders();
+  SayNested(from);
 }
 
 void MainWindow::OnDeleteDirectory() {

@@ -49,6 +49,8 @@ class MainWindow {
   // the row at `row` (-1: none).
   HMENU BuildFolderMenu() const;
   HMENU BuildLogMenu(int row) const;
+  // Files and folders dropped on the window: the folders not yet listed are added.
+  void AddDroppedPaths(const std::vector<std::wstring>& paths);
   // Whether the last trash run can be undone ("撤销上次清理").
   bool UndoAvailable() const;
   // The shell's tray icon call, replaced by tests (Wine without a display has no tray).

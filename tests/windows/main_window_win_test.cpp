@@ -134,6 +134,14 @@ TEST_F(MainWindowTest, foldersAreAddedOnceAndRemovedBySelection) {
   Click(IDC_TOGGLE_LOG);
   EXPECT_FALSE(window.LogShown());
 
+  // Dropped on the window: folders not yet listed come in, a file does not.
+  fs::create_directories(dir / "R");
+  std::ofstream(dir / "note.txt") << "x";
+  window.AddDroppedPaths({Wide(dir / "R"), Wide(dir / "Q"), Wide(dir / "note.txt")});
+  ASSERT_EQ(window.Folders().size(), 2u);
+  EXPECT_EQ(window.Folders().Utf8Paths()[1], Utf8(dir / "R"));
+  EXPECT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), 2);
+
   int settingsOpened = 0;
   window.openSettings = [&settingsOpened] { ++settingsOpened; };
   EXPECT_TRUE(IsWindowEnabled(GetDlgItem(window.hwnd(), IDC_SETTINGS)));
