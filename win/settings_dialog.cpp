@@ -4,6 +4,8 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+#include <cwchar>
 #include <vector>
 
 #include "desktop/program_texts.h"
@@ -285,6 +287,24 @@ void SettingsDialog::ShowChoices(int current) {
     SendMessageW(chooser, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
   }
   SendMessageW(chooser, CB_SETCURSEL, static_cast<WPARAM>(current), 0);
+  // The open list is as wide as its widest entry, so a long path is read whole there.
+  HDC dc = GetDC(chooser);
+  HGDIOBJ old =
+      SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(chooser, WM_GETFONT, 0, 0)));
+  int widest = 0;
+  for (int i = 0; i < static_cast<int>(SendMessageW(chooser, CB_GETCOUNT, 0, 0)); ++i) {
+    std::wstring text(static_cast<std::size_t>(SendMessageW(chooser, CB_GETLBTEXTLEN, i, 0)) + 1,
+                      L'\0');
+    SendMessageW(chooser, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text.data()));
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(wcslen(text.c_str())), &extent);
+    widest = std::max<int>(widest, extent.cx);
+  }
+  SelectObject(dc, old);
+  ReleaseDC(chooser, dc);
+  const int room =
+      std::min<int>(widest + GetSystemMetrics(SM_CXVSCROLL) + 12, GetSystemMetrics(SM_CXSCREEN));
+  SendMessageW(chooser, CB_SETDROPPEDWIDTH, static_cast<WPARAM>(room), 0);
 }
 
 int SettingsDialog::CurrentChoice() const {

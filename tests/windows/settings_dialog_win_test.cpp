@@ -206,6 +206,9 @@ TEST_F(SettingsDialogTest, aSchemeIsSavedAndLoadedBack) {
   EXPECT_EQ(ShownCount(), dialog.Tree().GetCount());
   EXPECT_EQ(ChooserText(), path);
   EXPECT_EQ(ShownState(Find(u"*.obj")), StateImageOf(dialog.Tree().ShownBox(Find(u"*.obj"))));
+  HWND chooser = GetDlgItem(dialog.hwnd(), IDC_CHOOSER);
+  EXPECT_GE(SendMessageW(chooser, CB_GETDROPPEDWIDTH, 0, 0), test::CaptionWidth(chooser))
+      << "the open list shows the path whole";
 }
 
 // 应用设置 stores the boxes and the chosen scheme; edits not saved are asked about first, and
