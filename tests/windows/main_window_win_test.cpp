@@ -221,6 +221,41 @@ TEST_F(MainWindowTest, contextMenusOfferWhatCanBeDone) {
   EXPECT_EQ(prompts.messages.back().rfind(L"Tamsor ", 0), 0u);
 }
 
+// The preview sorts its entries by the column clicked, the other way on a second click, and
+// its buttons' words fit in both languages; nothing to delete leaves only 取消.
+TEST_F(MainWindowTest, thePreviewSortsAndFits) {
+  Make(dir / "P", {"a.obj", "Debug/x.obj", "Debug/y.pch"});
+  std::ofstream(dir / "P" / "Debug" / "big.obj") << std::string(100000, 'x');
+  CleanRun run(test::SystemFileSystem());
+  struct : CleanSink {
+    void AddLogRow(const LogRow&) override {}
+  } sink;
+  const CleanPlan plan = run.Preview(PrepareRun({Utf8(dir / "P")}).request, sink);
+  for (const Language language : {Language::kChinese, Language::kEnglish}) {
+    SetLanguage(language);
+    PreviewDialog preview(plan, test::SystemFileSystem());
+    ASSERT_NE(preview.Create(window.hwnd()), nullptr);
+    ASSERT_GE(preview.RowCount(), 3);
+    for (const int id : {IDOK, IDCANCEL}) {
+      HWND button = GetDlgItem(preview.hwnd(), id);
+      EXPECT_LE(test::CaptionWidth(button) + 12, test::ClientWidth(button));
+    }
+    std::vector<std::wstring> paths;
+    for (int row = 0; row < preview.RowCount(); ++row) paths.push_back(preview.Cell(row, 0));
+    EXPECT_TRUE(std::is_sorted(paths.begin(), paths.end()));
+    preview.SortBy(1);  // by size, smallest first
+    EXPECT_EQ(preview.Cell(preview.RowCount() - 1, 0), (dir / "P" / "Debug" / "big.obj").wstring());
+    preview.SortBy(1);
+    EXPECT_EQ(preview.Cell(0, 0), (dir / "P" / "Debug" / "big.obj").wstring());
+  }
+  SetLanguage(Language::kChinese);
+  const CleanPlan empty;
+  PreviewDialog nothing(empty, test::SystemFileSystem());
+  ASSERT_NE(nothing.Create(window.hwnd()), nullptr);
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(nothing.hwnd(), IDOK)));
+  EXPECT_EQ(nothing.WhereText(), L"没有要删除的文件和文件夹。");
+}
+
 // With 最小化任务栏托盘 set, minimising puts the window into the tray; a click on the icon
 // brings it back, and its menu offers to show the window or quit.
 TEST_F(MainWindowTest, minimisingGoesToTheTrayWhenAsked) {
