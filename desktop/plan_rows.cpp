@@ -10,6 +10,8 @@
 
 #include "platform/dir_walk.h"
 #include "platform/text.h"
+#include "report/language.h"
+#include "report/run_text.h"
 
 namespace tamsor {
 
@@ -96,6 +98,16 @@ void PlanRows::Sort(Column column, bool ascending) {
     std::sort(m_order.begin(), m_order.end(),
               [&](std::uint32_t a, std::uint32_t b) { return less(b, a); });
   }
+}
+
+std::u16string PlanRows::SizeText(std::size_t row) const {
+  const PlannedEntry& e = at(row);
+  if (e.contained >= 0) {
+    const std::u16string held = CountText(e.contained, kLogFile);
+    return tamsor::SizeText(e.bytes) +
+           (CurrentLanguage() == Language::kEnglish ? u" (" + held + u")" : u"（" + held + u"）");
+  }
+  return e.kind() == kLogFolder ? std::u16string() : tamsor::SizeText(e.bytes);
 }
 
 }  // namespace tamsor

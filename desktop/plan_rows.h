@@ -25,6 +25,9 @@ class PlanRows {
   // The row's path as shown: escaped for display, a folder with '/' after it.
   std::string PathText(std::size_t row) const;
   const std::u16string& RuleText(std::size_t row) const { return m_plan.rules[at(row).rule].name; }
+  // The size column: a file's size, a folder removed whole with the files it holds, nothing
+  // for an emptied folder.
+  std::u16string SizeText(std::size_t row) const;
 
  private:
   const CleanPlan& m_plan;

@@ -51,6 +51,7 @@ bool RunController::StartScan(const CleanRequest& request) {
   if (!Begin(JobKind::kScan, false)) return false;
   CleanRequest own = request;
   own.historyPath = m_historyPath;
+  m_mode = own.mode;
   Launch([this, own = std::move(own)] {
     const std::unique_ptr<Deleter> deleter = MakeDeleter(own.mode, m_fs, own.historyPath);
     m_run->ScanAndDelete(own, *m_sink, deleter.get());
@@ -61,6 +62,7 @@ bool RunController::StartScan(const CleanRequest& request) {
 bool RunController::StartPlanRun() {
   if (m_busy || !m_plan) return false;
   Begin(JobKind::kPlanRun, false);
+  m_mode = m_plan->mode;
   Launch([this] {
     const std::unique_ptr<Deleter> deleter =
         MakeDeleter(m_plan->mode, m_fs, m_planRequest.historyPath);

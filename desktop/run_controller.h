@@ -72,6 +72,8 @@ class RunController {
   void DropPlan();
   bool stopped() const { return m_stopped.load(); }
   const CleanStats& stats() const { return m_run->Stats(); }
+  // How the last run deleted: into the trash or for good.
+  DeleteMode mode() const { return m_mode; }
   // Why the scheme of the last run or preview could not be used; empty when it could.
   const Reason& schemeProblem() const { return m_run->SchemeProblem(); }
   // The history's id of the last run when it moved anything into the trash, else 0.
@@ -95,6 +97,7 @@ class RunController {
   std::atomic<bool> m_stopped{false};
   std::unique_ptr<CleanPlan> m_plan;
   CleanRequest m_planRequest;
+  DeleteMode m_mode = DeleteMode::kTrash;
   UndoControl m_undo;
   UndoStats m_undoStats;
   Status m_undoStatus;

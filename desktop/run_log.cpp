@@ -51,8 +51,12 @@ void RunLog::Clear() {
 }
 
 void RunLog::RemoveWithOutcome(Outcome outcome) {
+  // What an undo put back went as wished too.
+  const auto same = [outcome](Outcome o) {
+    return o == outcome || (outcome == kOutcomeSucceeded && o == kOutcomeRestored);
+  };
   std::erase_if(m_rows,
-                [&](const LogEntry& r) { return r.kind != kLogSummary && r.outcome == outcome; });
+                [&](const LogEntry& r) { return r.kind != kLogSummary && same(r.outcome); });
 }
 
 std::u16string RunLog::Cell(std::size_t i, int column) const {

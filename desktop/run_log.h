@@ -38,7 +38,7 @@ class RunLog {
   void Append(std::vector<LogEntry>&& rows);
   void Clear();
   // "清除成功记录" and "清除失败记录": the rows whose status is `outcome` go; blank rows,
-  // warnings and the summary stay.
+  // warnings and the summary stay. Succeeded takes the rows an undo put back too.
   void RemoveWithOutcome(Outcome outcome);
   // The text of a column as the log shows it.
   std::u16string Cell(std::size_t i, int column) const;

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/reason.h"
 #include "platform/file_system.h"
 
 namespace tamsor {
@@ -25,11 +26,25 @@ enum class Outcome {
   // Left alone on purpose (a trash folder, or an entry that changed since its preview); counted
   // in skipped only.
   kSkipped = 3,
+  kRestored = 4,  // an undo put the entry back where it was
 };
 inline constexpr Outcome kOutcomeFailed = Outcome::kFailed;
 inline constexpr Outcome kOutcomeSucceeded = Outcome::kSucceeded;
 inline constexpr Outcome kOutcomePreview = Outcome::kPreview;
 inline constexpr Outcome kOutcomeSkipped = Outcome::kSkipped;
+inline constexpr Outcome kOutcomeRestored = Outcome::kRestored;
+
+// One row of the result log.
+struct LogRow {
+  RowKind kind = kLogSummary;
+  Outcome outcome = kOutcomeSucceeded;
+  long long bytes = 0;       // what the deletion freed: a file's size when it was its last link
+  std::string path;          // the path as the file system spells it (empty for summary rows)
+  long long contained = -1;  // a folder removed whole: the files it held; else -1
+  Reason reason;             // why a deletion failed, or why an entry was skipped
+  // A folder removed whole: the rule and the guard that let it go ("target, beside:Cargo.toml").
+  std::string why;
+};
 
 // What an entry was when a preview saw it, so that deleting it later can tell it is still the
 // same one.
@@ -92,6 +107,13 @@ struct PlanRule {
   PlanTotals totals;
 };
 
+// A row of the preview that names no planned entry (one it left alone or could not look at),
+// and where the walk came to it: before entries[before].
+struct PlanNote {
+  std::size_t before = 0;
+  LogRow row;
+};
+
 // How a run deletes: for good, or into the trash (where undo can get it back).
 enum class DeleteMode { kPermanent, kTrash };
 
@@ -109,6 +131,9 @@ struct CleanPlan {
   // What the preview could not look at (its failed rows, already reported to its sink), by kind;
   // a run of the plan counts them as failures.
   PlanTotals failed;
+  long long skipped = 0;  // the rows it left alone on purpose
+  // Its failed and skipped rows, which a run of the plan reports again in their places.
+  std::vector<PlanNote> notes;
 
   std::uint32_t RootOf(const PlannedEntry& e) const { return folders[e.folder].root; }
   const char* NameOf(std::uint32_t name) const { return names.data() + name; }

@@ -783,10 +783,39 @@ void CleanRun::Walk(const CleanRequest& asked, CleanSink& sink, Deleter* deleter
   EndRun(ctx);
 }
 
+namespace {
+
+// Passes a preview's reports on, keeping its failed and skipped rows in the plan where the walk
+// met them, so that a run of the plan reports them in the same order.
+class NoteTaker : public CleanSink {
+ public:
+  NoteTaker(CleanSink& sink, CleanPlan& plan) : m_sink(sink), m_plan(plan) {}
+  void OnStarted(long long total) override { m_sink.OnStarted(total); }
+  void AddLogRow(const LogRow& row) override {
+    if (row.kind != kLogSummary &&
+        (row.outcome == kOutcomeFailed || row.outcome == kOutcomeSkipped)) {
+      m_plan.notes.push_back({m_plan.entries.size(), row});
+    }
+    m_sink.AddLogRow(row);
+  }
+  void OnFinished(const CleanStats& stats, bool endClose) override {
+    m_sink.OnFinished(stats, endClose);
+  }
+  void OnWarning(const Reason& warning) override { m_sink.OnWarning(warning); }
+
+ private:
+  CleanSink& m_sink;
+  CleanPlan& m_plan;
+};
+
+}  // namespace
+
 CleanPlan CleanRun::Preview(CleanRequest request, CleanSink& sink) {
   CleanPlan plan;
   request.dryRun = true;
-  Walk(request, sink, nullptr, &plan);
+  NoteTaker notes(sink, plan);
+  Walk(request, notes, nullptr, &plan);
+  plan.skipped = m_stats.skipped;
   // Every entry the dry run counted went into the plan, unless it failed.
   plan.failed.files = m_stats.files - plan.totals.files;
   plan.failed.folders = m_stats.folders - plan.totals.folders;
@@ -801,6 +830,7 @@ void CleanRun::RunPlan(const CleanPlan& plan, CleanRequest request, CleanSink& s
   m_stats.files = plan.failed.files;
   m_stats.folders = plan.failed.folders;
   m_stats.total = m_stats.failed = plan.failed.files + plan.failed.folders;
+  m_stats.skipped = plan.skipped;
   m_total.store(static_cast<long long>(plan.entries.size()));
   sink.OnStarted(m_total.load());
   // The plan says how its entries go, whatever the request says.

@@ -29,8 +29,10 @@ class PlanRunner {
   void Run() {
     std::uint32_t root = UINT32_MAX;
     bool rootOpen = false;
+    std::size_t index = 0;
     for (const PlannedEntry& e : m_plan.entries) {
       if (m_ctx.Stopping()) break;
+      NotesUpTo(index++);
       m_ctx.progress.fetch_add(1, std::memory_order_relaxed);
       if (m_plan.RootOf(e) != root) {
         root = m_plan.RootOf(e);
@@ -40,6 +42,8 @@ class PlanRunner {
       m_plan.PathOf(e, &m_path);
       Delete(m_plan.roots[root], e);
     }
+    // A stopped run still reports them: its totals count them.
+    NotesUpTo(SIZE_MAX);
   }
 
  private:
@@ -47,6 +51,13 @@ class PlanRunner {
     std::string name;
     Handle dir;
   };
+
+  // The preview's own rows that came before entries[index].
+  void NotesUpTo(std::size_t index) {
+    while (m_note < m_plan.notes.size() && m_plan.notes[m_note].before <= index) {
+      m_sink.AddLogRow(m_plan.notes[m_note++].row);
+    }
+  }
 
   void CloseFrom(std::size_t depth) {
     while (m_levels.size() > depth) m_levels.pop_back();
@@ -151,6 +162,7 @@ class PlanRunner {
         EntryRow(m_path, e.kind(), ok ? kOutcomeSucceeded : kOutcomeFailed, std::move(error));
     if (ok) row.bytes = e.bytes;
     row.contained = e.contained;
+    if (e.contained >= 0) row.why = Utf16ToUtf8(m_plan.rules[e.rule].name);
     m_sink.AddLogRow(row);
   }
 
@@ -170,6 +182,7 @@ class PlanRunner {
   std::vector<Level> m_levels;  // [0] the listed directory, then the folders below it
   std::string m_path;           // the entry's path, reused for every entry
   std::string m_name;           // the entry's name, reused for every entry
+  std::size_t m_note = 0;       // the next of the plan's notes to report
 };
 
 }  // namespace

@@ -31,18 +31,6 @@ struct CleanStats {
   }
 };
 
-// One row of the result log.
-struct LogRow {
-  RowKind kind = kLogSummary;
-  Outcome outcome = kOutcomeSucceeded;
-  long long bytes = 0;       // what the deletion freed: a file's size when it was its last link
-  std::string path;          // the path as the file system spells it (empty for summary rows)
-  long long contained = -1;  // a folder removed whole: the files it held; else -1
-  Reason reason;             // why a deletion failed, or why an entry was skipped
-  // A folder removed whole: the rule and the guard that let it go ("target, beside:Cargo.toml").
-  std::string why;
-};
-
 // The row of one file or folder.
 LogRow EntryRow(std::string path, RowKind kind, Outcome outcome, Reason reason = {});
 // The path a row shows, decoded for display: a folder's ends in the separator. Made only

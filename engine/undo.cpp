@@ -162,7 +162,7 @@ Status UndoRun(TrashHistory& history, TrashBin& bin, long long runId, CleanSink&
                                  Reason::Of(ReasonCode::kNoLongerInTrash)));
           continue;
         }
-        LogRow row = UndoRow(e.entry.originalPath, result.isDirectory, kOutcomeSucceeded);
+        LogRow row = UndoRow(e.entry.originalPath, result.isDirectory, kOutcomeRestored);
         if (result.outcome == RestoreOutcome::kRestored) {
           ++stats->restored;
           done.push_back(e.id);

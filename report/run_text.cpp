@@ -45,6 +45,8 @@ std::u16string_view OutcomeText(Outcome outcome) {
         return u"preview";
       case kOutcomeSkipped:
         return u"skipped";
+      case kOutcomeRestored:
+        return u"put back";
       default:
         return u"failed";
     }
@@ -56,6 +58,8 @@ std::u16string_view OutcomeText(Outcome outcome) {
       return u"预览";
     case kOutcomeSkipped:
       return u"跳过";
+    case kOutcomeRestored:
+      return u"已还原";
     default:
       return u"失败";
   }
@@ -100,6 +104,70 @@ std::u16string FormatUndoSummary(const UndoStats& s) {
   }
   return u"共恢复文件和目录：" + n(s.restored) + u" 个；失败：" + n(s.failed) +
          u" 个；已不在回收站：" + n(s.gone) + u" 个；";
+}
+
+std::u16string CountText(long long n, RowKind kind) {
+  if (English()) {
+    return Number(n) + (kind == kLogFolder ? (n == 1 ? u" folder" : u" folders")
+                                           : (n == 1 ? u" file" : u" files"));
+  }
+  return Number(n) + (kind == kLogFolder ? u" 个文件夹" : u" 个文件");
+}
+
+std::u16string PlanTotalsText(const PlanTotals& t, bool inAll) {
+  const std::u16string counts =
+      CountText(t.files, kLogFile) + (English() ? u", " : u"、") + CountText(t.folders, kLogFolder);
+  if (English()) return counts + u", " + SizeText(t.bytes) + (inAll ? u" in all" : u"");
+  return counts + (inAll ? u"，共 " : u"，") + SizeText(t.bytes);
+}
+
+namespace {
+
+// "；跳过 2 个；另有 1 处无法清理，原因见日志", or nothing when the preview met neither.
+std::u16string LeftOutText(const CleanPlan& plan) {
+  const long long failed = plan.failed.files + plan.failed.folders;
+  std::u16string text;
+  if (English()) {
+    if (plan.skipped > 0) text += u"; " + Number(plan.skipped) + u" skipped";
+    if (failed > 0) text += u"; " + Number(failed) + u" could not be cleaned";
+    if (!text.empty()) text += u" (see the log)";
+    return text;
+  }
+  if (plan.skipped > 0) text += u"；跳过 " + Number(plan.skipped) + u" 个";
+  if (failed > 0) text += u"；另有 " + Number(failed) + u" 处无法清理";
+  if (!text.empty()) text += u"，原因见日志";
+  return text;
+}
+
+}  // namespace
+
+std::u16string PreviewTotalsText(const CleanPlan& plan) {
+  return (English() ? u"In all: " : u"共 ") + PlanTotalsText(plan.totals) + LeftOutText(plan);
+}
+
+std::u16string PreviewStatusText(const CleanPlan& plan) {
+  return (English() ? u"Preview: " : u"预览：") + PlanTotalsText(plan.totals) + LeftOutText(plan);
+}
+
+std::u16string RunStatusText(const CleanStats& s, bool stopped, DeleteMode mode, double seconds) {
+  char secondsText[32];
+  std::snprintf(secondsText, sizeof secondsText, "%.1f", seconds);
+  const std::u16string took = AsciiToUtf16(secondsText);
+  const bool trash = mode == DeleteMode::kTrash;
+  if (English()) {
+    std::u16string text = (stopped ? u"Stopped: " : u"Done: ") + CountText(s.files, kLogFile) +
+                          u", " + CountText(s.folders, kLogFolder) + u"; " + Number(s.succeeded) +
+                          u" succeeded, " + Number(s.failed) + u" failed";
+    if (s.skipped > 0) text += u", " + Number(s.skipped) + u" skipped";
+    text += u"; " + SizeText(s.bytes) + (trash ? u" moved to the trash" : u" freed");
+    return text + u", in " + took + (took == u"1.0" ? u" second" : u" seconds");
+  }
+  std::u16string text = (stopped ? u"已停止：文件 " : u"完成：文件 ") + Number(s.files) +
+                        u" 个、文件夹 " + Number(s.folders) + u" 个，成功 " + Number(s.succeeded) +
+                        u" 个、失败 " + Number(s.failed) + u" 个";
+  if (s.skipped > 0) text += u"、跳过 " + Number(s.skipped) + u" 个";
+  text += (trash ? u"，移到回收站 " : u"，释放 ") + SizeText(s.bytes);
+  return text + u"，用时 " + took + u" 秒";
 }
 
 }  // namespace tamsor

@@ -23,4 +23,19 @@ std::u16string SizeText(long long bytes);
 // The summary line of an undo.
 std::u16string FormatUndoSummary(const UndoStats& stats);
 
+// "3 个文件" / "3 files", "1 file".
+std::u16string CountText(long long n, RowKind kind);
+// What a plan or a part of it holds: "3 个文件、1 个文件夹，2.00 KiB"; `inAll` says the size is
+// the whole ("…，共 2.00 KiB").
+std::u16string PlanTotalsText(const PlanTotals& totals, bool inAll = false);
+// The preview's totals with what it left alone and could not look at, as its window shows
+// them ("共 …；跳过 2 个；另有 1 处无法清理，原因见日志").
+std::u16string PreviewTotalsText(const CleanPlan& plan);
+// The status line after a preview.
+std::u16string PreviewStatusText(const CleanPlan& plan);
+// The status line after a run: whether it was stopped, what it counted, what it freed or moved
+// to the trash, and how long it took.
+std::u16string RunStatusText(const CleanStats& stats, bool stopped, DeleteMode mode,
+                             double seconds);
+
 }  // namespace tamsor

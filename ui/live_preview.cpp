@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "platform/text.h"
+#include "report/run_text.h"
 
 namespace tamsor {
 
@@ -76,10 +77,7 @@ void LivePreviewPanel::Poll() {
 }
 
 void LivePreviewPanel::Show(const CleanPlan& plan) {
-  m_summary->setText(tr("%1 个文件、%2 个文件夹，共 %3")
-                         .arg(plan.totals.files)
-                         .arg(plan.totals.folders)
-                         .arg(QLocale().formattedDataSize(plan.totals.bytes)));
+  m_summary->setText(QString::fromStdU16String(PlanTotalsText(plan.totals, true)));
   m_rules->clear();
   for (const RuleSample& sample : SampleByRule(plan, kEntriesPerRule)) {
     auto* item = new QTreeWidgetItem(m_rules);

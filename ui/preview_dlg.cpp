@@ -22,6 +22,7 @@
 #include "platform/dir_walk.h"
 #include "platform/text.h"
 #include "platform/trash.h"
+#include "report/run_text.h"
 
 namespace tamsor {
 
@@ -63,13 +64,6 @@ void AddTotals(QTreeWidget* table, const QString& name, const PlanTotals& t) {
 
 }  // namespace
 
-QString PlanTotalsText(const PlanTotals& t) {
-  return QCoreApplication::translate("Tamsor", "%1 个文件、%2 个文件夹，%3")
-      .arg(t.files)
-      .arg(t.folders)
-      .arg(Size(t.bytes));
-}
-
 PlanModel::PlanModel(const CleanPlan& plan, QObject* parent)
     : QAbstractTableModel(parent), m_rows(plan) {}
 
@@ -84,17 +78,12 @@ int PlanModel::columnCount(const QModelIndex& parent) const {
 QVariant PlanModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
   const auto row = static_cast<std::size_t>(index.row());
-  const PlannedEntry& e = m_rows.at(row);
   if (role == Qt::DisplayRole) {
     switch (index.column()) {
       case kPath:
         return QString::fromStdString(m_rows.PathText(row));
       case kSize:
-        // A folder removed whole shows what it holds.
-        if (e.contained >= 0) {
-          return Size(e.bytes) + tr("（%1 个文件）").arg(e.contained);
-        }
-        return e.kind() == kLogFolder ? QString() : Size(e.bytes);
+        return QString::fromStdU16String(m_rows.SizeText(row));
       default:
         return QString::fromStdU16String(m_rows.RuleText(row));
     }
@@ -202,11 +191,7 @@ QString PreviewDlg::WhereText() const {
 }
 
 QString PreviewDlg::TotalsText() const {
-  QString text = tr("共 ") + PlanTotalsText(m_plan.totals);
-  if (const long long n = m_plan.failed.files + m_plan.failed.folders; n > 0) {
-    text += tr("；另有 %1 处无法清理，原因见日志").arg(n);
-  }
-  return text;
+  return QString::fromStdU16String(PreviewTotalsText(m_plan));
 }
 
 }  // namespace tamsor

@@ -68,7 +68,5 @@ class PreviewDlg : public QDialog {
   QPushButton* m_btnDelete = nullptr;
 };
 
-// "3 个文件、1 个文件夹，1.5 KiB"
-QString PlanTotalsText(const PlanTotals& totals);
 
 }  // namespace tamsor

@@ -373,7 +373,7 @@ void TamsorDlg::OnScanAndDelete() {
 
 void TamsorDlg::ShowPreview() {
   const CleanPlan& plan = *m_controller.plan();
-  m_statusText->setText(tr("预览：") + PlanTotalsText(plan.totals));
+  m_statusText->setText(FromU16(PreviewStatusText(plan)));
   // With nothing to delete there is nothing to confirm: the run only reports its totals.
   bool yes = true;
   if (!plan.entries.empty()) {
@@ -387,6 +387,8 @@ void TamsorDlg::ShowPreview() {
     emit runFinished();
     return;
   }
+  // The run reports the preview's own rows again, each in its place.
+  m_listLog->ClearAll();
   BeginJob();
   m_controller.StartPlanRun();
 }
@@ -490,17 +492,9 @@ void TamsorDlg::FinishRun(bool endClose) {
   }
   if (job != JobKind::kUndo) {
     // What happened, where it is seen even with the log hidden.
-    const CleanStats& st = m_controller.stats();
     m_statusText->setText(
-        tr("%1：文件 %2 个、文件夹 %3 个，成功 %4 个、失败 %5 个%6，释放 %7，用时 %8 秒")
-            .arg(m_controller.stopped() ? tr("已停止") : tr("完成"))
-            .arg(st.files)
-            .arg(st.folders)
-            .arg(st.succeeded)
-            .arg(st.failed)
-            .arg(st.skipped > 0 ? tr("、跳过 %1 个").arg(st.skipped) : QString())
-            .arg(QLocale().formattedDataSize(st.bytes))
-            .arg(static_cast<double>(m_runClock.elapsed()) / 1000.0, 0, 'f', 1));
+        FromU16(RunStatusText(m_controller.stats(), m_controller.stopped(), m_controller.mode(),
+                              static_cast<double>(m_runClock.elapsed()) / 1000.0)));
   } else {
     const bool stopped = m_controller.stopped();
     const Status& status = m_controller.undoStatus();

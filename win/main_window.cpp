@@ -41,11 +41,6 @@ std::u16string U16Of(const std::wstring& s) {
   return std::u16string(s.begin(), s.end());
 }
 
-std::wstring TotalsText(const PlanTotals& t) {
-  return Arg(Arg(Arg(T(u"%1 个文件、%2 个文件夹，%3"), 1, t.files), 2, t.folders), 3,
-             Wide(SizeText(t.bytes)));
-}
-
 }  // namespace
 
 MainWindow::MainWindow(FileSystem& fs, WinPrompts& prompts, std::string historyPath)
@@ -652,7 +647,7 @@ void MainWindow::OnTimer() {
 
 void MainWindow::AfterPreview() {
   const CleanPlan& plan = *m_controller.plan();
-  SetStatus(T(u"预览：") + TotalsText(plan.totals));
+  SetStatus(Wide(PreviewStatusText(plan)));
   // With nothing to delete there is nothing to confirm: the run only reports its totals.
   if (!plan.entries.empty()) {
     PreviewDialog preview(plan, m_fs);
@@ -664,6 +659,8 @@ void MainWindow::AfterPreview() {
       return;
     }
   }
+  // The run reports the preview's own rows again, each in its place.
+  ClearLog(std::nullopt);
   BeginJob();
   m_controller.StartPlanRun();
 }
@@ -696,18 +693,10 @@ void MainWindow::Finish(bool endClose) {
     if (onIdle) onIdle();
     return;
   }
-  const CleanStats& st = m_controller.stats();
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - m_started).count();
-  wchar_t secondsText[32];
-  swprintf(secondsText, 32, L"%.1f", seconds);
-  std::wstring text =
-      T(u"%1：文件 %2 个、文件夹 %3 个，成功 %4 个、失败 %5 个%6，释放 %7，用时 %8 秒");
-  text = Arg(text, 1, T(m_controller.stopped() ? u"已停止" : u"完成"));
-  text = Arg(Arg(Arg(Arg(text, 2, st.files), 3, st.folders), 4, st.succeeded), 5, st.failed);
-  text = Arg(text, 6, st.skipped > 0 ? Arg(T(u"、跳过 %1 个"), 1, st.skipped) : std::wstring());
-  text = Arg(Arg(text, 7, Wide(SizeText(st.bytes))), 8, secondsText);
-  SetStatus(text);
+  SetStatus(Wide(
+      RunStatusText(m_controller.stats(), m_controller.stopped(), m_controller.mode(), seconds)));
   m_controller.DropPlan();
   if (onIdle) onIdle();
   if (endClose) CloseRoutine();

@@ -107,27 +107,17 @@ std::wstring PreviewDialog::WhereText() const {
 }
 
 std::wstring PreviewDialog::TotalsText() const {
-  const PlanTotals& t = m_plan.totals;
-  std::wstring text =
-      T(u"共 ") +
-      Arg(Arg(Arg(T(u"%1 个文件、%2 个文件夹，%3"), 1, t.files), 2, t.folders), 3, Size(t.bytes));
-  if (const long long n = m_plan.failed.files + m_plan.failed.folders; n > 0) {
-    text += Arg(T(u"；另有 %1 处无法清理，原因见日志"), 1, n);
-  }
-  return text;
+  return Wide(PreviewTotalsText(m_plan));
 }
 
 std::wstring PreviewDialog::Cell(int row, int column) const {
   if (row < 0 || row >= RowCount()) return {};
   const auto r = static_cast<std::size_t>(row);
-  const PlannedEntry& e = m_rows.at(r);
   switch (column) {
     case PlanRows::kPath:
       return WideUtf8(m_rows.PathText(r));
     case PlanRows::kSize:
-      // A folder removed whole shows what it holds.
-      if (e.contained >= 0) return Size(e.bytes) + Arg(T(u"（%1 个文件）"), 1, e.contained);
-      return e.kind() == kLogFolder ? std::wstring() : Size(e.bytes);
+      return Wide(m_rows.SizeText(r));
     default:
       return Wide(m_rows.RuleText(r));
   }

@@ -412,11 +412,7 @@ void SettingsDialog::PollLivePreview() {
 }
 
 void SettingsDialog::ShowLivePlan(const CleanPlan& plan) {
-  const PlanTotals& t = plan.totals;
-  SetDlgItemTextW(m_hwnd, IDC_LIVE_SUMMARY,
-                  Arg(Arg(Arg(T(u"%1 个文件、%2 个文件夹，共 %3"), 1, t.files), 2, t.folders), 3,
-                      Wide(SizeText(t.bytes)))
-                      .c_str());
+  SetDlgItemTextW(m_hwnd, IDC_LIVE_SUMMARY, Wide(PlanTotalsText(plan.totals, true)).c_str());
   HWND rules = GetDlgItem(m_hwnd, IDC_LIVE_RULES);
   SendMessageW(rules, WM_SETREDRAW, FALSE, 0);
   TreeView_DeleteAllItems(rules);

@@ -21,9 +21,9 @@ void CliSink::AddLogRow(const LogRow& row) {
     if (row.kind == kLogFolder) path += kPathSeparator;
     m_out << "{\"path\":" << JsonString(path)
           << ",\"kind\":" << (row.kind == kLogFolder ? "\"folder\"" : "\"file\"") << ",\"ok\":"
-          << (row.outcome == kOutcomePreview || row.outcome == kOutcomeSkipped ? "null"
-              : row.outcome == kOutcomeSucceeded                               ? "true"
-                                                                               : "false")
+          << (row.outcome == kOutcomePreview || row.outcome == kOutcomeSkipped      ? "null"
+              : row.outcome == kOutcomeSucceeded || row.outcome == kOutcomeRestored ? "true"
+                                                                                    : "false")
           << ",\"bytes\":" << row.bytes;
     if (row.contained >= 0) m_out << ",\"files\":" << row.contained;
     if (!row.why.empty()) m_out << ",\"rule\":" << JsonString(Printable(row.why));
@@ -56,7 +56,7 @@ void CliSink::AddLogRow(const LogRow& row) {
 
 const std::string& CliSink::Words(RowKind kind, Outcome outcome) {
   std::string& words =
-      m_words[static_cast<std::size_t>(kind == kLogFolder) * 4 + static_cast<std::size_t>(outcome)];
+      m_words[static_cast<std::size_t>(kind == kLogFolder) * 5 + static_cast<std::size_t>(outcome)];
   if (words.empty()) {
     words = Utf16ToUtf8(RowKindText(kind, -1)) + '\t' + Utf16ToUtf8(OutcomeText(outcome));
   }

@@ -31,7 +31,7 @@ class CliSink : public CleanSink {
   std::ostream& m_out;
   std::ostream& m_err;
   bool m_json;
-  std::array<std::string, 8> m_words;
+  std::array<std::string, 10> m_words;  // by kind and outcome
 };
 
 }  // namespace tamsor

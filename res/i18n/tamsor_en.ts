@@ -24,10 +24,6 @@
         <translation>Size</translation>
     </message>
     <message>
-        <source>%1 个文件、%2 个文件夹，%3</source>
-        <translation>%1 files, %2 folders, %3</translation>
-    </message>
-    <message>
         <source>取消</source>
         <translation>Cancel</translation>
     </message>
@@ -450,10 +446,6 @@ beside:NAME means the folder has such a file beside it, inside:NAME that it hold
         <source>正在计算…</source>
         <translation>Counting…</translation>
     </message>
-    <message>
-        <source>%1 个文件、%2 个文件夹，共 %3</source>
-        <translation>%1 files, %2 folders, %3 in all</translation>
-    </message>
 </context>
 <context>
     <name>tamsor::LogModel</name>
@@ -472,10 +464,6 @@ beside:NAME means the folder has such a file beside it, inside:NAME that it hold
 </context>
 <context>
     <name>tamsor::PlanModel</name>
-    <message>
-        <source>（%1 个文件）</source>
-        <translation> (%1 files)</translation>
-    </message>
     <message>
         <source>路径</source>
         <translation>Path</translation>
@@ -528,14 +516,6 @@ beside:NAME means the folder has such a file beside it, inside:NAME that it hold
 %1 中的文件将移到该文件系统的回收站 %2</source>
         <translation>
 Files in %1 go to that file system&apos;s trash, %2</translation>
-    </message>
-    <message>
-        <source>共 </source>
-        <translation>In all: </translation>
-    </message>
-    <message>
-        <source>；另有 %1 处无法清理，原因见日志</source>
-        <translation>; %1 more could not be cleaned, see the log for why</translation>
     </message>
 </context>
 <context>
@@ -736,10 +716,6 @@ Choose another scheme in Settings.</translation>
         <translation>Cancelled: nothing was deleted</translation>
     </message>
     <message>
-        <source>预览：</source>
-        <translation>Preview: </translation>
-    </message>
-    <message>
         <source>停止</source>
         <translation>Stop</translation>
     </message>
@@ -780,22 +756,6 @@ Where a file of the same name is there now, it is not overwritten and stays in t
     <message>
         <source>已停止：没有删除任何文件</source>
         <translation>Stopped: nothing was deleted</translation>
-    </message>
-    <message>
-        <source>%1：文件 %2 个、文件夹 %3 个，成功 %4 个、失败 %5 个%6，释放 %7，用时 %8 秒</source>
-        <translation>%1: %2 files, %3 folders, %4 succeeded, %5 failed%6, %7 freed, in %8 seconds</translation>
-    </message>
-    <message>
-        <source>已停止</source>
-        <translation>Stopped</translation>
-    </message>
-    <message>
-        <source>完成</source>
-        <translation>Done</translation>
-    </message>
-    <message>
-        <source>、跳过 %1 个</source>
-        <translation>, %1 skipped</translation>
     </message>
     <message>
         <source>撤销已停止：其余的仍在回收站，可以再次撤销</source>

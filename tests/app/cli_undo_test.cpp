@@ -82,7 +82,7 @@ TEST_F(CliUndo, undoPutsBackTheLastRunAndNeverReplaces) {
 
   test::CliResult u = Cli({"undo"});
   ASSERT_EQ(u.status, kExitOk) << u.err;
-  EXPECT_NE(u.out.find(p + "/Debug/x.obj\t文件\t成功\n"), std::string::npos) << u.out;
+  EXPECT_NE(u.out.find(p + "/Debug/x.obj\t文件\t已还原\n"), std::string::npos) << u.out;
   EXPECT_NE(u.out.find("共恢复文件和目录：3 个；失败：0 个；已不在回收站：0 个；"),
             std::string::npos);
   EXPECT_EQ(test::ListTree(dir.path()), before) << "the emptied Debug folder is made again";

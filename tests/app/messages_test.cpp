@@ -13,8 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/text.h"
 #include "report/language.h"
 #include "report/reason_text.h"
+#include "report/run_text.h"
 
 namespace tamsor {
 namespace {
@@ -134,6 +136,64 @@ TEST(Reasons, everyCodeIsWordedInEachLanguageOnly) {
   EXPECT_EQ(ReasonText(Reason::Errno(ReasonCode::kSystem, ENOENT), Language::kEnglish),
             "No such file or directory");
   EXPECT_NE(ErrnoText(ENOTTY, Language::kChinese).find(std::to_string(ENOTTY)), std::string::npos);
+}
+
+// The summaries a window shows count everything, say where things went, and count in English
+// as English counts: one file, two files.
+TEST(RunTexts, summariesCountEverythingInEachLanguage) {
+  CleanStats stats;
+  stats.files = 1;
+  stats.folders = 2;
+  stats.succeeded = 2;
+  stats.failed = 1;
+  stats.skipped = 4;
+  stats.bytes = 3 * 1024;
+  CleanPlan plan;
+  plan.totals = {1, 1, 512};
+  plan.skipped = 2;
+  plan.failed = {1, 0, 0};
+  PlanTotals many{2, 3, 2048};
+  struct Case {
+    std::u16string text;
+    const char* expected;
+  };
+  const auto with = [](Language language, auto make) {
+    SetLanguage(language);
+    std::u16string text = make();
+    SetLanguage(Language::kChinese);
+    return text;
+  };
+  const auto run = [&](bool stopped, DeleteMode mode, double seconds) {
+    return [=, &stats] { return RunStatusText(stats, stopped, mode, seconds); };
+  };
+  const Case cases[] = {
+      {with(Language::kEnglish, run(false, DeleteMode::kTrash, 6.64)),
+       "Done: 1 file, 2 folders; 2 succeeded, 1 failed, 4 skipped; 3.00 KiB moved to the trash, "
+       "in 6.6 seconds"},
+      {with(Language::kEnglish, run(true, DeleteMode::kPermanent, 1.0)),
+       "Stopped: 1 file, 2 folders; 2 succeeded, 1 failed, 4 skipped; 3.00 KiB freed, in 1.0 "
+       "second"},
+      {with(Language::kChinese, run(false, DeleteMode::kTrash, 6.64)),
+       "完成：文件 1 个、文件夹 2 个，成功 2 个、失败 1 个、跳过 4 个，移到回收站 3.00 KiB，用时 "
+       "6.6 秒"},
+      {with(Language::kChinese, run(true, DeleteMode::kPermanent, 1.0)),
+       "已停止：文件 1 个、文件夹 2 个，成功 2 个、失败 1 个、跳过 4 个，释放 3.00 KiB，用时 1.0 "
+       "秒"},
+      {with(Language::kEnglish, [&] { return PreviewStatusText(plan); }),
+       "Preview: 1 file, 1 folder, 512 bytes; 2 skipped; 1 could not be cleaned (see the log)"},
+      {with(Language::kChinese, [&] { return PreviewTotalsText(plan); }),
+       "共 1 个文件、1 个文件夹，512 字节；跳过 2 个；另有 1 处无法清理，原因见日志"},
+      {with(Language::kEnglish, [&] { return PlanTotalsText(many, true); }),
+       "2 files, 3 folders, 2.00 KiB in all"},
+      {with(Language::kChinese, [&] { return PlanTotalsText(many, true); }),
+       "2 个文件、3 个文件夹，共 2.00 KiB"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Utf16ToUtf8(c.text), c.expected);
+  // Nothing left out, nothing said of it.
+  plan.skipped = 0;
+  plan.failed = {};
+  EXPECT_EQ(Utf16ToUtf8(with(Language::kEnglish, [&] { return PreviewStatusText(plan); })),
+            "Preview: 1 file, 1 folder, 512 bytes");
 }
 
 }  // namespace

@@ -306,9 +306,10 @@ TEST_F(CleanRunTest, nestedListingsAreWalkedOnce) {
 }
 
 // A folder that cannot be read is never taken for empty: one 失败 row, counted once, in the
-// preview, the run of its plan and a run without one.
+// preview, the run of its plan and a run without one. The run of the plan reports what the
+// preview failed on or left alone again, where the walk met it, and counts it.
 TEST_F(CleanRunTest, unreadableFolderIsNeverPlannedForRemoval) {
-  test::MakeTree(dir.path(), {"P/Debug/a.obj", "P/b.obj"});
+  test::MakeTree(dir.path(), {"P/Debug/a.obj", "P/b.obj", "P/.Trash-0/files/c.obj"});
   test::FaultyFileSystem faulty;
   faulty.FailOpen("Debug", EACCES);
   CleanRun own(faulty);
@@ -316,20 +317,30 @@ TEST_F(CleanRunTest, unreadableFolderIsNeverPlannedForRemoval) {
   request.dirs = {dir / "P"};
   CleanPlan plan;
   plan = own.Preview(request, sink);
-  EXPECT_EQ(sink.rows,
-            (std::vector<std::string>{
-                "P/b.obj|文件|预览", "P/Debug/|文件夹|失败", "",
-                "共删除文件和目录：2 个， 文件夹：1 个、文件：1 个；成功：1 个、失败：1 个；"}));
+  std::vector<std::string> previewed = sink.rows;
+  ASSERT_EQ(previewed.size(), 5u);
+  EXPECT_EQ(
+      previewed.back(),
+      "共删除文件和目录：2 个， 文件夹：1 个、文件：1 个；成功：1 个、失败：1 个；跳过：1 个；");
   ASSERT_EQ(plan.entries.size(), 1u);
   EXPECT_EQ(plan.totals.folders, 0);
+  EXPECT_EQ(plan.skipped, 1);
+  EXPECT_EQ(plan.notes.size(), 2u);
 
   RecordingSink ran(dir.path());
   own.RunPlan(plan, request, ran);
-  EXPECT_EQ(ran.rows,
-            (std::vector<std::string>{
-                "P/b.obj|文件|成功", "",
-                "共删除文件和目录：2 个， 文件夹：1 个、文件：1 个；成功：1 个、失败：1 个；"}));
-  EXPECT_EQ(own.Stats().skipped, 0);
+  std::vector<std::string> expected(previewed.begin(), previewed.begin() + 3);
+  for (std::string& row : expected) {
+    if (row == "P/b.obj|文件|预览") row = "P/b.obj|文件|成功";
+  }
+  for (const char* row : {"P/b.obj|文件|成功", "P/Debug/|文件夹|失败", "P/.Trash-0/|文件夹|跳过"}) {
+    EXPECT_EQ(std::count(expected.begin(), expected.end(), row), 1) << row;
+  }
+  expected.push_back("");
+  expected.push_back(previewed.back());
+  EXPECT_EQ(ran.rows, expected);
+  EXPECT_EQ(own.Stats().skipped, 1);
+  EXPECT_EQ(own.Stats().failed, 1);
 
   RecordingSink dry(dir.path());
   request.dryRun = true;
