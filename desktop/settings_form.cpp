@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/text.h"
+#include "report/language.h"
 #include "scheme/builtin_schemes.h"
 
 namespace tamsor {
@@ -63,12 +64,38 @@ std::string BuiltinChoiceName(std::u16string_view entry) {
                                 : std::string();
 }
 
+namespace {
+
+const BuiltinScheme* BuiltinOf(std::u16string_view scheme) {
+  if (!IsBuiltinChoice(scheme)) return nullptr;
+  const std::string name = BuiltinChoiceName(scheme);
+  for (const BuiltinScheme& b : BuiltinSchemes()) {
+    if (b.name == name) return &b;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::u16string SchemeTitle(std::u16string_view scheme) {
+  const BuiltinScheme* b = BuiltinOf(scheme);
+  if (!b) return std::u16string(scheme);
+  return CurrentLanguage() == Language::kEnglish ? u"Built-in: " + Utf8ToUtf16(b->title)
+                                                 : u"内置方案：" + Utf8ToUtf16(b->chineseTitle);
+}
+
+std::u16string SchemeSummary(std::u16string_view scheme) {
+  const BuiltinScheme* b = BuiltinOf(scheme);
+  if (!b) return {};
+  return Utf8ToUtf16(CurrentLanguage() == Language::kEnglish ? b->summary : b->chineseSummary);
+}
+
 SchemeChoices::SchemeChoices() {
   m_choices.push_back({Kind::kDefault, {}});
   for (const BuiltinScheme& b : BuiltinSchemes()) {
     if (b.name == kClassicScheme) continue;
-    m_choices.push_back({Kind::kBuiltin, std::u16string(kBuiltinSchemePrefix) + Utf8ToUtf16(b.name),
-                         Utf8ToUtf16(b.summary)});
+    const std::u16string value = std::u16string(kBuiltinSchemePrefix) + Utf8ToUtf16(b.name);
+    m_choices.push_back({Kind::kBuiltin, value, SchemeSummary(value)});
   }
   m_choices.push_back({Kind::kLoadCommand, {}});
 }

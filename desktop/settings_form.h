@@ -37,6 +37,12 @@ inline DeleteNote NoteFor(const FormOptions& o) {
   return {!o.recycle, !o.previewFirst};
 }
 
+// A scheme as a person reads it, in the process's language: a built-in one ("builtin:NAME") by
+// its title ("内置方案：所有工具链", "Built-in: all toolchains"), a file by its path.
+std::u16string SchemeTitle(std::u16string_view scheme);
+// One line about a built-in scheme ("builtin:NAME"), in the process's language; else empty.
+std::u16string SchemeSummary(std::u16string_view scheme);
+
 // The scheme chooser's entries: the built-in scheme first, then scheme files, then the other
 // built-in schemes, and last a command that asks for a scheme file. A face words the first
 // and the last itself.
@@ -52,6 +58,9 @@ class SchemeChoices {
   SchemeChoices();
   std::size_t size() const { return m_choices.size(); }
   const Choice& at(std::size_t i) const { return m_choices[i]; }
+  // Entry i as the list shows it: a path, or a built-in scheme's title (the first and the last
+  // entries are worded by the face).
+  std::u16string Text(std::size_t i) const { return SchemeTitle(m_choices[i].value); }
   // The entry that is exactly `value` (a path or a "builtin:NAME"), or -1.
   int FindExact(std::u16string_view value) const;
   // A path after the other paths; returns its index.

@@ -15,6 +15,11 @@ namespace tamsor {
 struct BuiltinScheme {
   std::string_view name;
   std::string_view summary;  // one line, for lists
+  // What a person reads for it, in English and in Chinese ("all toolchains"), and the summary
+  // in Chinese.
+  std::string_view title;
+  std::string_view chineseTitle;
+  std::string_view chineseSummary;
 };
 const std::vector<BuiltinScheme>& BuiltinSchemes();
 

@@ -226,7 +226,7 @@ void ConfigDlg::InitDialog() {
   m_checkMiniTray->setChecked(options.miniTray);
   m_checkPreview->setChecked(options.previewFirst);
   UpdateDeleteNote();
-  const QString current = FromU16(m_session.RunScheme());
+  const QString current = FromU16(SchemeTitle(m_session.RunScheme()));
   setWindowTitle(tr("清理设置选项 — 运行使用的方案：") +
                  (current.isEmpty() ? tr("内置的默认方案") : current));
   m_chooser->Reload();

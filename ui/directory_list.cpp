@@ -3,6 +3,7 @@
 #include "ui/directory_list.h"
 
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
@@ -171,6 +172,16 @@ void DirectoryList::DeleteSelected() {
   const QList<QListWidgetItem*> selected = selectedItems();
   if (selected.isEmpty()) return;
   if (m_folders.RemoveAt(static_cast<std::size_t>(row(selected.first())))) Refresh();
+}
+
+void DirectoryList::keyPressEvent(QKeyEvent* event) {
+  // Delete does what the menu's "删除此目录" does, and not during a run.
+  if (event->key() == Qt::Key_Delete && state() != QAbstractItemView::EditingState) {
+    if (!m_folders.Locked()) DeleteSelected();
+    event->accept();
+    return;
+  }
+  QListWidget::keyPressEvent(event);
 }
 
 void DirectoryList::DeleteAll() {

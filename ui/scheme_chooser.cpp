@@ -62,9 +62,10 @@ void SchemeChooser::Reload() {
   clear();
   for (std::size_t i = 0; i < m_choices.size(); ++i) {
     const SchemeChoices::Choice& c = m_choices.at(i);
-    addItem(c.kind == SchemeChoices::Kind::kDefault       ? DefaultSchemeEntry()
-            : c.kind == SchemeChoices::Kind::kLoadCommand ? CustomSchemeEntry()
-                                                          : QString::fromStdU16String(c.value));
+    addItem(c.kind == SchemeChoices::Kind::kDefault ? DefaultSchemeEntry()
+            : c.kind == SchemeChoices::Kind::kLoadCommand
+                ? CustomSchemeEntry()
+                : QString::fromStdU16String(m_choices.Text(i)));
     if (!c.summary.empty()) {
       setItemData(count() - 1, QString::fromStdU16String(c.summary), Qt::ToolTipRole);
     }

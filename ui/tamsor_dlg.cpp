@@ -10,6 +10,7 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
@@ -124,14 +125,14 @@ void TamsorDlg::BuildControls() {
   m_checkSavePathList =
       MakeCheckBox(this, "checkSavePathList", tr("保存目录列表"), du.Rect(379, 129, 59, 8));
 
-  // Tab order follows the template's order.
-  QWidget::setTabOrder(m_btnScan, m_btnSettings);
-  QWidget::setTabOrder(m_btnSettings, m_btnDeleteDir);
-  QWidget::setTabOrder(m_btnDeleteDir, m_btnAddDir);
-  QWidget::setTabOrder(m_btnAddDir, m_btnToggleLog);
-  QWidget::setTabOrder(m_btnToggleLog, m_listDirs);
+  // Tab goes as the eye does: the buttons left to right, the list, the log.
+  QWidget::setTabOrder(m_btnAddDir, m_btnDeleteDir);
+  QWidget::setTabOrder(m_btnDeleteDir, m_btnToggleLog);
+  QWidget::setTabOrder(m_btnToggleLog, m_btnSettings);
+  QWidget::setTabOrder(m_btnSettings, m_btnScan);
+  QWidget::setTabOrder(m_btnScan, m_checkSavePathList);
+  QWidget::setTabOrder(m_checkSavePathList, m_listDirs);
   QWidget::setTabOrder(m_listDirs, m_listLog);
-  QWidget::setTabOrder(m_listLog, m_checkSavePathList);
 
   connect(m_btnAddDir, &QPushButton::clicked, this, &TamsorDlg::OnAddDirectory);
   connect(m_btnDeleteDir, &QPushButton::clicked, this, &TamsorDlg::OnDeleteDirectory);
@@ -216,6 +217,9 @@ void TamsorDlg::InitDialog() {
     if (QGuiApplication::screenAt(pos + QPoint(20, 20))) move(pos);
   }
 
+  // The way back stays offered after a restart, as long as the last run can be undone.
+  m_btnUndo->setVisible(UndoAvailable());
+
   CleanOptions options;
   ReadCleanOptions(options);
   m_checkSavePathList->setChecked(options.savePathList == 1);
@@ -290,8 +294,10 @@ void TamsorDlg::ShowSchemeName() {
   const RunSettings settings = ReadRunSettings();
   const std::string& scheme = settings.scheme;
   if (!settings.preset.empty()) {
-    m_schemeName->setText(tr("方案：内置 ") + QString::fromStdString(settings.preset));
-    m_schemeName->setToolTip(tr("内置方案 ") + QString::fromStdString(settings.preset));
+    const std::u16string builtin =
+        std::u16string(kBuiltinSchemePrefix) + Utf8ToUtf16(settings.preset);
+    m_schemeName->setText(FromU16(SchemeTitle(builtin)));
+    m_schemeName->setToolTip(FromU16(SchemeSummary(builtin)));
     return;
   }
   if (scheme.empty()) {
@@ -307,9 +313,22 @@ void TamsorDlg::ShowSchemeName() {
 }
 
 void TamsorDlg::UpdateDefaultButton() {
-  const bool preview = ReadDword(kPreviewFirst).value_or(1) != 0;
-  m_btnScan->setAutoDefault(preview);
-  m_btnScan->setDefault(preview);
+  // Enter presses the button that has the focus and no other: a key meant for the list never
+  // starts a run.
+  for (QPushButton* button : findChildren<QPushButton*>()) {
+    button->setDefault(false);
+    button->setAutoDefault(true);
+  }
+}
+
+void TamsorDlg::keyPressEvent(QKeyEvent* event) {
+  // Esc never closes the window with a list and a log on it; it stops a preview under way.
+  if (event->key() == Qt::Key_Escape) {
+    if (m_busy && m_controller.job() == JobKind::kPreview) m_controller.Stop();
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
 }
 
 void TamsorDlg::OnSavePathList() {

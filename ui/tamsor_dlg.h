@@ -87,6 +87,7 @@ class TamsorDlg : public QDialog {
 
  protected:
   void reject() override;
+  void keyPressEvent(QKeyEvent* event) override;
   void changeEvent(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
@@ -101,7 +102,7 @@ class TamsorDlg : public QDialog {
   void BeginJob();
   // After a preview: shows it, then runs its plan or says that nothing was deleted.
   void ShowPreview();
-  // Enter starts a run only when the run shows its preview first.
+  // No button is the default one.
   void UpdateDefaultButton();
   // The status bar names the scheme runs use.
   void ShowSchemeName();

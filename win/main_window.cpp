@@ -147,6 +147,16 @@ INT_PTR MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
       CloseRoutine();
       return TRUE;
+    case WM_VKEYTOITEM:
+      // Delete removes the selected folder from the list, as its menu does.
+      if (LOWORD(wParam) == VK_DELETE &&
+          reinterpret_cast<HWND>(lParam) == GetDlgItem(m_hwnd, IDC_DIRS)) {
+        if (!m_busy && SendMessageW(reinterpret_cast<HWND>(lParam), LB_GETCURSEL, 0, 0) != LB_ERR) {
+          OnDeleteDirectory();
+        }
+        return -2;
+      }
+      return -1;
     case WM_DESTROY:
       KillTimer(m_hwnd, kTimerId);
       return FALSE;
@@ -258,8 +268,9 @@ void MainWindow::OnCommand(int id) {
       OnDeleteDirectory();
       break;
     case IDC_SCAN:
-    case IDOK:  // Enter
       OnScan();
+      break;
+    case IDOK:  // Enter away from a button: it starts nothing
       break;
     case IDC_TOGGLE_LOG:
       SetLogVisible(!m_logShown);
@@ -268,8 +279,8 @@ void MainWindow::OnCommand(int id) {
     case IDC_SAVE_PATHS:
       WriteDword(kSavePathList, IsDlgButtonChecked(m_hwnd, IDC_SAVE_PATHS) == BST_CHECKED ? 1 : 0);
       break;
-    case IDCANCEL:  // Esc
-      CloseRoutine();
+    case IDCANCEL:  // Esc: the window stays; a preview under way stops
+      if (m_busy && m_controller.job() == JobKind::kPreview) m_controller.Stop();
       break;
     case IDM_DIR_ADD:
       OnAddDirectory();

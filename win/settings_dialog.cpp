@@ -178,7 +178,7 @@ INT_PTR SettingsDialog::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
               m_session.Choices().at(static_cast<std::size_t>(current));
           if (choice.kind == SchemeChoices::Kind::kPath ||
               choice.kind == SchemeChoices::Kind::kBuiltin) {
-            m_tipText = Wide(choice.value);
+            m_tipText = Wide(m_session.Choices().Text(static_cast<std::size_t>(current)));
           }
           if (!choice.summary.empty()) m_tipText += L"\r\n" + Wide(choice.summary);
         }
@@ -252,7 +252,7 @@ void SettingsDialog::OnInit() {
   UpdateDeleteNote();
   const std::u16string& runScheme = m_session.RunScheme();
   SetWindowTextW(m_hwnd, (T(u"清理设置选项 — 运行使用的方案：") +
-                          (runScheme.empty() ? T(u"内置的默认方案") : Wide(runScheme)))
+                          (runScheme.empty() ? T(u"内置的默认方案") : Wide(SchemeTitle(runScheme))))
                              .c_str());
   ShowChoices(m_session.FirstChoice());
   EnableWindow(GetDlgItem(m_hwnd, IDC_APPLY), FALSE);
@@ -283,7 +283,7 @@ void SettingsDialog::ShowChoices(int current) {
     const std::wstring text = c.kind == SchemeChoices::Kind::kDefault ? T(u"默认目录树结构 ...")
                               : c.kind == SchemeChoices::Kind::kLoadCommand
                                   ? T(u"加载自定义列表 ...")
-                                  : Wide(c.value);
+                                  : Wide(choices.Text(i));
     SendMessageW(chooser, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
   }
   SendMessageW(chooser, CB_SETCURSEL, static_cast<WPARAM>(current), 0);

@@ -666,14 +666,6 @@ Files in %1 go to that file system&apos;s trash, %2</translation>
         <translation>Choose a path first!</translation>
     </message>
     <message>
-        <source>方案：内置 </source>
-        <translation>Scheme: built-in </translation>
-    </message>
-    <message>
-        <source>内置方案 </source>
-        <translation>Built-in scheme </translation>
-    </message>
-    <message>
         <source>方案：内置</source>
         <translation>Scheme: built-in</translation>
     </message>

@@ -38,7 +38,9 @@ const QString kEditPrompt = QStringLiteral("方案树已修改，尚未保存。
 QStringList Entries(const SchemeChooser* c) {
   QStringList out;
   for (int i = 0; i < c->count(); ++i) {
-    if (!IsBuiltinEntry(c->itemText(i))) out << c->itemText(i);
+    if (c->Choices().at(static_cast<std::size_t>(i)).kind != SchemeChoices::Kind::kBuiltin) {
+      out << c->itemText(i);
+    }
   }
   return out;
 }
@@ -125,8 +127,10 @@ class ConfigDlgTest : public test::FreshSettingsTest {
       text = current.toStdU16String();
       WriteString(kCurrentTreeFile, text);
       ConfigDlg dlg(*m_prompts, test::SystemFileSystem());
-      QCOMPARE(dlg.Chooser()->currentText(), current);
-      QVERIFY2(dlg.windowTitle().endsWith(current), qPrintable(dlg.windowTitle()));
+      // A built-in scheme by its title, never by its stored name.
+      const QString title = IsBuiltinEntry(current) ? QStringLiteral("内置方案：Rust") : current;
+      QCOMPARE(dlg.Chooser()->currentText(), title);
+      QVERIFY2(dlg.windowTitle().endsWith(title), qPrintable(dlg.windowTitle()));
       if (IsBuiltinEntry(current)) {
         QCOMPARE(dlg.Tree().ItemTextRef(dlg.Tree().GetRootItem()), u"rust");
       } else {
@@ -266,8 +270,10 @@ class ConfigDlgTest : public test::FreshSettingsTest {
       ConfigDlg dlg(*m_prompts, test::SystemFileSystem());
       SchemeChooser* chooser = dlg.Chooser();
       QCOMPARE(chooser->itemText(1), a);
-      QCOMPARE(chooser->itemText(2), QStringLiteral("builtin:visual-studio"));
-      QCOMPARE(chooser->itemText(chooser->count() - 2), QStringLiteral("builtin:all"));
+      QCOMPARE(chooser->itemText(2), QStringLiteral("内置方案：Visual Studio"));
+      QCOMPARE(chooser->itemText(chooser->count() - 2), QStringLiteral("内置方案：所有工具链"));
+      QCOMPARE(chooser->itemData(chooser->count() - 2, Qt::ToolTipRole).toString(),
+               QStringLiteral("以上所有方案（经典方案除外）"));
       // A fresh configuration scopes the rules of every scheme, the classic one included.
       QVERIFY(dlg.findChild<QCheckBox*>("checkScoped")->isChecked());
       const int rust = chooser->FindExact(QStringLiteral("builtin:rust"));

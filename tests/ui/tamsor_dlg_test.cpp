@@ -214,7 +214,8 @@ class TamsorDlgTest : public test::FreshSettingsTest {
     TamsorDlg dlg(*m_prompts, test::SystemFileSystem());
     dlg.DirList()->AppendPath("/new/a");
     dlg.DirList()->AppendPath("/new/b");
-    QTest::keyClick(&dlg, Qt::Key_Escape);
+    dlg.show();
+    dlg.close();  // the title bar's button
     QCOMPARE(LoadList(), QStringList({"/new/a", "/new/b"}));
   }
 
@@ -426,30 +427,59 @@ class TamsorDlgTest : public test::FreshSettingsTest {
     QVERIFY(log->Cell(log->rowCount() - 1, 0).startsWith(QStringLiteral("共删除文件和目录")));
   }
 
-  void enterKey_neverDeletesWithoutThePreview() {
+  // Esc never closes the window, Enter presses only the button that has the focus, Delete
+  // removes the selected folder from the list, and Tab goes through the window as it is laid out.
+  void keys_behaveAsTheWindowShowsThem() {
     WriteDword(kScopeRules, 0);  // rules match anywhere: a stored choice
     test::MakeTree(m_dir->path(), {"P/a.obj"});
     WriteDword(kDeleteToRecycle, 0);
     TamsorDlg dlg(*m_prompts, test::SystemFileSystem());
     dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
     dlg.DirList()->AppendPath(Q(*m_dir / "P"));
+    dlg.DirList()->AppendPath(QStringLiteral("/elsewhere"));
     int previews = 0;
     dlg.answerPreview = [&](PreviewDlg&) {
       ++previews;
       return false;
     };
-    QTest::keyClick(&dlg, Qt::Key_Return);
+    dlg.DirList()->setFocus();
+    dlg.DirList()->setCurrentRow(1);
+    QTest::keyClick(dlg.DirList(), Qt::Key_Escape);
+    QTest::keyClick(&dlg, Qt::Key_Escape);
+    QVERIFY(dlg.isVisible());
+    QTest::keyClick(dlg.DirList(), Qt::Key_Return);
+    QVERIFY(!dlg.Busy());
+    QCOMPARE(previews, 0);
+    QTest::keyClick(dlg.DirList(), Qt::Key_Delete);
+    QCOMPARE(dlg.DirList()->count(), 1);
+    QCOMPARE(dlg.DirList()->item(0)->text(), Q(*m_dir / "P"));
+
+    auto* scan = dlg.findChild<QPushButton*>("btnScan");
+    scan->setFocus();
+    QTest::keyClick(scan, Qt::Key_Return);
     QTRY_VERIFY_WITH_TIMEOUT(previews == 1 && !dlg.Busy(), 20000);
     QCOMPARE(dlg.findChild<QLabel*>("statusPart0")->text(),
              QStringLiteral("已取消：没有删除任何文件"));
     QCOMPARE(test::ListTree(m_dir->path()), std::vector<std::string>({"P/", "P/a.obj"}));
 
-    // With the preview turned off, Enter starts nothing at all.
+    QStringList order;
+    QWidget* at = dlg.findChild<QPushButton*>("btnAddDir");
+    for (int i = 0; i < 8; ++i, at = at->nextInFocusChain()) {
+      while (at->focusPolicy() == Qt::NoFocus || !at->isVisible()) at = at->nextInFocusChain();
+      order << at->objectName();
+    }
+    QCOMPARE(order.mid(0, 7),
+             QStringList({"btnAddDir", "btnDeleteDir", "btnToggleLog", "btnSettings", "btnScan",
+                          "checkSavePathList", "listDirs"}));
+
+    // With the preview turned off, Enter on the list starts nothing either.
     WriteDword(kPreviewFirst, 0);
     TamsorDlg oneClick(*m_prompts, test::SystemFileSystem());
     oneClick.show();
     oneClick.DirList()->AppendPath(Q(*m_dir / "P"));
-    QTest::keyClick(&oneClick, Qt::Key_Return);
+    oneClick.DirList()->setFocus();
+    QTest::keyClick(oneClick.DirList(), Qt::Key_Return);
     QVERIFY(!oneClick.Busy());
     QCOMPARE(test::ListTree(m_dir->path()), std::vector<std::string>({"P/", "P/a.obj"}));
     // Nor does a click delete for good without a question: 取消 keeps everything.
@@ -615,6 +645,11 @@ class TamsorDlgTest : public test::FreshSettingsTest {
     QVERIFY(undo->isVisible());
     std::filesystem::remove(*m_dir / "P/c.obj");
     QVERIFY(MenuState(dlg.Log()->BuildContextMenu({5, 5})).contains("+撤销上次清理"));
+    {
+      // A restart offers the way back as long as there is one.
+      TamsorDlg restarted(prompts, test::SystemFileSystem());
+      QVERIFY(restarted.findChild<QPushButton*>("btnUndo")->isVisibleTo(&restarted));
+    }
 
     prompts.okAnswers = {false};
     undo->click();
@@ -629,8 +664,11 @@ class TamsorDlgTest : public test::FreshSettingsTest {
     QVERIFY(!undo->isVisible());
     const LogModel* log = dlg.Log()->Model();
     QCOMPARE(log->rowCount(), 4);
+    QCOMPARE(log->index(0, 2).data().toString(), QStringLiteral("已还原"));
     QCOMPARE(log->index(3, 0).data().toString(),
              QStringLiteral("共恢复文件和目录：2 个；失败：0 个；已不在回收站：0 个；"));
+    TamsorDlg again(prompts, test::SystemFileSystem());
+    QVERIFY(!again.findChild<QPushButton*>("btnUndo")->isVisibleTo(&again));
     QVERIFY(MenuState(dlg.Log()->BuildContextMenu({5, 5})).contains("-撤销上次清理"));
   }
 

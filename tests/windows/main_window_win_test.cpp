@@ -151,6 +151,31 @@ TEST_F(MainWindowTest, foldersAreAddedOnceAndRemovedBySelection) {
 
 // A click previews, asks, and deletes exactly what the command line's run deletes on the same
 // tree; the log and the status line say what went.
+// Esc never closes the window and Enter away from a button starts nothing; Delete in the list
+// removes the selected folder; Tab goes through the window as it is laid out.
+TEST_F(MainWindowTest, keysBehaveAsTheWindowShowsThem) {
+  fs::create_directories(dir / "P");
+  fs::create_directories(dir / "Q");
+  window.AddDroppedPaths({Wide(dir / "P"), Wide(dir / "Q")});
+  SendMessageW(window.hwnd(), WM_COMMAND, IDCANCEL, 0);
+  SendMessageW(window.hwnd(), WM_COMMAND, IDOK, 0);
+  EXPECT_TRUE(IsWindowVisible(window.hwnd()));
+  EXPECT_FALSE(window.Busy());
+  HWND list = GetDlgItem(window.hwnd(), IDC_DIRS);
+  SendMessageW(list, LB_SETCURSEL, 0, 0);
+  SendMessageW(list, WM_KEYDOWN, VK_DELETE, 0);
+  ASSERT_EQ(window.Folders().size(), 1u);
+  EXPECT_EQ(window.Folders().Utf8Paths()[0], Utf8(dir / "Q"));
+
+  std::vector<int> order;
+  HWND at = GetDlgItem(window.hwnd(), IDC_ADD_DIR);
+  for (int i = 0; i < 7; ++i, at = GetNextDlgTabItem(window.hwnd(), at, FALSE)) {
+    order.push_back(GetDlgCtrlID(at));
+  }
+  EXPECT_EQ(order, (std::vector<int>{IDC_ADD_DIR, IDC_DELETE_DIR, IDC_TOGGLE_LOG, IDC_SETTINGS,
+                                     IDC_SCAN, IDC_SAVE_PATHS, IDC_DIRS}));
+}
+
 TEST_F(MainWindowTest, aRunDeletesWhatTheCommandLineDeletes) {
   const std::vector<std::string> files = {"a.obj",       "b.cpp",        "Debug/x.obj",
                                           "Debug/y.pch", "res/icon.ico", "x64/Release/z.obj"};
