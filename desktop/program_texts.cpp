@@ -64,16 +64,19 @@ std::u16string ProgramDisclaimer(const Words& w) {
   return std::u16string(u"\n") + Indent(32) + w(QT_TRANSLATE_NOOP("Tamsor", "免责声明\n\n")) + p +
          w(QT_TRANSLATE_NOOP(
              "Tamsor",
-             "1. 本程序为自由软件，可以自由使用和传播；出于对作者的尊重，请勿修改、与其他软件"
-             "捆绑或拆分；修改本程序者须保留作者信息。\n\n")) +
+             "1. 本程序是自由软件，依 MIT 许可证发布：任何人都可以免费使用、复制、修改、合并、"
+             "出版、分发、再许可和出售本程序的副本，条件是在所有副本或其主要部分中保留版权声明"
+             "和本许可声明。\n\n")) +
          p +
          w(QT_TRANSLATE_NOOP(
              "Tamsor",
-             "2. 清理前请先备份工程；因使用本程序造成的任何损失和后果由使用者自行承担，作者不"
-             "承担任何责任。\n\n")) +
+             "2. 本程序按“原样”提供，不附带任何明示或暗示的担保，包括但不限于适销性、特定用途"
+             "适用性和不侵权的担保；在任何情况下，作者或版权持有人都不对因本程序或其使用而产生"
+             "的任何索赔、损害或其他责任负责。清理前请先备份工程。\n\n")) +
          p +
          w(QT_TRANSLATE_NOOP("Tamsor",
-                             "3. 开始使用本程序即视为接受本声明并承担相应责任。\n\n\n\n")) +
+                             "3. 许可证全文随程序附带：Windows 上是安装目录中的 LICENSE.txt，"
+                             "Debian 上是 /usr/share/doc/tamsor/copyright。\n\n\n\n")) +
          Indent(24) + w(QT_TRANSLATE_NOOP("Tamsor", "Tamsor 开发者\n")) + Indent(24) +
          std::u16string(u"tamsor.example.org\n") + Indent(24) +
          w(QT_TRANSLATE_NOOP("Tamsor", "2026 年\n"));

@@ -180,34 +180,6 @@ It can be moved aside (not deleted), and Tamsor started with the default setting
 </translation>
     </message>
     <message>
-        <source>1. 本程序为自由软件，可以自由使用和传播；出于对作者的尊重，请勿修改、与其他软件捆绑或拆分；修改本程序者须保留作者信息。
-
-</source>
-        <translation>1. This program is free software and may be used and passed on freely; out of respect for its authors, please do not alter it, bundle it with other software or split it up; whoever alters it must keep the authors&apos; names.
-
-</translation>
-    </message>
-    <message>
-        <source>2. 清理前请先备份工程；因使用本程序造成的任何损失和后果由使用者自行承担，作者不承担任何责任。
-
-</source>
-        <translation>2. Back up your projects before cleaning them; the user alone bears any loss or consequence of using this program, and the authors accept no liability.
-
-</translation>
-    </message>
-    <message>
-        <source>3. 开始使用本程序即视为接受本声明并承担相应责任。
-
-
-
-</source>
-        <translation>3. Using this program means accepting this disclaimer and the responsibility it describes.
-
-
-
-</translation>
-    </message>
-    <message>
         <source>2026 年
 </source>
         <translation>2026
@@ -292,6 +264,34 @@ beside:NAME means the folder has such a file beside it, inside:NAME that it hold
     <message>
         <source>条件格式不正确：</source>
         <translation>The condition is not well formed: </translation>
+    </message>
+    <message>
+        <source>1. 本程序是自由软件，依 MIT 许可证发布：任何人都可以免费使用、复制、修改、合并、出版、分发、再许可和出售本程序的副本，条件是在所有副本或其主要部分中保留版权声明和本许可声明。
+
+</source>
+        <translation>1. This program is free software, released under the MIT License: anyone may use, copy, modify, merge, publish, distribute, sublicense and sell copies of it free of charge, provided the copyright notice and this permission notice are kept in all copies or substantial portions of it.
+
+</translation>
+    </message>
+    <message>
+        <source>2. 本程序按“原样”提供，不附带任何明示或暗示的担保，包括但不限于适销性、特定用途适用性和不侵权的担保；在任何情况下，作者或版权持有人都不对因本程序或其使用而产生的任何索赔、损害或其他责任负责。清理前请先备份工程。
+
+</source>
+        <translation>2. The program is provided &quot;as is&quot;, without warranty of any kind, express or implied, including but not limited to the warranties of merchantability, fitness for a particular purpose and noninfringement; in no event shall the authors or copyright holders be liable for any claim, damages or other liability arising from the program or its use. Back up a project before cleaning it.
+
+</translation>
+    </message>
+    <message>
+        <source>3. 许可证全文随程序附带：Windows 上是安装目录中的 LICENSE.txt，Debian 上是 /usr/share/doc/tamsor/copyright。
+
+
+
+</source>
+        <translation>3. The full text of the licence comes with the program: LICENSE.txt in the installation folder on Windows, /usr/share/doc/tamsor/copyright on Debian.
+
+
+
+</translation>
     </message>
 </context>
 <context>

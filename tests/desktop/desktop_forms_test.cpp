@@ -89,6 +89,7 @@ TEST(RunLog, wordsQueuedRowsAndClearsByOutcome) {
   queued.push_back(Entry("/p/b.obj", kOutcomeFailed, u"no access"));
   queued.push_back(Entry("/p/Debug/", kOutcomeSucceeded, {}, "Debug (guard)"));
   queued.push_back(Entry("/p/c.obj", kOutcomeSkipped, u"kept"));
+  queued.push_back(Entry("/p/d.obj", kOutcomeRestored));
   QueuedRow warning;
   warning.kind = QueuedRow::Kind::kWarning;
   warning.text = u"the rule matches nothing";
@@ -103,18 +104,19 @@ TEST(RunLog, wordsQueuedRowsAndClearsByOutcome) {
 
   RunLog log;
   log.Append(LogEntries(std::move(queued), u"whole by "));
-  ASSERT_EQ(log.size(), 7u);
+  ASSERT_EQ(log.size(), 8u);
   EXPECT_EQ(log.at(1).reason, u"no access");
   EXPECT_EQ(log.at(2).reason, u"whole by Debug (guard)");
-  EXPECT_EQ(log.at(4).outcome, kOutcomeFailed);
-  EXPECT_EQ(log.at(4).kind, kLogSummary);
-  EXPECT_EQ(log.Cell(6, 0), u"done");
-  EXPECT_EQ(log.Cell(6, 2), u"") << "a summary row has no status";
+  EXPECT_EQ(log.Cell(4, 2), u"已还原") << "what an undo put back was not deleted";
+  EXPECT_EQ(log.at(5).outcome, kOutcomeFailed);
+  EXPECT_EQ(log.at(5).kind, kLogSummary);
+  EXPECT_EQ(log.Cell(7, 0), u"done");
+  EXPECT_EQ(log.Cell(7, 2), u"") << "a summary row has no status";
 
   log.RemoveWithOutcome(kOutcomeFailed);
-  EXPECT_EQ(log.size(), 6u) << "the warning row is no entry and stays";
+  EXPECT_EQ(log.size(), 7u) << "the warning row is no entry and stays";
   log.RemoveWithOutcome(kOutcomeSucceeded);
-  ASSERT_EQ(log.size(), 4u);
+  ASSERT_EQ(log.size(), 4u) << "what was put back goes with what succeeded";
   EXPECT_EQ(log.at(0).text, u"/p/c.obj");
   log.Clear();
   EXPECT_EQ(log.size(), 0u);

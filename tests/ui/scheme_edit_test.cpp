@@ -304,6 +304,11 @@ class SchemeEditTest : public test::FreshSettingsTest {
                disclaimer ? QStringLiteral("免责声明") : QStringLiteral("使用说明"));
       QVERIFY(viewer.TextBox()->isReadOnly());
       QVERIFY(viewer.TextBox()->toPlainText().contains(disclaimer ? "1. " : "■ 功能简介："));
+      if (disclaimer) {
+        // The licence's own terms, and nothing against them.
+        QVERIFY(viewer.TextBox()->toPlainText().contains(QStringLiteral("MIT 许可证")));
+        QVERIFY(!viewer.TextBox()->toPlainText().contains(QStringLiteral("请勿修改")));
+      }
       if (!disclaimer) {
         for (const char* topic : {"方案", "预览", "回收站", "撤销上次清理", "tamsor-cli"}) {
           QVERIFY2(viewer.TextBox()->toPlainText().contains(QString::fromUtf8(topic)), topic);
