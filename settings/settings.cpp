@@ -174,7 +174,8 @@ const std::vector<KnownSetting>& KnownSettings() {
       {kWindowPos, Kind::kString, u""},       {kWindowSize, Kind::kString, u""},
       {kOlderThanDays, Kind::kDword, u"0"},   {kScopeRules, Kind::kDword, u"1"},
       {kIncludeTracked, Kind::kDword, u"0"},  {kJobs, Kind::kDword, u"0"},
-      {kLanguage, Kind::kString, u""},
+      {kLanguage, Kind::kString, u""},        {kHiddenLogHeight, Kind::kDword, u"0"},
+      {kSettingsSize, Kind::kString, u""},
   };
   return known;
 }

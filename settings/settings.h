@@ -27,6 +27,10 @@ inline constexpr std::u16string_view kWindowPos = u"WindowPos";
 inline constexpr std::u16string_view kLogShown = u"LogShown";
 // Its width and, with the log shown, its height: "W,H".
 inline constexpr std::u16string_view kWindowSize = u"WindowSize";
+// Its height with the log hidden.
+inline constexpr std::u16string_view kHiddenLogHeight = u"HiddenLogHeight";
+// The settings dialog's size without the live preview: "W,H".
+inline constexpr std::u16string_view kSettingsSize = u"SettingsSize";
 // A listed directory's folder in which anything changed within this many days is left alone;
 // 0 or none: no such limit.
 inline constexpr std::u16string_view kOlderThanDays = u"OlderThanDays";

@@ -156,12 +156,18 @@ void TamsorDlg::BuildControls() {
 void TamsorDlg::Relayout() {
   const DialogUnits du(font());
   const int wider = std::max(0, width() - du.X(466));
-  const int taller = m_logShown ? std::max(0, height() - du.Y(366)) : 0;
+  const int smallest = m_logShown ? du.Y(366) : du.Y(366) - du.Y(kLogAreaDlu);
+  const int taller = std::max(0, height() - smallest);
+  // More height goes to the folder list, and with the log shown mostly to the log.
+  const int listTaller = m_logShown ? taller / 3 : taller;
+  const int logTaller = taller - listTaller;
   m_progress->setGeometry(du.Rect(7, 102, 452, 8).adjusted(0, 0, wider, 0));
-  m_groupOptions->setGeometry(du.Rect(7, 115, 452, 88).adjusted(0, 0, wider, 0));
-  m_listDirs->setGeometry(du.Rect(14, 144, 437, 52).adjusted(0, 0, wider, 0));
-  m_groupStatus->setGeometry(du.Rect(7, 209, 452, 138).adjusted(0, 0, wider, taller));
-  m_listLog->setGeometry(du.Rect(15, 219, 435, 121).adjusted(0, 0, wider, taller));
+  m_groupOptions->setGeometry(du.Rect(7, 115, 452, 88).adjusted(0, 0, wider, listTaller));
+  m_listDirs->setGeometry(du.Rect(14, 144, 437, 52).adjusted(0, 0, wider, listTaller));
+  m_groupStatus->setGeometry(
+      du.Rect(7, 209, 452, 138).translated(0, listTaller).adjusted(0, 0, wider, logTaller));
+  m_listLog->setGeometry(
+      du.Rect(15, 219, 435, 121).translated(0, listTaller).adjusted(0, 0, wider, logTaller));
   // Hidden with the log, so that nothing of it shows under the status bar.
   m_groupStatus->setVisible(m_logShown);
   m_listLog->setVisible(m_logShown);
@@ -207,6 +213,7 @@ void TamsorDlg::InitDialog() {
       m_shownHeight = h;
     }
   }
+  m_hiddenHeight = ReadDword(kHiddenLogHeight).value_or(0);
   SetLogVisible(false);
   if (ReadDword(kLogShown) == 1) OnToggleLog();
   UpdateDefaultButton();
@@ -230,7 +237,7 @@ void TamsorDlg::InitDialog() {
 
 void TamsorDlg::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
-  if (m_logShown && !isMaximized()) m_shownHeight = height();
+  if (!isMaximized()) (m_logShown ? m_shownHeight : m_hiddenHeight) = height();
   Relayout();
 }
 
@@ -246,18 +253,11 @@ void TamsorDlg::SetLogVisible(bool show) {
   const QSize full(du.X(466), du.Y(366));
   const int collapsed = full.height() - du.Y(kLogAreaDlu);
   m_logShown = show;
-  if (show) {
-    // The log takes any height; the window comes back to the height it had with it.
-    setMinimumSize(full);
-    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    resize(width(), std::max(m_shownHeight, full.height()));
-  } else {
-    // Without the log there is nothing to give more height to: only the width changes.
-    if (isMaximized()) showNormal();
-    setMinimumSize(full.width(), collapsed);
-    setMaximumSize(QWIDGETSIZE_MAX, collapsed);
-    resize(width(), collapsed);
-  }
+  // Each way the window comes back to the height it last had that way.
+  const int wanted =
+      show ? std::max(m_shownHeight, full.height()) : std::max(m_hiddenHeight, collapsed);
+  setMinimumSize(full.width(), show ? full.height() : collapsed);
+  if (!isMaximized()) resize(width(), wanted);
   Relayout();
 }
 
@@ -610,7 +610,10 @@ void TamsorDlg::CloseRoutine() {
   WriteDword(kLogShown, m_logShown ? 1 : 0);
   if (!m_inTray) {
     WriteNumberPair(kWindowPos, pos().x(), pos().y());
-    if (!isMaximized()) WriteNumberPair(kWindowSize, width(), m_shownHeight);
+    if (!isMaximized()) {
+      WriteNumberPair(kWindowSize, width(), m_shownHeight);
+      WriteDword(kHiddenLogHeight, m_hiddenHeight);
+    }
   }
   if (m_inTray && m_tray) m_tray->hide();
   m_inTray = false;

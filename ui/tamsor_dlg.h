@@ -119,7 +119,8 @@ class TamsorDlg : public QDialog {
   bool m_closing = false;
   bool m_inTray = false;
   QSystemTrayIcon* m_tray = nullptr;
-  int m_shownHeight = 0;  // the window's height with the log, as last set
+  int m_shownHeight = 0;   // the window's height with the log, as last set
+  int m_hiddenHeight = 0;  // and without it
   // Places the lists and their frames for the window's size.
   void Relayout();
 

@@ -73,7 +73,9 @@ TEST_F(CliSettings, setGetAndShowInEnumerationOrder) {
             "ScopeRules\tdword\t1\tdefault\n"
             "IncludeTracked\tdword\t0\tdefault\n"
             "Jobs\tdword\t0\tdefault\n"
-            "Language\tstring\t\tdefault\n");
+            "Language\tstring\t\tdefault\n"
+            "HiddenLogHeight\tdword\t0\tdefault\n"
+            "SettingsSize\tstring\t\tdefault\n");
   EXPECT_EQ(Cli({"settings", "set-list", "LastPathList"}).status, kExitOk);
   EXPECT_EQ(Cli({"settings", "get-list", "LastPathList"}).out, "");
 }

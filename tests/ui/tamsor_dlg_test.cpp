@@ -133,6 +133,7 @@ class TamsorDlgTest : public test::FreshSettingsTest {
   void window_resizesWithoutOverlapAndRemembersItsSize() {
     test::FakePrompts prompts;
     QSize smallest;
+    int collapsedTaller = 0;
     {
       TamsorDlg dlg(prompts, test::SystemFileSystem());
       dlg.show();
@@ -140,7 +141,15 @@ class TamsorDlgTest : public test::FreshSettingsTest {
       auto* status = dlg.findChild<QStatusBar*>("statusBar");
       auto* group = dlg.findChild<QGroupBox*>("groupStatus");
       QVERIFY(!group->isVisible());  // no frame of a hidden log under the status bar
-      QVERIFY(dlg.maximumHeight() == dlg.height());
+      // Without the log, more height goes to the folder list.
+      auto* list = dlg.findChild<QWidget*>("listDirs");
+      const int collapsed = dlg.height();
+      collapsedTaller = collapsed + 150;
+      const int rows = list->height();
+      dlg.resize(dlg.width(), collapsed + 150);
+      QCOMPARE(dlg.height(), collapsed + 150);
+      QCOMPARE(list->height(), rows + 150);
+      QVERIFY(list->geometry().bottom() < status->geometry().top());
       dlg.findChild<QPushButton*>("btnToggleLog")->click();
       smallest = dlg.minimumSize();
       QCOMPARE(dlg.size(), smallest);
@@ -153,7 +162,9 @@ class TamsorDlgTest : public test::FreshSettingsTest {
         QVERIFY(log->geometry().right() < dlg.width());
       }
       QCOMPARE(log->width(), small.width() + 300);
-      QCOMPARE(log->height(), small.height() + 200);
+      // The log takes most of it, the folder list the rest.
+      QCOMPARE(log->height(), small.height() + 200 - 200 / 3);
+      QVERIFY(list->geometry().bottom() < log->geometry().top());
       QVERIFY(dlg.grab().save(QCoreApplication::applicationDirPath() + "/main-dialog-large.png"));
       dlg.showMaximized();
       QVERIFY(log->geometry().bottom() < status->geometry().top());
@@ -164,6 +175,10 @@ class TamsorDlgTest : public test::FreshSettingsTest {
     TamsorDlg again(prompts, test::SystemFileSystem());
     again.show();
     QCOMPARE(again.size(), smallest + QSize(120, 80));
+    // Both heights come back: with the log and without it.
+    again.findChild<QPushButton*>("btnToggleLog")->click();
+    QVERIFY(!again.LogShown());
+    QCOMPARE(again.height(), collapsedTaller);
   }
 
   void firstStart_hasNothingAndTheLogCollapsed() {
