@@ -98,7 +98,7 @@ ConfigDlg::ConfigDlg(Prompts& prompts, FileSystem& fs, QWidget* parent)
   setObjectName(QStringLiteral("CConfigDlg"));
   setWindowTitle(tr("清理设置选项"));
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                 Qt::WindowCloseButtonHint);
+                 Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
   BuildControls();
   InitDialog();
 }
@@ -181,7 +181,44 @@ void ConfigDlg::BuildControls() {
   connect(about, &QPushButton::clicked, this, [viewText] { viewText(false); });
   connect(duty, &QPushButton::clicked, this, [viewText] { viewText(true); });
   m_baseSize = QSize(du.X(369), du.Y(216));
-  setFixedSize(m_baseSize);
+  for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+    if (!child->isWindow()) m_placed.emplace_back(child, child->geometry());
+  }
+  setMinimumSize(m_baseSize);
+  resize(m_baseSize);
+  if (const std::optional<std::pair<int, int>> size = ReadNumberPair(kSettingsSize)) {
+    resize(std::max(size->first, m_baseSize.width()), std::max(size->second, m_baseSize.height()));
+  }
+}
+
+int ConfigDlg::LiveWidth() const {
+  return m_live->isHidden() ? 0 : DialogUnits(font()).X(197);
+}
+
+void ConfigDlg::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  // More width goes to the tree (half of it to the live preview when it shows), more height to
+  // both; the options stay beside the tree, the buttons along the bottom.
+  const int wider = std::max(0, width() - m_baseSize.width() - LiveWidth());
+  const int taller = std::max(0, height() - m_baseSize.height());
+  const int treeWider = m_live->isHidden() ? wider : wider / 2;
+  const int bottom = DialogUnits(font()).Y(179);
+  for (const auto& [child, r] : m_placed) {
+    if (child == m_view) {
+      child->setGeometry(r.adjusted(0, 0, treeWider, taller));
+    } else if (child == m_chooser) {
+      child->setGeometry(r.adjusted(0, 0, treeWider, 0));
+    } else if (child == m_live) {
+      child->setGeometry(r.translated(treeWider, 0).adjusted(0, 0, wider - treeWider, taller));
+    } else {
+      child->setGeometry(r.translated(treeWider, r.top() >= bottom ? taller : 0));
+    }
+  }
+}
+
+void ConfigDlg::done(int result) {
+  if (!isMaximized()) WriteNumberPair(kSettingsSize, width() - LiveWidth(), height());
+  QDialog::done(result);
 }
 
 void ConfigDlg::FeedLivePreview() {
@@ -196,9 +233,11 @@ void ConfigDlg::SetPreviewDirectories(std::vector<std::string> dirs) {
 
 void ConfigDlg::ToggleLivePreview() {
   const bool show = m_live->isHidden();
-  const DialogUnits du(font());
-  setFixedSize(show ? QSize(m_baseSize.width() + du.X(197), m_baseSize.height()) : m_baseSize);
+  const int pane = DialogUnits(font()).X(197);
+  const int wanted = width() + (show ? pane : -pane);
   m_live->setVisible(show);
+  setMinimumSize(m_baseSize + QSize(show ? pane : 0, 0));
+  resize(wanted, height());
   if (auto* button = findChild<QPushButton*>(QStringLiteral("btnLivePreview"))) {
     button->setChecked(show);
   }

@@ -49,6 +49,8 @@ class ConfigDlg : public QDialog {
 
   // Cancel, Esc, the close box: stores "TreesList", then closes.
   void reject() override;
+  // Remembers the dialog's size.
+  void done(int result) override;
 
   // Whether the tree differs from the scheme last loaded or saved.
   bool HasUnsavedEdits() const { return m_session.HasUnsavedEdits(); }
@@ -91,6 +93,14 @@ class ConfigDlg : public QDialog {
   LivePreviewPanel* m_live = nullptr;
   QTimer* m_liveFeed = nullptr;  // hands the tree to the live preview while it shows
   QSize m_baseSize;
+  // Each control where the smallest dialog has it; resizeEvent places them from there.
+  std::vector<std::pair<QWidget*, QRect>> m_placed;
+  int LiveWidth() const;  // the live preview's part of the width, 0 when it is hidden
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
 };
 
 }  // namespace tamsor

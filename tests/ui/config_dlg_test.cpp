@@ -156,6 +156,27 @@ class ConfigDlgTest : public test::FreshSettingsTest {
     dlg.findChild<QPushButton*>("btnLivePreview")->click();
     QVERIFY(dlg.width() > narrow);
     LivePreviewPanel* live = dlg.LivePreview();
+    // The dialog resizes: the tree and the live preview share the room, the buttons stay
+    // along the bottom, nothing overlaps and the size is remembered.
+    const QSize smallest = dlg.minimumSize();
+    QCOMPARE(dlg.size(), smallest);
+    const QSize treeSize = dlg.View()->size();
+    const QSize pane = live->size();
+    auto* ok = dlg.findChild<QPushButton*>("btnOK");
+    const QRect okAt = ok->geometry();
+    dlg.resize(smallest + QSize(200, 120));
+    QCOMPARE(dlg.View()->size(), treeSize + QSize(100, 120));
+    QCOMPARE(live->size(), pane + QSize(100, 120));
+    QCOMPARE(ok->geometry(), okAt.translated(100, 120));
+    QVERIFY(dlg.View()->geometry().right() < ok->geometry().left() ||
+            dlg.View()->geometry().bottom() < ok->geometry().top());
+    QVERIFY(dlg.View()->geometry().right() < live->geometry().left());
+    dlg.reject();
+    {
+      ConfigDlg again(*m_prompts, test::SystemFileSystem());
+      QCOMPARE(again.size(), smallest + QSize(200, 120) - QSize(smallest.width() - narrow, 0));
+    }
+    dlg.show();
     auto* summary = live->findChild<QLabel*>("livePreviewSummary");
     // Debug's 20 objects, Release's one (its *.obj is ticked) and the emptied Debug folder.
     QTRY_VERIFY_WITH_TIMEOUT(
