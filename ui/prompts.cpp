@@ -6,6 +6,7 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -107,11 +108,9 @@ class QtPrompts : public Prompts {
 
   std::optional<QString> AskText(QWidget* parent, const QString& label,
                                  const QString& initial) override {
-    bool ok = false;
-    const QString text =
-        QInputDialog::getText(parent, PromptCaption(), label, QLineEdit::Normal, initial, &ok);
-    if (!ok) return std::nullopt;
-    return text;
+    const std::unique_ptr<QInputDialog> dialog = NewTextDialog(parent, label, initial);
+    if (dialog->exec() != QDialog::Accepted) return std::nullopt;
+    return dialog->textValue();
   }
 
   void OpenFolder(const QString& path) override {
@@ -120,6 +119,20 @@ class QtPrompts : public Prompts {
 };
 
 }  // namespace
+
+std::unique_ptr<QInputDialog> NewTextDialog(QWidget* parent, const QString& label,
+                                            const QString& initial) {
+  auto dialog = std::make_unique<QInputDialog>(parent);
+  dialog->setWindowTitle(PromptCaption());
+  dialog->setInputMode(QInputDialog::TextInput);
+  dialog->setLabelText(label);
+  dialog->setTextValue(initial);
+  for (QLabel* text : dialog->findChildren<QLabel*>()) text->setWordWrap(true);
+  // About sixty characters a line, as help text reads best.
+  dialog->setMinimumWidth(dialog->fontMetrics().averageCharWidth() * 60);
+  dialog->resize(dialog->minimumWidth(), dialog->heightForWidth(dialog->minimumWidth()));
+  return dialog;
+}
 
 Prompts& DefaultPrompts() {
   static QtPrompts prompts;

@@ -5,8 +5,10 @@
 #include <QCoreApplication>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 
+class QInputDialog;
 class QWidget;
 
 namespace tamsor {
@@ -39,6 +41,11 @@ class Prompts {
 
 // The real Qt dialogs, for the program's windows.
 Prompts& DefaultPrompts();
+
+// The dialog AskText shows: a line to edit under `label`, whose lines wrap at a reading width
+// however long they are.
+std::unique_ptr<QInputDialog> NewTextDialog(QWidget* parent, const QString& label,
+                                            const QString& initial);
 
 inline QString PromptCaption() {
   return QCoreApplication::translate("Tamsor", "提示");

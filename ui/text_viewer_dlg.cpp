@@ -46,7 +46,18 @@ TextViewerDlg::TextViewerDlg(QWidget* parent) : QDialog(parent) {
   m_text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   setTabOrder(ok, m_text);
   ok->setFocus();
-  setFixedSize(du.X(199), du.Y(207));
+  m_ok = ok;
+  // The smallest size; more goes to the text, the button keeping to its corner.
+  setMinimumSize(du.X(199), du.Y(207));
+  resize(minimumSize());
+}
+
+void TextViewerDlg::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  const DialogUnits du(font());
+  const QSize more = size() - minimumSize();
+  m_text->setGeometry(du.Rect(7, 7, 185, 173).adjusted(0, 0, more.width(), more.height()));
+  m_ok->setGeometry(du.Rect(136, 186, 56, 14).translated(more.width(), more.height()));
 }
 
 void TextViewerDlg::SetTexts(const QString& body, const QString& caption) {

@@ -5,6 +5,7 @@
 #include <QDialog>
 
 class QPlainTextEdit;
+class QPushButton;
 
 namespace tamsor {
 
@@ -21,8 +22,12 @@ class TextViewerDlg : public QDialog {
   void SetTexts(const QString& body, const QString& caption);
   QPlainTextEdit* TextBox() const { return m_text; }
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
   QPlainTextEdit* m_text;
+  QPushButton* m_ok = nullptr;
 };
 
 }  // namespace tamsor

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The Tamsor developers
 #include <QDialogButtonBox>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -19,6 +20,7 @@
 #include "ui/about_dlg.h"
 #include "ui/config_dlg.h"
 #include "ui/directory_list.h"
+#include "ui/prompts.h"
 #include "ui/scheme_chooser.h"
 #include "ui/scheme_tree_view.h"
 #include "ui/tamsor_app.h"
@@ -294,6 +296,27 @@ class SchemeEditTest : public test::FreshSettingsTest {
     }
   }
 
+  // A long help text wraps at a reading width instead of stretching the dialog across the
+  // screen, and every line of it shows.
+  void textPrompt_wrapsItsHelp() {
+    const QString help = QStringLiteral(
+        "整个删除的条件（留空表示无条件）：\nbeside:Cargo.toml 表示文件夹旁边有此文件，"
+        "inside:CMakeCache.txt 表示文件夹里有此文件，多个条件用 ; 分隔，文件名可用通配符。"
+        "条件不成立时文件夹不会被整个删除，只会按其下的规则清理。");
+    const std::unique_ptr<QInputDialog> dialog = NewTextDialog(nullptr, help, "beside:x");
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    QVERIFY2(dialog->width() < 700, qPrintable(QString::number(dialog->width())));
+    QCOMPARE(dialog->textValue(), QStringLiteral("beside:x"));
+    QLabel* label = nullptr;
+    for (QLabel* l : dialog->findChildren<QLabel*>()) {
+      if (l->text() == help) label = l;
+    }
+    QVERIFY(label);
+    QVERIFY(label->height() >= label->heightForWidth(label->width()));
+    QVERIFY(label->geometry().right() <= dialog->width());
+  }
+
   void viewer_captionsAndReadOnlyText() {
     for (const bool disclaimer : {false, true}) {
       TextViewerDlg viewer;
@@ -315,6 +338,11 @@ class SchemeEditTest : public test::FreshSettingsTest {
         }
       }
       viewer.show();
+      // It resizes, the text taking the room.
+      const QSize text = viewer.TextBox()->size();
+      viewer.resize(viewer.minimumSize() + QSize(150, 100));
+      QCOMPARE(viewer.TextBox()->size(), text + QSize(150, 100));
+      viewer.resize(viewer.minimumSize());
       // The signature lines fit the box: none breaks inside a word.
       const QFontMetrics metrics(viewer.TextBox()->font());
       for (const QString& line : viewer.TextBox()->toPlainText().split(QLatin1Char('\n'))) {
