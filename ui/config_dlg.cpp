@@ -178,6 +178,28 @@ void ConfigDlg::BuildControls() {
                     disclaimer ? tr("免责声明") : tr("使用说明"));
     viewer.exec();
   };
+  // Tab goes as the dialog reads: the chooser row, the tree, the column beside it top down,
+  // the buttons along the bottom, the live preview.
+  const QList<QWidget*> order = {m_chooser,
+                                 m_btnApply,
+                                 m_view,
+                                 save,
+                                 load,
+                                 start,
+                                 restore,
+                                 deleteAll,
+                                 m_checkRecycle,
+                                 m_checkPreview,
+                                 m_checkEndClose,
+                                 m_checkMiniTray,
+                                 m_checkScoped,
+                                 about,
+                                 duty,
+                                 live,
+                                 ok,
+                                 cancel,
+                                 m_live};
+  for (qsizetype i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
   connect(about, &QPushButton::clicked, this, [viewText] { viewText(false); });
   connect(duty, &QPushButton::clicked, this, [viewText] { viewText(true); });
   m_baseSize = QSize(du.X(369), du.Y(216));

@@ -114,6 +114,7 @@ void SchemeItemDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
   // The label, or a separator line.
   const QRect label(x, row.top(), row.right() - x + 1, row.height());
   const NodeRecord* d = tree.GetNodeData(item);
+  QRect focusMark;
   QColor text = c.text;
   QColor textBack;
   bool enabled = true;
@@ -135,6 +136,7 @@ void SchemeItemDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
     const int y = label.top() + label.height() / 2;
     p->drawLine(label.left() - 2, y, label.right() - 1, y);
     m_view->NoteLabelRight(item, label.right() - 1);
+    focusMark = label.adjusted(0, 0, -1, -1);
   } else if (d) {
     const QString str = index.data(Qt::DisplayRole).toString();
     QFont font = p->font();
@@ -152,6 +154,13 @@ void SchemeItemDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, str);
     }
     m_view->NoteLabelRight(item, str.isEmpty() ? 0 : extent.right());
+    focusMark = extent.adjusted(0, 0, -1, -1);
+  }
+  // Where the keyboard is: a dotted frame round the label, as lists mark it.
+  if ((option.state & QStyle::State_HasFocus) && focusMark.isValid()) {
+    p->setPen(QPen(isSelected ? c.selectedText : c.text, 1, Qt::DotLine));
+    p->setBrush(Qt::NoBrush);
+    p->drawRect(focusMark);
   }
   p->restore();
 }

@@ -316,6 +316,24 @@ class ConfigDlgTest : public test::FreshSettingsTest {
 
   // The switch edits the shown scheme's first node, an edit like any other, and once chosen
   // is stored for every run.
+  // Tab goes as the dialog reads, from the chooser to the buttons along the bottom.
+  void tabOrder_followsTheLayout() {
+    ConfigDlg dlg(*m_prompts, test::SystemFileSystem());
+    dlg.show();
+    QStringList order;
+    QWidget* at = dlg.Chooser();
+    while (order.size() < 18) {
+      if (at->focusPolicy() & Qt::TabFocus && at->isVisible()) order << at->objectName();
+      at = at->nextInFocusChain();
+    }
+    QCOMPARE(order,
+             QStringList({"schemeChooser", "btnApply", "schemeTree", "btnSaveList", "btnLoadList",
+                          "btnStartScheme", "btnRestoreDefault", "btnDeleteAll", "checkRecycle",
+                          "checkPreview", "checkEndClose", "checkMiniTray", "checkScoped",
+                          "btnDescription", "btnDisclaimer", "btnLivePreview", "btnOK",
+                          "btnCancel"}));
+  }
+
   void scopedSwitch_editsTheShownScheme() {
     WriteDword(kScopeRules, 0);  // a stored choice: rules match anywhere
     test::FakePrompts prompts;

@@ -6,8 +6,10 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <memory>
 
@@ -294,6 +296,28 @@ class SchemeEditTest : public test::FreshSettingsTest {
       QVERIFY(!dlg.InTray());
       QVERIFY(dlg.isVisible());
     }
+  }
+
+  // The item the keyboard is on shows a mark.
+  void schemeTree_marksTheFocusedItem() {
+    ConfigDlg dlg(*m_prompts, test::SystemFileSystem());
+    dlg.show();
+    SchemeTreeView* view = dlg.View();
+    const QModelIndex index = view->model()->index(0, 0);
+    const QRect row = view->visualRect(index);
+    QVERIFY(row.isValid());
+    const auto paint = [&](QStyle::State focus) {
+      QImage image(row.size() + QSize(row.left(), 0), QImage::Format_ARGB32);
+      image.fill(Qt::white);
+      QPainter painter(&image);
+      QStyleOptionViewItem option;
+      option.initFrom(view);
+      option.rect = QRect(QPoint(row.left(), 0), row.size());
+      option.state = QStyle::State_Enabled | focus;
+      view->itemDelegate()->paint(&painter, option, index);
+      return image;
+    };
+    QVERIFY(paint(QStyle::State_HasFocus) != paint(QStyle::State_None));
   }
 
   // A long help text wraps at a reading width instead of stretching the dialog across the
