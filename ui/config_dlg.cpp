@@ -154,7 +154,10 @@ void ConfigDlg::BuildControls() {
   // What unticking the trash or the preview means, said beside them.
   m_deleteNote = new QLabel(this);
   m_deleteNote->setObjectName(QStringLiteral("labelDeleteNote"));
-  m_deleteNote->setGeometry(du.Rect(201, 179, 161, 11));
+  // Two lines when both notes are said in a longer language.
+  m_deleteNote->setGeometry(du.Rect(201, 177, 161, 16));
+  m_deleteNote->setWordWrap(true);
+  m_deleteNote->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   m_deleteNote->setStyleSheet(QStringLiteral("color: #c00000"));
   connect(m_checkRecycle, &QCheckBox::toggled, this, &ConfigDlg::UpdateDeleteNote);
   connect(m_checkPreview, &QCheckBox::toggled, this, &ConfigDlg::UpdateDeleteNote);
@@ -224,7 +227,7 @@ void ConfigDlg::resizeEvent(QResizeEvent* event) {
   const int wider = std::max(0, width() - m_baseSize.width() - LiveWidth());
   const int taller = std::max(0, height() - m_baseSize.height());
   const int treeWider = m_live->isHidden() ? wider : wider / 2;
-  const int bottom = DialogUnits(font()).Y(179);
+  const int bottom = DialogUnits(font()).Y(177);
   for (const auto& [child, r] : m_placed) {
     if (child == m_view) {
       child->setGeometry(r.adjusted(0, 0, treeWider, taller));

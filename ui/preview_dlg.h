@@ -68,5 +68,4 @@ class PreviewDlg : public QDialog {
   QPushButton* m_btnDelete = nullptr;
 };
 
-
 }  // namespace tamsor

@@ -108,8 +108,19 @@ void ResultLog::AppendQueued(std::vector<QueuedRow>&& rows) {
 void ResultLog::AppendRows(std::vector<LogEntry>&& rows) {
   if (rows.empty()) return;
   const bool atEnd = verticalScrollBar()->value() == verticalScrollBar()->maximum();
+  const int from = m_model->rowCount();
   m_model->Append(std::move(rows));
+  SpanSummaries(from);
   if (atEnd) scrollToBottom();
+}
+
+void ResultLog::SpanSummaries(int from) {
+  // A summary or a warning reads across the whole log, not squeezed into the name column.
+  if (from == 0) clearSpans();
+  for (int r = from; r < m_model->rowCount(); ++r) {
+    const LogEntry& row = m_model->At(r);
+    if (row.kind == kLogSummary && !row.text.empty()) setSpan(r, 0, 1, RunLog::kColumns);
+  }
 }
 
 void ResultLog::OpenItemFolder() {
@@ -125,12 +136,15 @@ void ResultLog::OpenItemFolder() {
 
 void ResultLog::ClearAll() {
   m_model->Clear();
+  clearSpans();
 }
 void ResultLog::ClearSucceeded() {
   m_model->RemoveWithOutcome(kOutcomeSucceeded);
+  SpanSummaries(0);
 }
 void ResultLog::ClearFailed() {
   m_model->RemoveWithOutcome(kOutcomeFailed);
+  SpanSummaries(0);
 }
 
 QByteArray ResultLog::ToCsv() const {

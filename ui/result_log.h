@@ -71,6 +71,10 @@ class ResultLog : public QTableView {
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
+  // Spans the summary and warning rows from row `from` on across every column (from 0: all
+  // rows, after rows were taken out).
+  void SpanSummaries(int from);
+
   Prompts& m_prompts;
   LogModel* m_model;
 };

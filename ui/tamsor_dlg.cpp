@@ -12,12 +12,14 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLocale>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
 #include <QStatusBar>
+#include <QStyle>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <climits>
@@ -148,9 +150,17 @@ void TamsorDlg::BuildControls() {
   m_timer->setInterval(kTimerMs);
   connect(m_timer, &QTimer::timeout, this, &TamsorDlg::OnTimer);
 
-  // The template's size is the smallest; what is more goes to the lists, the log first.
-  setMinimumSize(du.X(466), du.Y(366));
-  resize(du.X(466), du.Y(366));
+  // The template's size is the smallest, unless the longest summary a run can write needs more
+  // (it reads across the log); what is more goes to the lists, the log first.
+  CleanStats most;
+  most.total = most.files = most.succeeded = 9999999;
+  most.folders = most.failed = most.skipped = 999999;
+  const int summary = m_listLog->fontMetrics().horizontalAdvance(FromU16(FormatSummary(most))) +
+                      12 + 2 * m_listLog->frameWidth() +
+                      style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_listLog);
+  m_smallestWidth = std::max(du.X(466), summary + du.X(31));
+  setMinimumSize(m_smallestWidth, du.Y(366));
+  resize(m_smallestWidth, du.Y(366));
 }
 
 void TamsorDlg::Relayout() {
@@ -159,8 +169,11 @@ void TamsorDlg::Relayout() {
   const int smallest = m_logShown ? du.Y(366) : du.Y(366) - du.Y(kLogAreaDlu);
   const int taller = std::max(0, height() - smallest);
   // More height goes to the folder list, and with the log shown mostly to the log.
-  const int listTaller = m_logShown ? taller / 3 : taller;
-  const int logTaller = taller - listTaller;
+  // A status line of two lines takes its room from the lowest list.
+  const int statusTaller =
+      m_statusBar ? std::max(0, StatusHeight() - m_statusBar->sizeHint().height()) : 0;
+  const int listTaller = m_logShown ? taller / 3 : taller - statusTaller;
+  const int logTaller = taller - listTaller - (m_logShown ? statusTaller : 0);
   m_progress->setGeometry(du.Rect(7, 102, 452, 8).adjusted(0, 0, wider, 0));
   m_groupOptions->setGeometry(du.Rect(7, 115, 452, 88).adjusted(0, 0, wider, listTaller));
   m_listDirs->setGeometry(du.Rect(14, 144, 437, 52).adjusted(0, 0, wider, listTaller));
@@ -181,6 +194,7 @@ void TamsorDlg::InitDialog() {
   auto* part0 = new QLabel(this);
   part0->setObjectName(QStringLiteral("statusPart0"));
   part0->setMinimumWidth(190);
+  part0->setWordWrap(true);
   m_statusText = part0;
   auto* part1 = new QLabel(QString(34, QLatin1Char(' ')) + QStringLiteral("★  Kelmaro -   ") +
                                kSponsorAddress + QStringLiteral("  ★"),
@@ -189,8 +203,8 @@ void TamsorDlg::InitDialog() {
   // What a run did matters more than the sponsor line: that one gives way when space is short.
   part1->setMinimumWidth(0);
   part1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  m_statusBar->addWidget(part0);
-  m_statusBar->addWidget(part1, 1);
+  m_statusBar->addWidget(part0, 1);
+  m_statusBar->addWidget(part1);
   m_schemeName = new QLabel(this);
   m_schemeName->setObjectName(QStringLiteral("statusScheme"));
   m_statusBar->addPermanentWidget(m_schemeName);
@@ -239,18 +253,38 @@ void TamsorDlg::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
   if (!isMaximized()) (m_logShown ? m_shownHeight : m_hiddenHeight) = height();
   Relayout();
+  FitStatus();
 }
 
 // Along the bottom edge, whatever the height.
 void TamsorDlg::PlaceStatusBar() {
   if (!m_statusBar) return;
-  const int h = m_statusBar->sizeHint().height();
-  m_statusBar->setGeometry(0, height() - h, width(), h);
+  m_statusBar->setGeometry(0, height() - StatusHeight(), width(), StatusHeight());
+}
+
+int TamsorDlg::StatusHeight() const {
+  return m_statusBar->sizeHint().height();
+}
+
+void TamsorDlg::SetStatus(const QString& text) {
+  m_statusText->setText(text);
+  FitStatus();
+}
+
+void TamsorDlg::FitStatus() {
+  // A long outcome takes a second line rather than losing its end.
+  const int oneLine = m_statusText->fontMetrics().height();
+  const int lines = m_statusText->heightForWidth(m_statusText->width());
+  const int wanted = lines > oneLine ? lines : 0;
+  if (m_statusText->minimumHeight() == wanted) return;
+  m_statusText->setMinimumHeight(wanted);
+  m_statusBar->layout()->activate();
+  Relayout();
 }
 
 void TamsorDlg::SetLogVisible(bool show) {
   const DialogUnits du(font());
-  const QSize full(du.X(466), du.Y(366));
+  const QSize full(m_smallestWidth, du.Y(366));
   const int collapsed = full.height() - du.Y(kLogAreaDlu);
   m_logShown = show;
   // Each way the window comes back to the height it last had that way.
@@ -383,7 +417,7 @@ void TamsorDlg::OnScanAndDelete() {
           tr("不先预览，也不经过回收站：方案选中的文件和文件夹将被立即永久删除，无法恢复。"
              "确定要删除吗？"),
           tr("永久删除"))) {
-    m_statusText->setText(tr("已取消：没有删除任何文件"));
+    SetStatus(tr("已取消：没有删除任何文件"));
     return;
   }
   BeginJob();
@@ -392,7 +426,7 @@ void TamsorDlg::OnScanAndDelete() {
 
 void TamsorDlg::ShowPreview() {
   const CleanPlan& plan = *m_controller.plan();
-  m_statusText->setText(FromU16(PreviewStatusText(plan)));
+  SetStatus(FromU16(PreviewStatusText(plan)));
   // With nothing to delete there is nothing to confirm: the run only reports its totals.
   bool yes = true;
   if (!plan.entries.empty()) {
@@ -400,7 +434,7 @@ void TamsorDlg::ShowPreview() {
     yes = answerPreview ? answerPreview(preview) : preview.exec() == QDialog::Accepted;
   }
   if (!yes) {
-    m_statusText->setText(tr("已取消：没有删除任何文件"));
+    SetStatus(tr("已取消：没有删除任何文件"));
     m_btnUndo->setVisible(m_undoWasShown);
     m_controller.DropPlan();
     emit runFinished();
@@ -472,19 +506,18 @@ void TamsorDlg::OnTimer() {
       m_progress->setRange(0, static_cast<int>(std::min<long long>(total, INT_MAX)));
       m_progress->setValue(static_cast<int>(std::min<long long>(done, INT_MAX)));
     }
-    m_statusText->setText(tr("已放回 %1 / %2 项，每秒 %3 项")
-                              .arg(done)
-                              .arg(total)
-                              .arg(static_cast<long long>(static_cast<double>(done) / secs)));
+    SetStatus(tr("已放回 %1 / %2 项，每秒 %3 项")
+                  .arg(done)
+                  .arg(total)
+                  .arg(static_cast<long long>(static_cast<double>(done) / secs)));
   } else {
     const long long total = progress.total;
     const long long done = progress.done;
-    m_statusText->setText(total > 0
-                              ? tr("已处理 %1 / %2 项，每秒 %3 项")
-                                    .arg(done)
-                                    .arg(total)
-                                    .arg(static_cast<long long>(static_cast<double>(done) / secs))
-                              : tr("正在统计：%1 项").arg(done));
+    SetStatus(total > 0 ? tr("已处理 %1 / %2 项，每秒 %3 项")
+                              .arg(done)
+                              .arg(total)
+                              .arg(static_cast<long long>(static_cast<double>(done) / secs))
+                        : tr("正在统计：%1 项").arg(done));
   }
   if (batch.finished) FinishRun(batch.endClose);
 }
@@ -500,7 +533,7 @@ void TamsorDlg::FinishRun(bool endClose) {
   const JobKind job = m_controller.job();
   if (job == JobKind::kPreview) {
     if (m_controller.stopped() || !m_controller.schemeProblem().empty()) {
-      m_statusText->setText(tr("已停止：没有删除任何文件"));
+      SetStatus(tr("已停止：没有删除任何文件"));
       m_btnUndo->setVisible(m_undoWasShown);
       m_controller.DropPlan();
       emit runFinished();
@@ -511,7 +544,7 @@ void TamsorDlg::FinishRun(bool endClose) {
   }
   if (job != JobKind::kUndo) {
     // What happened, where it is seen even with the log hidden.
-    m_statusText->setText(
+    SetStatus(
         FromU16(RunStatusText(m_controller.stats(), m_controller.stopped(), m_controller.mode(),
                               static_cast<double>(m_runClock.elapsed()) / 1000.0)));
   } else {
@@ -526,8 +559,8 @@ void TamsorDlg::FinishRun(bool endClose) {
     rows.push_back({});
     rows.push_back({summary.toStdU16String()});
     m_listLog->AppendRows(std::move(rows));
-    m_statusText->setText(stopped ? tr("撤销已停止：其余的仍在回收站，可以再次撤销")
-                                  : tr("撤销完成，详见日志"));
+    SetStatus(stopped ? tr("撤销已停止：其余的仍在回收站，可以再次撤销")
+                      : tr("撤销完成，详见日志"));
   }
   // After a run that moved anything into the trash, the way back is one click away; so it is
   // after an undo that was stopped.

@@ -47,6 +47,8 @@ class TamsorDlg : public QDialog {
   ~TamsorDlg() override;
 
   bool Busy() const { return m_busy; }
+  // Shows `text` as the outcome in the status bar, on two lines when it needs them.
+  void SetStatus(const QString& text);
   bool LogShown() const { return m_logShown; }
   DirectoryList* DirList() const { return m_listDirs; }
   ResultLog* Log() const { return m_listLog; }
@@ -108,6 +110,10 @@ class TamsorDlg : public QDialog {
   void ShowSchemeName();
   void SetRunButtonsEnabled(bool enabled);
   void PlaceStatusBar();
+  // The status bar's height: two lines for a long outcome.
+  int StatusHeight() const;
+  // Gives the outcome a second line when it needs one at the window's width.
+  void FitStatus();
 
   bool m_busy = false;
   bool m_undoWasShown = false;     // the undo button, before a preview that may come to nothing
@@ -121,6 +127,7 @@ class TamsorDlg : public QDialog {
   QSystemTrayIcon* m_tray = nullptr;
   int m_shownHeight = 0;   // the window's height with the log, as last set
   int m_hiddenHeight = 0;  // and without it
+  int m_smallestWidth = 0;
   // Places the lists and their frames for the window's size.
   void Relayout();
 

@@ -326,12 +326,11 @@ class ConfigDlgTest : public test::FreshSettingsTest {
       if (at->focusPolicy() & Qt::TabFocus && at->isVisible()) order << at->objectName();
       at = at->nextInFocusChain();
     }
-    QCOMPARE(order,
-             QStringList({"schemeChooser", "btnApply", "schemeTree", "btnSaveList", "btnLoadList",
-                          "btnStartScheme", "btnRestoreDefault", "btnDeleteAll", "checkRecycle",
-                          "checkPreview", "checkEndClose", "checkMiniTray", "checkScoped",
-                          "btnDescription", "btnDisclaimer", "btnLivePreview", "btnOK",
-                          "btnCancel"}));
+    QCOMPARE(order, QStringList({"schemeChooser", "btnApply", "schemeTree", "btnSaveList",
+                                 "btnLoadList", "btnStartScheme", "btnRestoreDefault",
+                                 "btnDeleteAll", "checkRecycle", "checkPreview", "checkEndClose",
+                                 "checkMiniTray", "checkScoped", "btnDescription", "btnDisclaimer",
+                                 "btnLivePreview", "btnOK", "btnCancel"}));
   }
 
   void scopedSwitch_editsTheShownScheme() {

@@ -1,0 +1,183 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The Tamsor developers
+// Every text the desktop program's windows show is read whole, in the language the test is run
+// in (TAMSOR_TEST_LANGUAGE: zh or en), at the windows' smallest sizes and with the longest texts
+// they can take: labels, buttons, frames, the status line, rows with descenders, the log's
+// summary. Each window is saved as a picture (fit-LANGUAGE-NAME.png) to look at.
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QStyle>
+#include <QTableView>
+#include <QTest>
+#include <cstdlib>
+
+#include "desktop/run_log.h"
+#include "report/language.h"
+#include "report/run_text.h"
+#include "tests/ui/ui_test_support.h"
+#include "ui/config_dlg.h"
+#include "ui/directory_list.h"
+#include "ui/live_preview.h"
+#include "ui/preview_dlg.h"
+#include "ui/result_log.h"
+#include "ui/tamsor_app.h"
+#include "ui/tamsor_dlg.h"
+#include "ui/text_viewer_dlg.h"
+
+namespace tamsor {
+
+namespace {
+
+bool English() {
+  const char* language = std::getenv("TAMSOR_TEST_LANGUAGE");
+  return language && std::string(language) == "en";
+}
+
+// What of the window's texts does not show whole, each with the widget it is on.
+QStringList Clipped(QWidget& window) {
+  QStringList cut;
+  const auto say = [&cut](const QWidget* w, const QString& text) {
+    cut << w->objectName() + ": " + text;
+  };
+  for (QWidget* w : window.findChildren<QWidget*>()) {
+    if (!w->isVisibleTo(&window) || w->width() == 0) continue;
+    const QFontMetrics fm = w->fontMetrics();
+    if (auto* l = qobject_cast<QLabel*>(w)) {
+      if (l->text().isEmpty() || !l->pixmap().isNull()) continue;
+      const QRect room = l->contentsRect();
+      if (l->wordWrap()) {
+        if (l->heightForWidth(room.width()) > room.height()) say(l, l->text());
+        continue;
+      }
+      const QStringList lines = l->text().split(QLatin1Char('\n'));
+      for (const QString& line : lines) {
+        if (fm.horizontalAdvance(line) > room.width()) say(l, line);
+      }
+      if (static_cast<int>(lines.size()) * fm.height() > room.height()) say(l, l->text());
+    } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+      if (b->text().isEmpty()) continue;
+      int needed = fm.horizontalAdvance(b->text()) + 6;
+      if (qobject_cast<QCheckBox*>(b)) {
+        needed += b->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, b) +
+                  b->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, b);
+      }
+      if (needed > b->width() || fm.height() > b->height()) say(b, b->text());
+    } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
+      if (fm.horizontalAdvance(g->title()) + 16 > g->width()) say(g, g->title());
+    } else if (auto* log = qobject_cast<ResultLog*>(w)) {
+      // Summaries and warnings read across the log.
+      for (int r = 0; r < log->model()->rowCount(); ++r) {
+        const QString text = log->Model()->Cell(r, 0);
+        if (log->Model()->At(r).kind != kLogSummary || text.isEmpty()) continue;
+        const QRect cell = log->visualRect(log->model()->index(r, 0));
+        if (fm.horizontalAdvance(text) + 8 > cell.width() || cell.height() < fm.height()) {
+          say(log, text);
+        }
+      }
+    } else if (auto* list = qobject_cast<QListWidget*>(w)) {
+      // Each row as tall as its font, descenders included, and as wide as its text.
+      for (int r = 0; r < list->count(); ++r) {
+        const QRect row = list->visualItemRect(list->item(r));
+        if (row.height() < fm.height()) say(list, list->item(r)->text());
+      }
+    }
+  }
+  return cut;
+}
+
+}  // namespace
+
+class TextsFitTest : public test::FreshSettingsTest {
+  Q_OBJECT
+
+  // Shows the window as it is, saves its picture, and fails on any text cut.
+  static bool Fits(QWidget& window, const char* name) {
+    window.show();
+    QCoreApplication::processEvents();
+    window.grab().save(
+        QStringLiteral("fit-%1-%2.png")
+            .arg(English() ? QStringLiteral("en") : QStringLiteral("zh"), QLatin1String(name)));
+    const QStringList cut = Clipped(window);
+    if (!cut.isEmpty()) qWarning() << name << "cuts" << cut;
+    return cut.isEmpty();
+  }
+
+ private slots:
+  void initTestCase() {
+    if (English()) QVERIFY(InstallEnglishTranslations(*qApp));
+  }
+
+  // At its smallest, with the longest status line a run can give, paths with descenders in the
+  // list, the log shown with its rows and summary, and a built-in scheme's title.
+  void mainWindow_atItsSmallestWithItsLongestTexts() {
+    WriteString(kCurrentTreeFile, u"builtin:visual-studio");
+    TamsorDlg dlg(*m_prompts, test::SystemFileSystem());
+    QVERIFY(Fits(dlg, "main"));
+    dlg.DirList()->AppendPath(QStringLiteral("/home/pgqjy/projects/typography/gjpqy"));
+    dlg.DirList()->AppendPath(QStringLiteral("/home/pgqjy/项目/排版"));
+    dlg.OnToggleLog();
+    CleanStats most;
+    most.total = 1358023;
+    most.files = 1234567;
+    most.folders = 123456;
+    most.succeeded = 1234567;
+    most.failed = 123456;
+    most.skipped = 123456;
+    most.bytes = 999LL << 40;
+    std::vector<LogEntry> rows;
+    rows.push_back({u"/home/pgqjy/gjpqy.obj", kLogFile, kOutcomeFailed, -1, u"Permission denied"});
+    rows.push_back({});
+    rows.push_back({FormatSummary(most), kLogSummary, kOutcomeSucceeded});
+    dlg.Log()->AppendRows(std::move(rows));
+    for (const bool stopped : {false, true}) {
+      for (const DeleteMode mode : {DeleteMode::kTrash, DeleteMode::kPermanent}) {
+        dlg.SetStatus(QString::fromStdU16String(RunStatusText(most, stopped, mode, 12345.6)));
+        QVERIFY(Fits(dlg, "main-log"));
+      }
+    }
+    // As large as a desktop gives it (the offscreen screen is smaller than the window).
+    dlg.resize(1600, 1000);
+    QVERIFY(Fits(dlg, "main-large"));
+  }
+
+  // With both warnings under the options and the live preview shown.
+  void settingsDialog_withItsWarningsAndLivePreview() {
+    ConfigDlg dlg(*m_prompts, test::SystemFileSystem());
+    dlg.findChild<QCheckBox*>("checkRecycle")->setChecked(false);
+    dlg.findChild<QCheckBox*>("checkPreview")->setChecked(false);
+    QVERIFY(Fits(dlg, "settings"));
+    dlg.ToggleLivePreview();
+    QVERIFY(Fits(dlg, "settings-live"));
+  }
+
+  void preview_withEverythingItCanSay() {
+    CleanPlan plan;
+    plan.roots.push_back({m_dir->path(), {}, {}});
+    plan.rules.push_back({u"*.obj", kLogFile, {}});
+    PlanWriter writer(plan);
+    FileStat st{};
+    QVERIFY(writer.Add(m_dir->path() + "/a.obj", kLogFile, 0, 4096, -1, st));
+    plan.totals = {1234567, 123456, 999LL << 40};
+    plan.skipped = 123456;
+    plan.failed = {12345, 1234, 0};
+    PreviewDlg dlg(plan, test::SystemFileSystem());
+    QVERIFY(Fits(dlg, "preview"));
+  }
+
+  void textViewers() {
+    for (const bool disclaimer : {false, true}) {
+      TextViewerDlg viewer;
+      viewer.SetTexts(disclaimer ? DisclaimerText() : DescriptionText(), QStringLiteral("-"));
+      QVERIFY(Fits(viewer, disclaimer ? "disclaimer" : "description"));
+    }
+  }
+};
+
+}  // namespace tamsor
+
+TAMSOR_QTEST_MAIN(tamsor::TextsFitTest)
+#include "texts_fit_test.moc"
