@@ -358,7 +358,7 @@ TEST_F(WinRun, theTrashIsTheRecycleBinAndARunIsUndoneFromIt) {
   ASSERT_EQ(undone.rows.size(), 2u);
   for (const LogRow& r : undone.rows) {
     const bool isA = r.path.ends_with("a.obj");
-    EXPECT_EQ(r.outcome, isA ? kOutcomeSucceeded : kOutcomeFailed)
+    EXPECT_EQ(r.outcome, isA ? kOutcomeRestored : kOutcomeFailed)
         << r.path << " " << ReasonText(r.reason, Language::kEnglish);
   }
   // What stayed can be put back once its place is free again.

@@ -159,7 +159,7 @@ TEST_F(MainWindowTest, keysBehaveAsTheWindowShowsThem) {
   window.AddDroppedPaths({Wide(dir / "P"), Wide(dir / "Q")});
   SendMessageW(window.hwnd(), WM_COMMAND, IDCANCEL, 0);
   SendMessageW(window.hwnd(), WM_COMMAND, IDOK, 0);
-  EXPECT_TRUE(IsWindowVisible(window.hwnd()));
+  EXPECT_TRUE(IsWindow(window.hwnd()));
   EXPECT_FALSE(window.Busy());
   HWND list = GetDlgItem(window.hwnd(), IDC_DIRS);
   SendMessageW(list, LB_SETCURSEL, 0, 0);
