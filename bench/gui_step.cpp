@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
     }
     tamsor::WriteDword(tamsor::kPreviewFirst, previewFirst ? 1 : 0);
     tamsor::TamsorDlg dlg(prompts, *fs);
-    dlg.DirList()->InsertIconItem(0, QString::fromLocal8Bit(argv[1]), 0);
+    dlg.DirList()->AppendPath(QString::fromLocal8Bit(argv[1]));
     dlg.show();
     QElapsedTimer clock;
     double seconds = 0;

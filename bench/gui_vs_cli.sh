@@ -3,7 +3,8 @@
 # SPDX-FileCopyrightText: 2026 The Tamsor developers
 # The desktop program against the command line on the same work, on fresh copies of a
 # generated tree: a preview, deleting after a preview, deleting without one (into the trash)
-# and undoing that. One line per step: STEP GUI_SECONDS CLI_SECONDS RATIO (GUI / CLI).
+# and undoing that, in alternating rounds. One line per step: STEP GUI_SECONDS CLI_SECONDS RATIO
+# (GUI / CLI), each the median of the rounds.
 # The command line's preview is a dry run; its deletion after a preview is a plain run, which
 # is the work the desktop program's confirmed preview does.
 #   bench/gui_vs_cli.sh [ENTRIES] [ROUNDS]     (after scripts/test or scripts/run has built)
@@ -25,8 +26,11 @@ cli_time() {
 
 declare -A gui cli
 steps=(preview delete-after-preview delete undo)
-for s in "${steps[@]}"; do gui[$s]=0; cli[$s]=0; done
-add() { awk "BEGIN{printf \"%.3f\", $1 + $2}"; }
+for s in "${steps[@]}"; do gui[$s]=""; cli[$s]=""; done
+# Each step's times, one per round.
+add() { echo "$1 $2"; }
+median() { tr ' ' '\n' <<<"$1" | grep . | sort -g | awk '{v[NR] = $1} END {
+  printf "%.3f", (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
 for ((i = 1; i <= rounds; i++)); do
   fresh
   out=$("$bin/bench/gui_step" "$work/tree" preview delete-after-preview)
@@ -44,6 +48,6 @@ for ((i = 1; i <= rounds; i++)); do
 done
 echo "STEP GUI_SECONDS CLI_SECONDS RATIO"
 for s in "${steps[@]}"; do
-  awk -v s="$s" -v g="${gui[$s]}" -v c="${cli[$s]}" -v n="$rounds" \
-    'BEGIN{printf "%s %.3f %.3f %.2f\n", s, g / n, c / n, (c > 0 ? g / c : 0)}'
+  awk -v s="$s" -v g="$(median "${gui[$s]}")" -v c="$(median "${cli[$s]}")" \
+    'BEGIN{printf "%s %.3f %.3f %.2f\n", s, g, c, (c > 0 ? g / c : 0)}'
 done
