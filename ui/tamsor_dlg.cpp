@@ -200,13 +200,15 @@ void TamsorDlg::InitDialog() {
                                kSponsorAddress + QStringLiteral("  ★"),
                            this);
   part1->setObjectName(QStringLiteral("statusPart1"));
-  // What a run did matters more than the sponsor line: that one gives way when space is short.
-  part1->setMinimumWidth(0);
-  part1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  // The outcome takes the width left and a second line when it needs one; the sponsor line
+  // keeps its own width (the window is never narrower than both need).
+  part1->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
   m_statusBar->addWidget(part0, 1);
   m_statusBar->addWidget(part1);
   m_schemeName = new QLabel(this);
   m_schemeName->setObjectName(QStringLiteral("statusScheme"));
+  // Clear of the window's edge.
+  m_schemeName->setContentsMargins(4, 0, 8, 0);
   m_statusBar->addPermanentWidget(m_schemeName);
   // Shown once a run has moved something into the trash.
   m_btnUndo = new QPushButton(tr("撤销上次清理"), this);

@@ -46,6 +46,13 @@ QStringList Clipped(QWidget& window) {
   for (QWidget* w : window.findChildren<QWidget*>()) {
     if (!w->isVisibleTo(&window) || w->width() == 0) continue;
     const QFontMetrics fm = w->fontMetrics();
+    // Nothing with words lies partly off the window.
+    const bool worded = qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w) ||
+                        qobject_cast<QGroupBox*>(w);
+    if (worded && !window.rect().contains(QRect(w->mapTo(&window, QPoint()), w->size()))) {
+      say(w, QStringLiteral("off the window"));
+      continue;
+    }
     if (auto* l = qobject_cast<QLabel*>(w)) {
       if (l->text().isEmpty() || !l->pixmap().isNull()) continue;
       const QRect room = l->contentsRect();
