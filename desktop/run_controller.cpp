@@ -43,6 +43,9 @@ bool RunController::StartPreview(const CleanRequest& request) {
   m_plan = std::make_unique<CleanPlan>();
   m_planRequest = request;
   m_planRequest.historyPath = m_historyPath;
+  // A preview is over in about the time counting would take first: its progress is what it
+  // has looked at so far.
+  m_planRequest.countTotal = false;
   Launch([this] { *m_plan = m_run->Preview(m_planRequest, *m_sink); });
   return true;
 }

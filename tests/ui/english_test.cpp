@@ -79,18 +79,8 @@ class EnglishTest : public test::FreshSettingsTest {
       if (HasChinese(text)) chinese << text;
     }
     if (!chinese.isEmpty()) qWarning() << name << "shows" << chinese;
-    // The longer English words still fit their buttons.
-    QStringList cut;
-    for (QAbstractButton* b : window.findChildren<QAbstractButton*>()) {
-      if (!b->isVisibleTo(&window) || b->text().isEmpty()) continue;
-      // The text's own width, beside a check box's box; a push button's least width aside.
-      int needed = b->fontMetrics().horizontalAdvance(b->text()) + 6;
-      if (qobject_cast<QCheckBox*>(b)) {
-        needed += b->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, b) +
-                  b->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, b);
-      }
-      if (needed > b->width()) cut << b->text();
-    }
+    // The longer English words still fit.
+    const QStringList cut = test::CutTexts(window);
     if (!cut.isEmpty()) qWarning() << name << "cuts" << cut;
     return chinese.isEmpty() && cut.isEmpty();
   }

@@ -512,7 +512,9 @@ class TamsorDlgTest : public test::FreshSettingsTest {
   // What changed between the preview and the answer stays, with a row that says why.
   void preview_deletesWhatItShowedAndNoMore() {
     WriteDword(kScopeRules, 0);  // rules match anywhere: a stored choice
-    test::MakeTree(m_dir->path(), {"P/a.obj", "P/b.obj", "P/Debug/x.obj"});
+    // A trash folder the preview leaves alone, with a row the run gives again, once.
+    test::MakeTree(m_dir->path(),
+                   {"P/a.obj", "P/b.obj", "P/Debug/x.obj", "P/.Trash-0/files/t.obj"});
     WriteDword(kDeleteToRecycle, 0);
     TamsorDlg dlg(*m_prompts, test::SystemFileSystem());
     dlg.DirList()->AppendPath(Q(*m_dir / "P"));
@@ -529,9 +531,10 @@ class TamsorDlgTest : public test::FreshSettingsTest {
     QCOMPARE(rows, 4);
     // Cancel is what Enter means when nothing can be undone.
     QVERIFY(!deleteIsDefault);
-    QCOMPARE(
-        test::ListTree(m_dir->path()),
-        std::vector<std::string>({"P/", "P/Debug/", "P/Debug/keep.txt", "P/a.obj", "P/new.obj"}));
+    QCOMPARE(test::ListTree(m_dir->path()),
+             std::vector<std::string>({"P/", "P/.Trash-0/", "P/.Trash-0/files/",
+                                       "P/.Trash-0/files/t.obj", "P/Debug/", "P/Debug/keep.txt",
+                                       "P/a.obj", "P/new.obj"}));
     const LogModel* log = dlg.Log()->Model();
     QStringList skipped;
     for (int i = 0; i < log->rowCount(); ++i) {
@@ -539,9 +542,10 @@ class TamsorDlgTest : public test::FreshSettingsTest {
         skipped << log->Cell(i, 0).mid(Q(m_dir->path()).size());
     }
     skipped.sort();
-    QCOMPARE(skipped, QStringList({"/P/Debug/", "/P/a.obj"}));
-    QVERIFY2(dlg.findChild<QLabel*>("statusPart0")->text().contains(QStringLiteral("、跳过 2 个")),
+    QCOMPARE(skipped, QStringList({"/P/.Trash-0/", "/P/Debug/", "/P/a.obj"}));
+    QVERIFY2(dlg.findChild<QLabel*>("statusPart0")->text().contains(QStringLiteral("、跳过 3 个")),
              qPrintable(dlg.findChild<QLabel*>("statusPart0")->text()));
+    QVERIFY(log->Cell(log->rowCount() - 1, 0).endsWith(QStringLiteral("跳过：3 个；")));
   }
 
   void endClose_closesAndStoresTheList() {

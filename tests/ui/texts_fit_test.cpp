@@ -4,14 +4,8 @@
 // in (TAMSOR_TEST_LANGUAGE: zh or en), at the windows' smallest sizes and with the longest texts
 // they can take: labels, buttons, frames, the status line, rows with descenders, the log's
 // summary. Each window is saved as a picture (fit-LANGUAGE-NAME.png) to look at.
-#include <QAbstractButton>
 #include <QCheckBox>
-#include <QGroupBox>
-#include <QHeaderView>
 #include <QLabel>
-#include <QListWidget>
-#include <QStyle>
-#include <QTableView>
 #include <QTest>
 #include <cstdlib>
 
@@ -37,65 +31,6 @@ bool English() {
   return language && std::string(language) == "en";
 }
 
-// What of the window's texts does not show whole, each with the widget it is on.
-QStringList Clipped(QWidget& window) {
-  QStringList cut;
-  const auto say = [&cut](const QWidget* w, const QString& text) {
-    cut << w->objectName() + ": " + text;
-  };
-  for (QWidget* w : window.findChildren<QWidget*>()) {
-    if (!w->isVisibleTo(&window) || w->width() == 0) continue;
-    const QFontMetrics fm = w->fontMetrics();
-    // Nothing with words lies partly off the window.
-    const bool worded = qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w) ||
-                        qobject_cast<QGroupBox*>(w);
-    if (worded && !window.rect().contains(QRect(w->mapTo(&window, QPoint()), w->size()))) {
-      say(w, QStringLiteral("off the window"));
-      continue;
-    }
-    if (auto* l = qobject_cast<QLabel*>(w)) {
-      if (l->text().isEmpty() || !l->pixmap().isNull()) continue;
-      const QRect room = l->contentsRect();
-      if (l->wordWrap()) {
-        if (l->heightForWidth(room.width()) > room.height()) say(l, l->text());
-        continue;
-      }
-      const QStringList lines = l->text().split(QLatin1Char('\n'));
-      for (const QString& line : lines) {
-        if (fm.horizontalAdvance(line) > room.width()) say(l, line);
-      }
-      if (static_cast<int>(lines.size()) * fm.height() > room.height()) say(l, l->text());
-    } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
-      if (b->text().isEmpty()) continue;
-      int needed = fm.horizontalAdvance(b->text()) + 6;
-      if (qobject_cast<QCheckBox*>(b)) {
-        needed += b->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, b) +
-                  b->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, b);
-      }
-      if (needed > b->width() || fm.height() > b->height()) say(b, b->text());
-    } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
-      if (fm.horizontalAdvance(g->title()) + 16 > g->width()) say(g, g->title());
-    } else if (auto* log = qobject_cast<ResultLog*>(w)) {
-      // Summaries and warnings read across the log.
-      for (int r = 0; r < log->model()->rowCount(); ++r) {
-        const QString text = log->Model()->Cell(r, 0);
-        if (log->Model()->At(r).kind != kLogSummary || text.isEmpty()) continue;
-        const QRect cell = log->visualRect(log->model()->index(r, 0));
-        if (fm.horizontalAdvance(text) + 8 > cell.width() || cell.height() < fm.height()) {
-          say(log, text);
-        }
-      }
-    } else if (auto* list = qobject_cast<QListWidget*>(w)) {
-      // Each row as tall as its font, descenders included, and as wide as its text.
-      for (int r = 0; r < list->count(); ++r) {
-        const QRect row = list->visualItemRect(list->item(r));
-        if (row.height() < fm.height()) say(list, list->item(r)->text());
-      }
-    }
-  }
-  return cut;
-}
-
 }  // namespace
 
 class TextsFitTest : public test::FreshSettingsTest {
@@ -108,7 +43,7 @@ class TextsFitTest : public test::FreshSettingsTest {
     window.grab().save(
         QStringLiteral("fit-%1-%2.png")
             .arg(English() ? QStringLiteral("en") : QStringLiteral("zh"), QLatin1String(name)));
-    const QStringList cut = Clipped(window);
+    const QStringList cut = test::CutTexts(window);
     if (!cut.isEmpty()) qWarning() << name << "cuts" << cut;
     return cut.isEmpty();
   }

@@ -116,6 +116,12 @@ class FreshSettingsTest : public QObject {
   }
 };
 
+// What of the window's texts a person could not read whole, each after the name of the widget
+// it is on: a label's lines beyond its width or height (descenders included), a button's caption
+// beyond its button, a frame's title, a list row lower than its font, a log summary narrower
+// than its text, any worded control partly off the window.
+QStringList CutTexts(QWidget& window);
+
 // Runs a Qt Test object on the offscreen platform with a home, settings and trash of its own.
 int RunQtTest(QObject* test, int argc, char** argv);
 
