@@ -209,9 +209,67 @@ INT_PTR SettingsDialog::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
       OnCommand(IDCANCEL, BN_CLICKED);
       return TRUE;
+    case WM_GETMINMAXINFO: {
+      if (m_baseWidth == 0) return FALSE;
+      auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
+      limits->ptMinTrackSize = {m_baseWidth + (m_liveShown ? LivePaneWidth() : 0), m_baseHeight};
+      return TRUE;
+    }
+    case WM_SIZE:
+      Layout();
+      return TRUE;
     default:
       return FALSE;
   }
+}
+
+int SettingsDialog::LivePaneWidth() const {
+  RECT pane{0, 0, 197, 0};
+  MapDialogRect(m_hwnd, &pane);
+  return pane.right;
+}
+
+void SettingsDialog::Layout() {
+  if (m_placed.empty()) return;
+  // More width goes to the tree (half of it to the live preview when it shows), more height to
+  // both; the options stay beside the tree, the buttons along the bottom.
+  RECT client{};
+  GetClientRect(m_hwnd, &client);
+  RECT bottom{0, 0, 0, 177};
+  MapDialogRect(m_hwnd, &bottom);
+  const int wider =
+      std::max(0L, client.right - m_baseClient.cx - (m_liveShown ? LivePaneWidth() : 0));
+  const int taller = std::max(0L, client.bottom - m_baseClient.cy);
+  const int treeWider = m_liveShown ? wider / 2 : wider;
+  HDWP moves = BeginDeferWindowPos(static_cast<int>(m_placed.size()));
+  for (const auto& [child, placed] : m_placed) {
+    RECT r = placed;
+    switch (GetDlgCtrlID(child)) {
+      case IDC_TREE:
+        r.right += treeWider;
+        r.bottom += taller;
+        break;
+      case IDC_CHOOSER:
+        r.right += treeWider;
+        break;
+      case IDC_LIVE_RULES:
+        r.bottom += taller;
+        [[fallthrough]];
+      case IDC_LIVE_TITLE:
+      case IDC_LIVE_SUMMARY:
+        OffsetRect(&r, treeWider, 0);
+        r.right += wider - treeWider;
+        break;
+      default:
+        OffsetRect(&r, treeWider, r.top >= bottom.bottom ? taller : 0);
+    }
+    if (moves) {
+      moves = DeferWindowPos(moves, child, nullptr, r.left, r.top, r.right - r.left,
+                             r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+  }
+  if (moves) EndDeferWindowPos(moves);
+  InvalidateRect(m_hwnd, nullptr, TRUE);
 }
 
 void SettingsDialog::OnInit() {
@@ -259,6 +317,26 @@ void SettingsDialog::OnInit() {
   RECT outer{};
   GetWindowRect(m_hwnd, &outer);
   m_baseWidth = outer.right - outer.left;
+  m_baseHeight = outer.bottom - outer.top;
+  RECT client{};
+  GetClientRect(m_hwnd, &client);
+  m_baseClient = {client.right, client.bottom};
+  for (HWND child = GetWindow(m_hwnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    RECT r{};
+    GetWindowRect(child, &r);
+    if (GetDlgCtrlID(child) == IDC_CHOOSER) {
+      // A drop-down list's height is its open list's.
+      RECT open{};
+      SendMessageW(child, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&open));
+      r.bottom = std::max(r.bottom, open.bottom);
+    }
+    MapWindowPoints(nullptr, m_hwnd, reinterpret_cast<POINT*>(&r), 2);
+    m_placed.push_back({child, r});
+  }
+  if (const std::optional<std::pair<int, int>> size = ReadNumberPair(kSettingsSize)) {
+    SetWindowPos(m_hwnd, nullptr, 0, 0, std::max(size->first, m_baseWidth),
+                 std::max(size->second, m_baseHeight), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
 
   HWND chooser = GetDlgItem(m_hwnd, IDC_CHOOSER);
   m_tip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
@@ -365,11 +443,12 @@ void SettingsDialog::SetPreviewDirectories(std::vector<std::string> dirs) {
 
 void SettingsDialog::ToggleLivePreview() {
   m_liveShown = !m_liveShown;
-  RECT pane{0, 0, 197, 0};
-  MapDialogRect(m_hwnd, &pane);
   RECT outer{};
   GetWindowRect(m_hwnd, &outer);
-  SetWindowPos(m_hwnd, nullptr, 0, 0, m_baseWidth + (m_liveShown ? pane.right : 0),
+  // Back to the width it had without the pane: the screen may have kept it from growing by all.
+  if (m_liveShown) m_widthWithoutLive = outer.right - outer.left;
+  SetWindowPos(m_hwnd, nullptr, 0, 0,
+               m_liveShown ? m_widthWithoutLive + LivePaneWidth() : m_widthWithoutLive,
                outer.bottom - outer.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   for (const int id : {IDC_LIVE_TITLE, IDC_LIVE_SUMMARY, IDC_LIVE_RULES}) {
     ShowWindow(GetDlgItem(m_hwnd, id), m_liveShown ? SW_SHOW : SW_HIDE);
@@ -441,6 +520,12 @@ std::wstring SettingsDialog::LiveSummary() const {
 
 void SettingsDialog::Close(INT_PTR result) {
   m_result = result;
+  if (!IsZoomed(m_hwnd)) {
+    RECT outer{};
+    GetWindowRect(m_hwnd, &outer);
+    WriteNumberPair(kSettingsSize, m_liveShown ? m_widthWithoutLive : outer.right - outer.left,
+                    outer.bottom - outer.top);
+  }
   KillTimer(m_hwnd, kFeedTimer);
   KillTimer(m_hwnd, kPollTimer);
   if (m_modal) {

@@ -79,6 +79,13 @@ class SettingsDialog {
   LivePreviewJobs m_live;
   bool m_liveShown = false;
   int m_baseWidth = 0;  // the dialog's outer width without the live preview
+  int m_baseHeight = 0;
+  int m_widthWithoutLive = 0;  // the outer width before the live preview was shown
+  SIZE m_baseClient{};         // its client area at that size
+  // Each control where the smallest dialog has it; Layout places them from there.
+  std::vector<std::pair<HWND, RECT>> m_placed;
+  int LivePaneWidth() const;
+  void Layout();
 };
 
 // The read-only text viewer ("程序说明", "免责声明"): a rich edit box and one button.

@@ -36,6 +36,7 @@ class SettingsDialogTest : public ::testing::Test {
     WriteString(kCurrentTreeFile, u"");
     WriteString(kInitStartTree, u"");
     WriteList(kTreesList, {});
+    WriteString(kSettingsSize, u"");
     ASSERT_NE(dialog.Create(nullptr), nullptr);
     tree = dialog.TreeControl().hwnd();
   }
@@ -274,6 +275,40 @@ TEST_F(SettingsDialogTest, theLivePreviewFollowsTheTree) {
   EXPECT_EQ(TreeView_GetCount(rules), 0u);
   Click(IDC_LIVE_PREVIEW);
   EXPECT_FALSE(GetWindowLongW(rules, GWL_STYLE) & WS_VISIBLE);
+}
+
+// The dialog resizes: the tree takes the room (sharing it with the live preview when that
+// shows), the buttons keep to the bottom, and the size is remembered.
+TEST_F(SettingsDialogTest, theDialogResizesAndRemembersItsSize) {
+  const auto rectOf = [this](int id) {
+    RECT r{};
+    GetWindowRect(GetDlgItem(dialog.hwnd(), id), &r);
+    MapWindowPoints(nullptr, dialog.hwnd(), reinterpret_cast<POINT*>(&r), 2);
+    return r;
+  };
+  RECT outer{};
+  GetWindowRect(dialog.hwnd(), &outer);
+  const int width = outer.right - outer.left;
+  const int height = outer.bottom - outer.top;
+  const RECT treeAt = rectOf(IDC_TREE);
+  const RECT ok = rectOf(IDOK);
+  SetWindowPos(dialog.hwnd(), nullptr, 0, 0, width + 200, height + 100, SWP_NOMOVE | SWP_NOZORDER);
+  EXPECT_EQ(rectOf(IDC_TREE).right - treeAt.right, 200);
+  EXPECT_EQ(rectOf(IDC_TREE).bottom - treeAt.bottom, 100);
+  EXPECT_EQ(rectOf(IDOK).left - ok.left, 200);
+  EXPECT_EQ(rectOf(IDOK).top - ok.top, 100);
+  Click(IDC_LIVE_PREVIEW);
+  const RECT rules = rectOf(IDC_LIVE_RULES);
+  EXPECT_GT(rules.left, rectOf(IDC_TREE).right);
+  EXPECT_NEAR(rules.bottom, rectOf(IDC_TREE).bottom, 2);
+  Click(IDC_LIVE_PREVIEW);
+  Click(IDCANCEL);
+  FakePrompts quiet;
+  SettingsDialog again(quiet, test::SystemFileSystem());
+  ASSERT_NE(again.Create(nullptr), nullptr);
+  GetWindowRect(again.hwnd(), &outer);
+  EXPECT_EQ(outer.right - outer.left, width + 200);
+  EXPECT_EQ(outer.bottom - outer.top, height + 100);
 }
 
 // Every caption fits its control in both languages.
