@@ -108,12 +108,7 @@ class EnglishTest : public test::FreshSettingsTest {
   }
 
   void preview_andTheRowsWords() {
-    CleanPlan plan;
-    plan.roots.push_back({m_dir->path(), {}, {}});
-    plan.rules.push_back({u"*.obj", kLogFile, {}});
-    PlanWriter writer(plan);
-    FileStat st{};
-    QVERIFY(writer.Add(m_dir->path() + "/a.obj", kLogFile, 0, 4096, -1, st));
+    CleanPlan plan = test::OneFilePlan(m_dir->path());
     PreviewDlg dlg(plan, test::SystemFileSystem());
     QVERIFY(AllEnglish(dlg, "preview"));
     QCOMPARE(QString::fromStdU16String(RowKindText(kLogFolder, 3)),

@@ -97,12 +97,7 @@ class TextsFitTest : public test::FreshSettingsTest {
   }
 
   void preview_withEverythingItCanSay() {
-    CleanPlan plan;
-    plan.roots.push_back({m_dir->path(), {}, {}});
-    plan.rules.push_back({u"*.obj", kLogFile, {}});
-    PlanWriter writer(plan);
-    FileStat st{};
-    QVERIFY(writer.Add(m_dir->path() + "/a.obj", kLogFile, 0, 4096, -1, st));
+    CleanPlan plan = test::OneFilePlan(m_dir->path());
     plan.totals = {1234567, 123456, 999LL << 40};
     plan.skipped = 123456;
     plan.failed = {12345, 1234, 0};

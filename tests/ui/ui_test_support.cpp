@@ -45,6 +45,16 @@ NodeId FindItem(const SchemeEditor& tree, std::u16string_view text) {
 }
 
 // What of the window's texts does not show whole, each with the widget it is on.
+CleanPlan OneFilePlan(const std::string& dir) {
+  CleanPlan plan;
+  plan.roots.push_back({dir, {}, {}});
+  plan.rules.push_back({u"*.obj", kLogFile, {}});
+  PlanWriter writer(plan);
+  FileStat st{};
+  writer.Add(dir + "/a.obj", kLogFile, 0, 4096, -1, st);
+  return plan;
+}
+
 QStringList CutTexts(QWidget& window) {
   QStringList cut;
   const auto say = [&cut](const QWidget* w, const QString& text) {

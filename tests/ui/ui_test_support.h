@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "editor/scheme_editor.h"
+#include "engine/clean_plan.h"
 #include "tests/support/fs_support.h"
 #include "tests/support/test_support.h"
 #include "ui/prompts.h"
@@ -115,6 +116,9 @@ class FreshSettingsTest : public QObject {
     m_config.reset();
   }
 };
+
+// A plan of one 4 KiB object file, dir/a.obj, under the rule *.obj.
+CleanPlan OneFilePlan(const std::string& dir);
 
 // What of the window's texts a person could not read whole, each after the name of the widget
 // it is on: a label's lines beyond its width or height (descenders included), a button's caption
