@@ -10,7 +10,6 @@
 
 #include "platform/dir_walk.h"
 #include "platform/text.h"
-#include "report/language.h"
 #include "report/run_text.h"
 
 namespace tamsor {
@@ -102,11 +101,7 @@ void PlanRows::Sort(Column column, bool ascending) {
 
 std::u16string PlanRows::SizeText(std::size_t row) const {
   const PlannedEntry& e = at(row);
-  if (e.contained >= 0) {
-    const std::u16string held = CountText(e.contained, kLogFile);
-    return tamsor::SizeText(e.bytes) +
-           (CurrentLanguage() == Language::kEnglish ? u" (" + held + u")" : u"（" + held + u"）");
-  }
+  if (e.contained >= 0) return SizeWithFilesText(e.bytes, e.contained);
   return e.kind() == kLogFolder ? std::u16string() : tamsor::SizeText(e.bytes);
 }
 

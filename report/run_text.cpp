@@ -114,6 +114,11 @@ std::u16string CountText(long long n, RowKind kind) {
   return Number(n) + (kind == kLogFolder ? u" 个文件夹" : u" 个文件");
 }
 
+std::u16string SizeWithFilesText(long long bytes, long long files) {
+  const std::u16string held = CountText(files, kLogFile);
+  return SizeText(bytes) + (English() ? u" (" + held + u")" : u"（" + held + u"）");
+}
+
 std::u16string PlanTotalsText(const PlanTotals& t, bool inAll) {
   const std::u16string counts =
       CountText(t.files, kLogFile) + (English() ? u", " : u"、") + CountText(t.folders, kLogFolder);

@@ -25,6 +25,8 @@ std::u16string FormatUndoSummary(const UndoStats& stats);
 
 // "3 个文件" / "3 files", "1 file".
 std::u16string CountText(long long n, RowKind kind);
+// A folder removed whole: its size and the files it holds ("2.00 KiB（3 个文件）").
+std::u16string SizeWithFilesText(long long bytes, long long files);
 // What a plan or a part of it holds: "3 个文件、1 个文件夹，2.00 KiB"; `inAll` says the size is
 // the whole ("…，共 2.00 KiB").
 std::u16string PlanTotalsText(const PlanTotals& totals, bool inAll = false);
