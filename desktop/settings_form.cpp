@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Tamsor developers
 #include "desktop/settings_form.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/text.h"
@@ -53,6 +54,13 @@ std::optional<std::pair<int, int>> ReadNumberPair(std::u16string_view name) {
 
 Status WriteNumberPair(std::u16string_view name, int a, int b) {
   return WriteString(name, Utf8ToUtf16(std::to_string(a) + "," + std::to_string(b)));
+}
+
+std::optional<std::pair<int, int>> RememberedSize(std::u16string_view name, int minWidth,
+                                                  int minHeight) {
+  const std::optional<std::pair<int, int>> size = ReadNumberPair(name);
+  if (!size) return std::nullopt;
+  return std::pair(std::max(size->first, minWidth), std::max(size->second, minHeight));
 }
 
 bool IsBuiltinChoice(std::u16string_view entry) {

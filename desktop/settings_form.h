@@ -81,6 +81,9 @@ class SchemeChoices {
 // missing or not such a pair.
 std::optional<std::pair<int, int>> ReadNumberPair(std::u16string_view name);
 Status WriteNumberPair(std::u16string_view name, int a, int b);
+// A window's stored size ("W,H"), never below the smallest it can take.
+std::optional<std::pair<int, int>> RememberedSize(std::u16string_view name, int minWidth,
+                                                  int minHeight);
 
 // Whether `entry` ("builtin:NAME") names a built-in scheme.
 bool IsBuiltinChoice(std::u16string_view entry);

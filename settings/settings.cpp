@@ -175,7 +175,8 @@ const std::vector<KnownSetting>& KnownSettings() {
       {kOlderThanDays, Kind::kDword, u"0"},   {kScopeRules, Kind::kDword, u"1"},
       {kIncludeTracked, Kind::kDword, u"0"},  {kJobs, Kind::kDword, u"0"},
       {kLanguage, Kind::kString, u""},        {kHiddenLogHeight, Kind::kDword, u"0"},
-      {kSettingsSize, Kind::kString, u""},
+      {kSettingsSize, Kind::kString, u""},    {kPreviewSize, Kind::kString, u""},
+      {kViewerSize, Kind::kString, u""},
   };
   return known;
 }

@@ -31,6 +31,9 @@ inline constexpr std::u16string_view kWindowSize = u"WindowSize";
 inline constexpr std::u16string_view kHiddenLogHeight = u"HiddenLogHeight";
 // The settings dialog's size without the live preview: "W,H".
 inline constexpr std::u16string_view kSettingsSize = u"SettingsSize";
+// The preview's and the text viewer's sizes: "W,H".
+inline constexpr std::u16string_view kPreviewSize = u"PreviewSize";
+inline constexpr std::u16string_view kViewerSize = u"ViewerSize";
 // A listed directory's folder in which anything changed within this many days is left alone;
 // 0 or none: no such limit.
 inline constexpr std::u16string_view kOlderThanDays = u"OlderThanDays";

@@ -32,7 +32,16 @@ AboutDlg::AboutDlg(QWidget* parent) : QDialog(parent) {
   ok->setGeometry(du.Rect(178, 7, 50, 16));
   ok->setDefault(true);
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-  setFixedSize(std::max(du.X(235) + du.X(20), rights->geometry().right() + du.X(7)), du.Y(55));
+  m_ok = ok;
+  // Its smallest size shows everything; more only moves the button to the new corner.
+  setMinimumSize(std::max(du.X(235) + du.X(20), rights->geometry().right() + du.X(7)), du.Y(55));
+  resize(minimumSize());
+}
+
+void AboutDlg::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  const DialogUnits du(font());
+  m_ok->move(width() - du.X(7) - m_ok->width(), m_ok->y());
 }
 
 }  // namespace tamsor

@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+class QPushButton;
+
 namespace tamsor {
 
 // The About box: the program's icon, name, version and rights notice.
@@ -11,6 +13,12 @@ class AboutDlg : public QDialog {
   Q_OBJECT
  public:
   explicit AboutDlg(QWidget* parent = nullptr);
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  QPushButton* m_ok = nullptr;
 };
 
 }  // namespace tamsor

@@ -211,8 +211,8 @@ void ConfigDlg::BuildControls() {
   }
   setMinimumSize(m_baseSize);
   resize(m_baseSize);
-  if (const std::optional<std::pair<int, int>> size = ReadNumberPair(kSettingsSize)) {
-    resize(std::max(size->first, m_baseSize.width()), std::max(size->second, m_baseSize.height()));
+  if (const auto size = RememberedSize(kSettingsSize, m_baseSize.width(), m_baseSize.height())) {
+    resize(size->first, size->second);
   }
 }
 

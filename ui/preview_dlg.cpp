@@ -18,11 +18,13 @@
 #include <numeric>
 #include <string_view>
 
+#include "desktop/settings_form.h"
 #include "engine/clean_run.h"
 #include "platform/dir_walk.h"
 #include "platform/text.h"
 #include "platform/trash.h"
 #include "report/run_text.h"
+#include "ui/dialog_units.h"
 
 namespace tamsor {
 
@@ -170,7 +172,17 @@ PreviewDlg::PreviewDlg(const CleanPlan& plan, FileSystem& fs, QWidget* parent)
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   layout->addWidget(buttons);
-  resize(820, 560);
+  const DialogUnits du(font());
+  setMinimumSize(du.X(300), du.Y(200));
+  resize(std::max(820, minimumWidth()), std::max(560, minimumHeight()));
+  if (const auto size = RememberedSize(kPreviewSize, minimumWidth(), minimumHeight())) {
+    resize(size->first, size->second);
+  }
+}
+
+void PreviewDlg::done(int result) {
+  if (!isMaximized()) WriteNumberPair(kPreviewSize, width(), height());
+  QDialog::done(result);
 }
 
 QString PreviewDlg::WhereText() const {

@@ -59,6 +59,9 @@ class PreviewDlg : public QDialog {
   // The line with the totals.
   QString TotalsText() const;
 
+  // Remembers the dialog's size.
+  void done(int result) override;
+
  private:
   const CleanPlan& m_plan;
   FileSystem& m_fs;

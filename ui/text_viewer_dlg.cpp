@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "desktop/program_texts.h"
+#include "desktop/settings_form.h"
 #include "ui/dialog_units.h"
 
 namespace tamsor {
@@ -50,6 +51,14 @@ TextViewerDlg::TextViewerDlg(QWidget* parent) : QDialog(parent) {
   // The smallest size; more goes to the text, the button keeping to its corner.
   setMinimumSize(du.X(199), du.Y(207));
   resize(minimumSize());
+  if (const auto size = RememberedSize(kViewerSize, minimumWidth(), minimumHeight())) {
+    resize(size->first, size->second);
+  }
+}
+
+void TextViewerDlg::done(int result) {
+  if (!isMaximized()) WriteNumberPair(kViewerSize, width(), height());
+  QDialog::done(result);
 }
 
 void TextViewerDlg::resizeEvent(QResizeEvent* event) {

@@ -21,6 +21,8 @@ class TextViewerDlg : public QDialog {
   // Call before showing it.
   void SetTexts(const QString& body, const QString& caption);
   QPlainTextEdit* TextBox() const { return m_text; }
+  // Remembers the dialog's size.
+  void done(int result) override;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

@@ -333,9 +333,9 @@ void SettingsDialog::OnInit() {
     MapWindowPoints(nullptr, m_hwnd, reinterpret_cast<POINT*>(&r), 2);
     m_placed.push_back({child, r});
   }
-  if (const std::optional<std::pair<int, int>> size = ReadNumberPair(kSettingsSize)) {
-    SetWindowPos(m_hwnd, nullptr, 0, 0, std::max(size->first, m_baseWidth),
-                 std::max(size->second, m_baseHeight), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  if (const auto size = RememberedSize(kSettingsSize, m_baseWidth, m_baseHeight)) {
+    SetWindowPos(m_hwnd, nullptr, 0, 0, size->first, size->second,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
 
   HWND chooser = GetDlgItem(m_hwnd, IDC_CHOOSER);

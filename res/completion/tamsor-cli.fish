@@ -6,7 +6,7 @@ set -l commands clean scheme settings history undo
 set -l presets classic visual-studio cmake rust node python dotnet jvm all
 set -l settings_names DeleteToRecycle EndClose MiniTray SavePathList CurrentTreeFile \
     InitStartTree LastPathList TreesList PreviewBeforeDelete LogShown WindowPos WindowSize \
-    OlderThanDays ScopeRules IncludeTracked Jobs Language HiddenLogHeight SettingsSize
+    OlderThanDays ScopeRules IncludeTracked Jobs Language HiddenLogHeight SettingsSize PreviewSize ViewerSize
 
 complete -c tamsor-cli -f
 complete -c tamsor-cli -s h -l help -d 'Print help and exit'

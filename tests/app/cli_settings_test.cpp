@@ -75,7 +75,9 @@ TEST_F(CliSettings, setGetAndShowInEnumerationOrder) {
             "Jobs\tdword\t0\tdefault\n"
             "Language\tstring\t\tdefault\n"
             "HiddenLogHeight\tdword\t0\tdefault\n"
-            "SettingsSize\tstring\t\tdefault\n");
+            "SettingsSize\tstring\t\tdefault\n"
+            "PreviewSize\tstring\t\tdefault\n"
+            "ViewerSize\tstring\t\tdefault\n");
   EXPECT_EQ(Cli({"settings", "set-list", "LastPathList"}).status, kExitOk);
   EXPECT_EQ(Cli({"settings", "get-list", "LastPathList"}).out, "");
 }

@@ -22,6 +22,7 @@
 #include "ui/about_dlg.h"
 #include "ui/config_dlg.h"
 #include "ui/directory_list.h"
+#include "ui/preview_dlg.h"
 #include "ui/prompts.h"
 #include "ui/scheme_chooser.h"
 #include "ui/scheme_tree_view.h"
@@ -384,6 +385,38 @@ class SchemeEditTest : public test::FreshSettingsTest {
     auto* rights = about.findChild<QLabel*>("aboutRights");
     QVERIFY(rights->width() >= rights->sizeHint().width());
     QVERIFY(rights->geometry().right() < about.width());
+    // Wider, its button keeps to the corner.
+    about.show();
+    auto* ok = about.findChild<QPushButton*>("btnOK");
+    const int margin = about.width() - ok->geometry().right();
+    about.resize(about.minimumSize() + QSize(100, 40));
+    QCOMPARE(about.width() - ok->geometry().right(), margin);
+  }
+
+  // The preview and the text viewer open at the size they were closed at, never below their
+  // smallest.
+  void dialogs_openAtTheSizeTheyClosedAt() {
+    const CleanPlan plan = test::OneFilePlan(m_dir->path());
+    QSize grown;
+    {
+      PreviewDlg preview(plan, test::SystemFileSystem());
+      preview.show();
+      grown = preview.size() + QSize(70, 50);
+      preview.resize(grown);
+      preview.reject();
+    }
+    QCOMPARE(PreviewDlg(plan, test::SystemFileSystem()).size(), grown);
+    {
+      TextViewerDlg viewer;
+      viewer.show();
+      grown = viewer.minimumSize() + QSize(90, 60);
+      viewer.resize(grown);
+      QTest::keyClick(&viewer, Qt::Key_Escape);
+    }
+    QCOMPARE(TextViewerDlg().size(), grown);
+    WriteString(kViewerSize, u"1,1");
+    TextViewerDlg tiny;
+    QCOMPARE(tiny.size(), tiny.minimumSize());
   }
 
   // System colours named in a scheme follow the desktop's palette in the desktop program.
