@@ -107,6 +107,13 @@ INT_PTR MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_DRAWITEM: {
       const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+      if (item->CtlID == IDC_STATUS) {
+        RECT text = item->rcItem;
+        SetBkMode(item->hDC, TRANSPARENT);
+        DrawTextW(item->hDC, m_statusText.c_str(), static_cast<int>(m_statusText.size()), &text,
+                  DT_WORDBREAK | DT_NOPREFIX);
+        return TRUE;
+      }
       if (item->CtlID != IDC_BANNER) return FALSE;
       const HINSTANCE instance =
           reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(m_hwnd, GWLP_HINSTANCE));
@@ -140,8 +147,6 @@ INT_PTR MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       if (m_fullWidth == 0) return FALSE;
       auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
       limits->ptMinTrackSize = {m_fullWidth, m_logShown ? m_fullHeight : m_collapsedHeight};
-      // Without the log there is nothing to give more height to.
-      if (!m_logShown) limits->ptMaxTrackSize.y = m_collapsedHeight;
       return TRUE;
     }
     case WM_CLOSE:
@@ -216,12 +221,17 @@ void MainWindow::OnInit() {
   RECT client{};
   GetClientRect(m_hwnd, &client);
   m_baseClient = {client.right, client.bottom};
+  SendMessageW(m_status, WM_SIZE, 0, 0);
+  RECT bar{};
+  GetWindowRect(m_status, &bar);
+  m_statusLineHeight = bar.bottom - bar.top;
+  using Row = Anchor::Row;
   const Anchor anchors[] = {
-      {IDC_PROGRESS, {}, true, false},
-      {IDC_DIRS, {}, true, false},
-      {IDC_GROUP_OPTIONS, {}, true, false},
-      {IDC_GROUP_STATUS, {}, true, true},
-      {IDC_LOG, {}, true, true},
+      {IDC_PROGRESS, {}, Row::kTop},
+      {IDC_DIRS, {}, Row::kFolders},
+      {IDC_GROUP_OPTIONS, {}, Row::kFolders},
+      {IDC_GROUP_STATUS, {}, Row::kLog},
+      {IDC_LOG, {}, Row::kLog},
   };
   for (Anchor a : anchors) {
     HWND control = GetDlgItem(m_hwnd, a.id);
@@ -244,6 +254,7 @@ void MainWindow::OnInit() {
                    SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
   }
+  m_hiddenHeight = static_cast<int>(ReadDword(kHiddenLogHeight).value_or(0));
   SetLogVisible(false);
   if (ReadDword(kLogShown) == 1) OnCommand(IDC_TOGGLE_LOG);
 
@@ -544,43 +555,97 @@ void MainWindow::ShowAbout() {
 }
 
 void MainWindow::SetStatus(const std::wstring& text) {
-  SendMessageW(m_status, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  m_statusText = text;
+  // Drawn by the window, which wraps it; the part's own text would be cut at one line.
+  SendMessageW(m_status, SB_SETTEXTW, SBT_OWNERDRAW,
+               reinterpret_cast<LPARAM>(m_statusText.c_str()));
+  Layout();
+  InvalidateRect(m_status, nullptr, TRUE);
 }
 
 std::wstring MainWindow::StatusText() const {
-  wchar_t text[1024] = {};
-  SendMessageW(m_status, SB_GETTEXTW, 0, reinterpret_cast<LPARAM>(text));
-  return text;
+  return m_statusText;
+}
+
+void MainWindow::FitStatus() {
+  RECT client{};
+  GetClientRect(m_hwnd, &client);
+  int borders[3] = {};
+  SendMessageW(m_status, SB_GETBORDERS, 0, reinterpret_cast<LPARAM>(borders));
+  // The part's drawing area: the bar less its edges and the size grip's corner.
+  RECT text{0, 0, client.right - 2 * borders[0] - GetSystemMetrics(SM_CXVSCROLL), 0};
+  HDC dc = GetDC(m_status);
+  HGDIOBJ old =
+      SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(m_status, WM_GETFONT, 0, 0)));
+  DrawTextW(dc, m_statusText.empty() ? L" " : m_statusText.c_str(),
+            m_statusText.empty() ? 1 : static_cast<int>(m_statusText.size()), &text,
+            DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  SelectObject(dc, old);
+  ReleaseDC(m_status, dc);
+  const int lines = std::max(
+      1, static_cast<int>((text.bottom + metrics.tmHeight - 1) / std::max(1L, metrics.tmHeight)));
+  const int height = m_statusLineHeight + (lines - 1) * metrics.tmHeight;
+  RECT bar{};
+  GetWindowRect(m_status, &bar);
+  if (bar.bottom - bar.top == height) return;
+  SendMessageW(m_status, SB_SETMINHEIGHT, height - 2 * borders[1], 0);
+  SendMessageW(m_status, WM_SIZE, 0, 0);
+  // Where the bar takes no minimum height as its own, it is placed by hand.
+  GetWindowRect(m_status, &bar);
+  if (bar.bottom - bar.top != height) {
+    SetWindowPos(m_status, nullptr, 0, client.bottom - height, client.right, height,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  }
 }
 
 void MainWindow::SetLogVisible(bool show) {
   if (IsZoomed(m_hwnd) && !show) ShowWindow(m_hwnd, SW_RESTORE);
   m_logShown = show;
+  // A hidden log is out of reach of the mouse and of Tab.
+  for (const int id : {IDC_GROUP_STATUS, IDC_LOG})
+    ShowWindow(GetDlgItem(m_hwnd, id), show ? SW_SHOWNA : SW_HIDE);
   RECT r{};
   GetWindowRect(m_hwnd, &r);
-  // The log takes any height; the window comes back to the height it had with it.
-  SetWindowPos(m_hwnd, nullptr, 0, 0, r.right - r.left, show ? m_shownHeight : m_collapsedHeight,
+  // Each state comes back to the height it had.
+  SetWindowPos(m_hwnd, nullptr, 0, 0, r.right - r.left,
+               show ? m_shownHeight : std::max(m_hiddenHeight, m_collapsedHeight),
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   Layout();
 }
 
 void MainWindow::Layout() {
-  if (m_status) SendMessageW(m_status, WM_SIZE, 0, 0);
+  if (m_status) {
+    SendMessageW(m_status, WM_SIZE, 0, 0);
+    FitStatus();
+  }
   if (m_anchors.empty()) return;
   RECT client{};
   GetClientRect(m_hwnd, &client);
-  const int dx = client.right - m_baseClient.cx;
-  const int dy = client.bottom - (m_baseClient.cy - (m_logShown ? 0 : m_logAreaPx));
+  RECT bar{};
+  GetWindowRect(m_status, &bar);
+  const int dx = std::max(0, static_cast<int>(client.right - m_baseClient.cx));
+  // A status line of more lines than one takes its room from the folder list.
+  const int dy = client.bottom - (m_baseClient.cy - (m_logShown ? 0 : m_logAreaPx)) -
+                 (bar.bottom - bar.top - m_statusLineHeight);
+  const int foldersTaller = m_logShown ? std::max(0, dy) / 3 + std::min(0, dy) : dy;
+  const int logTaller = m_logShown ? std::max(0, dy) - std::max(0, dy) / 3 : 0;
   for (const Anchor& a : m_anchors) {
-    const int w = a.rect.right - a.rect.left + (a.wide ? std::max(0, dx) : 0);
-    const int h = a.rect.bottom - a.rect.top + (a.tall ? std::max(0, dy) : 0);
-    SetWindowPos(GetDlgItem(m_hwnd, a.id), nullptr, 0, 0, w, h,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    int top = a.rect.top;
+    int h = a.rect.bottom - a.rect.top;
+    if (a.row == Anchor::Row::kFolders) h = std::max(h / 2, h + foldersTaller);
+    if (a.row == Anchor::Row::kLog) {
+      top += std::max(0, foldersTaller);
+      h += logTaller;
+    }
+    SetWindowPos(GetDlgItem(m_hwnd, a.id), nullptr, a.rect.left, top,
+                 a.rect.right - a.rect.left + dx, h, SWP_NOZORDER | SWP_NOACTIVATE);
   }
-  if (m_logShown && !IsZoomed(m_hwnd) && !IsIconic(m_hwnd)) {
+  if (!IsZoomed(m_hwnd) && !IsIconic(m_hwnd)) {
     RECT outer{};
     GetWindowRect(m_hwnd, &outer);
-    m_shownHeight = outer.bottom - outer.top;
+    (m_logShown ? m_shownHeight : m_hiddenHeight) = outer.bottom - outer.top;
   }
 }
 
@@ -783,6 +848,7 @@ void MainWindow::CloseRoutine() {
     const RECT& normal = place.rcNormalPosition;
     WriteNumberPair(kWindowPos, normal.left, normal.top);
     WriteNumberPair(kWindowSize, normal.right - normal.left, m_shownHeight);
+    WriteDword(kHiddenLogHeight, m_hiddenHeight);
   }
   DestroyWindow(m_hwnd);
   m_hwnd = nullptr;

@@ -45,6 +45,8 @@ class MainWindow {
   const FolderList& Folders() const { return m_folders; }
   const RunLog& Log() const { return m_log; }
   std::wstring StatusText() const;
+  // Sets the status line; a long text wraps onto more lines.
+  void SetStatus(const std::wstring& text);
   // The context menus as a right click shows them (the caller destroys them), the log's for
   // the row at `row` (-1: none).
   HMENU BuildFolderMenu() const;
@@ -85,7 +87,6 @@ class MainWindow {
   void ShowFolders();
   void SayNested(std::size_t from);
   void AppendRows(std::vector<LogEntry>&& rows);
-  void SetStatus(const std::wstring& text);
   void OnLogText(NMLVDISPINFOW* info);
   void OnContextMenu(HWND control, int x, int y);
   void OnUndo();
@@ -95,8 +96,10 @@ class MainWindow {
   void ClearLog(std::optional<Outcome> outcome);
   void RefreshLog();
   // Lays the controls out for the client area: the lists, the progress bar and the groups
-  // take the width; the log takes the height.
+  // take the width; the folder list the height (a third of it with the log, the log the rest).
   void Layout();
+  // Gives the status line as many lines as its text takes at the window's width.
+  void FitStatus();
 
   FileSystem& m_fs;
   WinPrompts& m_prompts;
@@ -113,13 +116,16 @@ class MainWindow {
   int m_fullHeight = 0;
   int m_collapsedHeight = 0;  // the outer height without the log
   int m_shownHeight = 0;      // the outer height with the log, as last set
+  int m_hiddenHeight = 0;     // and without it
   int m_logAreaPx = 0;
-  SIZE m_baseClient{};  // the client area the template lays out, log shown
+  int m_statusLineHeight = 0;  // the status bar's height with one line
+  SIZE m_baseClient{};         // the client area the template lays out, log shown
+  std::wstring m_statusText;
   struct Anchor {
+    enum class Row { kTop, kFolders, kLog };
     int id;
     RECT rect;  // in the template's client area
-    bool wide;
-    bool tall;
+    Row row;    // the folder row grows taller; the log's moves down below it and grows
   };
   std::vector<Anchor> m_anchors;
   std::chrono::steady_clock::time_point m_started{};

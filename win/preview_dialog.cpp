@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "desktop/settings_form.h"
 #include "platform/text.h"
 #include "platform/trash.h"
 #include "report/run_text.h"
@@ -163,6 +164,10 @@ void PreviewDialog::OnInit() {
   RECT outer{};
   GetWindowRect(m_hwnd, &outer);
   m_minimum = {outer.right - outer.left, outer.bottom - outer.top};
+  if (const auto stored = RememberedSize(kPreviewSize, m_minimum.cx, m_minimum.cy)) {
+    SetWindowPos(m_hwnd, nullptr, 0, 0, stored->first, stored->second,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
   Layout();
 }
 
@@ -216,6 +221,11 @@ INT_PTR PreviewDialog::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_COMMAND:
       if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
         if (LOWORD(wParam) == IDOK && m_plan.entries.empty()) return TRUE;
+        if (!IsZoomed(m_hwnd)) {
+          RECT outer{};
+          GetWindowRect(m_hwnd, &outer);
+          WriteNumberPair(kPreviewSize, outer.right - outer.left, outer.bottom - outer.top);
+        }
         if (m_modal) {
           EndDialog(m_hwnd, LOWORD(wParam));
         } else {

@@ -44,35 +44,98 @@ bool Ticked(HWND dialog, int id) {
 }
 
 struct ViewerText {
-  const std::wstring& caption;
-  const std::wstring& text;
+  std::wstring caption;
+  std::wstring text;
+  bool modeless = false;  // then the dialog owns this
+  SIZE smallest{};
 };
 
+// The text takes all the room but the button's row; the button keeps to its corner.
+void LayOutViewer(HWND dlg) {
+  RECT client{};
+  GetClientRect(dlg, &client);
+  RECT unit{7, 14, 56, 6};  // margin, button height and width, gap, in dialog units
+  MapDialogRect(dlg, &unit);
+  const int m = unit.left;
+  const int buttonTop = client.bottom - m - unit.top;
+  SetWindowPos(GetDlgItem(dlg, IDC_TEXT), nullptr, m, m, client.right - 2 * m,
+               buttonTop - unit.bottom - m, SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(GetDlgItem(dlg, IDOK), nullptr, client.right - m - unit.right, buttonTop, unit.right,
+               unit.top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 INT_PTR CALLBACK ViewerProc(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_INITDIALOG) {
-    const auto* shown = reinterpret_cast<const ViewerText*>(lParam);
-    SetWindowTextW(dlg, shown->caption.c_str());
-    SetDlgItemTextW(dlg, IDC_TEXT, shown->text.c_str());
-    SetDlgItemTextW(dlg, IDOK, T(u"知道了").c_str());
-    SetFocus(GetDlgItem(dlg, IDOK));
-    return FALSE;  // the focus is set
+  auto* shown = reinterpret_cast<ViewerText*>(GetWindowLongPtrW(dlg, DWLP_USER));
+  switch (message) {
+    case WM_INITDIALOG: {
+      shown = reinterpret_cast<ViewerText*>(lParam);
+      SetWindowLongPtrW(dlg, DWLP_USER, lParam);
+      SetWindowTextW(dlg, shown->caption.c_str());
+      SetDlgItemTextW(dlg, IDC_TEXT, shown->text.c_str());
+      SetDlgItemTextW(dlg, IDOK, T(u"知道了").c_str());
+      RECT outer{};
+      GetWindowRect(dlg, &outer);
+      shown->smallest = {outer.right - outer.left, outer.bottom - outer.top};
+      if (const auto size = RememberedSize(kViewerSize, shown->smallest.cx, shown->smallest.cy)) {
+        SetWindowPos(dlg, nullptr, 0, 0, size->first, size->second,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+      }
+      LayOutViewer(dlg);
+      SetFocus(GetDlgItem(dlg, IDOK));
+      return FALSE;  // the focus is set
+    }
+    case WM_SIZE:
+      LayOutViewer(dlg);
+      return FALSE;
+    case WM_GETMINMAXINFO:
+      if (shown && shown->smallest.cx > 0) {
+        reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = {shown->smallest.cx,
+                                                                 shown->smallest.cy};
+      }
+      return TRUE;
+    case WM_COMMAND:
+      if (LOWORD(wParam) != IDOK && LOWORD(wParam) != IDCANCEL) return FALSE;
+      if (!IsZoomed(dlg)) {
+        RECT outer{};
+        GetWindowRect(dlg, &outer);
+        WriteNumberPair(kViewerSize, outer.right - outer.left, outer.bottom - outer.top);
+      }
+      if (shown->modeless) {
+        DestroyWindow(dlg);
+      } else {
+        EndDialog(dlg, LOWORD(wParam));
+      }
+      return TRUE;
+    case WM_NCDESTROY:
+      if (shown && shown->modeless) delete shown;
+      return FALSE;
+    default:
+      return FALSE;
   }
-  if (message == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
-    EndDialog(dlg, LOWORD(wParam));
-    return TRUE;
-  }
-  return FALSE;
+}
+
+void LoadRichEdit() {
+  // The rich edit control's class comes with its library.
+  static const HMODULE richEdit = LoadLibraryW(L"Msftedit.dll");
+  (void)richEdit;
 }
 
 }  // namespace
 
 INT_PTR ShowTextViewer(HWND owner, const std::wstring& caption, const std::wstring& text) {
-  // The rich edit control's class comes with its library.
-  static const HMODULE richEdit = LoadLibraryW(L"Msftedit.dll");
-  (void)richEdit;
+  LoadRichEdit();
   ViewerText shown{caption, text};
   return DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_TEXT_VIEWER), owner,
                          &ViewerProc, reinterpret_cast<LPARAM>(&shown));
+}
+
+HWND CreateTextViewer(HWND owner, const std::wstring& caption, const std::wstring& text) {
+  LoadRichEdit();
+  auto* shown = new ViewerText{caption, text, true};
+  HWND dlg = CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_TEXT_VIEWER), owner,
+                                &ViewerProc, reinterpret_cast<LPARAM>(shown));
+  if (!dlg) delete shown;
+  return dlg;
 }
 
 // The session's questions, asked with the program's prompts over the dialog.

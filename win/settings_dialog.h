@@ -90,5 +90,7 @@ class SettingsDialog {
 
 // The read-only text viewer ("程序说明", "免责声明"): a rich edit box and one button.
 INT_PTR ShowTextViewer(HWND owner, const std::wstring& caption, const std::wstring& text);
+// The same without waiting (for tests); it is gone once closed.
+HWND CreateTextViewer(HWND owner, const std::wstring& caption, const std::wstring& text);
 
 }  // namespace tamsor

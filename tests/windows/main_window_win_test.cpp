@@ -17,11 +17,13 @@
 #include "desktop/run_request.h"
 #include "engine/clean_run.h"
 #include "report/language.h"
+#include "report/run_text.h"
 #include "settings/settings.h"
 #include "tests/windows/fake_prompts.h"
 #include "tests/windows/win_test_support.h"
 #include "win/main_window.h"
 #include "win/resource.h"
+#include "win/texts.h"
 
 namespace tamsor {
 namespace {
@@ -43,6 +45,8 @@ class MainWindowTest : public ::testing::Test {
     WriteDword(kLogShown, 0);
     WriteString(kWindowSize, u"");
     WriteString(kWindowPos, u"");
+    WriteString(kPreviewSize, u"");
+    WriteDword(kHiddenLogHeight, 0);
     window.onIdle = [this] { idle = true; };
     // The preview is made as the user would see it, and answered as the prompts say.
     window.answerPreview = [this](PreviewDialog& preview) {
@@ -274,6 +278,24 @@ TEST_F(MainWindowTest, thePreviewSortsAndFits) {
     EXPECT_EQ(preview.Cell(0, 0), (dir / "P" / "Debug" / "big.obj").wstring());
   }
   SetLanguage(Language::kChinese);
+  // It opens at the size it was closed at.
+  RECT grown{};
+  {
+    PreviewDialog preview(plan, test::SystemFileSystem());
+    ASSERT_NE(preview.Create(window.hwnd()), nullptr);
+    const RECT first = test::WindowRect(preview.hwnd());
+    SetWindowPos(preview.hwnd(), nullptr, 0, 0, first.right - first.left + 90,
+                 first.bottom - first.top + 40, SWP_NOMOVE | SWP_NOZORDER);
+    grown = test::WindowRect(preview.hwnd());
+    SendMessageW(preview.hwnd(), WM_COMMAND, IDCANCEL, 0);
+  }
+  PreviewDialog reopened(plan, test::SystemFileSystem());
+  ASSERT_NE(reopened.Create(window.hwnd()), nullptr);
+  const RECT size = test::WindowRect(reopened.hwnd());
+  EXPECT_EQ(size.right - size.left, grown.right - grown.left);
+  EXPECT_EQ(size.bottom - size.top, grown.bottom - grown.top);
+  SendMessageW(reopened.hwnd(), WM_COMMAND, IDCANCEL, 0);
+  WriteString(kPreviewSize, u"");
   const CleanPlan empty;
   PreviewDialog nothing(empty, test::SystemFileSystem());
   ASSERT_NE(nothing.Create(window.hwnd()), nullptr);
@@ -411,10 +433,11 @@ TEST_F(MainWindowTest, theWindowResizesAndRemembersItsSize) {
   const RECT log = rectOf(GetDlgItem(hwnd, IDC_LOG));
   const RECT dirs = rectOf(GetDlgItem(hwnd, IDC_DIRS));
   EXPECT_EQ(log.right - log.left, logBefore.right - logBefore.left + 100);
-  EXPECT_EQ(log.bottom - log.top, logBefore.bottom - logBefore.top + 80);
   EXPECT_EQ(dirs.right - dirs.left, dirsBefore.right - dirsBefore.left + 100);
-  EXPECT_EQ(dirs.bottom - dirs.top, dirsBefore.bottom - dirsBefore.top)
-      << "only the log grows taller";
+  // The log takes most of the height, the folder list the rest, above it.
+  EXPECT_EQ(log.bottom - log.top, logBefore.bottom - logBefore.top + 80 - 80 / 3);
+  EXPECT_EQ(dirs.bottom - dirs.top, dirsBefore.bottom - dirsBefore.top + 80 / 3);
+  EXPECT_LT(dirs.bottom, log.top);
 
   // Smaller than the template is not offered.
   SetWindowPos(hwnd, nullptr, 0, 0, 100, 100, SWP_NOMOVE | SWP_NOZORDER);
@@ -432,6 +455,80 @@ TEST_F(MainWindowTest, theWindowResizesAndRemembersItsSize) {
   const RECT restored = rectOf(again.hwnd());
   EXPECT_EQ(restored.right - restored.left, before.right - before.left + 100);
   EXPECT_EQ(restored.bottom - restored.top, before.bottom - before.top + 80);
+
+  // Without the log, the folder list takes all the height given, and the log is out of reach.
+  SendMessageW(again.hwnd(), WM_COMMAND, MAKEWPARAM(IDC_TOGGLE_LOG, BN_CLICKED), 0);
+  ASSERT_FALSE(again.LogShown());
+  EXPECT_FALSE(IsWindowVisible(GetDlgItem(again.hwnd(), IDC_LOG)));
+  const RECT collapsed = rectOf(again.hwnd());
+  const RECT listCollapsed = rectOf(GetDlgItem(again.hwnd(), IDC_DIRS));
+  SetWindowPos(again.hwnd(), nullptr, 0, 0, collapsed.right - collapsed.left,
+               collapsed.bottom - collapsed.top + 150, SWP_NOMOVE | SWP_NOZORDER);
+  const RECT listTaller = rectOf(GetDlgItem(again.hwnd(), IDC_DIRS));
+  EXPECT_EQ(listTaller.bottom - listTaller.top, listCollapsed.bottom - listCollapsed.top + 150);
+  SendMessageW(again.hwnd(), WM_CLOSE, 0, 0);
+  MainWindow third(test::SystemFileSystem(), prompts);
+  ASSERT_NE(third.Create(GetModuleHandleW(nullptr)), nullptr);
+  EXPECT_FALSE(third.LogShown());
+  EXPECT_EQ(rectOf(third.hwnd()).bottom - rectOf(third.hwnd()).top,
+            collapsed.bottom - collapsed.top + 150);
+  SendMessageW(third.hwnd(), WM_COMMAND, MAKEWPARAM(IDC_TOGGLE_LOG, BN_CLICKED), 0);
+  EXPECT_EQ(rectOf(third.hwnd()).bottom - rectOf(third.hwnd()).top, before.bottom - before.top + 80)
+      << "each state keeps its own height";
+}
+
+// The texts that change fit too: the longest status line a run can give wraps inside the status
+// bar at the window's smallest width, taking its lines from the folder list; the preview's
+// totals fit their line; the log's summary row fits its column.
+TEST_F(MainWindowTest, theLongestDynamicTextsFitInBothLanguages) {
+  CleanStats most;
+  most.total = 1358023;
+  most.files = 1234567;
+  most.folders = 123456;
+  most.succeeded = 1234567;
+  most.failed = 123456;
+  most.skipped = 123456;
+  most.bytes = 999LL << 40;
+  for (const Language language : {Language::kChinese, Language::kEnglish}) {
+    SetLanguage(language);
+    MainWindow shown(test::SystemFileSystem(), prompts);
+    ASSERT_NE(shown.Create(GetModuleHandleW(nullptr)), nullptr);
+    HWND status = GetDlgItem(shown.hwnd(), IDC_STATUS);
+    const RECT oneLine = test::WindowRect(status);
+    for (const bool stopped : {false, true}) {
+      for (const DeleteMode mode : {DeleteMode::kTrash, DeleteMode::kPermanent}) {
+        const std::wstring text = Wide(RunStatusText(most, stopped, mode, 12345.6));
+        shown.SetStatus(text);
+        RECT part{};
+        SendMessageW(status, SB_GETRECT, 0, reinterpret_cast<LPARAM>(&part));
+        EXPECT_LE(test::WrappedHeight(status, text, part.right - part.left), part.bottom - part.top)
+            << Utf8(text);
+        const RECT bar = test::WindowRect(status);
+        const RECT options = test::WindowRect(GetDlgItem(shown.hwnd(), IDC_GROUP_OPTIONS));
+        EXPECT_LE(options.bottom, bar.top) << "the status bar covers nothing";
+        EXPECT_EQ(bar.bottom, oneLine.bottom);
+      }
+    }
+    shown.SetStatus(L"");
+    EXPECT_EQ(test::WindowRect(status).top, oneLine.top) << "back to one line";
+
+    CleanPlan plan;
+    plan.roots.push_back({Utf8(dir), {}, {1234567, 123456, 999LL << 40}});
+    plan.totals = {1234567, 123456, 999LL << 40};
+    plan.skipped = 123456;
+    plan.failed = {12345, 1234, 0};
+    PreviewDialog preview(plan, test::SystemFileSystem());
+    ASSERT_NE(preview.Create(shown.hwnd()), nullptr);
+    for (const int id : {IDC_PREVIEW_TOTALS, IDC_PREVIEW_WHERE}) {
+      HWND line = GetDlgItem(preview.hwnd(), id);
+      wchar_t text[1024] = {};
+      GetWindowTextW(line, text, 1024);
+      EXPECT_LE(test::WrappedHeight(line, text, test::ClientWidth(line)),
+                test::WindowRect(line).bottom - test::WindowRect(line).top)
+          << Utf8(std::wstring(text));
+    }
+  }
+  SetLanguage(Language::kChinese);
 }
 
 // "EndClose": the window closes once the run is over, keeping its list for the next start.

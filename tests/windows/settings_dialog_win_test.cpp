@@ -311,6 +311,34 @@ TEST_F(SettingsDialogTest, theDialogResizesAndRemembersItsSize) {
   EXPECT_EQ(outer.bottom - outer.top, height + 100);
 }
 
+// The text viewer resizes, its text taking the room, and opens at the size it was closed at.
+TEST_F(SettingsDialogTest, theTextViewerResizesAndRemembersItsSize) {
+  WriteString(kViewerSize, u"");
+  HWND viewer = CreateTextViewer(nullptr, L"免责声明", L"MIT");
+  ASSERT_NE(viewer, nullptr);
+  const RECT smallest = test::WindowRect(viewer);
+  const RECT text = test::WindowRect(GetDlgItem(viewer, IDC_TEXT));
+  const RECT ok = test::WindowRect(GetDlgItem(viewer, IDOK));
+  SetWindowPos(viewer, nullptr, 0, 0, smallest.right - smallest.left + 120,
+               smallest.bottom - smallest.top + 80, SWP_NOMOVE | SWP_NOZORDER);
+  const RECT wider = test::WindowRect(GetDlgItem(viewer, IDC_TEXT));
+  EXPECT_EQ(wider.right - wider.left, text.right - text.left + 120);
+  EXPECT_EQ(wider.bottom - wider.top, text.bottom - text.top + 80);
+  EXPECT_EQ(test::WindowRect(GetDlgItem(viewer, IDOK)).right - ok.right, 120);
+  SendMessageW(viewer, WM_COMMAND, IDOK, 0);
+  EXPECT_FALSE(IsWindow(viewer));
+  viewer = CreateTextViewer(nullptr, L"免责声明", L"MIT");
+  const RECT again = test::WindowRect(viewer);
+  EXPECT_EQ(again.right - again.left, smallest.right - smallest.left + 120);
+  EXPECT_EQ(again.bottom - again.top, smallest.bottom - smallest.top + 80);
+  SetWindowPos(viewer, nullptr, 0, 0, 50, 50, SWP_NOMOVE | SWP_NOZORDER);
+  EXPECT_EQ(test::WindowRect(viewer).right - test::WindowRect(viewer).left,
+            smallest.right - smallest.left)
+      << "never below its smallest";
+  SendMessageW(viewer, WM_COMMAND, IDCANCEL, 0);
+  WriteString(kViewerSize, u"");
+}
+
 // Every caption fits its control in both languages.
 TEST_F(SettingsDialogTest, everyCaptionFitsInBothLanguages) {
   for (const Language language : {Language::kChinese, Language::kEnglish}) {

@@ -43,6 +43,25 @@ inline int CaptionWidth(HWND control) {
   return extent.cx;
 }
 
+// How tall a text is drawn in a control's font, wrapped at `width` pixels.
+inline int WrappedHeight(HWND control, const std::wstring& text, int width) {
+  HDC dc = GetDC(control);
+  HGDIOBJ old =
+      SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(control, WM_GETFONT, 0, 0)));
+  RECT r{0, 0, width, 0};
+  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r,
+            DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+  SelectObject(dc, old);
+  ReleaseDC(control, dc);
+  return r.bottom - r.top;
+}
+
+inline RECT WindowRect(HWND window) {
+  RECT r{};
+  GetWindowRect(window, &r);
+  return r;
+}
+
 inline int ClientWidth(HWND control) {
   RECT r{};
   GetClientRect(control, &r);
