@@ -32,6 +32,8 @@ constexpr UINT kTickMs = 100;
 constexpr UINT kTrayMessage = WM_APP + 1;
 // The log area cut off when the log is hidden, in dialog units (from "清理状态" down).
 constexpr int kLogAreaDlu = 145;
+// What a report list view puts around a cell's text.
+constexpr int kCellPadding = 16;
 
 std::wstring WideOf(const std::u16string& s) {
   return Wide(s);
@@ -399,8 +401,16 @@ void MainWindow::OnDeleteDirectory() {
 
 void MainWindow::AppendRows(std::vector<LogEntry>&& rows) {
   if (rows.empty()) return;
-  m_log.Append(std::move(rows));
   HWND log = GetDlgItem(m_hwnd, IDC_LOG);
+  // A summary reads whole: its column widens (the list scrolls) rather than cut it.
+  int widest = ListView_GetColumnWidth(log, 0);
+  for (const LogEntry& row : rows) {
+    if (row.kind != kLogSummary || row.text.empty()) continue;
+    const std::wstring text = WideOf(row.text);
+    widest = std::max(widest, ListView_GetStringWidth(log, text.c_str()) + kCellPadding);
+  }
+  if (widest > ListView_GetColumnWidth(log, 0)) ListView_SetColumnWidth(log, 0, widest);
+  m_log.Append(std::move(rows));
   ListView_SetItemCountEx(log, static_cast<int>(std::min<std::size_t>(m_log.size(), INT_MAX)),
                           LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
   ListView_EnsureVisible(log, static_cast<int>(m_log.size()) - 1, FALSE);

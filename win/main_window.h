@@ -47,6 +47,8 @@ class MainWindow {
   std::wstring StatusText() const;
   // Sets the status line; a long text wraps onto more lines.
   void SetStatus(const std::wstring& text);
+  // Adds rows to the log; its name column widens to a summary or warning row.
+  void AppendRows(std::vector<LogEntry>&& rows);
   // The context menus as a right click shows them (the caller destroys them), the log's for
   // the row at `row` (-1: none).
   HMENU BuildFolderMenu() const;
@@ -86,7 +88,6 @@ class MainWindow {
   void EndJob();
   void ShowFolders();
   void SayNested(std::size_t from);
-  void AppendRows(std::vector<LogEntry>&& rows);
   void OnLogText(NMLVDISPINFOW* info);
   void OnContextMenu(HWND control, int x, int y);
   void OnUndo();

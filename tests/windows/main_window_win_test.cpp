@@ -511,6 +511,14 @@ TEST_F(MainWindowTest, theLongestDynamicTextsFitInBothLanguages) {
     }
     shown.SetStatus(L"");
     EXPECT_EQ(test::WindowRect(status).top, oneLine.top) << "back to one line";
+    HWND log = GetDlgItem(shown.hwnd(), IDC_LOG);
+    std::vector<LogEntry> rows;
+    rows.push_back({u"C:\\p\\gjpqy.obj", kLogFile, kOutcomeFailed});
+    rows.push_back({FormatSummary(most), kLogSummary, kOutcomeSucceeded});
+    const std::wstring summary = Wide(rows.back().text);
+    shown.AppendRows(std::move(rows));
+    EXPECT_GE(ListView_GetColumnWidth(log, 0), ListView_GetStringWidth(log, summary.c_str()) + 12)
+        << Utf8(summary);
 
     CleanPlan plan;
     plan.roots.push_back({Utf8(dir), {}, {1234567, 123456, 999LL << 40}});
