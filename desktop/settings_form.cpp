@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "platform/text.h"
-#include "report/language.h"
+#include "report/scheme_text.h"
 #include "scheme/builtin_schemes.h"
 
 namespace tamsor {
@@ -87,15 +87,12 @@ const BuiltinScheme* BuiltinOf(std::u16string_view scheme) {
 
 std::u16string SchemeTitle(std::u16string_view scheme) {
   const BuiltinScheme* b = BuiltinOf(scheme);
-  if (!b) return std::u16string(scheme);
-  return CurrentLanguage() == Language::kEnglish ? u"Built-in: " + Utf8ToUtf16(b->title)
-                                                 : u"内置方案：" + Utf8ToUtf16(b->chineseTitle);
+  return b ? BuiltinTitle(*b) : std::u16string(scheme);
 }
 
 std::u16string SchemeSummary(std::u16string_view scheme) {
   const BuiltinScheme* b = BuiltinOf(scheme);
-  if (!b) return {};
-  return Utf8ToUtf16(CurrentLanguage() == Language::kEnglish ? b->summary : b->chineseSummary);
+  return b ? BuiltinSummary(*b) : std::u16string();
 }
 
 SchemeChoices::SchemeChoices() {
