@@ -46,7 +46,8 @@ std::u16string U16Of(const std::wstring& s) {
 }  // namespace
 
 MainWindow::MainWindow(FileSystem& fs, WinPrompts& prompts, std::string historyPath)
-    : m_fs(fs),
+    : DialogWindow(IDD_MAIN),
+      m_fs(fs),
       m_prompts(prompts),
       m_historyPath(historyPath),
       m_controller(fs, std::move(historyPath)),
@@ -61,21 +62,7 @@ MainWindow::~MainWindow() {
 
 HWND MainWindow::Create(HINSTANCE instance) {
   LoadTexts(instance);
-  m_hwnd = CreateDialogParamW(instance, MAKEINTRESOURCEW(IDD_MAIN), nullptr, &DialogProc,
-                              reinterpret_cast<LPARAM>(this));
-  return m_hwnd;
-}
-
-INT_PTR CALLBACK MainWindow::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_INITDIALOG) {
-    auto* self = reinterpret_cast<MainWindow*>(lParam);
-    SetWindowLongPtrW(hwnd, DWLP_USER, lParam);
-    self->m_hwnd = hwnd;
-    self->OnInit();
-    return TRUE;
-  }
-  auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(hwnd, DWLP_USER));
-  return self ? self->Handle(message, wParam, lParam) : FALSE;
+  return CreateModeless(nullptr, instance);
 }
 
 INT_PTR MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -172,7 +159,7 @@ INT_PTR MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   }
 }
 
-void MainWindow::OnInit() {
+BOOL MainWindow::OnInit() {
   SetWindowTextW(m_hwnd, L"Tamsor");
   const HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(m_hwnd, GWLP_HINSTANCE));
   for (const auto& [kind, size] :
@@ -267,6 +254,7 @@ void MainWindow::OnInit() {
     m_folders.Restore(ReadList(kLastPathList).value_or(std::vector<std::u16string>()));
     ShowFolders();
   }
+  return TRUE;
 }
 
 void MainWindow::OnCommand(int id) {
@@ -861,7 +849,6 @@ void MainWindow::CloseRoutine() {
     WriteDword(kHiddenLogHeight, m_hiddenHeight);
   }
   DestroyWindow(m_hwnd);
-  m_hwnd = nullptr;
 }
 
 }  // namespace tamsor

@@ -16,6 +16,7 @@
 #include "desktop/folder_list.h"
 #include "desktop/run_controller.h"
 #include "desktop/run_log.h"
+#include "win/dialog_window.h"
 #include "win/preview_dialog.h"
 #include "win/prompts.h"
 
@@ -23,18 +24,15 @@ namespace tamsor {
 
 // The main window of the Windows program: a view of the desktop core's folder list, jobs and
 // log, as the Qt main window is on Linux.
-class MainWindow {
+class MainWindow : public DialogWindow {
  public:
   // Every file-system call goes through `fs`, every question through `prompts`;
   // `historyPath` (empty: the default) is where trash runs are recorded.
   MainWindow(FileSystem& fs, WinPrompts& prompts, std::string historyPath = {});
   ~MainWindow();
-  MainWindow(const MainWindow&) = delete;
-  MainWindow& operator=(const MainWindow&) = delete;
 
   // Creates the window (not yet shown); null when it cannot be made.
   HWND Create(HINSTANCE instance);
-  HWND hwnd() const { return m_hwnd; }
   bool Busy() const { return m_busy; }
   bool LogShown() const { return m_logShown; }
   // Minimised into the notification area (with "最小化任务栏托盘" set).
@@ -69,9 +67,8 @@ class MainWindow {
   std::function<void()> onIdle;
 
  private:
-  static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-  INT_PTR Handle(UINT message, WPARAM wParam, LPARAM lParam);
-  void OnInit();
+  BOOL OnInit() override;
+  INT_PTR Handle(UINT message, WPARAM wParam, LPARAM lParam) override;
   void OnCommand(int id);
   void OnAddDirectory();
   void OnDeleteDirectory();
@@ -108,7 +105,6 @@ class MainWindow {
   RunController m_controller;
   FolderList m_folders;
   RunLog m_log;
-  HWND m_hwnd = nullptr;
   HWND m_status = nullptr;
   bool m_busy = false;
   bool m_logShown = false;

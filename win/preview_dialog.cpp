@@ -56,38 +56,16 @@ void AddTotals(HWND list, const std::wstring& name, const PlanTotals& t) {
 }  // namespace
 
 PreviewDialog::PreviewDialog(const CleanPlan& plan, FileSystem& fs)
-    : m_plan(plan), m_fs(fs), m_rows(plan) {
+    : DialogWindow(IDD_PREVIEW), m_plan(plan), m_fs(fs), m_rows(plan) {
   m_rows.Sort(PlanRows::kPath, true);
 }
 
-PreviewDialog::~PreviewDialog() {
-  if (m_hwnd && !m_modal) DestroyWindow(m_hwnd);
-}
-
 INT_PTR PreviewDialog::Run(HWND owner) {
-  m_modal = true;
-  const INT_PTR result = DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_PREVIEW),
-                                         owner, &DialogProc, reinterpret_cast<LPARAM>(this));
-  m_hwnd = nullptr;
-  return result;
+  return RunModal(owner);
 }
 
 HWND PreviewDialog::Create(HWND owner) {
-  m_modal = false;
-  return CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_PREVIEW), owner,
-                            &DialogProc, reinterpret_cast<LPARAM>(this));
-}
-
-INT_PTR CALLBACK PreviewDialog::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_INITDIALOG) {
-    auto* self = reinterpret_cast<PreviewDialog*>(lParam);
-    SetWindowLongPtrW(hwnd, DWLP_USER, lParam);
-    self->m_hwnd = hwnd;
-    self->OnInit();
-    return FALSE;  // the focus is set
-  }
-  auto* self = reinterpret_cast<PreviewDialog*>(GetWindowLongPtrW(hwnd, DWLP_USER));
-  return self ? self->Handle(message, wParam, lParam) : FALSE;
+  return CreateModeless(owner);
 }
 
 std::wstring PreviewDialog::WhereText() const {
@@ -131,7 +109,7 @@ void PreviewDialog::SortBy(int column) {
   if (m_hwnd) InvalidateRect(GetDlgItem(m_hwnd, IDC_PREVIEW_LIST), nullptr, TRUE);
 }
 
-void PreviewDialog::OnInit() {
+BOOL PreviewDialog::OnInit() {
   SetWindowTextW(m_hwnd, T(u"删除前预览").c_str());
   SetDlgItemTextW(m_hwnd, IDC_PREVIEW_WHERE, WhereText().c_str());
   SetDlgItemTextW(m_hwnd, IDC_PREVIEW_TOTALS, TotalsText().c_str());
@@ -169,6 +147,7 @@ void PreviewDialog::OnInit() {
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
   Layout();
+  return FALSE;  // the focus is set
 }
 
 void PreviewDialog::Layout() {
@@ -226,12 +205,7 @@ INT_PTR PreviewDialog::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
           GetWindowRect(m_hwnd, &outer);
           WriteNumberPair(kPreviewSize, outer.right - outer.left, outer.bottom - outer.top);
         }
-        if (m_modal) {
-          EndDialog(m_hwnd, LOWORD(wParam));
-        } else {
-          DestroyWindow(m_hwnd);
-          m_hwnd = nullptr;
-        }
+        Finish(LOWORD(wParam));
         return TRUE;
       }
       return FALSE;

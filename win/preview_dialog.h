@@ -10,25 +10,22 @@
 #include "desktop/plan_rows.h"
 #include "engine/clean_plan.h"
 #include "platform/file_system.h"
+#include "win/dialog_window.h"
 
 namespace tamsor {
 
 // What a run is about to delete, before anything goes: where it goes, the totals per listed
 // folder and per rule, and every entry (sorted by a click on a column). 删除 accepts, 取消
 // rejects; Enter deletes only what can be undone.
-class PreviewDialog {
+class PreviewDialog : public DialogWindow {
  public:
   // `fs` tells which trash the entries of each listed folder go to.
   PreviewDialog(const CleanPlan& plan, FileSystem& fs);
-  ~PreviewDialog();
-  PreviewDialog(const PreviewDialog&) = delete;
-  PreviewDialog& operator=(const PreviewDialog&) = delete;
 
   // Shows it until it is closed: IDOK to delete.
   INT_PTR Run(HWND owner);
   // Creates it without waiting (for tests).
   HWND Create(HWND owner);
-  HWND hwnd() const { return m_hwnd; }
 
   std::wstring WhereText() const;
   std::wstring TotalsText() const;
@@ -39,16 +36,13 @@ class PreviewDialog {
   void SortBy(int column);
 
  private:
-  static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-  INT_PTR Handle(UINT message, WPARAM wParam, LPARAM lParam);
-  void OnInit();
+  BOOL OnInit() override;
+  INT_PTR Handle(UINT message, WPARAM wParam, LPARAM lParam) override;
   void Layout();
 
   const CleanPlan& m_plan;
   FileSystem& m_fs;
   PlanRows m_rows;
-  HWND m_hwnd = nullptr;
-  bool m_modal = false;
   int m_sortColumn = PlanRows::kPath;
   bool m_ascending = true;
   SIZE m_minimum{};

@@ -177,44 +177,27 @@ class SettingsDialog::Questions : public SchemeQuestions {
 };
 
 SettingsDialog::SettingsDialog(WinPrompts& prompts, FileSystem& fs)
-    : m_prompts(prompts),
+    : DialogWindow(IDD_CONFIG),
+      m_prompts(prompts),
       m_questions(std::make_unique<Questions>(prompts, *this)),
       m_session(m_tree, *m_questions, IsFile),
       m_treeControl(m_tree, m_session),
       m_live(fs) {}
 
 SettingsDialog::~SettingsDialog() {
-  if (m_hwnd && !m_modal) DestroyWindow(m_hwnd);
+  if (m_hwnd && !Modal()) DestroyWindow(m_hwnd);
 }
 
 INT_PTR SettingsDialog::Run(HWND owner) {
   LoadTexts(GetModuleHandleW(nullptr));
-  m_modal = true;
   m_result = 0;
-  const INT_PTR result = DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_CONFIG),
-                                         owner, &DialogProc, reinterpret_cast<LPARAM>(this));
-  m_hwnd = nullptr;
-  return result;
+  return RunModal(owner);
 }
 
 HWND SettingsDialog::Create(HWND owner) {
   LoadTexts(GetModuleHandleW(nullptr));
-  m_modal = false;
   m_result = 0;
-  return CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_CONFIG), owner,
-                            &DialogProc, reinterpret_cast<LPARAM>(this));
-}
-
-INT_PTR CALLBACK SettingsDialog::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_INITDIALOG) {
-    auto* self = reinterpret_cast<SettingsDialog*>(lParam);
-    SetWindowLongPtrW(hwnd, DWLP_USER, lParam);
-    self->m_hwnd = hwnd;
-    self->OnInit();
-    return TRUE;
-  }
-  auto* self = reinterpret_cast<SettingsDialog*>(GetWindowLongPtrW(hwnd, DWLP_USER));
-  return self ? self->Handle(message, wParam, lParam) : FALSE;
+  return CreateModeless(owner);
 }
 
 INT_PTR SettingsDialog::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -335,7 +318,7 @@ void SettingsDialog::Layout() {
   InvalidateRect(m_hwnd, nullptr, TRUE);
 }
 
-void SettingsDialog::OnInit() {
+BOOL SettingsDialog::OnInit() {
   const std::pair<int, std::u16string_view> captions[] = {
       {IDC_APPLY, u"应用"},
       {IDC_SAVE_LIST, u"保存列表"},
@@ -413,6 +396,7 @@ void SettingsDialog::OnInit() {
   tool.lpszText = LPSTR_TEXTCALLBACKW;
   SendMessageW(m_tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
   SendMessageW(m_tip, TTM_SETMAXTIPWIDTH, 0, 600);
+  return TRUE;
 }
 
 void SettingsDialog::ShowChoices(int current) {
@@ -591,12 +575,7 @@ void SettingsDialog::Close(INT_PTR result) {
   }
   KillTimer(m_hwnd, kFeedTimer);
   KillTimer(m_hwnd, kPollTimer);
-  if (m_modal) {
-    EndDialog(m_hwnd, result);
-  } else {
-    DestroyWindow(m_hwnd);
-    m_hwnd = nullptr;
-  }
+  Finish(result);
 }
 
 void SettingsDialog::OnCommand(int id, int code) {

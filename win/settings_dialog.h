@@ -12,6 +12,7 @@
 #include "desktop/scheme_session.h"
 #include "desktop/settings_form.h"
 #include "editor/scheme_editor.h"
+#include "win/dialog_window.h"
 #include "win/prompts.h"
 #include "win/scheme_tree.h"
 
@@ -19,19 +20,16 @@ namespace tamsor {
 
 // The settings dialog of the Windows program: a view of the desktop core's scheme session (the
 // scheme tree, the chooser, the scheme files) and the run options, as the Qt dialog is on Linux.
-class SettingsDialog {
+class SettingsDialog : public DialogWindow {
  public:
   // `fs` is what the live preview reads the listed folders through.
   SettingsDialog(WinPrompts& prompts, FileSystem& fs);
   ~SettingsDialog();
-  SettingsDialog(const SettingsDialog&) = delete;
-  SettingsDialog& operator=(const SettingsDialog&) = delete;
 
   // Shows it until it is closed: IDOK when the settings were applied.
   INT_PTR Run(HWND owner);
   // Creates it without waiting (for tests); it is destroyed when it closes.
   HWND Create(HWND owner);
-  HWND hwnd() const { return m_hwnd; }
   // How it was closed: 0 while open, else IDOK or IDCANCEL.
   INT_PTR Result() const { return m_result; }
 
@@ -51,9 +49,8 @@ class SettingsDialog {
 
  private:
   class Questions;
-  static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-  INT_PTR Handle(UINT message, WPARAM wParam, LPARAM lParam);
-  void OnInit();
+  BOOL OnInit() override;
+  INT_PTR Handle(UINT message, WPARAM wParam, LPARAM lParam) override;
   void OnCommand(int id, int code);
   void ShowChoices(int current);
   int CurrentChoice() const;
@@ -70,10 +67,8 @@ class SettingsDialog {
   std::unique_ptr<Questions> m_questions;
   SchemeSession m_session;
   SchemeTreeControl m_treeControl;
-  HWND m_hwnd = nullptr;
   HWND m_tip = nullptr;
   std::wstring m_tipText;
-  bool m_modal = false;
   INT_PTR m_result = 0;
   int m_dropDownChoice = 0;  // the entry current when the list opened
   LivePreviewJobs m_live;

@@ -12,6 +12,7 @@
 #include "desktop/run_log.h"
 #include "report/language.h"
 #include "report/run_text.h"
+#include "tests/support/largest_stats.h"
 #include "tests/ui/ui_test_support.h"
 #include "ui/config_dlg.h"
 #include "ui/directory_list.h"
@@ -62,14 +63,7 @@ class TextsFitTest : public test::FreshSettingsTest {
     dlg.DirList()->AppendPath(QStringLiteral("/home/pgqjy/projects/typography/gjpqy"));
     dlg.DirList()->AppendPath(QStringLiteral("/home/pgqjy/项目/排版"));
     dlg.OnToggleLog();
-    CleanStats most;
-    most.total = 1358023;
-    most.files = 1234567;
-    most.folders = 123456;
-    most.succeeded = 1234567;
-    most.failed = 123456;
-    most.skipped = 123456;
-    most.bytes = 999LL << 40;
+    const CleanStats most = test::LargestStats();
     std::vector<LogEntry> rows;
     rows.push_back({u"/home/pgqjy/gjpqy.obj", kLogFile, kOutcomeFailed, -1, u"Permission denied"});
     rows.push_back({});

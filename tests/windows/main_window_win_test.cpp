@@ -19,6 +19,7 @@
 #include "report/language.h"
 #include "report/run_text.h"
 #include "settings/settings.h"
+#include "tests/support/largest_stats.h"
 #include "tests/windows/fake_prompts.h"
 #include "tests/windows/win_test_support.h"
 #include "win/main_window.h"
@@ -481,14 +482,7 @@ TEST_F(MainWindowTest, theWindowResizesAndRemembersItsSize) {
 // bar at the window's smallest width, taking its lines from the folder list; the preview's
 // totals fit their line; the log's summary row fits its column.
 TEST_F(MainWindowTest, theLongestDynamicTextsFitInBothLanguages) {
-  CleanStats most;
-  most.total = 1358023;
-  most.files = 1234567;
-  most.folders = 123456;
-  most.succeeded = 1234567;
-  most.failed = 123456;
-  most.skipped = 123456;
-  most.bytes = 999LL << 40;
+  const CleanStats most = test::LargestStats();
   for (const Language language : {Language::kChinese, Language::kEnglish}) {
     SetLanguage(language);
     MainWindow shown(test::SystemFileSystem(), prompts);

@@ -339,6 +339,13 @@ TEST_F(SettingsDialogTest, theTextViewerResizesAndRemembersItsSize) {
   WriteString(kViewerSize, u"");
 }
 
+// A window destroyed from outside (its owner closing, the system) leaves no handle to use.
+TEST_F(SettingsDialogTest, aWindowDestroyedFromOutsideLeavesNoHandle) {
+  ASSERT_NE(dialog.hwnd(), nullptr);
+  DestroyWindow(dialog.hwnd());
+  EXPECT_EQ(dialog.hwnd(), nullptr);
+}
+
 // Every caption fits its control in both languages.
 TEST_F(SettingsDialogTest, everyCaptionFitsInBothLanguages) {
   for (const Language language : {Language::kChinese, Language::kEnglish}) {
