@@ -43,24 +43,27 @@ void SchemeSession::Open() {
   m_runScheme =
       stored.currentTreeFile == kBuiltinSchemeMarker ? std::u16string() : stored.currentTreeFile;
   const std::u16string start = SchemeShownFirst(stored, m_isFile);
-  ShowScheme(start);
+  const bool shown = ShowScheme(start);
   for (std::u16string& path : ReadList(kTreesList).value_or(std::vector<std::u16string>())) {
     m_choices.InsertPath(std::move(path));
   }
-  m_firstChoice = start.empty() ? 0 : m_choices.FindOrInsert(start);
+  m_firstChoice = start.empty() || !shown ? 0 : m_choices.FindOrInsert(start);
 }
 
-void SchemeSession::ShowScheme(const std::u16string& path) {
+bool SchemeSession::ShowScheme(const std::u16string& path) {
   m_ask.BeginBulk();
   m_tree.DeleteAllNodes();
+  Status read = Status::Ok();
   if (path.empty()) {
     m_tree.LoadDefaultScheme();
   } else if (IsBuiltinChoice(path)) {
     if (std::optional<Scheme> builtin = BuiltinSchemeByName(BuiltinChoiceName(path))) {
       m_tree.LoadScheme(*builtin);
     }
-  } else {
-    m_tree.LoadSchemeFile(path);
+  } else if (read = m_tree.LoadSchemeFile(path); !read.ok()) {
+    // An empty tree would save over the file as nothing: the default is shown instead, as such.
+    m_tree.DeleteAllNodes();
+    m_tree.LoadDefaultScheme();
   }
   m_ask.EndBulk();
   m_tree.ExpandNode(m_tree.GetRootItem(), ExpandAction::kExpand);
@@ -69,8 +72,14 @@ void SchemeSession::ShowScheme(const std::u16string& path) {
   // Runs scope the rules of any scheme while the setting says so (on where none is stored).
   m_scoped = (d && d->extras.scoped) ||
              (m_scopeChosen ? m_scoped : ReadDword(kScopeRules).value_or(1) != 0);
-  MarkSaved(path);
+  MarkSaved(read.ok() ? path : std::u16string());
   if (onShown) onShown();
+  if (!read.ok()) {
+    m_ask.Message(Say(QT_TRANSLATE_NOOP("Tamsor", "无法读取方案文件，现在显示的是默认方案：")) +
+                      u"\n" + path + u"\n" + Utf8ToUtf16(tamsor::Say(read.message())),
+                  SchemeQuestions::Icon::kError, false);
+  }
+  return read.ok();
 }
 
 void SchemeSession::MarkSaved(const std::u16string& path) {
@@ -137,14 +146,18 @@ bool SchemeSession::ApplyChoice(std::size_t index) {
                      choice.kind == SchemeChoices::Kind::kBuiltin ||
                      (choice.kind == SchemeChoices::Kind::kPath && m_isFile(choice.value));
   if (!shown || !KeepOrDropEdits()) return false;
-  ShowScheme(choice.kind == SchemeChoices::Kind::kDefault ? std::u16string() : choice.value);
+  if (!ShowScheme(choice.kind == SchemeChoices::Kind::kDefault ? std::u16string() : choice.value))
+    Choose(0);
   return true;
 }
 
 void SchemeSession::LoadList() {
   const std::u16string path = m_ask.ChooseOpenFile();
   if (path.empty() || !KeepOrDropEdits()) return;
-  ShowScheme(path);
+  if (!ShowScheme(path)) {
+    Choose(0);
+    return;
+  }
   m_chosen = true;
   Choose(m_choices.FindOrInsert(path));
 }
@@ -216,7 +229,10 @@ void SchemeSession::LoadDroppedFiles(const std::vector<std::u16string>& paths) {
   for (const std::u16string& path : paths) {
     if (!m_isFile(path)) continue;
     if (!KeepOrDropEdits()) return;
-    ShowScheme(path);
+    if (!ShowScheme(path)) {
+      Choose(0);
+      continue;
+    }
     m_chosen = true;
     // A dropped scheme file gets an entry of its own, even when it is listed already.
     Choose(m_choices.InsertPath(path));

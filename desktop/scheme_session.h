@@ -58,8 +58,9 @@ class SchemeSession {
   const std::u16string& RunScheme() const { return m_runScheme; }
 
   // Empties the tree, then loads the file (the classic built-in scheme for an empty path,
-  // another one for "builtin:NAME") and opens the top item.
-  void ShowScheme(const std::u16string& path);
+  // another one for "builtin:NAME") and opens the top item. A file that cannot be read is said,
+  // and the classic scheme shown in its place: false then.
+  bool ShowScheme(const std::u16string& path);
   const std::u16string& ShownPath() const { return m_shownPath; }
   bool HasUnsavedEdits() const;
   // Before the tree's edits would be lost: asks to save them (to the file shown, else to a new

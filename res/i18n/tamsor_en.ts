@@ -293,6 +293,10 @@ beside:NAME means the folder has such a file beside it, inside:NAME that it hold
 
 </translation>
     </message>
+    <message>
+        <source>无法读取方案文件，现在显示的是默认方案：</source>
+        <translation>The scheme file cannot be read; the default scheme is shown instead:</translation>
+    </message>
 </context>
 <context>
     <name>tamsor::ConfigDlg</name>

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -147,6 +148,28 @@ TEST_F(SchemeSessionTest, droppedFilesAreLoadedAndListed) {
   EXPECT_EQ(session.Choices().size(), entries + 2) << "each drop an entry, the folder none";
   EXPECT_EQ(session.ShownPath(), U(dir / "a.xml"));
   EXPECT_EQ(tree.GetNodeData(Find(u"*.obj"))->checked, 0);
+}
+
+// A scheme file that cannot be read is said; the tree shows the classic scheme as itself, so
+// nothing saves an empty tree over the file, and the file gets no entry.
+TEST_F(SchemeSessionTest, anUnreadableSchemeFileIsSaidAndNotLoaded) {
+  std::ofstream(dir / "empty.xml").flush();
+  int chosen = -1;
+  session.onChoose = [&chosen](int index) { chosen = index; };
+  const std::size_t entries = session.Choices().size();
+  for (const std::string& bad : {dir / "empty.xml", dir / "missing.xml"}) {
+    answers.said.clear();
+    answers.openFile = U(bad);
+    session.LoadList();
+    ASSERT_EQ(answers.said.size(), 1u) << bad;
+    EXPECT_NE(answers.said[0].find(U(bad)), std::u16string::npos);
+    EXPECT_EQ(session.ShownPath(), u"");
+    EXPECT_NE(Find(u"*.obj"), kNoNode) << "the classic scheme is shown";
+    EXPECT_FALSE(session.HasUnsavedEdits());
+    EXPECT_EQ(chosen, 0);
+    EXPECT_EQ(session.Choices().size(), entries);
+  }
+  EXPECT_EQ(fs::file_size(dir / "empty.xml"), 0u);
 }
 
 }  // namespace
