@@ -187,7 +187,6 @@ Scheme ReadScheme(std::string_view bytes) {
   Scheme scheme;
   if (bytes.empty()) return scheme;
   std::u16string text = DecodeSchemeBytes(bytes.data(), bytes.size());
-  std::erase_if(text, [](char16_t c) { return c == u'\n' || c == u'\r' || c == u'\t'; });
   XmlDocument doc;
   doc.ParseText(text);
   std::vector<SchemeNode>& nodes = scheme.nodes;

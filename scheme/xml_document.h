@@ -20,9 +20,9 @@ class XmlElement {
   XmlElement(const XmlElement&) = delete;
   XmlElement& operator=(const XmlElement&) = delete;
 
-  // The attribute's value with &amp; &quot; &lt; &gt; decoded in one pass; empty when absent.
-  // The name must be followed directly by "="; the value starts one character after the "="
-  // and runs to the next double quote (or the end).
+  // The value of the attribute of that whole name, in double or single quotes, white space
+  // allowed around the "=", with the predefined entities and character references decoded in
+  // one pass; empty when absent.
   std::u16string ReadAttribute(std::u16string_view name) const;
 
   // Destroys every descendant and clears the strings.
@@ -36,8 +36,10 @@ class XmlElement {
   std::size_t m_childWalk = 0;
 };
 
-// The reader's own tolerant XML subset: start, end and empty-element tags; everything that
-// begins with "<!" or "<?" is skipped to its first ">". Never fails.
+// The reader's own tolerant XML subset: start, end and empty-element tags, with any white space
+// between their parts and a ">" inside a quoted value; comments are skipped to their "-->", other
+// markup that begins with "<!" or "<?" to its first ">". Line breaks and tabs inside values and
+// text are dropped. Never fails.
 class XmlDocument {
  public:
   enum TagKind { kSkip = -1, kStart = 0, kEnd = 1, kEmpty = 2 };

@@ -18,7 +18,6 @@ namespace tamsor {
 void LoadIncrementally(SchemeEditor& tree, std::string_view bytes) {
   if (bytes.empty()) return;
   std::u16string text = DecodeSchemeBytes(bytes.data(), bytes.size());
-  std::erase_if(text, [](char16_t c) { return c == u'\n' || c == u'\r' || c == u'\t'; });
   XmlDocument doc;
   doc.ParseText(text);
   const NodeId root = InsertNodeFromElement(&tree, &doc.m_root, kNoNode);

@@ -40,12 +40,11 @@ INSTANTIATE_TEST_SUITE_P(
                  "P i=0\n  *.a i=2 c=1\n  *.b i=2\n"},
         ReadCase{"withoutDeclaration", "<root name=\"P\"><item name=\"D\" image=\"0\"/></root>",
                  "P\n  D i=0\n"},
-        ReadCase{"singleQuotesReadWrongly", "<root name='P x' checked=\"1\"/>",
-                 "P x' checked= c=1\n"},
-        ReadCase{"spacesAroundEqualsLoseTheAttribute", "<root name = \"P\" image=\"0\"/>",
-                 " i=0\n"},
-        ReadCase{"entitiesDecodeInOnePass", "<root name=\"a&amp;lt;b&quot;&apos;\"/>",
-                 "a&lt;b\"&apos;\n"},
+        ReadCase{"singleQuotes", "<root name='P \"x\"' checked=\"1\"/>", "P \"x\" c=1\n"},
+        ReadCase{"spacesAroundEquals", "<root name = \"P\" image\t=\t'0'/>", "P i=0\n"},
+        ReadCase{"entitiesDecodeInOnePass",
+                 "<root name=\"a&amp;lt;b&quot;&apos;&#65;&#x4e2d;&#1;&#xZZ;\"/>",
+                 "a&lt;b\"'A中\u0001&#xZZ;\n"},
         ReadCase{"namesAreTrimmed", "<root name=\"  P  \"><item name=\" ... \"/></root>",
                  "P\n  ...\n"},
         ReadCase{"threeDotsStopTheLoad",
@@ -60,23 +59,61 @@ INSTANTIATE_TEST_SUITE_P(
                  "<root name=\"P\"><item name=\"S\" separator=\"1\" checked=\"1\" "
                  "enabled=\"0\" image=\"0\" note=\"n\"/></root>",
                  "P\n   sep\n"},
-        ReadCase{"strayGreaterThanMakesAnEmptyElement",
-                 "<root name=\"P\">><item name=\"A\"/></root><item name=\"B\"/>",
-                 "P\n  \n    A\n  B\n"},
-        ReadCase{"commentEndsAtItsFirstGreaterThan",
-                 "<root name=\"P\"><!-- a > b --><item name=\"A\"/></root>", "P\n  \n    A\n"},
+        ReadCase{"greaterThanInTextIsText",
+                 "<root name=\"P\">><item name=\"A\"/></root><item name=\"B\"/>", "P\n  A\n  B\n"},
+        ReadCase{"greaterThanInAValueIsPartOfIt", "<root name=\"a>b\"><item name='c>d'/></root>",
+                 "a>b\n  c>d\n"},
+        ReadCase{"commentRunsToItsEnd",
+                 "<root name=\"P\"><!-- a > b <c/> it's --><item name=\"A\"/></root>", "P\n  A\n"},
         ReadCase{"laterTopLevelElementsGoBelowTheRoot",
                  "<root name=\"P\"><item name=\"A\"/></item><item name=\"B\"><item "
                  "name=\"C\"/></item></root>",
                  "P\n  A\n  B\n    C\n"},
         ReadCase{"missingEndTagNestsTheRest",
                  "<root name=\"P\"><item name=\"A\"><item name=\"B\"/></root>", "P\n  A\n    B\n"},
-        // A TAB between tag and attribute vanishes too, leaving no space to split at.
-        ReadCase{"lineBreaksAndTabsVanishEvenInsideValues",
-                 "<root name=\"P\r\n\tQ\">\r\n\t<item\tname=\"A\"/></root>", "PQ\n  \n"},
+        // Between a tag's parts they separate; inside a value they are dropped.
+        ReadCase{"lineBreaksAndTabs",
+                 "<root name=\"P\r\n\tQ\">\r\n\t<item\tname=\"A\"\r\n\timage=\"0\"/></root>",
+                 "PQ\n  A i=0\n"},
         ReadCase{"declarationAndTextBeforeTheRootAreSkipped",
                  "<?xml version=\"1.0\"?> junk <root name=\"P\"/>", "P\n"}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// Every valid XML spelling of one scheme reads as the scheme the program wrote, and writing it
+// again gives the program's bytes: quotes of either kind, white space around "=" and between
+// attributes, other attribute orders, attributes whose names end in a known one.
+TEST(SchemeReading, everyValidSpellingReadsAlikeAndWritesBackTheSame) {
+  const std::string written =
+      "<root name=\"Project\" checked=\"1\" image=\"0\">"
+      "<item name=\"Debug\" checked=\"1\" image=\"0\" note=\"a &amp; b\">"
+      "<item name=\"*.obj\" checked=\"0\" image=\"2\"/></item>"
+      "<item name=\"*.pch\" checked=\"1\" image=\"2\"/></root>";
+  SchemeEditor reference;
+  LoadXml(reference, written);
+  const std::string tree = DumpTree(reference);
+  const std::string bytes = reference.FormatSchemeFile(reference.GetRootItem());
+  const std::string spellings[] = {
+      "<root name='Project' checked='1' image='0'>"
+      "<item name='Debug' checked='1' image='0' note='a &amp; b'>"
+      "<item name='*.obj' checked='0' image='2'/></item>"
+      "<item name='*.pch' checked='1' image='2'/></root>",
+      "<root name = \"Project\"\tchecked =\"1\"\r\n image= \"0\" >\r\n"
+      "  <item\tname=\"Debug\"\n checked=\"1\" image=\"0\" note=\"a &#38; b\" >\n"
+      "    <item name=\"*.obj\" checked=\"0\" image=\"2\" />\n  </item>\n"
+      "  <item name=\"*.pch\" checked=\"1\" image=\"2\"\n/>\n</root>\n",
+      "<root image=\"0\" checked=\"1\" name=\"Project\">"
+      "<item note=\"a &amp; b\" image=\"0\" x-checked=\"0\" checked=\"1\" name=\"Debug\">"
+      "<item x-name=\"no\" image=\"2\" checked=\"0\" name=\"*.obj\"/></item>"
+      "<!-- <item name=\"gone\"/> --><item image=\"2\" tamsor-image=\"9\" "
+      "name=\"*.pch\" checked=\"1\"/></root>",
+  };
+  for (const std::string& spelling : spellings) {
+    SchemeEditor read;
+    LoadXml(read, spelling);
+    EXPECT_EQ(DumpTree(read), tree) << spelling;
+    EXPECT_EQ(read.FormatSchemeFile(read.GetRootItem()), bytes) << spelling;
+  }
+}
 
 TEST(SchemeReading, byteOrderMarkAndDeclarationDoNotChangeTheTree) {
   const std::string body =
