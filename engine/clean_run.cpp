@@ -673,19 +673,8 @@ void CleanRun::CleanDirectory(RunContext& ctx, const std::string& dir) {
   // Its last rows are passed on when it goes, once its removals have happened.
   Cleaner cleaner(ctx, path, rules);
   // A listed path that is no directory of its own is a failure, never silently passed over.
-  Reason reason;
   FileStat st{};
-  if (Status seen = m_fs.StatAt(AT_FDCWD, path.c_str(), &st); !seen.ok()) {
-    reason = Reason::Errno(ReasonCode::kSystem, seen.errnum());
-  } else if (S_ISLNK(st.st_mode)) {
-    reason = Reason::Of(ReasonCode::kSymbolicLink);
-  } else if (!S_ISDIR(st.st_mode)) {
-    reason = Reason::Errno(ReasonCode::kSystem, ENOTDIR);
-  } else if (const std::string real = m_fs.RealPath(path);
-             !real.empty() && TrashCan::PathInTrash(m_fs, real)) {
-    reason = Reason::Of(ReasonCode::kInsideTrash);
-  }
-  if (!reason.empty()) {
+  if (const Reason reason = ListedDirectoryProblem(m_fs, path, &st); !reason.empty()) {
     m_progress.fetch_add(1, std::memory_order_relaxed);
     cleaner.FailFolder(path, reason);
     return;
@@ -713,9 +702,26 @@ void CleanRun::CleanDirectory(RunContext& ctx, const std::string& dir) {
         path, walked.ok() ? Reason::Errno(ReasonCode::kSystem, ENOENT) : Reason::From(walked));
 }
 
+Reason ListedDirectoryProblem(FileSystem& fs, const std::string& path, FileStat* seen) {
+  FileStat own{};
+  FileStat& st = seen ? *seen : own;
+  if (Status looked = fs.StatAt(AT_FDCWD, path.c_str(), &st); !looked.ok()) {
+    return Reason::Errno(ReasonCode::kSystem, looked.errnum());
+  }
+  if (S_ISLNK(st.st_mode)) return Reason::Of(ReasonCode::kSymbolicLink);
+  if (!S_ISDIR(st.st_mode)) return Reason::Errno(ReasonCode::kSystem, ENOTDIR);
+  if (const std::string real = fs.RealPath(path);
+      !real.empty() && TrashCan::PathInTrash(fs, real)) {
+    return Reason::Of(ReasonCode::kInsideTrash);
+  }
+  return {};
+}
+
 void CleanRun::BeginRun(const CleanRequest& request) {
   m_endClose = request.endClose;
   m_stats = CleanStats();
+  m_stats.mode = request.mode;
+  m_stats.dryRun = request.dryRun;
   m_historyRunId = 0;
   m_historyFailed = false;
   m_otherTrashes.clear();
@@ -835,6 +841,7 @@ void CleanRun::RunPlan(const CleanPlan& plan, CleanRequest request, CleanSink& s
   sink.OnStarted(m_total.load());
   // The plan says how its entries go, whatever the request says.
   request.mode = plan.mode;
+  m_stats.mode = plan.mode;
   const std::unique_ptr<Deleter> own = DeleterFor(plan.mode, request, deleter);
   deleter->Begin(request.dirs, sink);
   RunContext ctx(m_fs, request, sink, m_stats, m_progress, m_stop, nullptr, *deleter);

@@ -37,6 +37,9 @@ struct NestedListing {
 // earlier one, in list order; each with the outermost listing that holds it (which is never
 // left out itself). A listing whose real path cannot be found is neither.
 std::vector<NestedListing> NestedListings(FileSystem& fs, const std::vector<std::string>& dirs);
+// Why a listed path cannot be cleaned (missing, a file, a link, inside a trash); empty when it
+// can. `st` gets what was seen of it.
+Reason ListedDirectoryProblem(FileSystem& fs, const std::string& path, FileStat* st = nullptr);
 // `dirs` without the NestedListings: what a run walks, each folder once.
 std::vector<std::string> WalkedListings(FileSystem& fs, const std::vector<std::string>& dirs);
 

@@ -21,6 +21,9 @@ struct CleanStats {
   long long failed = 0;
   long long bytes = 0;    // freed (or, in a dry run, that would be freed)
   long long skipped = 0;  // rows left alone on purpose; not in total
+  // How the run deleted, and whether it only looked: what its words say it did.
+  DeleteMode mode = DeleteMode::kTrash;
+  bool dryRun = false;
 
   // Counts one entry whose deletion was tried (or, in a dry run, would be).
   void Count(RowKind kind, bool ok, long long freed) {

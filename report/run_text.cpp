@@ -42,7 +42,7 @@ std::u16string_view OutcomeText(Outcome outcome) {
       case kOutcomeSucceeded:
         return u"deleted";
       case kOutcomePreview:
-        return u"preview";
+        return u"would delete";
       case kOutcomeSkipped:
         return u"skipped";
       case kOutcomeRestored:
@@ -55,7 +55,7 @@ std::u16string_view OutcomeText(Outcome outcome) {
     case kOutcomeSucceeded:
       return u"成功";
     case kOutcomePreview:
-      return u"预览";
+      return u"将删除";
     case kOutcomeSkipped:
       return u"跳过";
     case kOutcomeRestored:
@@ -65,25 +65,50 @@ std::u16string_view OutcomeText(Outcome outcome) {
   }
 }
 
-std::u16string FormatSummary(const CleanStats& s) {
+std::u16string FormatSummary(const CleanStats& s, bool exactBytes) {
   auto n = Number;
+  const std::u16string size = exactBytes ? ByteCountText(s.bytes) : SizeText(s.bytes);
+  if (s.dryRun) {
+    // Nothing went: what would, and how much room that would make.
+    const bool breakdown = s.failed == 0;
+    if (English()) {
+      std::u16string text = u"Would free " + size + u" in " + n(s.succeeded) +
+                            (s.succeeded == 1 ? u" entry" : u" entries");
+      if (breakdown) text += u" (folders: " + n(s.folders) + u", files: " + n(s.files) + u")";
+      if (s.failed > 0) text += u"; failed: " + n(s.failed);
+      if (s.skipped > 0) text += u"; skipped: " + n(s.skipped);
+      return text + u".";
+    }
+    std::u16string text = u"将释放 " + size + u"，共 " + n(s.succeeded) + u" 项";
+    if (breakdown) text += u"（文件夹：" + n(s.folders) + u" 个、文件：" + n(s.files) + u" 个）";
+    if (s.failed > 0) text += u"；失败：" + n(s.failed) + u" 个";
+    if (s.skipped > 0) text += u"；跳过：" + n(s.skipped) + u" 个";
+    return text + u"；";
+  }
+  const bool trash = s.mode == DeleteMode::kTrash;
   if (English()) {
     std::u16string text = u"Files and folders: " + n(s.total) + u" (folders: " + n(s.folders) +
                           u", files: " + n(s.files) + u"); succeeded: " + n(s.succeeded) +
-                          u", failed: " + n(s.failed);
-    if (s.skipped > 0) text += u", skipped: " + n(s.skipped);
+                          u", failed: " + n(s.failed) +
+                          (trash ? u"; moved " + size + u" to the trash" : u"; freed " + size);
+    if (s.skipped > 0) text += u"; skipped: " + n(s.skipped);
     return text + u".";
   }
   std::u16string text = u"共删除文件和目录：" + n(s.total) + u" 个， 文件夹：" + n(s.folders) +
                         u" 个、文件：" + n(s.files) + u" 个；成功：" + n(s.succeeded) +
-                        u" 个、失败：" + n(s.failed) + u" 个；";
+                        u" 个、失败：" + n(s.failed) + u" 个；" +
+                        (trash ? u"移到回收站：" : u"释放：") + size + u"；";
   // What was left alone on purpose is said too, when there was any.
   if (s.skipped > 0) text += u"跳过：" + n(s.skipped) + u" 个；";
   return text;
 }
 
+std::u16string ByteCountText(long long bytes) {
+  return Number(bytes) + (English() ? (bytes == 1 ? u" byte" : u" bytes") : u" 字节");
+}
+
 std::u16string SizeText(long long bytes) {
-  if (bytes < 1024) return Number(bytes) + (English() ? u" bytes" : u" 字节");
+  if (bytes < 1024) return ByteCountText(bytes);
   static constexpr const char* kUnits[] = {"KiB", "MiB", "GiB", "TiB"};
   double value = static_cast<double>(bytes) / 1024.0;
   std::size_t unit = 0;

@@ -15,11 +15,14 @@ namespace tamsor {
 std::u16string_view KindText(RowKind kind);  // "文件" / "文件夹"
 // The kind column of a row: KindText, and for a folder removed whole the files it held.
 std::u16string RowKindText(RowKind kind, long long contained);
-std::u16string_view OutcomeText(Outcome outcome);  // "成功" / "失败" / "预览" / "跳过"
-// The summary line of a run.
-std::u16string FormatSummary(const CleanStats& stats);
+std::u16string_view OutcomeText(Outcome outcome);  // "成功" / "失败" / "将删除" / "跳过"
+// The summary line of a run: what it counted and what it freed or moved to the trash; of a dry
+// run, what it would free. The size is exact with `exactBytes`, else as SizeText says it.
+std::u16string FormatSummary(const CleanStats& stats, bool exactBytes = false);
 // A size as people read it: "512 bytes", else two decimals of KiB, MiB, GiB or TiB.
 std::u16string SizeText(long long bytes);
+// A size to the byte: "1536 bytes" / "1536 字节".
+std::u16string ByteCountText(long long bytes);
 // The summary line of an undo.
 std::u16string FormatUndoSummary(const UndoStats& stats);
 

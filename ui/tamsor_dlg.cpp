@@ -155,6 +155,7 @@ void TamsorDlg::BuildControls() {
   CleanStats most;
   most.total = most.files = most.succeeded = 9999999;
   most.folders = most.failed = most.skipped = 999999;
+  most.bytes = 999LL << 40;  // into the trash: the longer words
   const int summary = m_listLog->fontMetrics().horizontalAdvance(FromU16(FormatSummary(most))) +
                       12 + 2 * m_listLog->frameWidth() +
                       style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_listLog);

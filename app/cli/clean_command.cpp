@@ -8,8 +8,10 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -24,6 +26,7 @@
 #include "platform/text.h"
 #include "report/messages.h"
 #include "report/reason_text.h"
+#include "report/run_text.h"
 #include "scheme/builtin_schemes.h"
 #include "scheme/scheme_check.h"
 #include "settings/settings.h"
@@ -40,10 +43,13 @@ struct CleanOptionsCli {
   bool trash = false;
   bool json = false;
   bool dryRun = false;
+  bool quiet = false;
+  bool yes = false;
+  bool bytes = false;
   std::string preset;
   std::vector<std::string> excludes;
-  int olderThan = -1;  // -1: as the settings say
-  int jobs = -1;       // -1: as the settings say
+  std::string olderThan;  // empty: as the settings say; read here, to say what is wrong in words
+  std::string jobs;
   bool includeTracked = false;
 };
 
@@ -51,9 +57,9 @@ struct CleanOptionsCli {
 void DrawProgress(const CleanRun& run, std::chrono::steady_clock::time_point start, bool counting) {
   const double secs =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  char line[160];
+  std::string line = "\r";
   if (counting) {
-    std::snprintf(line, sizeof line, "\rcounting: %lld entries", run.Counted());
+    line += Say("counting: {} entries", {std::to_string(run.Counted())});
   } else {
     const long long total = run.Total();
     // The count also takes in each listed directory itself, so it ends past the total.
@@ -63,12 +69,128 @@ void DrawProgress(const CleanRun& run, std::chrono::steady_clock::time_point sta
         total > 0 ? static_cast<int>(std::min<long long>(done * width / total, width)) : width;
     std::string bar(static_cast<std::size_t>(filled), '#');
     bar.resize(width, ' ');
-    std::snprintf(line, sizeof line, "\r[%s] %lld/%lld  %.0f entries/s", bar.c_str(), done, total,
-                  secs > 0 ? static_cast<double>(done) / secs : 0.0);
+    const long long rate = secs > 0 ? static_cast<long long>(static_cast<double>(done) / secs) : 0;
+    line += "[" + bar + "] " + std::to_string(done) + "/" + std::to_string(total) + "  " +
+            Say("{} entries/s", {std::to_string(rate)});
   }
-  std::fputs(line, stderr);
+  std::fputs(line.c_str(), stderr);
   std::fputs("\x1b[K", stderr);
   std::fflush(stderr);
+}
+
+// Runs `work` on a thread of its own while the terminal shows how far it got.
+void WithProgress(const CleanRun& run, bool showProgress, const std::function<void()>& work) {
+  std::mutex mutex;
+  std::condition_variable finished;
+  bool done = false;
+  std::thread worker([&] {
+    work();
+    const std::lock_guard<std::mutex> lock(mutex);
+    done = true;
+    finished.notify_one();
+  });
+  const auto start = std::chrono::steady_clock::now();
+  {
+    std::unique_lock<std::mutex> lock(mutex);
+    while (!finished.wait_for(lock, std::chrono::milliseconds(100), [&] { return done; })) {
+      if (showProgress) DrawProgress(run, start, run.Total() == 0 && run.Progress() == 0);
+    }
+  }
+  worker.join();
+  if (showProgress) {
+    DrawProgress(run, start, false);  // the final count, then the line is cleared
+    std::fputs("\r\x1b[K", stderr);
+  }
+}
+
+// Passes on a preview's warnings only: its rows are the run's to show.
+class WarningsOnly : public CleanSink {
+ public:
+  explicit WarningsOnly(CleanSink& sink) : m_sink(sink) {}
+  void AddLogRow(const LogRow&) override {}
+  void OnWarning(const Reason& warning) override { m_sink.OnWarning(warning); }
+
+ private:
+  CleanSink& m_sink;
+};
+
+// The files that show which toolchain built a project, and the built-in scheme for it.
+struct ProjectMark {
+  std::string_view name;  // a whole name, or with `suffix` the end of one
+  bool suffix;
+  std::string_view preset;
+};
+constexpr ProjectMark kProjectMarks[] = {
+    {"Cargo.toml", false, "rust"},       {"package.json", false, "node"},
+    {"pyproject.toml", false, "python"}, {"setup.py", false, "python"},
+    {"CMakeLists.txt", false, "cmake"},  {"pom.xml", false, "jvm"},
+    {"build.gradle", false, "jvm"},      {"build.gradle.kts", false, "jvm"},
+    {".csproj", true, "dotnet"},         {".fsproj", true, "dotnet"},
+    {".vcxproj", true, "visual-studio"}, {".sln", true, "visual-studio"},
+};
+
+// The project files found in each listed directory and the folders right inside it (names
+// only), each name once.
+std::vector<std::string> ProjectFilesIn(FileSystem& fs, const std::vector<std::string>& dirs) {
+  std::vector<std::string> found;
+  const auto look = [&](const std::string& dir, std::vector<std::string>* subfolders) {
+    Handle handle;
+    if (!fs.OpenDirectoryByPath(dir.c_str(), &handle).ok()) return;
+    const std::unique_ptr<DirStream> stream = fs.OpenDirStream(std::move(handle));
+    if (!stream) return;
+    DirEntry e;
+    while (fs.ReadDir(*stream, &e).ok() && e.name) {
+      const std::string_view name(e.name);
+      if (name == "." || name == "..") continue;
+      if (subfolders && e.type == EntryType::kDirectory && !name.starts_with(".")) {
+        subfolders->push_back(JoinPath(dir, e.name));
+      }
+      for (const ProjectMark& m : kProjectMarks) {
+        const bool named =
+            m.suffix ? name.size() > m.name.size() && name.ends_with(m.name) : name == m.name;
+        const std::string shown = m.suffix ? "*" + std::string(m.name) : std::string(m.name);
+        if (named && std::find(found.begin(), found.end(), shown) == found.end()) {
+          found.push_back(shown);
+        }
+      }
+    }
+  };
+  for (const std::string& dir : dirs) {
+    std::vector<std::string> subfolders;
+    look(dir, &subfolders);
+    // Enough to recognise a folder of projects; a deep look would cost what the run did.
+    if (subfolders.size() > 200) subfolders.resize(200);
+    for (const std::string& sub : subfolders) look(sub, nullptr);
+  }
+  return found;
+}
+
+// When a run matched nothing in a tree of another toolchain, one line that names the built-in
+// scheme for it.
+void SuggestScheme(CommandContext& ctx, const CleanRequest& request) {
+  if (request.preset == "all") return;
+  const std::vector<std::string> files = ProjectFilesIn(ctx.fs, request.dirs);
+  std::vector<std::string_view> presets;
+  std::string names;
+  for (const std::string& f : files) {
+    for (const ProjectMark& m : kProjectMarks) {
+      const std::string shown = m.suffix ? "*" + std::string(m.name) : std::string(m.name);
+      if (shown != f || m.preset == request.preset) continue;
+      if (std::find(presets.begin(), presets.end(), m.preset) == presets.end()) {
+        presets.push_back(m.preset);
+      }
+      names += (names.empty() ? "" : ", ") + f;
+    }
+  }
+  if (presets.empty()) return;
+  const std::string scheme = !request.preset.empty()  ? request.preset
+                             : request.scheme.empty() ? std::string(kClassicScheme)
+                                                      : Printable(request.scheme);
+  ctx.err << "tamsor-cli: "
+          << Say("nothing matched the scheme {}, but the tree holds project files of other "
+                 "toolchains ({}): try --preset {}",
+                 {scheme, names, presets.size() == 1 ? std::string(presets[0]) : "all"})
+          << '\n';
 }
 
 void Clean(CommandContext& ctx, const CleanOptionsCli& o) {
@@ -124,18 +246,32 @@ void Clean(CommandContext& ctx, const CleanOptionsCli& o) {
       return;
     }
   }
+  std::optional<long long> olderThan;
+  if (!o.olderThan.empty() && !(olderThan = WholeNumber(o.olderThan, 0, 1000000))) {
+    Fail(
+        ctx, kExitUsage,
+        Say("--older-than: a whole number of days, 0 or more, not '{}'", {Printable(o.olderThan)}));
+    return;
+  }
+  std::optional<long long> jobs;
+  if (!o.jobs.empty() && !(jobs = WholeNumber(o.jobs, 0, kMaxJobs))) {
+    Fail(ctx, kExitUsage,
+         Say("--jobs: a whole number from 0 (as many as suit the machine) to {}, not '{}'",
+             {std::to_string(kMaxJobs), Printable(o.jobs)}));
+    return;
+  }
   request.scheme = scheme;
   request.preset = preset;
   request.excludes = o.excludes;
-  request.olderThanDays = o.olderThan >= 0 ? o.olderThan : settings.olderThanDays;
+  request.olderThanDays = static_cast<int>(olderThan.value_or(settings.olderThanDays));
   request.scopeRules = settings.scopeRules;
   request.includeTracked = o.includeTracked || settings.includeTracked;
   request.mode = o.permanent                        ? DeleteMode::kPermanent
                  : o.trash || settings.recycle != 0 ? DeleteMode::kTrash
                                                     : DeleteMode::kPermanent;
   request.dryRun = o.dryRun;
-  request.measureBytes = o.json;
-  request.jobs = o.jobs >= 0 ? o.jobs : settings.jobs;
+  request.measureBytes = true;  // every row and the summary say what was freed
+  request.jobs = static_cast<int>(jobs.value_or(settings.jobs));
   request.dirs = o.dirs;
   bool refused = false;
   if (request.dirs.empty()) {
@@ -157,6 +293,18 @@ void Clean(CommandContext& ctx, const CleanOptionsCli& o) {
     Fail(ctx, kExitUsage, Say("no directory to clean: name one, or save a list in the program"));
     return;
   }
+  // Every listed directory is looked at before anything goes: a wrong one stops the run.
+  bool wrong = false;
+  for (const std::string& dir : request.dirs) {
+    if (const Reason problem = ListedDirectoryProblem(ctx.fs, dir); !problem.empty()) {
+      ctx.err << "tamsor-cli: " << Printable(dir) << ": " << Printable(ReasonText(problem)) << '\n';
+      wrong = true;
+    }
+  }
+  if (wrong) {
+    Fail(ctx, kExitUsage, Say("nothing was deleted: name directories that can be cleaned"));
+    return;
+  }
   if (const Reason never = CheckExcludes(ctx.fs, request.dirs, request.excludes); !never.empty()) {
     Fail(ctx, kExitUsage, Printable(ReasonText(never)));
     return;
@@ -171,30 +319,36 @@ void Clean(CommandContext& ctx, const CleanOptionsCli& o) {
 
   CleanRun run(ctx.fs);
   const std::unique_ptr<Deleter> deleter = MakeDeleter(request.mode, ctx.fs, request.historyPath);
-  CliSink sink(ctx.out, ctx.err, o.json);
+  RowFormat format;
+  format.json = o.json;
+  format.quiet = o.quiet;
+  format.exactBytes = o.bytes;
+  format.dirs = WalkedListings(ctx.fs, request.dirs);
+  CliSink sink(ctx.out, ctx.err, std::move(format));
   sink.otherTrashes = &run.OtherTrashes();
   const bool showProgress = ::isatty(STDERR_FILENO) == 1;
   request.countTotal = showProgress;  // only the progress line needs the total
-  std::mutex mutex;
-  std::condition_variable finished;
-  bool done = false;
-  std::thread worker([&] {
-    run.ScanAndDelete(request, sink, deleter.get());
-    const std::lock_guard<std::mutex> lock(mutex);
-    done = true;
-    finished.notify_one();
-  });
-  const auto start = std::chrono::steady_clock::now();
-  {
-    std::unique_lock<std::mutex> lock(mutex);
-    while (!finished.wait_for(lock, std::chrono::milliseconds(100), [&] { return done; })) {
-      if (showProgress) DrawProgress(run, start, run.Total() == 0 && run.Progress() == 0);
+  // Deleting for good from a terminal is asked first, with what the preview found; the run then
+  // deletes exactly that. Scripts (no terminal) go on as they always did.
+  if (request.mode == DeleteMode::kPermanent && !request.dryRun && !o.yes && ctx.terminal &&
+      ctx.in) {
+    WarningsOnly warnings(sink);
+    CleanPlan plan;
+    WithProgress(run, showProgress, [&] { plan = run.Preview(request, warnings); });
+    if (!run.SchemeProblem().empty()) {
+      ctx.exitCode = kExitUsage;
+      return;
     }
-  }
-  worker.join();
-  if (showProgress) {
-    DrawProgress(run, start, false);  // the final count, then the line is cleared
-    std::fputs("\r\x1b[K", stderr);
+    if (!plan.entries.empty()) {
+      const std::string what = Utf16ToUtf8(PlanTotalsText(plan.totals, true));
+      if (!AskYesNo(ctx, Say("Delete {} permanently? This cannot be undone.", {what}))) {
+        ctx.err << "tamsor-cli: " << Say("nothing was deleted") << '\n';
+        return;
+      }
+    }
+    WithProgress(run, showProgress, [&] { run.RunPlan(plan, request, sink, deleter.get()); });
+  } else {
+    WithProgress(run, showProgress, [&] { run.ScanAndDelete(request, sink, deleter.get()); });
   }
   if (!run.SchemeProblem().empty()) {
     ctx.exitCode = kExitUsage;
@@ -208,21 +362,72 @@ void Clean(CommandContext& ctx, const CleanOptionsCli& o) {
                    "restored from there")
             << '\n';
   }
+  if (run.Stats().total == 0 && run.Stats().skipped == 0) SuggestScheme(ctx, request);
   ctx.exitCode = run.Stats().failed > 0 || refused || undoLost ? kExitFailed : kExitOk;
 }
 
+// The defaults a run takes now, and examples, for --help.
+std::string CleanDefaultsText() {
+  const RunSettings settings = ReadRunSettings();
+  const std::string scheme = !settings.preset.empty() ? "the built-in scheme " + settings.preset
+                             : !settings.scheme.empty()
+                                 ? Printable(settings.scheme)
+                                 : "the classic built-in scheme (Visual C++)";
+  return "Without options a run uses " + scheme + ", deletes " +
+         (settings.recycle != 0 ? std::string("into the trash (undo puts it back)")
+                                : std::string("permanently")) +
+         ", and applies the rules below a folder rule " +
+         (settings.scopeRules ? "only inside that folder" : "anywhere") +
+         " (tamsor-cli settings show).\n\n"
+         "Examples:\n"
+         "  tamsor-cli clean -n ~/src/app        what would go, and its size\n"
+         "  tamsor-cli clean --preset all ~/src  every toolchain's output, into the trash\n"
+         "  tamsor-cli clean -q --preset rust .  the summary only\n"
+         "  tamsor-cli clean --permanent -y DIR  for good, without asking (for scripts)\n"
+         "  tamsor-cli undo                      put back what the last run moved\n";
+}
+
 }  // namespace
+
+std::optional<long long> WholeNumber(const std::string& text, long long low, long long high) {
+  if (text.empty() || text.size() > 15) return std::nullopt;
+  long long value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  if (value < low || value > high) return std::nullopt;
+  return value;
+}
+
+bool AskYesNo(CommandContext& ctx, const std::string& question) {
+  ctx.err << question << ' ' << Say("[y/N]") << ' ' << std::flush;
+  std::string answer;
+  if (!ctx.in || !std::getline(*ctx.in, answer)) {
+    ctx.err << '\n';
+    return false;
+  }
+  const std::string word = answer.substr(0, answer.find_first_of(" \t\r"));
+  return word == "y" || word == "Y" || word == "yes" || word == "Yes" || word == "YES" ||
+         word == "是";
+}
 
 void AddCleanCommand(CLI::App& app, CommandContext& ctx) {
   auto o = std::make_shared<CleanOptionsCli>();
   CLI::App* clean = app.add_subcommand(
       "clean", "Delete what the scheme names below each DIR (default: the saved directory list)");
-  clean->add_option("DIR", o->dirs, "Directories to clean");
-  CLI::Option* scheme = clean->add_option("--scheme", o->scheme, "Use this scheme file");
-  CLI::Option* builtin = clean->add_flag("--builtin", o->builtin, "Use the built-in scheme");
+  clean->add_option("DIR", o->dirs, "Directories to clean")->type_name("");
+  CLI::Option* scheme =
+      clean->add_option("--scheme", o->scheme, "Use this scheme file")->type_name("FILE");
+  CLI::Option* builtin =
+      clean->add_flag("--builtin", o->builtin, "Use the classic built-in scheme (Visual C++)");
   scheme->excludes(builtin);
   CLI::Option* preset =
-      clean->add_option("--preset", o->preset, "Use the built-in scheme NAME (see: scheme list)");
+      clean
+          ->add_option(
+              "--preset", o->preset,
+              "Use the built-in scheme NAME: rust, node, python, all... (see: scheme list)")
+          ->type_name("NAME");
   preset->excludes(scheme)->excludes(builtin);
   // One value a use: a DIR after it is never taken for a second glob.
   clean
@@ -230,23 +435,30 @@ void AddCleanCommand(CLI::App& app, CommandContext& ctx) {
                    "Leave alone what this glob names: with a '/' (or starting './'), a path "
                    "relative to each DIR ('**' for any folders); an absolute path inside a DIR; "
                    "else a name at any depth (repeat the option for more)")
+      ->type_name("GLOB")
       ->allow_extra_args(false);
   clean
       ->add_option("--older-than", o->olderThan,
                    "Leave alone each folder of a DIR in which anything changed within DAYS days")
-      ->check(CLI::NonNegativeNumber);
+      ->type_name("DAYS");
   clean
       ->add_option(
-          "--jobs", o->jobs,
+          "-j,--jobs", o->jobs,
           "Count and remove with N threads at once (0: as many as suit the machine; 1: one)")
-      ->check(CLI::Range(0, kMaxJobs));
-  CLI::Option* permanent = clean->add_flag("--permanent", o->permanent, "Delete files permanently");
-  CLI::Option* trash = clean->add_flag("--trash", o->trash, "Move files into the trash");
+      ->type_name("N");
+  CLI::Option* permanent =
+      clean->add_flag("--permanent", o->permanent,
+                      "Delete for good, not into the trash (asked first on a terminal; see --yes)");
+  CLI::Option* trash = clean->add_flag("--trash", o->trash, "Move into the trash, to be undone");
   permanent->excludes(trash);
+  clean->add_flag("-y,--yes", o->yes, "Do not ask before deleting for good");
+  clean->add_flag("-n,--dry-run", o->dryRun, "Delete nothing; show what would go and its size");
+  clean->add_flag("-q,--quiet", o->quiet, "Print the summary only, not a row per entry");
+  clean->add_flag("--bytes", o->bytes, "Sizes to the byte, not in KiB, MiB...");
   clean->add_flag("--json", o->json, "One JSON object per row, then a summary object");
-  clean->add_flag("--dry-run", o->dryRun, "Delete nothing; show what would go");
   clean->add_flag("--include-tracked", o->includeTracked,
                   "Delete files that git tracks too (by default they stay)");
+  clean->footer([] { return CleanDefaultsText(); });
   clean->callback([&ctx, o] { Clean(ctx, *o); });
 }
 

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Tamsor developers
 #pragma once
 
+#include <istream>
 #include <ostream>
 
 #include "platform/file_system.h"
@@ -16,5 +17,9 @@ inline constexpr int kExitUsage = 2;
 // Returns the process exit status (kExitFailed also when `out` could not be written).
 // Runs one command line. Every file-system call goes through `fs`.
 int RunCli(FileSystem& fs, int argc, const char* const* argv, std::ostream& out, std::ostream& err);
+// The same with a place for answers: questions are asked only when `terminal` says a person
+// reads err and types into `in`.
+int RunCli(FileSystem& fs, int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+           std::istream& in, bool terminal);
 
 }  // namespace tamsor

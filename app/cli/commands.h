@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Tamsor developers
 #pragma once
 
+#include <istream>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -19,12 +21,21 @@ struct CommandContext {
   std::ostream& out;
   std::ostream& err;
   int exitCode;
+  // Where a question is answered; without a terminal nothing is asked.
+  std::istream* in = nullptr;
+  bool terminal = false;
 };
 
 void AddSchemeCommands(CLI::App& app, CommandContext& ctx);
 void AddSettingsCommands(CLI::App& app, CommandContext& ctx);
 void AddCleanCommand(CLI::App& app, CommandContext& ctx);
 void AddHistoryCommands(CLI::App& app, CommandContext& ctx);
+
+// A whole number from `low` to `high`, written in full; nothing for any other text.
+std::optional<long long> WholeNumber(const std::string& text, long long low, long long high);
+
+// Asks on err a question answered with y or n (default No) on `in`; true for yes.
+bool AskYesNo(CommandContext& ctx, const std::string& question);
 
 // Says the message on err as "tamsor-cli: MESSAGE" and leaves `exitCode` as the status.
 inline void Fail(CommandContext& ctx, int exitCode, const std::string& message) {

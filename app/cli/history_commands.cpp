@@ -55,7 +55,8 @@ void ListHistory(CommandContext& ctx) {
     return;
   }
   const std::unique_ptr<TrashBin> bin = std::move(opened).value();
-  ctx.out << "RUN\tTIME\tTRASHED\tRESTORABLE\tDIRECTORIES\n";
+  ctx.out << Say("RUN") << '\t' << Say("TIME") << '\t' << Say("TRASHED") << '\t'
+          << Say("RESTORABLE") << '\t' << Say("DIRECTORIES") << '\n';
   for (const HistoryRun& r : runs) {
     long long restorable = 0;
     if (Status s = CountRestorable(*history, *bin, r, &restorable); !s.ok()) {
@@ -65,10 +66,10 @@ void ListHistory(CommandContext& ctx) {
     std::string dirs;
     for (const std::string& d : r.dirs) dirs += (dirs.empty() ? "" : ", ") + Printable(d);
     ctx.out << r.id << '\t' << LocalTime(r.started) << '\t' << r.entries
-            << (r.finished ? "" : " (interrupted)")
-            << (RunUndone(r)     ? " (undone)"
-                : r.restored > 0 ? " (partly undone)"
-                                 : "")
+            << (r.finished ? "" : " " + Say("(interrupted)"))
+            << (RunUndone(r)     ? " " + Say("(undone)")
+                : r.restored > 0 ? " " + Say("(partly undone)")
+                                 : std::string())
             << '\t' << restorable << '\t' << dirs << '\n';
   }
 }
@@ -96,7 +97,9 @@ void Undo(CommandContext& ctx, long long runId, bool json) {
       return;
     }
   }
-  CliSink sink(ctx.out, ctx.err, json);
+  RowFormat format;
+  format.json = json;
+  CliSink sink(ctx.out, ctx.err, std::move(format));
   UndoStats stats;
   auto opened = OpenTrashBin(ctx.fs);
   if (!opened.ok()) {
@@ -129,16 +132,24 @@ void AddHistoryCommands(CLI::App& app, CommandContext& ctx) {
   history->callback([&ctx] { ListHistory(ctx); });
 
   struct UndoOptions {
-    long long run = 0;
+    std::string run;
     bool json = false;
   };
   auto o = std::make_shared<UndoOptions>();
   CLI::App* undo = app.add_subcommand(
       "undo", "Put back what a run moved into the trash (default: the last run)");
-  undo->add_option("RUN", o->run, "The run's number, as `history` lists it")
-      ->check(CLI::PositiveNumber);
+  undo->add_option("RUN", o->run, "The run's number, as `history` lists it")->type_name("");
   undo->add_flag("--json", o->json, "One JSON object per row, then a summary object");
-  undo->callback([&ctx, o] { Undo(ctx, o->run, o->json); });
+  undo->callback([&ctx, o] {
+    std::optional<long long> run = 0;
+    if (!o->run.empty() && !(run = WholeNumber(o->run, 1, 999999999999999))) {
+      Fail(
+          ctx, kExitUsage,
+          Say("RUN: a run's number as tamsor-cli history lists it, not '{}'", {Printable(o->run)}));
+      return;
+    }
+    Undo(ctx, *run, o->json);
+  });
 }
 
 }  // namespace tamsor

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The Tamsor developers
+#include <unistd.h>
+
 #include <iostream>
 #include <memory>
 
@@ -7,5 +9,6 @@
 
 int main(int argc, char** argv) {
   const std::unique_ptr<tamsor::FileSystem> fs = tamsor::MakeSystemFileSystem();
-  return tamsor::RunCli(*fs, argc, argv, std::cout, std::cerr);
+  const bool terminal = ::isatty(STDIN_FILENO) == 1 && ::isatty(STDERR_FILENO) == 1;
+  return tamsor::RunCli(*fs, argc, argv, std::cout, std::cerr, std::cin, terminal);
 }

@@ -30,5 +30,9 @@ int wmain(int argc, wchar_t** wargv) {
   for (const std::string& a : args) argv.push_back(a.c_str());
   argv.push_back(nullptr);
   const std::unique_ptr<tamsor::FileSystem> fs = tamsor::MakeSystemFileSystem();
-  return tamsor::RunCli(*fs, argc, argv.data(), std::cout, std::cerr);
+  // A question is asked only where a person sits at a console.
+  DWORD inMode = 0;
+  const bool terminal =
+      GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &inMode) && GetConsoleMode(console, &mode);
+  return tamsor::RunCli(*fs, argc, argv.data(), std::cout, std::cerr, std::cin, terminal);
 }

@@ -13,9 +13,33 @@
 
 namespace tamsor {
 
+CliSink::CliSink(std::ostream& out, std::ostream& err, RowFormat format)
+    : m_out(out), m_err(err), m_format(std::move(format)), m_subtotals(m_format.dirs.size()) {}
+
+std::string CliSink::Size(long long bytes) const {
+  return m_format.exactBytes ? std::to_string(bytes) : Utf16ToUtf8(SizeText(bytes));
+}
+
+void CliSink::AddToSubtotal(const LogRow& row) {
+  if (m_subtotals.size() < 2) return;
+  if (row.outcome != kOutcomeSucceeded && row.outcome != kOutcomePreview) return;
+  // The listed directory the row is in: the one whose path begins its path.
+  for (std::size_t i = 0; i < m_format.dirs.size(); ++i) {
+    const std::string& dir = m_format.dirs[i];
+    const bool inside = row.path.size() > dir.size() && row.path.compare(0, dir.size(), dir) == 0 &&
+                        (dir.ends_with(kPathSeparator) || row.path[dir.size()] == kPathSeparator);
+    if (!inside && row.path != dir) continue;
+    ++(row.kind == kLogFolder ? m_subtotals[i].folders : m_subtotals[i].files);
+    m_subtotals[i].bytes += row.bytes;
+    return;
+  }
+}
+
 void CliSink::AddLogRow(const LogRow& row) {
   if (row.kind == kLogSummary) return;
-  if (m_json) {
+  AddToSubtotal(row);
+  if (m_format.quiet) return;
+  if (m_format.json) {
     // Names as the text rows show them: bytes that are no UTF-8 as \xHH, a '\' doubled.
     std::string path = Printable(row.path);
     if (row.kind == kLogFolder) path += kPathSeparator;
@@ -28,6 +52,7 @@ void CliSink::AddLogRow(const LogRow& row) {
     if (row.contained >= 0) m_out << ",\"files\":" << row.contained;
     if (!row.why.empty()) m_out << ",\"rule\":" << JsonString(Printable(row.why));
     if (row.outcome == kOutcomeSkipped) m_out << ",\"skipped\":true";
+    if (row.outcome == kOutcomePreview) m_out << ",\"dry_run\":true";
     // The words of --json are English in every language, with a code that never changes.
     if (row.outcome == kOutcomeFailed || row.outcome == kOutcomeSkipped) {
       m_out << ",\"error\":" << JsonString(Printable(ReasonText(row.reason, Language::kEnglish)));
@@ -47,6 +72,10 @@ void CliSink::AddLogRow(const LogRow& row) {
   } else {
     m_out << '\t' << Words(row.kind, row.outcome);
   }
+  // What the row freed, or would: nothing for what stayed, or for a folder emptied first.
+  const bool gone = (row.outcome == kOutcomeSucceeded || row.outcome == kOutcomePreview) &&
+                    (row.kind != kLogFolder || row.bytes > 0);
+  m_out << '\t' << (gone ? Size(row.bytes) : std::string("-"));
   if ((row.outcome == kOutcomeFailed || row.outcome == kOutcomeSkipped) && !row.reason.empty())
     m_out << '\t' << Printable(ReasonText(row.reason));
   else if (!row.why.empty())
@@ -65,11 +94,22 @@ const std::string& CliSink::Words(RowKind kind, Outcome outcome) {
 
 void CliSink::OnFinished(const CleanStats& s, bool) {
   const bool others = otherTrashes && !otherTrashes->empty();
-  if (!m_json) m_out << '\n' << Printable(FormatSummary(s)) << '\n';
-  if (m_json) {
+  if (m_format.json) {
     m_out << "{\"summary\":{\"total\":" << s.total << ",\"folders\":" << s.folders
           << ",\"files\":" << s.files << ",\"succeeded\":" << s.succeeded
-          << ",\"failed\":" << s.failed << ",\"bytes\":" << s.bytes;
+          << ",\"failed\":" << s.failed << ",\"skipped\":" << s.skipped << ",\"bytes\":" << s.bytes
+          << ",\"dry_run\":" << (s.dryRun ? "true" : "false")
+          << ",\"mode\":" << (s.mode == DeleteMode::kTrash ? "\"trash\"" : "\"permanent\"");
+    if (m_subtotals.size() > 1) {
+      m_out << ",\"directories\":[";
+      for (std::size_t i = 0; i < m_subtotals.size(); ++i) {
+        const PlanTotals& t = m_subtotals[i];
+        m_out << (i ? "," : "") << "{\"path\":" << JsonString(Printable(m_format.dirs[i]))
+              << ",\"folders\":" << t.folders << ",\"files\":" << t.files
+              << ",\"bytes\":" << t.bytes << '}';
+      }
+      m_out << ']';
+    }
     if (others) {
       m_out << ",\"trashes\":[";
       for (std::size_t i = 0; i < otherTrashes->size(); ++i) {
@@ -78,7 +118,21 @@ void CliSink::OnFinished(const CleanStats& s, bool) {
       m_out << ']';
     }
     m_out << "}}\n";
-  } else if (others) {
+    m_out.flush();
+    return;
+  }
+  if (!m_format.quiet) m_out << '\n';
+  // Each listed directory's share, when there are several.
+  if (m_subtotals.size() > 1) {
+    for (std::size_t i = 0; i < m_subtotals.size(); ++i) {
+      const PlanTotals& t = m_subtotals[i];
+      m_out << Printable(m_format.dirs[i]) << '\t' << Utf16ToUtf8(CountText(t.files, kLogFile))
+            << ", " << Utf16ToUtf8(CountText(t.folders, kLogFolder)) << '\t' << Size(t.bytes)
+            << '\n';
+    }
+  }
+  m_out << Printable(FormatSummary(s, m_format.exactBytes)) << '\n';
+  if (others) {
     for (const std::string& trash : *otherTrashes)
       m_out << Say("Also used the trash: {}", {Printable(trash)}) << '\n';
   }

@@ -12,11 +12,21 @@
 
 namespace tamsor {
 
-// Rows as the command line prints them: the path, kind and outcome separated by TABs, or one
-// JSON object per row and, at the end of a run, one for the summary. Warnings go to `err`.
+// How the command line prints a run.
+struct RowFormat {
+  bool json = false;
+  bool quiet = false;       // the summary only
+  bool exactBytes = false;  // sizes to the byte, not in KiB, MiB...
+  // The listed directories as the run walks them: each gets a subtotal when there are several.
+  std::vector<std::string> dirs;
+};
+
+// Rows as the command line prints them: the path, kind, outcome and size separated by TABs (then
+// why, where there is a reason), or one JSON object per row and, at the end of a run, one for the
+// summary. Warnings go to `err`.
 class CliSink : public CleanSink {
  public:
-  CliSink(std::ostream& out, std::ostream& err, bool json) : m_out(out), m_err(err), m_json(json) {}
+  CliSink(std::ostream& out, std::ostream& err, RowFormat format);
   void AddLogRow(const LogRow& row) override;
   void OnFinished(const CleanStats& s, bool) override;
   void OnWarning(const Reason& warning) override;
@@ -27,11 +37,14 @@ class CliSink : public CleanSink {
  private:
   // "KIND\tOUTCOME" of a row that names no count, made once per kind and outcome.
   const std::string& Words(RowKind kind, Outcome outcome);
+  std::string Size(long long bytes) const;
+  void AddToSubtotal(const LogRow& row);
 
   std::ostream& m_out;
   std::ostream& m_err;
-  bool m_json;
+  RowFormat m_format;
   std::array<std::string, 10> m_words;  // by kind and outcome
+  std::vector<PlanTotals> m_subtotals;  // by listed directory
 };
 
 }  // namespace tamsor

@@ -15,6 +15,7 @@
 #include "platform/file_io.h"
 #include "platform/text.h"
 #include "report/messages.h"
+#include "report/scheme_text.h"
 #include "scheme/builtin_schemes.h"
 #include "scheme/default_scheme.h"
 #include "scheme/rule_set.h"
@@ -161,25 +162,26 @@ void AddSchemeCommands(CLI::App& app, CommandContext& ctx) {
 
   CLI::App* list = scheme->add_subcommand("list", "List the built-in schemes");
   list->callback([&ctx] {
-    for (const BuiltinScheme& b : BuiltinSchemes()) ctx.out << b.name << '\t' << b.summary << '\n';
+    for (const BuiltinScheme& b : BuiltinSchemes())
+      ctx.out << b.name << '\t' << Utf16ToUtf8(BuiltinSummary(b)) << '\n';
   });
 
   CLI::App* show = scheme->add_subcommand(
       "show", "Print the scheme as a tree with its check states (the built-in one without FILE)");
-  CLI::Option* showFile = show->add_option("FILE", *file, "Scheme file");
-  show->add_option("--preset", *preset, presetHelp)->excludes(showFile);
+  CLI::Option* showFile = show->add_option("FILE", *file, "Scheme file")->type_name("");
+  show->add_option("--preset", *preset, presetHelp)->type_name("NAME")->excludes(showFile);
   show->callback([&ctx, file, preset] { Show(ctx, *file, *preset); });
 
   CLI::App* stats = scheme->add_subcommand(
       "stats", "Print the item count, the depth and the checked rules a run would use");
-  CLI::Option* statsFile = stats->add_option("FILE", *file, "Scheme file");
-  stats->add_option("--preset", *preset, presetHelp)->excludes(statsFile);
+  CLI::Option* statsFile = stats->add_option("FILE", *file, "Scheme file")->type_name("");
+  stats->add_option("--preset", *preset, presetHelp)->type_name("NAME")->excludes(statsFile);
   stats->callback([&ctx, file, preset] { Stats(ctx, *file, *preset); });
 
   CLI::App* exp = scheme->add_subcommand(
       "export", "Write a built-in scheme (the classic one without --preset) to FILE");
-  exp->add_option("FILE", *file, "Destination file")->required();
-  exp->add_option("--preset", *preset, presetHelp);
+  exp->add_option("FILE", *file, "Destination file")->type_name("")->required();
+  exp->add_option("--preset", *preset, presetHelp)->type_name("NAME");
   exp->callback([&ctx, file, preset] { Export(ctx, *file, *preset); });
 }
 

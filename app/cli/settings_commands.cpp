@@ -202,21 +202,21 @@ void AddSettingsCommands(CLI::App& app, CommandContext& ctx) {
 
   CLI::App* get = settings->add_subcommand(
       "get", "Print one value (its default, said on stderr, when none is stored)");
-  get->add_option("NAME", *name, "Setting name")->required();
+  get->add_option("NAME", *name, "Setting name")->type_name("")->required();
   get->callback([&ctx, name] { Get(ctx, *name); });
 
   CLI::App* set = settings->add_subcommand("set", "Store one option or scheme name");
-  set->add_option("NAME", *name, "Setting name")->required();
-  set->add_option("VALUE", *value, "New value")->required();
+  set->add_option("NAME", *name, "Setting name")->type_name("")->required();
+  set->add_option("VALUE", *value, "New value")->type_name("")->required();
   set->callback([&ctx, name, value] { Set(ctx, *name, *value); });
 
   CLI::App* setList = settings->add_subcommand("set-list", "Replace a stored list");
-  setList->add_option("NAME", *name, "LastPathList or TreesList")->required();
-  setList->add_option("VALUE", *values, "Entries, in order");
+  setList->add_option("NAME", *name, "LastPathList or TreesList")->type_name("")->required();
+  setList->add_option("VALUE", *values, "Entries, in order")->type_name("");
   setList->callback([&ctx, name, values] { SetList(ctx, *name, *values); });
 
   CLI::App* getList = settings->add_subcommand("get-list", "Print a stored list, one entry a line");
-  getList->add_option("NAME", *name, "LastPathList or TreesList")->required();
+  getList->add_option("NAME", *name, "LastPathList or TreesList")->type_name("")->required();
   getList->callback([&ctx, name] { GetList(ctx, *name); });
 }
 

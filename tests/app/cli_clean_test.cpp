@@ -14,6 +14,7 @@
 #include "app/cli/cli.h"
 #include "platform/file_system.h"
 #include "platform/text.h"
+#include "report/run_text.h"
 #include "settings/settings.h"
 #include "tests/app/cli_support.h"
 #include "tests/support/fs_support.h"
@@ -30,6 +31,12 @@ std::vector<std::string> Lines(const std::string& text) {
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
+}
+
+// What the files took on the disk, as the rows and the summary say it.
+template <class... Paths>
+std::string Size(const Paths&... paths) {
+  return Utf16ToUtf8(SizeText((test::AllocatedBytes(paths) + ...)));
 }
 
 class CliClean : public ::testing::Test {
@@ -77,12 +84,15 @@ TEST_F(CliClean, speaksTheChosenLanguageAndTheJsonNever) {
     const std::vector<std::string> lines = Lines(r.out);
     ASSERT_EQ(lines.size(), 5u) << label;
     if (c.english) {
-      EXPECT_EQ(lines[2], p + "/Debug/\tfolder\tpreview") << label;
-      EXPECT_EQ(lines[4], "Files and folders: 3 (folders: 1, files: 2); succeeded: 3, failed: 0.")
+      EXPECT_EQ(lines[2], p + "/Debug/\tfolder\twould delete\t-") << label;
+      EXPECT_EQ(lines[4], "Would free " + Size(p + "/a.obj", p + "/Debug/x.obj") +
+                              " in 3 entries (folders: 1, files: 2).")
           << label;
     } else {
-      EXPECT_EQ(lines[2], p + "/Debug/\t文件夹\t预览") << label;
-      EXPECT_EQ(lines[4].rfind("共删除文件和目录：3 个", 0), 0u) << label << lines[4];
+      EXPECT_EQ(lines[2], p + "/Debug/\t文件夹\t将删除\t-") << label;
+      EXPECT_EQ(lines[4], "将释放 " + Size(p + "/a.obj", p + "/Debug/x.obj") +
+                              "，共 3 项（文件夹：1 个、文件：2 个）；")
+          << label;
     }
     if (json.empty()) json = j.out;
     EXPECT_EQ(j.out, json) << label;
@@ -93,17 +103,21 @@ TEST_F(CliClean, speaksTheChosenLanguageAndTheJsonNever) {
 }
 
 TEST_F(CliClean, printsTheLogRowsAndTheSummary) {
+  const std::string x = Size(p + "/Debug/x.obj");
+  const std::string a = Size(p + "/a.obj");
+  const std::string both = Size(p + "/a.obj", p + "/Debug/x.obj");
   const test::CliResult r = Cli({"clean", "--permanent", p});
   ASSERT_EQ(r.status, kExitOk) << r.err;
   std::vector<std::string> lines = Lines(r.out);
   ASSERT_EQ(lines.size(), 5u);
-  EXPECT_EQ(lines[2], p + "/Debug/\t文件夹\t成功");
+  EXPECT_EQ(lines[2], p + "/Debug/\t文件夹\t成功\t-");
   EXPECT_EQ(lines[3], "");
   EXPECT_EQ(lines[4],
-            "共删除文件和目录：3 个， 文件夹：1 个、文件：2 个；成功：3 个、失败：0 个；");
+            "共删除文件和目录：3 个， 文件夹：1 个、文件：2 个；成功：3 个、失败：0 个；释放：" +
+                both + "；");
   std::sort(lines.begin(), lines.begin() + 2);
-  EXPECT_EQ(lines[0], p + "/Debug/x.obj\t文件\t成功");
-  EXPECT_EQ(lines[1], p + "/a.obj\t文件\t成功");
+  EXPECT_EQ(lines[0], p + "/Debug/x.obj\t文件\t成功\t" + x);
+  EXPECT_EQ(lines[1], p + "/a.obj\t文件\t成功\t" + a);
   EXPECT_EQ(test::ListTree(dir.path()), (std::vector<std::string>{"P/", "P/b.cpp"}));
   EXPECT_TRUE(r.err.empty()) << "no progress bar without a terminal";
 }
@@ -130,8 +144,9 @@ TEST_F(CliClean, jsonRowsSayWhyADeletionFailed) {
             lines.end());
   EXPECT_EQ(lines.back(),
             "{\"summary\":{\"total\":4,\"folders\":1,\"files\":3,\"succeeded\":3,\"failed\":1,"
-            "\"bytes\":" +
-                std::to_string(a + x) + "}}");  // the space a.obj and Debug/x.obj held
+            "\"skipped\":0,\"bytes\":" +
+                std::to_string(a + x) +  // the space a.obj and Debug/x.obj held
+                ",\"dry_run\":false,\"mode\":\"permanent\"}}");
 }
 
 TEST_F(CliClean, dryRunDeletesNothing) {
@@ -145,12 +160,13 @@ TEST_F(CliClean, dryRunDeletesNothing) {
   const std::vector<std::string> lines = Lines(r.out);
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[2],
-            "{\"path\":\"" + p + "/Debug/\",\"kind\":\"folder\",\"ok\":null,\"bytes\":0}");
+            "{\"path\":\"" + p +
+                "/Debug/\",\"kind\":\"folder\",\"ok\":null,\"bytes\":0,\"dry_run\":true}");
   EXPECT_EQ(lines[3],
             "{\"summary\":{\"total\":3,\"folders\":1,\"files\":2,\"succeeded\":3,\"failed\":0,"
-            "\"bytes\":" +
-                std::to_string(bytes) + "}}");
-  EXPECT_EQ(Lines(Cli({"clean", "--dry-run", p}).out)[2], p + "/Debug/\t文件夹\t预览");
+            "\"skipped\":0,\"bytes\":" +
+                std::to_string(bytes) + ",\"dry_run\":true,\"mode\":\"trash\"}}");
+  EXPECT_EQ(Lines(Cli({"clean", "--dry-run", p}).out)[2], p + "/Debug/\t文件夹\t将删除\t-");
 }
 
 // A folder inside another listed one is cleaned once, and the command line says so once.
@@ -207,10 +223,9 @@ TEST_F(CliClean, aDirectoryArgumentIsNeverAGlobAndTheSavedListStaysOut) {
     args.insert(args.end(), order.begin(), order.end());
     const test::CliResult r = Cli(args);
     EXPECT_EQ(r.status, kExitOk) << r.err;
-    EXPECT_NE(r.out.find(c + "/y.obj\t文件\t预览"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find(c + "/x.obj\t文件\t跳过"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("失败：0 个；跳过：1 个；\n"), std::string::npos)
-        << "the summary counts it";
+    EXPECT_NE(r.out.find(c + "/y.obj\t文件\t将删除\t"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(c + "/x.obj\t文件\t跳过\t-\t"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("）；跳过：1 个；\n"), std::string::npos) << "the summary counts it";
     EXPECT_EQ(r.out.find(dir / "A"), std::string::npos) << r.out;
   }
   // An exclusion that can never match is refused before anything is looked at.
@@ -285,8 +300,9 @@ TEST_F(CliClean, namesPrintSafelyAndUnambiguously) {
   const test::CliResult r = Cli({"clean", "--dry-run", "--builtin", dir / "N"});
   ASSERT_EQ(r.status, kExitOk) << r.err;
   for (const auto& [name, shown] : cases) {
-    EXPECT_NE(r.out.find(dir / "N/" + shown + "\t文件\t预览\n"), std::string::npos) << shown << "\n"
-                                                                                    << r.out;
+    EXPECT_NE(r.out.find(dir / "N/" + shown + "\t文件\t将删除\t"), std::string::npos)
+        << shown << "\n"
+        << r.out;
   }
   EXPECT_EQ(r.out.find('\x1B'), std::string::npos);
   // JSON strings carry the same escapes, so two names never read alike there either.
@@ -313,10 +329,13 @@ TEST_F(CliClean, failuresAreNeverSilent) {
   EXPECT_NE(r.err.find("relative/P"), std::string::npos) << r.err;
   EXPECT_EQ(test::ListTree(dir.path()), (std::vector<std::string>{"P/", "P/b.cpp"}));
 
-  // A listed directory that is not there: its row, and exit 1.
-  r = Cli({"clean", "--permanent", "--builtin", dir / "gone"});
-  EXPECT_EQ(r.status, kExitFailed);
-  EXPECT_NE(r.out.find(dir / "gone/\t文件夹\t失败\t"), std::string::npos) << r.out;
+  // A listed directory that is not there is bad input: said, and nothing goes, not even in
+  // the directories that are there.
+  test::MakeTree(dir.path(), {"P/c.obj"});
+  r = Cli({"clean", "--permanent", "--builtin", p, dir / "gone"});
+  EXPECT_EQ(r.status, kExitUsage);
+  EXPECT_NE(r.err.find("tamsor-cli: " + dir / "gone: "), std::string::npos) << r.err;
+  EXPECT_TRUE(fs::exists(dir / "P/c.obj"));
 
   // Output that cannot be written is a failure too.
   const std::string cmd = std::string(TAMSOR_CLI_PATH) + " clean --dry-run --builtin '" + p +
@@ -348,9 +367,9 @@ TEST(CliCleanProgress, shownOnATerminalOnly) {
   };
   const std::string onTerminal = run("script -qec \"" + cmd + "\" /dev/null");
   EXPECT_NE(onTerminal.find("2/2"), std::string::npos) << onTerminal;
-  EXPECT_NE(onTerminal.find("entries/s"), std::string::npos) << onTerminal;
+  EXPECT_NE(onTerminal.find("\x1b[K"), std::string::npos) << onTerminal;
   const std::string piped = run(cmd + " 2>&1");
-  EXPECT_EQ(piped.find("entries/s"), std::string::npos) << piped;
+  EXPECT_EQ(piped.find("\x1b[K"), std::string::npos) << piped;
 }
 
 }  // namespace

@@ -69,13 +69,13 @@ TEST(CliScheme, errorsAndUsage) {
       {{"clean", "--scheme", "/bin/ls", dir.path()}, kExitUsage, "not a scheme"},
       {{"scheme", "export", dir / "no/dir.xml"}, kExitFailed, "无法写入"},
       {{"scheme", "export"}, kExitUsage, "FILE"},
+      {{"scheme", "show", "--preset"}, kExitUsage, "--preset 需要一个值：NAME"},
       {{"scheme", "frobnicate"}, kExitUsage, ""},
       {{"scheme", "show", "--bogus"}, kExitUsage, ""},
       {{"scheme", "show", "--preset", "nope"}, kExitUsage, "没有名为“nope”的内置方案"},
-      {{"scheme", "show", "--preset", "rust", dir / "s.xml"}, kExitUsage, "excludes"},
+      {{"scheme", "show", "--preset", "rust", dir / "s.xml"}, kExitUsage, "不能同时使用"},
       {{"clean", "--preset", "nope", dir.path()}, kExitUsage, "没有名为“nope”的内置方案"},
-      {{"clean", "--preset", "rust", "--builtin", dir.path()}, kExitUsage, "excludes"},
-      {{"clean", "--older-than", "-1", dir.path()}, kExitUsage, ""},
+      {{"clean", "--preset", "rust", "--builtin", dir.path()}, kExitUsage, "不能同时使用"},
       {{}, kExitUsage, ""},
   };
   for (const Case& c : cases) {

@@ -82,7 +82,7 @@ TEST_F(CliUndo, undoPutsBackTheLastRunAndNeverReplaces) {
 
   test::CliResult u = Cli({"undo"});
   ASSERT_EQ(u.status, kExitOk) << u.err;
-  EXPECT_NE(u.out.find(p + "/Debug/x.obj\t文件\t已还原\n"), std::string::npos) << u.out;
+  EXPECT_NE(u.out.find(p + "/Debug/x.obj\t文件\t已还原\t-\n"), std::string::npos) << u.out;
   EXPECT_NE(u.out.find("共恢复文件和目录：3 个；失败：0 个；已不在回收站：0 个；"),
             std::string::npos);
   EXPECT_EQ(test::ListTree(dir.path()), before) << "the emptied Debug folder is made again";
@@ -93,12 +93,12 @@ TEST_F(CliUndo, undoPutsBackTheLastRunAndNeverReplaces) {
   test::WriteFile(p + "/a.obj", "rebuilt");
   u = Cli({"undo"});
   EXPECT_EQ(u.status, kExitFailed);
-  EXPECT_NE(u.out.find(p + "/a.obj\t文件\t失败\t原位置已被占用：留在回收站"), std::string::npos)
+  EXPECT_NE(u.out.find(p + "/a.obj\t文件\t失败\t-\t原位置已被占用：留在回收站"), std::string::npos)
       << u.out;
   EXPECT_EQ(test::ReadFile(p + "/a.obj"), "rebuilt");
   EXPECT_TRUE(fs::exists(p + "/Debug/x.obj"));
   h = Cli({"history"});
-  EXPECT_NE(h.out.find("\t3 (partly undone)\t1\t" + p + "\n"), std::string::npos)
+  EXPECT_NE(h.out.find("\t3 （部分撤销）\t1\t" + p + "\n"), std::string::npos)
       << "one still restorable\n"
       << h.out;
   EXPECT_EQ(Cli({"undo", "999"}).status, kExitUsage);
@@ -183,13 +183,13 @@ TEST_F(CliUndo, undoNeverGoesOnToAnEarlierRun) {
   EXPECT_EQ(again.status, kExitFailed);
   EXPECT_NE(again.err.find("已经撤销"), std::string::npos) << again.err;
   EXPECT_FALSE(fs::exists(dir / "P/Debug/a.obj"));
-  EXPECT_NE(Cli({"history"}).out.find(" (undone)\t0\t" + (dir / "Q")), std::string::npos);
+  EXPECT_NE(Cli({"history"}).out.find(" （已撤销）\t0\t" + (dir / "Q")), std::string::npos);
   // Named, the earlier run is undone; what the user removed from the trash is said.
   fs::remove_all(HomeTrashPath() + "/files");
   fs::create_directory(HomeTrashPath() + "/files");
   const test::CliResult named = Cli({"undo", "1"});
   EXPECT_EQ(named.status, kExitFailed);
-  EXPECT_NE(named.out.find(dir / "P/Debug/a.obj\t文件\t失败\t已不在回收站"), std::string::npos)
+  EXPECT_NE(named.out.find(dir / "P/Debug/a.obj\t文件\t失败\t-\t已不在回收站"), std::string::npos)
       << named.out;
 }
 
@@ -378,7 +378,8 @@ TEST_F(CliUndo, otherTrashProgramsSeeOurEntries) {
   // Ours puts back the rest, and says which others took: no longer in the trash.
   const test::CliResult u = Cli({"undo"});
   EXPECT_EQ(u.status, kExitFailed) << u.err;
-  EXPECT_NE(u.out.find(dir / "P/100%.obj\t文件\t失败\t已不在回收站"), std::string::npos) << u.out;
+  EXPECT_NE(u.out.find(dir / "P/100%.obj\t文件\t失败\t-\t已不在回收站"), std::string::npos)
+      << u.out;
   EXPECT_NE(u.out.find("共恢复文件和目录：2 个；失败：0 个；已不在回收站：3 个；"),
             std::string::npos)
       << u.out;

@@ -36,6 +36,19 @@ namespace {
 namespace fs = std::filesystem;
 
 // Records what the run tells its front end, rows as "PATH|KIND|OUTCOME" relative to a root.
+// A run's summary as the front ends word it, without the size it gives, which depends on the
+// file system's blocks.
+std::string CountsOf(const CleanStats& stats) {
+  std::string text = Utf16ToUtf8(FormatSummary(stats));
+  for (const std::string_view part : {"释放：", "移到回收站：", "将释放 "}) {
+    const std::size_t at = text.find(part);
+    if (at == std::string::npos) continue;
+    const std::size_t end = text.find(part == "将释放 " ? "，" : "；", at);
+    text.erase(at, end == std::string::npos ? std::string::npos : end - at + 3);
+  }
+  return text;
+}
+
 class RecordingSink : public CleanSink {
  public:
   explicit RecordingSink(std::string root = {}) : m_root(std::move(root)) {}
@@ -56,7 +69,7 @@ class RecordingSink : public CleanSink {
   // The summary as the front ends word it: a blank row, then the counts.
   void OnFinished(const CleanStats& stats, bool endClose) override {
     rows.emplace_back();
-    rows.push_back(Utf16ToUtf8(FormatSummary(stats)));
+    rows.push_back(CountsOf(stats));
     calls.push_back(endClose ? "finished endclose" : "finished");
   }
   std::vector<std::string> calls, rows;
@@ -319,9 +332,7 @@ TEST_F(CleanRunTest, unreadableFolderIsNeverPlannedForRemoval) {
   plan = own.Preview(request, sink);
   std::vector<std::string> previewed = sink.rows;
   ASSERT_EQ(previewed.size(), 5u);
-  EXPECT_EQ(
-      previewed.back(),
-      "共删除文件和目录：2 个， 文件夹：1 个、文件：1 个；成功：1 个、失败：1 个；跳过：1 个；");
+  EXPECT_EQ(previewed.back(), "共 1 项；失败：1 个；跳过：1 个；") << "what it would free";
   ASSERT_EQ(plan.entries.size(), 1u);
   EXPECT_EQ(plan.totals.folders, 0);
   EXPECT_EQ(plan.skipped, 1);
@@ -331,13 +342,14 @@ TEST_F(CleanRunTest, unreadableFolderIsNeverPlannedForRemoval) {
   own.RunPlan(plan, request, ran);
   std::vector<std::string> expected(previewed.begin(), previewed.begin() + 3);
   for (std::string& row : expected) {
-    if (row == "P/b.obj|文件|预览") row = "P/b.obj|文件|成功";
+    if (row == "P/b.obj|文件|将删除") row = "P/b.obj|文件|成功";
   }
   for (const char* row : {"P/b.obj|文件|成功", "P/Debug/|文件夹|失败", "P/.Trash-0/|文件夹|跳过"}) {
     EXPECT_EQ(std::count(expected.begin(), expected.end(), row), 1) << row;
   }
   expected.push_back("");
-  expected.push_back(previewed.back());
+  expected.push_back(
+      "共删除文件和目录：2 个， 文件夹：1 个、文件：1 个；成功：1 个、失败：1 个；跳过：1 个；");
   EXPECT_EQ(ran.rows, expected);
   EXPECT_EQ(own.Stats().skipped, 1);
   EXPECT_EQ(own.Stats().failed, 1);
@@ -345,7 +357,7 @@ TEST_F(CleanRunTest, unreadableFolderIsNeverPlannedForRemoval) {
   RecordingSink dry(dir.path());
   request.dryRun = true;
   own.ScanAndDelete(request, dry);
-  EXPECT_EQ(std::count(dry.rows.begin(), dry.rows.end(), "P/Debug/|文件夹|预览"), 0);
+  EXPECT_EQ(std::count(dry.rows.begin(), dry.rows.end(), "P/Debug/|文件夹|将删除"), 0);
   EXPECT_TRUE(fs::exists(dir / "P/Debug/a.obj"));
 }
 
@@ -583,7 +595,7 @@ TEST_F(CleanRunTest, stopEndsTheRunWithItsSummary) {
     if (jobs == 1) {
       EXPECT_EQ(gone, 1);
     }
-    EXPECT_EQ(rows.rows.back(), Utf16ToUtf8(FormatSummary(own.Stats())));
+    EXPECT_EQ(rows.rows.back(), CountsOf(own.Stats()));
     EXPECT_TRUE(fs::exists(here / "two/d.obj"));
   }
 }
@@ -598,9 +610,9 @@ TEST_F(CleanRunTest, dryRunDeletesNothingAndCountsFoldersThatWouldEmpty) {
   EXPECT_EQ(test::ListTree(dir.path()), before);
   std::vector<std::string> rows(sink.rows.begin(), sink.rows.end() - 2);
   std::sort(rows.begin(), rows.end());
-  EXPECT_EQ(rows, (std::vector<std::string>{"P/Debug/deeper/Debug/y.pdb|文件|预览",
-                                            "P/Debug/deeper/Debug/|文件夹|预览",
-                                            "P/Debug/x.obj|文件|预览", "P/a.obj|文件|预览"}));
+  EXPECT_EQ(rows, (std::vector<std::string>{"P/Debug/deeper/Debug/y.pdb|文件|将删除",
+                                            "P/Debug/deeper/Debug/|文件夹|将删除",
+                                            "P/Debug/x.obj|文件|将删除", "P/a.obj|文件|将删除"}));
 }
 
 TEST_F(CleanRunTest, endCloseIsReported) {

@@ -19,6 +19,7 @@
 
 #include "platform/file_system.h"
 #include "platform/text.h"
+#include "report/run_text.h"
 #include "settings/settings.h"
 #include "tests/support/fs_support.h"
 #include "tests/support/test_support.h"
@@ -392,9 +393,11 @@ class TamsorDlgTest : public test::FreshSettingsTest {
     LogModel* log = dlg.Log()->Model();
     QCOMPARE(log->rowCount(), 7);
     QCOMPARE(log->Cell(5, 0), QString());
-    QCOMPARE(log->Cell(6, 0),
-             QStringLiteral(
-                 "共删除文件和目录：5 个， 文件夹：2 个、文件：3 个；成功：5 个、失败：0 个；"));
+    QCOMPARE(
+        log->Cell(6, 0),
+        QStringLiteral("共删除文件和目录：5 个， 文件夹：2 个、文件：3 个；成功：5 个、失败：0 "
+                       "个；释放：") +
+            QString::fromStdU16String(SizeText(bytes)) + QStringLiteral("；"));
     QCOMPARE(log->Cell(6, 1), QString());
     QVERIFY(dlg.findChild<QPushButton*>("btnAddDir")->isEnabled());
     QCOMPARE(dlg.findChild<QProgressBar*>("progress")->value(), 0);
