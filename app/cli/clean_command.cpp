@@ -162,6 +162,7 @@ std::vector<std::string> ProjectFilesIn(FileSystem& fs, const std::vector<std::s
     if (subfolders.size() > 200) subfolders.resize(200);
     for (const std::string& sub : subfolders) look(sub, nullptr);
   }
+  std::sort(found.begin(), found.end());  // the same words whatever order the disk lists
   return found;
 }
 

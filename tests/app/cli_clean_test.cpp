@@ -314,6 +314,165 @@ TEST_F(CliClean, namesPrintSafelyAndUnambiguously) {
   }
 }
 
+// Deleting for good from a terminal is asked once, with the preview's figures, default No; -y
+// answers yes; without a terminal scripts go on as before.
+TEST_F(CliClean, deletingForGoodAsksFirstOnATerminal) {
+  struct Case {
+    std::vector<std::string> flags;
+    const char* typed;
+    bool terminal;
+    bool asked;
+    bool deleted;
+  };
+  const Case cases[] = {
+      {{"--permanent"}, "n\n", true, true, false},     {{"--permanent"}, "\n", true, true, false},
+      {{"--permanent"}, "", true, true, false},  // the input ended
+      {{"--permanent"}, "y\n", true, true, true},      {{"--permanent"}, "yes\n", true, true, true},
+      {{"--permanent", "-y"}, "", true, false, true},  {{"--permanent"}, "", false, false, true},
+      {{"--permanent", "-n"}, "", true, false, false}, {{"--trash"}, "", true, false, true},
+  };
+  for (const Case& c : cases) {
+    const std::string label = ::testing::PrintToString(c.flags) + " " + c.typed;
+    test::MakeTree(dir.path(), {"P/a.obj", "P/Debug/x.obj"});
+    std::vector<std::string> args = {"clean"};
+    args.insert(args.end(), c.flags.begin(), c.flags.end());
+    args.push_back(p);
+    const test::CliResult r = test::CliAnswering(args, c.typed, c.terminal);
+    EXPECT_EQ(r.status, kExitOk) << label << r.err;
+    const std::size_t question = r.err.find("要永久删除 2 个文件、1 个文件夹，共 ");
+    EXPECT_EQ(question != std::string::npos, c.asked) << label << r.err;
+    if (c.asked) {
+      EXPECT_NE(r.err.find("删除后无法恢复。 [y/N] "), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(!fs::exists(dir / "P/a.obj"), c.deleted) << label;
+    EXPECT_EQ(r.out.empty(), c.asked && !c.deleted) << label << r.out;
+    if (c.asked && !c.deleted) {
+      EXPECT_NE(r.err.find("没有删除任何文件"), std::string::npos);
+    }
+  }
+  EXPECT_TRUE(fs::exists(dir / "P/b.cpp"));
+}
+
+// The words of a run: every row and the summary say what was freed (exactly with --bytes),
+// several directories each get a subtotal, -q leaves the summary alone, -n deletes nothing.
+TEST_F(CliClean, sizesSubtotalsAndQuietOutput) {
+  test::MakeTree(dir.path(), {"Q/c.obj"});
+  const std::string q = dir / "Q";
+  const long long a = test::AllocatedBytes(p + "/a.obj");
+  const long long x = test::AllocatedBytes(p + "/Debug/x.obj");
+  const long long c = test::AllocatedBytes(q + "/c.obj");
+
+  const test::CliResult exact = Cli({"clean", "-n", "--bytes", p, q});
+  ASSERT_EQ(exact.status, kExitOk) << exact.err;
+  const std::vector<std::string> lines = Lines(exact.out);
+  ASSERT_EQ(lines.size(), 8u) << exact.out;
+  EXPECT_NE(std::find(lines.begin(), lines.end(), p + "/a.obj\t文件\t将删除\t" + std::to_string(a)),
+            lines.end());
+  EXPECT_EQ(lines[5], p + "\t2 个文件, 1 个文件夹\t" + std::to_string(a + x));
+  EXPECT_EQ(lines[6], q + "\t1 个文件, 0 个文件夹\t" + std::to_string(c));
+  EXPECT_EQ(lines[7],
+            "将释放 " + std::to_string(a + x + c) + " 字节，共 4 项（文件夹：1 个、文件：3 个）；");
+
+  const test::CliResult quiet = Cli({"clean", "-q", "--dry-run", p});
+  EXPECT_EQ(Lines(quiet.out),
+            (std::vector<std::string>{Lines(Cli({"clean", "-n", p}).out).back()}));
+  const test::CliResult quietJson = Cli({"clean", "--quiet", "--json", "-n", p});
+  EXPECT_EQ(Lines(quietJson.out).size(), 1u);
+  EXPECT_EQ(quietJson.out.rfind("{\"summary\":", 0), 0u);
+  EXPECT_TRUE(fs::exists(p + "/a.obj"));
+}
+
+// Input the command cannot use: exit 2 and a sentence of ours that names it; nothing deleted.
+TEST_F(CliClean, wrongInputIsSaidInWords) {
+  const std::string file = p + "/b.cpp";
+  struct Case {
+    std::vector<std::string> args;
+    const char* said;
+  };
+  const Case cases[] = {
+      {{"clean", "--older-than", "-3", p}, "--older-than：应为天数，0 或更大的整数，而不是“-3”"},
+      {{"clean", "--older-than", "1e400", p}, "而不是“1e400”"},
+      {{"clean", "-j", "x", p}, "--jobs：应为 0"},
+      {{"clean", "--jobs", "65", p}, "而不是“65”"},
+      {{"clean", "--jobs"}, "--jobs 需要一个值：N"},
+      {{"clean", "--permanent", file}, "b.cpp: "},
+      {{"clean", "--permanent", dir / "none", p}, "none: "},
+      {{"clean", "--frobnicate", p}, "这个命令没有这样的选项或参数：--frobnicate"},
+      {{"frobnicate"}, "请指明命令"},
+      {{"--json"}, "请指明命令"},
+      {{"undo", "x"}, "RUN：应为 tamsor-cli history 列出的清理编号，而不是“x”"},
+      {{"undo", "0"}, "而不是“0”"},
+      {{"help", "frobnicate"}, "没有“frobnicate”这个命令"},
+  };
+  const auto before = test::ListTree(dir.path());
+  for (const Case& c : cases) {
+    const test::CliResult r = Cli(c.args);
+    EXPECT_EQ(r.status, kExitUsage) << ::testing::PrintToString(c.args);
+    EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("179769313"), std::string::npos) << "no 309-digit bound";
+  }
+  EXPECT_EQ(test::ListTree(dir.path()), before);
+}
+
+// help, -V and --help answer with exit 0; the help shows examples, the defaults in force and
+// placeholders in words.
+TEST(Cli, helpAndVersion) {
+  test::ScopedConfigHome config;
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"help"}, {"--help"}, {"-h"}}) {
+    const test::CliResult r = Cli(args);
+    EXPECT_EQ(r.status, kExitOk);
+    EXPECT_NE(r.out.find("clean"), std::string::npos);
+    EXPECT_NE(r.out.find("-V,--version"), std::string::npos);
+  }
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"help", "clean"}, {"clean", "--help"}}) {
+    const test::CliResult r = Cli(args);
+    EXPECT_EQ(r.status, kExitOk);
+    for (const char* part :
+         {"--older-than DAYS", "-j,--jobs N", "--scheme FILE", "--preset NAME", "-n,--dry-run",
+          "-q,--quiet", "-y,--yes", "Examples:", "the classic built-in scheme", "into the trash"}) {
+      EXPECT_NE(r.out.find(part), std::string::npos) << part;
+    }
+    for (const char* part : {"TEXT", "INT", "[0 - 64]"}) {
+      EXPECT_EQ(r.out.find(part), std::string::npos) << part;
+    }
+  }
+  EXPECT_EQ(Cli({"-V"}).out, "tamsor-cli 1.0\n");
+  WriteDword(kDeleteToRecycle, 0);
+  EXPECT_NE(Cli({"help", "clean"}).out.find("deletes permanently"), std::string::npos);
+}
+
+// A run that matched nothing in another toolchain's tree names the scheme for it, once, on
+// stderr; a run that matched says nothing of the kind.
+TEST(CliCleanFresh, nothingMatchedNamesTheSchemeForTheTree) {
+  test::ScopedConfigHome config;
+  test::TempDir dir;
+  test::MakeTree(dir.path(), {"app/Cargo.toml", "app/target/debug/app", "web/package.json",
+                              "plain/readme.txt"});
+  struct Case {
+    std::vector<std::string> args;
+    const char* said;  // null: nothing said
+  };
+  const Case cases[] = {
+      {{"clean", "-n", dir / "app"}, "（Cargo.toml）：请试试 --preset rust"},
+      {{"clean", "-n", dir.path()}, "（Cargo.toml, package.json）：请试试 --preset all"},
+      {{"clean", "-n", "--preset", "node", dir.path()}, "（Cargo.toml）：请试试 --preset rust"},
+      {{"clean", "-n", "--preset", "rust", dir / "app"}, nullptr},
+      {{"clean", "-n", dir / "plain"}, nullptr},
+  };
+  for (const Case& c : cases) {
+    const test::CliResult r = Cli(c.args);
+    EXPECT_EQ(r.status, kExitOk) << r.err;
+    if (c.said) {
+      EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+      EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    } else {
+      EXPECT_EQ(r.err, "") << ::testing::PrintToString(c.args);
+    }
+  }
+}
+
 TEST(Cli, versionIsPrinted) {
   const test::CliResult r = Cli({"--version"});
   EXPECT_EQ(r.status, kExitOk);

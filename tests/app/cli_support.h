@@ -28,4 +28,17 @@ inline CliResult Cli(std::vector<std::string> args, FileSystem& fs = SystemFileS
   return {status, out.str(), err.str()};
 }
 
+// The same with `input` typed at a terminal (`terminal`), or piped in.
+inline CliResult CliAnswering(std::vector<std::string> args, const std::string& input,
+                              bool terminal, FileSystem& fs = SystemFileSystem()) {
+  args.insert(args.begin(), "tamsor-cli");
+  std::vector<const char*> argv;
+  for (const std::string& a : args) argv.push_back(a.c_str());
+  std::ostringstream out;
+  std::ostringstream err;
+  std::istringstream in(input);
+  const int status = RunCli(fs, static_cast<int>(argv.size()), argv.data(), out, err, in, terminal);
+  return {status, out.str(), err.str()};
+}
+
 }  // namespace tamsor::test
