@@ -91,9 +91,11 @@ bool RegistryExists() {
   return ::stat(RegistryPath().c_str(), &st) == 0;
 }
 
-Status Registry::Open(const std::string& path) {
+Status Registry::Open(const std::string& path, bool create) {
   Close();
   const std::string file = path.empty() ? RegistryPath() : path;
+  // Reading leaves no store behind where there was none.
+  if (struct stat st{}; !create && ::stat(file.c_str(), &st) != 0) return Status::Error(ENOENT);
   const std::size_t slash = file.rfind('/');
   if (slash != std::string::npos && slash > 0 && !MakeDirs(file.substr(0, slash))) {
     return Status::Error(EACCES);
@@ -166,6 +168,20 @@ Status Registry::CreateKey(const std::u16string& keyPath, KeyId* id) {
     return SqliteStatus(rc, m_db);
   }
   return Exec("RELEASE create_key");
+}
+
+Status Registry::FindKey(const std::u16string& keyPath, KeyId* id) {
+  if (!m_db || keyPath.empty()) return Status::Error(EINVAL);
+  Stmt select;
+  int rc = Prepare(m_db, "SELECT id FROM keys WHERE path = ?1", select);
+  if (rc != SQLITE_OK) return SqliteStatus(rc, m_db);
+  BindText(select.get(), 1, keyPath);
+  rc = sqlite3_step(select.get());
+  if (rc == SQLITE_ROW) {
+    *id = sqlite3_column_int64(select.get(), 0);
+    return {};
+  }
+  return rc == SQLITE_DONE ? Status::Error(ENOENT) : SqliteStatus(rc, m_db);
 }
 
 Status Registry::QueryValue(KeyId key, const std::u16string& name, std::uint32_t* kind,

@@ -43,13 +43,15 @@ class Registry {
   Registry(const Registry&) = delete;
   Registry& operator=(const Registry&) = delete;
 
-  // Opens (creating the folder and the file on first use) the database at `path`, or at
-  // RegistryPath() when empty.
-  Status Open(const std::string& path = std::string());
+  // Opens (creating the folder and the file on first use, unless `create` is false: ENOENT
+  // then) the database at `path`, or at RegistryPath() when empty.
+  Status Open(const std::string& path = std::string(), bool create = true);
   void Close();
 
   // Create-or-open: the key and its missing ancestors are created.
   Status CreateKey(const std::u16string& keyPath, KeyId* id);
+  // Opens a key that is there; ENOENT, and nothing created, when it is not.
+  Status FindKey(const std::u16string& keyPath, KeyId* id);
   // ENOENT when absent; EOVERFLOW (and nothing copied) when the data is longer than cbMax
   // bytes.
   Status QueryValue(KeyId key, const std::u16string& name, std::uint32_t* kind, std::string* data,

@@ -84,7 +84,7 @@ bool RegistryExists() {
   return true;
 }
 
-Status Registry::Open(const std::string&) {
+Status Registry::Open(const std::string&, bool) {
   Close();
   m_root = HKEY_CURRENT_USER;
   HKEY mine = nullptr;
@@ -119,6 +119,18 @@ Status Registry::CreateKey(const std::u16string& keyPath, KeyId* id) {
   HKEY key = nullptr;
   const LONG rc = RegCreateKeyExW(static_cast<HKEY>(m_root), Wide(keyPath).c_str(), 0, nullptr, 0,
                                   KEY_READ | KEY_WRITE, nullptr, &key, nullptr);
+  if (rc != ERROR_SUCCESS) return FromCode(rc);
+  m_keys.push_back(key);
+  *id = static_cast<KeyId>(m_keys.size());
+  return {};
+}
+
+Status Registry::FindKey(const std::u16string& keyPath, KeyId* id) {
+  if (!m_root) return FromCode(ERROR_INVALID_PARAMETER);
+  HKEY key = nullptr;
+  const LONG rc =
+      RegOpenKeyExW(static_cast<HKEY>(m_root), Wide(keyPath).c_str(), 0, KEY_READ, &key);
+  if (rc == ERROR_FILE_NOT_FOUND || rc == ERROR_PATH_NOT_FOUND) return Status::Error(ENOENT);
   if (rc != ERROR_SUCCESS) return FromCode(rc);
   m_keys.push_back(key);
   *id = static_cast<KeyId>(m_keys.size());

@@ -88,6 +88,11 @@ std::string TrashHistory::DefaultPath() {
   return trash.substr(0, trash.rfind('/')) + "/tamsor/history.sqlite3";
 }
 
+bool TrashHistory::Exists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0;
+}
+
 Result<std::unique_ptr<TrashHistory>> TrashHistory::Open(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   if (slash != std::string::npos && slash > 0) {

@@ -52,6 +52,8 @@ class TrashHistory {
   TrashHistory& operator=(const TrashHistory&) = delete;
 
   static std::string DefaultPath();
+  // Whether a history file is there: reading one that is not needs no file made.
+  static bool Exists(const std::string& path);
   // Opens the file, creating it and its folder (0700) when missing; the status when it cannot
   // be opened or is not a history. Every failure's errno says its kind (see SqliteStatus:
   // ENOSPC, EROFS, EACCES, EBUSY, EIO for a damaged file).

@@ -97,6 +97,10 @@ std::string TrashHistory::DefaultPath() {
   return NarrowPath(dir.data(), dir.size()) + "\\Tamsor\\history.txt";
 }
 
+bool TrashHistory::Exists(const std::string& path) {
+  return !path.empty() && GetFileAttributesW(WidePath(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
 Result<std::unique_ptr<TrashHistory>> TrashHistory::Open(const std::string& path) {
   if (path.empty()) {
     return Status::Error(ENOENT, "there is no folder for the history (LOCALAPPDATA is not set)");

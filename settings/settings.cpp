@@ -36,6 +36,13 @@ Status OpenKey(Registry& reg, std::u16string_view subkey, Registry::KeyId& key) 
   return s;
 }
 
+// Opens the store and the key to read them; ENOENT, and nothing made, where either is missing.
+Status FindKey(Registry& reg, std::u16string_view subkey, Registry::KeyId& key) {
+  Status s = reg.Open({}, false);
+  if (s.ok()) s = reg.FindKey(SettingsSubKey(subkey), &key);
+  return s;
+}
+
 Status TooLong() {
   return Status::Error(ENAMETOOLONG, "longer than " + std::to_string(kMaxSettingChars) +
                                          " characters (UTF-16 code units)");
@@ -67,7 +74,7 @@ std::u16string StoredText(const std::string& data) {
 std::optional<int> ReadDword(std::u16string_view name) {
   Registry reg;
   Registry::KeyId key = 0;
-  if (!OpenKey(reg, {}, key).ok()) return std::nullopt;
+  if (!FindKey(reg, {}, key).ok()) return std::nullopt;
   std::string data;
   if (!reg.QueryValue(key, std::u16string(name), nullptr, &data, 4).ok()) {
     return std::nullopt;
@@ -93,7 +100,7 @@ Status WriteDword(std::u16string_view name, int value) {
 std::optional<std::u16string> ReadString(std::u16string_view name) {
   Registry reg;
   Registry::KeyId key = 0;
-  if (!OpenKey(reg, {}, key).ok()) return std::nullopt;
+  if (!FindKey(reg, {}, key).ok()) return std::nullopt;
   std::string data;
   if (!reg.QueryValue(key, std::u16string(name), nullptr, &data, kStringBufferBytes).ok()) {
     return std::nullopt;
@@ -115,12 +122,19 @@ std::optional<std::vector<std::u16string>> ReadList(std::u16string_view name) {
   Registry reg;
   Registry::KeyId key = 0;
   // One transaction: a writer replacing the list meanwhile is seen whole or not at all.
-  if (!reg.Open().ok() || !reg.Begin().ok()) return std::nullopt;
+  // A list never written reads as an empty one, with no store made for it.
+  const Status opened = reg.Open({}, false);
+  if (opened.errnum() == ENOENT) return std::vector<std::u16string>();
+  if (!opened.ok() || !reg.Begin().ok()) return std::nullopt;
   struct EndRead {
     Registry& reg;
     ~EndRead() { reg.Rollback(); }
   } endRead{reg};
-  if (!reg.CreateKey(SettingsSubKey(name), &key).ok()) return std::nullopt;
+  if (const Status found = reg.FindKey(SettingsSubKey(name), &key); found.errnum() == ENOENT) {
+    return std::vector<std::u16string>();
+  } else if (!found.ok()) {
+    return std::nullopt;
+  }
   std::uint32_t count = 0;
   if (!reg.QueryInfoKey(key, &count).ok()) return std::nullopt;
   std::vector<std::u16string> values;
@@ -186,8 +200,12 @@ Status CheckSettingsStore() {
   Registry::KeyId key = 0;
   std::uint32_t count = 0;
   std::vector<std::u16string> keys;
-  if (reg.Open().ok() && reg.CreateKey(std::u16string(kSettingsKey), &key).ok() &&
-      reg.QueryInfoKey(key, &count).ok() &&
+  // No store yet, or one without settings, is a fresh start.
+  const Status opened = reg.Open({}, false);
+  if (opened.errnum() == ENOENT) return Status::Ok();
+  Status found = opened.ok() ? reg.FindKey(std::u16string(kSettingsKey), &key) : opened;
+  if (found.errnum() == ENOENT) return Status::Ok();
+  if (found.ok() && reg.QueryInfoKey(key, &count).ok() &&
       reg.EnumSubKeys(std::u16string(kSettingsKey), &keys).ok()) {
     return Status::Ok();
   }
@@ -217,7 +235,10 @@ std::optional<std::vector<StoredSetting>> ReadAllSettings() {
   Registry reg;
   const std::u16string root(kSettingsKey);
   std::vector<std::u16string> keys;
-  if (!reg.Open().ok() || !reg.EnumSubKeys(root, &keys).ok()) {
+  // No store yet: nothing is stored.
+  if (const Status opened = reg.Open({}, false); opened.errnum() == ENOENT) {
+    return std::vector<StoredSetting>();
+  } else if (!opened.ok() || !reg.EnumSubKeys(root, &keys).ok()) {
     return std::nullopt;
   }
   keys.insert(keys.begin(), root);
@@ -227,7 +248,9 @@ std::optional<std::vector<StoredSetting>> ReadAllSettings() {
         path.size() > kSettingsKey.size() ? path.substr(kSettingsKey.size() + 1) + u"\\" : u"";
     Registry::KeyId key = 0;
     std::uint32_t count = 0;
-    if (!reg.CreateKey(path, &key).ok() || !reg.QueryInfoKey(key, &count).ok()) {
+    if (const Status found = reg.FindKey(path, &key); found.errnum() == ENOENT) {
+      continue;
+    } else if (!found.ok() || !reg.QueryInfoKey(key, &count).ok()) {
       return std::nullopt;
     }
     for (std::uint32_t i = 0; i < count; ++i) {

@@ -38,6 +38,10 @@ std::string LocalTime(long long seconds) {
 }
 
 void ListHistory(CommandContext& ctx) {
+  if (!TrashHistory::Exists(TrashHistory::DefaultPath())) {
+    ctx.out << Say("No run has moved anything into the trash yet.") << '\n';
+    return;
+  }
   auto history = OpenHistory(ctx);
   if (!history) return;
   std::vector<HistoryRun> runs;
@@ -75,6 +79,12 @@ void ListHistory(CommandContext& ctx) {
 }
 
 void Undo(CommandContext& ctx, long long runId, bool json) {
+  if (!TrashHistory::Exists(TrashHistory::DefaultPath())) {
+    Fail(ctx, runId == 0 ? kExitFailed : kExitUsage,
+         runId == 0 ? Say("no run left to undo")
+                    : Say("there is no run {} in the history", {std::to_string(runId)}));
+    return;
+  }
   auto history = OpenHistory(ctx);
   if (!history) return;
   if (runId == 0) {

@@ -473,6 +473,50 @@ TEST(CliCleanFresh, nothingMatchedNamesTheSchemeForTheTree) {
   }
 }
 
+// Commands that only read make no store and no history; commands that write leave the stores
+// and nothing beside them (no journal, log or shared-memory file).
+TEST(CliFresh, readingWritesNothing) {
+  test::ScopedConfigHome config;
+  test::TempDir data;
+  const std::string oldData = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
+  ::setenv("XDG_DATA_HOME", data.path().c_str(), 1);
+  test::TempDir dir;
+  test::MakeTree(dir.path(), {"P/Debug/a.obj"});
+  const auto files = [&] {
+    std::vector<std::string> all;
+    for (const std::string& root : {config.path(), data.path()}) {
+      if (!fs::exists(root)) continue;
+      for (const auto& e : fs::recursive_directory_iterator(root)) {
+        if (e.is_regular_file() && e.path().string().find("/Trash/") == std::string::npos)
+          all.push_back(fs::relative(e.path(), root).string());
+      }
+    }
+    std::sort(all.begin(), all.end());
+    return all;
+  };
+  const std::vector<std::vector<std::string>> reading = {
+      {"settings", "show"},
+      {"settings", "get", "MiniTray"},
+      {"settings", "get-list", "LastPathList"},
+      {"history"},
+      {"undo"},
+      {"clean", "-n", dir / "P"},
+      {"scheme", "list"},
+      {"help", "clean"},
+      {"clean", "--json", "-n", dir / "P"},
+  };
+  for (const std::vector<std::string>& args : reading) {
+    Cli(args);
+    EXPECT_EQ(files(), std::vector<std::string>()) << ::testing::PrintToString(args);
+  }
+  EXPECT_EQ(Cli({"settings", "set", "MiniTray", "1"}).status, kExitOk);
+  EXPECT_EQ(Cli({"clean", "--trash", dir / "P"}).status, kExitOk);
+  EXPECT_EQ(Cli({"history"}).status, kExitOk);
+  EXPECT_EQ(files(),
+            (std::vector<std::string>{"tamsor/history.sqlite3", "tamsor/registry.sqlite3"}));
+  ::setenv("XDG_DATA_HOME", oldData.c_str(), 1);
+}
+
 TEST(Cli, versionIsPrinted) {
   const test::CliResult r = Cli({"--version"});
   EXPECT_EQ(r.status, kExitOk);

@@ -47,13 +47,19 @@ class Settings : public ::testing::Test {
   test::ScopedConfigHome m_config;
 };
 
-TEST_F(Settings, firstUseCreatesTheStoreAndReadsAbsentValues) {
+// Reading makes no store: absent values read as absent; the first write makes it.
+TEST_F(Settings, firstWriteCreatesTheStoreAndReadsFindAbsentValues) {
   EXPECT_FALSE(std::filesystem::exists(RegistryPath()));
   EXPECT_EQ(ReadDword(kEndClose).value_or(-1), -1);
   EXPECT_EQ(RegistryPath(), m_config.path() + "/tamsor/registry.sqlite3");
-  EXPECT_TRUE(std::filesystem::exists(RegistryPath()));
   EXPECT_FALSE(ReadString(kCurrentTreeFile).has_value());
   EXPECT_TRUE(Load(kLastPathList).empty());
+  const std::optional<std::vector<StoredSetting>> all = ReadAllSettings();
+  ASSERT_TRUE(all.has_value());
+  EXPECT_TRUE(all->empty());
+  EXPECT_TRUE(CheckSettingsStore().ok());
+  EXPECT_FALSE(std::filesystem::exists(RegistryPath()));
+  EXPECT_FALSE(std::filesystem::exists(m_config.path() + "/tamsor"));
 
   CleanOptions options;
   ReadCleanOptions(options);
@@ -64,6 +70,8 @@ TEST_F(Settings, firstUseCreatesTheStoreAndReadsAbsentValues) {
   EXPECT_EQ(options.currentTreeFile, u"");
 
   EXPECT_TRUE(WriteDword(kEndClose, 1).ok());
+  EXPECT_TRUE(std::filesystem::exists(RegistryPath()));
+  EXPECT_TRUE(Load(kLastPathList).empty()) << "a store without the list";
   EXPECT_TRUE(WriteDword(kDeleteToRecycle, 0).ok());
   EXPECT_TRUE(WriteString(kCurrentTreeFile, u"/s/a.xml").ok());
   ReadCleanOptions(options);

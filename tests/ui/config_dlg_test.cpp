@@ -469,7 +469,7 @@ class ConfigDlgTest : public test::FreshSettingsTest {
     dlg.show();
     const std::string store = SettingsStorePath();
     std::filesystem::remove(store);
-    std::filesystem::create_directory(store);  // cannot be opened as a file
+    std::filesystem::create_directories(store);  // cannot be opened as a file
     dlg.findChild<QCheckBox*>("checkEndClose")->setChecked(true);
     dlg.OnOK();
     QCOMPARE(prompts.messages, QStringList({"无法保存设置：无法打开（没有权限，或不是文件）"}));
