@@ -18,6 +18,7 @@ std::vector<LogEntry> LogEntries(std::vector<QueuedRow>&& rows, std::u16string_v
       case QueuedRow::Kind::kEntry: {
         const LogRow& row = q.row;
         LogEntry e{std::move(q.text), row.kind, row.outcome, row.contained};
+        e.bytes = row.bytes;
         if (!row.why.empty()) {
           e.reason = std::u16string(wholePrefix) + Utf8ToUtf16(row.why);
         } else {
@@ -64,7 +65,10 @@ std::u16string RunLog::Cell(std::size_t i, int column) const {
   if (column == 0) return r.text;
   if (r.kind == kLogSummary) return {};
   if (column == 1) return RowKindText(r.kind, r.contained);
-  return std::u16string(OutcomeText(r.outcome));
+  if (column == 2) return std::u16string(OutcomeText(r.outcome));
+  // What went, as much as it freed; a folder emptied first frees nothing of its own.
+  if (r.outcome != kOutcomeSucceeded || (r.kind == kLogFolder && r.bytes == 0)) return {};
+  return SizeText(r.bytes);
 }
 
 namespace {

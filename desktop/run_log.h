@@ -21,6 +21,7 @@ struct LogEntry {
   // Why it was skipped or failed; for a folder removed whole, the rule and guard that let it
   // go. The face shows it beside the row (a tooltip).
   std::u16string reason{};
+  long long bytes = 0;  // what deleting it freed
 };
 
 // The log rows a face shows for what a job queued. `wholePrefix` starts the reason of a folder
@@ -31,7 +32,7 @@ std::vector<LogEntry> LogEntries(std::vector<QueuedRow>&& rows, std::u16string_v
 // batches, so a million of them cost a face a few notifications.
 class RunLog {
  public:
-  static constexpr int kColumns = 3;  // name, kind, status
+  static constexpr int kColumns = 4;  // name, kind, status, size
 
   std::size_t size() const { return m_rows.size(); }
   const LogEntry& at(std::size_t i) const { return m_rows[i]; }

@@ -51,7 +51,7 @@ QVariant LogModel::data(const QModelIndex& index, int role) const {
 
 QVariant LogModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-  static const QString kHeaders[] = {tr("名 称"), tr("类 型"), tr("状 态")};
+  static const QString kHeaders[] = {tr("名 称"), tr("类 型"), tr("状 态"), tr("大 小")};
   return section >= 0 && section < RunLog::kColumns ? kHeaders[section] : QVariant();
 }
 
@@ -96,7 +96,9 @@ ResultLog::ResultLog(Prompts& prompts, QWidget* parent)
       fontMetrics().horizontalAdvance(QString::fromStdU16String(RowKindText(kLogFolder, 10000))) +
           12);
   horizontalHeader()->resizeSection(2, 80);
-  // The name column takes whatever width the other two leave.
+  horizontalHeader()->resizeSection(
+      3, fontMetrics().horizontalAdvance(QString::fromStdU16String(SizeText(1023LL << 30))) + 12);
+  // The name column takes whatever width the others leave.
   horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
   setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
 }

@@ -188,8 +188,8 @@ BOOL MainWindow::OnInit() {
   HWND log = GetDlgItem(m_hwnd, IDC_LOG);
   ListView_SetExtendedListViewStyle(log, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
   const std::pair<std::u16string_view, int> columns[] = {
-      {u"名 称", 460}, {u"类 型", 70}, {u"状 态", 80}};
-  for (int i = 0; i < 3; ++i) {
+      {u"名 称", 400}, {u"类 型", 70}, {u"状 态", 60}, {u"大 小", 80}};
+  for (int i = 0; i < RunLog::kColumns; ++i) {
     std::wstring text = T(columns[i].first);
     LVCOLUMNW column{};
     column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
@@ -498,8 +498,8 @@ void MainWindow::OnOpenItemFolder() {
 void MainWindow::OnSaveLog() {
   const std::wstring path = m_prompts.ChooseCsvFile(m_hwnd);
   if (path.empty()) return;
-  const std::string csv =
-      m_log.Csv({U16Of(T(u"名 称")), U16Of(T(u"类 型")), U16Of(T(u"状 态")), U16Of(T(u"原 因"))});
+  const std::string csv = m_log.Csv({U16Of(T(u"名 称")), U16Of(T(u"类 型")), U16Of(T(u"状 态")),
+                                     U16Of(T(u"大 小")), U16Of(T(u"原 因"))});
   HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   DWORD written = 0;

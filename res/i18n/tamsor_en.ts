@@ -465,6 +465,10 @@ beside:NAME means the folder has such a file beside it, inside:NAME that it hold
         <source>状 态</source>
         <translation>Status</translation>
     </message>
+    <message>
+        <source>大 小</source>
+        <translation>Size</translation>
+    </message>
 </context>
 <context>
     <name>tamsor::PlanModel</name>

@@ -125,13 +125,13 @@ TEST(RunLog, wordsQueuedRowsAndClearsByOutcome) {
 TEST(RunLog, csvQuotesWhatWouldSplitAField) {
   RunLog log;
   log.Append({{u"/p/a,b.obj", kLogFile, kOutcomeFailed, -1, u"said \"no\""},
-              {u"/p/line\nbreak", kLogFile, kOutcomeSucceeded},
+              {u"/p/line\nbreak", kLogFile, kOutcomeSucceeded, -1, u"", 1536},
               {u"", kLogSummary, kOutcomeSucceeded}});
-  const std::string csv = log.Csv({u"Name", u"Type", u"Status", u"Reason"});
-  EXPECT_EQ(csv.substr(3), Utf16ToUtf8(u"Name,Type,Status,Reason\r\n"
-                                       u"\"/p/a,b.obj\",文件,失败,\"said \"\"no\"\"\"\r\n"
-                                       u"\"/p/line\nbreak\",文件,成功,\r\n"
-                                       u",,,\r\n"));
+  const std::string csv = log.Csv({u"Name", u"Type", u"Status", u"Size", u"Reason"});
+  EXPECT_EQ(csv.substr(3), Utf16ToUtf8(u"Name,Type,Status,Size,Reason\r\n"
+                                       u"\"/p/a,b.obj\",文件,失败,,\"said \"\"no\"\"\"\r\n"
+                                       u"\"/p/line\nbreak\",文件,成功,1.50 KiB,\r\n"
+                                       u",,,,\r\n"));
   EXPECT_EQ(csv.substr(0, 3), "\xEF\xBB\xBF");
 }
 

@@ -399,6 +399,16 @@ class TamsorDlgTest : public test::FreshSettingsTest {
                        "个；释放：") +
             QString::fromStdU16String(SizeText(bytes)) + QStringLiteral("；"));
     QCOMPARE(log->Cell(6, 1), QString());
+    // Each file's row says what it freed; a folder emptied first, nothing.
+    QString sizes;
+    for (int row = 0; row < 5; ++row) {
+      if (log->Cell(row, 0).endsWith(QStringLiteral("/"))) {
+        QCOMPARE(log->Cell(row, 3), QString());
+      } else {
+        sizes += log->Cell(row, 3);
+      }
+    }
+    QVERIFY2(!sizes.isEmpty() && !sizes.contains(QStringLiteral("0 字节")), qPrintable(sizes));
     QVERIFY(dlg.findChild<QPushButton*>("btnAddDir")->isEnabled());
     QCOMPARE(dlg.findChild<QProgressBar*>("progress")->value(), 0);
     QCOMPARE(test::ListTree(m_dir->path()), (std::vector<std::string>{"P/", "P/b.cpp", "Q/"}));
@@ -732,11 +742,11 @@ class TamsorDlgTest : public test::FreshSettingsTest {
     prompts.files = {Q(*m_dir / "log.csv")};
     log.SaveToFile();
     const std::string csv = test::ReadFile(*m_dir / "log.csv");
-    QVERIFY(csv.rfind("\xEF\xBB\xBF名 称,类 型,状 态,原 因\r\n", 0) == 0);
-    QVERIFY(csv.find(p.toStdString() + "/x.obj,文件,失败,Permission denied\r\n") !=
+    QVERIFY(csv.rfind("\xEF\xBB\xBF名 称,类 型,状 态,大 小,原 因\r\n", 0) == 0);
+    QVERIFY(csv.find(p.toStdString() + "/x.obj,文件,失败,,Permission denied\r\n") !=
             std::string::npos);
-    QVERIFY(csv.find(p.toStdString() + "/y.obj,文件,失败,\r\n") != std::string::npos);
-    QVERIFY(csv.find("\r\n,,,\r\n共删除…,,,\r\n") != std::string::npos);
+    QVERIFY(csv.find(p.toStdString() + "/y.obj,文件,失败,,\r\n") != std::string::npos);
+    QVERIFY(csv.find("\r\n,,,,\r\n共删除…,,,,\r\n") != std::string::npos);
 
     log.ClearFailed();
     QCOMPARE(log.Model()->rowCount(), 4);
