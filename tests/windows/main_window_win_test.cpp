@@ -364,7 +364,7 @@ TEST_F(MainWindowTest, theLogIsSavedClearedAndATrashRunUndone) {
   Click(IDM_LOG_SAVE);
   std::ifstream saved(dir / "log.csv", std::ios::binary);
   const std::string csv((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(csv.rfind("\xEF\xBB\xBF名 称,类 型,状 态,原 因\r\n", 0), 0u);
+  EXPECT_EQ(csv.rfind("\xEF\xBB\xBF名 称,类 型,状 态,大 小,原 因\r\n", 0), 0u);
   EXPECT_NE(csv.find("x.obj,文件,成功"), std::string::npos);
 
   // A file's folder is gone with it (the emptied Debug went too); a folder's parent is there.
