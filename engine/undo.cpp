@@ -20,14 +20,14 @@ Status CountRestorable(TrashHistory& history, TrashBin& bin, const HistoryRun& r
   std::vector<HistoryEntry> entries;
   if (Status s = history.Entries(run.id, &entries); !s.ok()) return s;
   for (const HistoryEntry& e : entries) {
-    if (!e.restored && bin.Holds(e.entry)) ++*count;
+    if (!e.restored && !e.emptied && bin.Holds(e.entry)) ++*count;
   }
   return Status::Ok();
 }
 
 bool RunUndone(const HistoryRun& run) {
   // A killed run may have moved more than it recorded: it is not undone until undo looked.
-  return run.finished && run.restored >= run.entries;
+  return run.finished && run.restored + run.emptied >= run.entries;
 }
 
 Status LastUndoableRun(TrashHistory& history, long long* runId, long long* lastUndone) {
@@ -123,7 +123,7 @@ Status UndoRun(TrashHistory& history, TrashBin& bin, long long runId, CleanSink&
 
   std::vector<const HistoryEntry*> pending;
   for (const HistoryEntry& e : entries) {
-    if (!e.restored) pending.push_back(&e);
+    if (!e.restored && !e.emptied) pending.push_back(&e);
   }
   if (control) control->total.store(static_cast<long long>(pending.size()));
   const std::size_t together = std::max<std::size_t>(1, bin.RestoreTogether());

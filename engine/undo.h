@@ -29,7 +29,8 @@ struct UndoControl {
 Status CountRestorable(TrashHistory& history, TrashBin& bin, const HistoryRun& run,
                        long long* count);
 
-// Whether every entry of the run has been put back (or found gone) by an undo.
+// Whether every entry of the run has been put back (or found gone) by an undo, or emptied from
+// the trash.
 bool RunUndone(const HistoryRun& run);
 
 // The newest run when it still has entries to put back, else 0; an earlier run is never

@@ -125,6 +125,12 @@ class TrashBin {
   // Removes what a run killed in the middle of a move left in `trashDir` from `since` (seconds
   // since the epoch) on.
   virtual void RemoveLitter(const std::string& trashDir, long long since) = 0;
+  // Deletes the entry from the trash for good, where its record carries `runTag` (another's
+  // entry is never touched: EPERM); ENOENT when it is no longer there; ENOTSUP where this trash
+  // leaves emptying to its own window.
+  virtual Status Purge(const TrashedEntry& entry, const std::string& runTag) = 0;
+  // The space the entry takes in the trash, in bytes (0 where that cannot be read).
+  virtual long long SizeOf(const TrashedEntry& entry) = 0;
 };
 
 // This system's trash for undo: the freedesktop.org trash read through `fs`, or the Recycle

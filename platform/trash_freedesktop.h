@@ -37,6 +37,10 @@ std::string InfoText(const std::string& shownPath, const std::string& date,
                      const std::string& runTag);
 // Whether `info` is an info file's text that carries `runTag` (any, when empty).
 bool HasTag(const std::string& info, const std::string& runTag);
+// Deletes a trashed entry for good, file then record, where its record carries `runTag`.
+Status PurgeEntry(FileSystem& fs, const TrashedEntry& entry, const std::string& runTag);
+// The space a trashed entry takes.
+long long TrashedSize(FileSystem& fs, const TrashedEntry& entry);
 // The original path an info file names, resolved against the trash folder's top directory.
 bool OriginalPathOf(const std::string& info, const std::string& trashDir, std::string* out);
 // The regular file `name` of dirfd (never through a link), up to `limit` bytes.

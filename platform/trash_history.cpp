@@ -201,7 +201,8 @@ namespace {
 constexpr const char* kRunColumns =
     "SELECT id, tag, started, dirs, finished,"
     " (SELECT COUNT(*) FROM entries WHERE run = runs.id),"
-    " (SELECT COUNT(*) FROM entries WHERE run = runs.id AND restored = 1) FROM runs ";
+    " (SELECT COUNT(*) FROM entries WHERE run = runs.id AND restored = 1),"
+    " (SELECT COUNT(*) FROM entries WHERE run = runs.id AND restored = 3) FROM runs ";
 
 HistoryRun ReadRun(sqlite3_stmt* s) {
   HistoryRun r;
@@ -213,6 +214,7 @@ HistoryRun ReadRun(sqlite3_stmt* s) {
   r.finished = sqlite3_column_int(s, 4) != 0;
   r.entries = sqlite3_column_int64(s, 5);
   r.restored = sqlite3_column_int64(s, 6);
+  r.emptied = sqlite3_column_int64(s, 7);
   return r;
 }
 
@@ -258,6 +260,7 @@ Status TrashHistory::Entries(long long runId, std::vector<HistoryEntry>* entries
     const int state = sqlite3_column_int(s.get(), 4);
     e.restored = state == static_cast<int>(EntryState::kRestored);
     e.restoring = state == static_cast<int>(EntryState::kRestoring);
+    e.emptied = state == static_cast<int>(EntryState::kEmptied);
     entries->push_back(std::move(e));
   }
   return rc == SQLITE_DONE ? Status::Ok() : Fail();

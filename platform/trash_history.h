@@ -25,10 +25,11 @@ struct HistoryRun {
   bool finished = false;          // false: the run was killed before it could say it ended
   long long entries = 0;          // entries recorded as moved
   long long restored = 0;         // entries put back by an undo
+  long long emptied = 0;          // entries deleted from the trash for good
 };
 
 // What became of a recorded move; numbered as the stores keep it.
-enum class EntryState { kInTrash = 0, kRestored = 1, kRestoring = 2 };
+enum class EntryState { kInTrash = 0, kRestored = 1, kRestoring = 2, kEmptied = 3 };
 
 // One recorded move.
 struct HistoryEntry {
@@ -37,6 +38,7 @@ struct HistoryEntry {
   bool restored = false;
   // An undo began putting it back and was killed before it could record how that went.
   bool restoring = false;
+  bool emptied = false;  // deleted from the trash for good
 };
 
 // What runs moved into the trash, so that they can be undone: an SQLite file (data, not

@@ -171,12 +171,15 @@ Status TrashHistory::Load(Journal* journal) {
       states[Number(f[1])] = EntryState::kRestoring;
     } else if (f[0] == "intrash" && f.size() == 2) {
       states[Number(f[1])] = EntryState::kInTrash;
+    } else if (f[0] == "emptied" && f.size() == 2) {
+      states[Number(f[1])] = EntryState::kEmptied;
     }
   }
   for (auto& [runId, e] : journal->entries) {
     const auto state = states.find(e.id);
     e.restored = state != states.end() && state->second == EntryState::kRestored;
     e.restoring = state != states.end() && state->second == EntryState::kRestoring;
+    e.emptied = state != states.end() && state->second == EntryState::kEmptied;
   }
   for (HistoryRun& run : journal->runs) {
     run.finished = ended.count(run.id) != 0;
@@ -184,6 +187,7 @@ Status TrashHistory::Load(Journal* journal) {
       if (runId != run.id) continue;
       ++run.entries;
       if (e.restored) ++run.restored;
+      if (e.emptied) ++run.emptied;
     }
   }
   // A run that ended having moved nothing is forgotten.
@@ -260,6 +264,7 @@ Status TrashHistory::FinishRun(long long runId) {
 Status TrashHistory::MarkEntries(const std::vector<long long>& entryIds, EntryState state) {
   const char* word = state == EntryState::kRestored    ? "restored\t"
                      : state == EntryState::kRestoring ? "restoring\t"
+                     : state == EntryState::kEmptied   ? "emptied\t"
                                                        : "intrash\t";
   std::string lines;
   for (const long long id : entryIds) lines += word + std::to_string(id) + "\n";

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "platform/dir_walk.h"
 #include "platform/trash_freedesktop.h"
 
 namespace tamsor {
@@ -158,6 +159,79 @@ Status FindTaggedEntries(FileSystem& fs, const std::string& trashDir, const std:
 
 namespace {
 
+// Removes what it walks: files as they come, folders once emptied.
+class Remover : public DirWalkVisitor {
+ public:
+  explicit Remover(FileSystem& fs) : m_fs(fs) {}
+  void OnFile(const WalkEntry& e) override { Keep(m_fs.UnlinkAt(e.dirfd, e.name, 0)); }
+  void OnLeave(const WalkEntry& e) override { Keep(m_fs.UnlinkAt(e.dirfd, e.name, AT_REMOVEDIR)); }
+  void OnError(const std::string&, int errnum) override { Keep(Status::Error(errnum)); }
+  Status first;
+
+ private:
+  void Keep(const Status& s) {
+    if (first.ok() && !s.ok()) first = s;
+  }
+  FileSystem& m_fs;
+};
+
+// Adds up the space of what it walks.
+class Measurer : public DirWalkVisitor {
+ public:
+  explicit Measurer(FileSystem& fs) : m_fs(fs) {}
+  void OnFile(const WalkEntry& e) override {
+    FileStat st{};
+    if (m_fs.StatAt(e.dirfd, e.name, &st).ok()) bytes += static_cast<long long>(st.st_blocks) * 512;
+  }
+  long long bytes = 0;
+
+ private:
+  FileSystem& m_fs;
+};
+
+}  // namespace
+
+Status PurgeEntry(FileSystem& fs, const TrashedEntry& entry, const std::string& runTag) {
+  Handle files;
+  Handle info;
+  if (Status s = OpenParts(fs, entry.trashDir, &files, &info); !s.ok()) return s;
+  const std::string infoName = entry.name + std::string(kInfoSuffix);
+  std::string text;
+  if (Status s = ReadSmallFile(fs, info.get(), infoName.c_str(), kInfoLimit, &text); !s.ok()) {
+    return s;
+  }
+  if (!runTag.empty() && !HasTag(text, runTag)) {
+    return Status::Error(EPERM, "another program's entry in the trash");
+  }
+  FileStat st{};
+  if (Status s = fs.StatAt(files.get(), entry.name.c_str(), &st); !s.ok()) return s;
+  if (S_ISDIR(st.st_mode)) {
+    Remover remover(fs);
+    const Status walked = WalkDirectoryAt(files.get(), entry.trashDir + "/files",
+                                          entry.name.c_str(), remover, true, fs);
+    if (!remover.first.ok()) return remover.first;
+    if (!walked.ok()) return walked;
+  } else if (Status s = fs.UnlinkAt(files.get(), entry.name.c_str(), 0); !s.ok()) {
+    return s;
+  }
+  // The record last: a kill in between leaves a record without a file, which trash programs
+  // tidy, never a file no program lists.
+  return fs.UnlinkAt(info.get(), infoName.c_str(), 0);
+}
+
+long long TrashedSize(FileSystem& fs, const TrashedEntry& entry) {
+  Handle files;
+  if (!fs.OpenDirectoryByPath((entry.trashDir + "/files").c_str(), &files).ok()) return 0;
+  FileStat st{};
+  if (!fs.StatAt(files.get(), entry.name.c_str(), &st).ok()) return 0;
+  if (!S_ISDIR(st.st_mode)) return static_cast<long long>(st.st_blocks) * 512;
+  Measurer measurer(fs);
+  WalkDirectoryAt(files.get(), entry.trashDir + "/files", entry.name.c_str(), measurer, true, fs);
+  return measurer.bytes;
+}
+
+namespace {
+
 class FreedesktopTrashBin final : public TrashBin {
  public:
   explicit FreedesktopTrashBin(FileSystem& fs) : m_fs(fs) {}
@@ -179,6 +253,10 @@ class FreedesktopTrashBin final : public TrashBin {
   void RemoveLitter(const std::string& trashDir, long long since) override {
     RemoveEmptyInfoFiles(m_fs, trashDir, since);
   }
+  Status Purge(const TrashedEntry& entry, const std::string& runTag) override {
+    return PurgeEntry(m_fs, entry, runTag);
+  }
+  long long SizeOf(const TrashedEntry& entry) override { return TrashedSize(m_fs, entry); }
 
  private:
   FileSystem& m_fs;

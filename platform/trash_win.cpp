@@ -392,6 +392,11 @@ class RecycleBinTrashBin final : public TrashBin {
     return Status::Ok();
   }
   void RemoveLitter(const std::string& /*trashDir*/, long long /*since*/) override {}
+  // The Recycle Bin is emptied from its own window, where Windows asks and counts.
+  Status Purge(const TrashedEntry& /*entry*/, const std::string& /*runTag*/) override {
+    return Status::Error(ENOTSUP, "the Recycle Bin is emptied from its own window");
+  }
+  long long SizeOf(const TrashedEntry& /*entry*/) override { return 0; }
 
  private:
   RecycleBin m_bin;

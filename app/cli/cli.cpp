@@ -26,7 +26,8 @@ std::string ParseErrorText(const CLI::ParseError& e) {
     return at == std::string::npos ? what : what.substr(at + mark.size());
   };
   if (dynamic_cast<const CLI::RequiredError*>(&e) && what.find("subcommand") != std::string::npos) {
-    return Say("name a command: clean, undo, history, scheme or settings (see: tamsor-cli --help)");
+    return Say(
+        "name a command: clean, undo, history, trash, scheme or settings (see: tamsor-cli --help)");
   }
   if (dynamic_cast<const CLI::ExtrasError*>(&e)) {
     return Say("not an option or argument this command takes: {} (see: tamsor-cli COMMAND --help)",
@@ -70,6 +71,7 @@ int RunCli(FileSystem& fs, int argc, const char* const* argv, std::ostream& out,
   AddSettingsCommands(app, ctx);
   AddCleanCommand(app, ctx);
   AddHistoryCommands(app, ctx);
+  AddTrashCommands(app, ctx);
   // "help" and "help COMMAND", as many programs take them.
   std::vector<std::string> args(argv, argv + argc);
   if (args.size() >= 2 && args[1] == "help") {

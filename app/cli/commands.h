@@ -30,6 +30,7 @@ void AddSchemeCommands(CLI::App& app, CommandContext& ctx);
 void AddSettingsCommands(CLI::App& app, CommandContext& ctx);
 void AddCleanCommand(CLI::App& app, CommandContext& ctx);
 void AddHistoryCommands(CLI::App& app, CommandContext& ctx);
+void AddTrashCommands(CLI::App& app, CommandContext& ctx);
 
 // A whole number from `low` to `high`, written in full; nothing for any other text.
 std::optional<long long> WholeNumber(const std::string& text, long long low, long long high);

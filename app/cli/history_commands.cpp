@@ -71,7 +71,8 @@ void ListHistory(CommandContext& ctx) {
     for (const std::string& d : r.dirs) dirs += (dirs.empty() ? "" : ", ") + Printable(d);
     ctx.out << r.id << '\t' << LocalTime(r.started) << '\t' << r.entries
             << (r.finished ? "" : " " + Say("(interrupted)"))
-            << (RunUndone(r)     ? " " + Say("(undone)")
+            << (r.emptied > 0    ? " " + Say("(emptied)")
+                : RunUndone(r)   ? " " + Say("(undone)")
                 : r.restored > 0 ? " " + Say("(partly undone)")
                                  : std::string())
             << '\t' << restorable << '\t' << dirs << '\n';

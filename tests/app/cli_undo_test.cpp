@@ -69,6 +69,81 @@ class CliUndo : public ::testing::Test {
   test::TempDir dir;
 };
 
+// The trash holds what runs moved until `trash empty` deletes it for good: only those entries
+// (another program's in the same trash stay), the runs named or old enough, asked first on a
+// terminal; the history then says the run was emptied and undo finds nothing to put back.
+TEST_F(CliUndo, trashListAndEmptyTouchOnlyWhatRunsMoved) {
+  EXPECT_EQ(Cli({"trash", "list"}).out, "回收站中没有清理移入的文件。\n");
+  test::MakeTree(dir.path(), {"P/Debug/x.obj", "P/Debug/sub/y.obj", "Q/a.obj", "other.txt"});
+  ASSERT_EQ(Cli({"clean", "--trash", "--builtin", dir / "P"}).status, kExitOk);
+  ASSERT_EQ(Cli({"clean", "--trash", "--builtin", dir / "Q"}).status, kExitOk);
+  // Another program's entry, in the same trash.
+  const std::string trash = std::string(std::getenv("XDG_DATA_HOME")) + "/Trash";
+  test::WriteFile(trash + "/files/other.txt", "theirs");
+  test::WriteFile(trash + "/info/other.txt.trashinfo",
+                  "[Trash Info]\nPath=/home/other.txt\nDeletionDate=2026-01-01T00:00:00\n");
+
+  const test::CliResult list = Cli({"trash", "list"});
+  ASSERT_EQ(list.status, kExitOk) << list.err;
+  const std::vector<std::string> lines = [&] {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    for (std::size_t end; (end = list.out.find('\n', start)) != std::string::npos; start = end + 1)
+      out.push_back(list.out.substr(start, end - start));
+    return out;
+  }();
+  ASSERT_EQ(lines.size(), 5u) << list.out;
+  EXPECT_EQ(lines[0], "编号\t时间\t在回收站中\t大小\t目录");
+  EXPECT_NE(lines[1].find("\t1\t4.00 KiB\t" + dir / "Q"), std::string::npos) << lines[1];
+  EXPECT_EQ(lines[2].rfind("1\t", 0), 0u);
+  EXPECT_NE(lines[4].find("清理移入回收站的：共 "), std::string::npos);
+
+  struct Case {
+    std::vector<std::string> args;
+    const char* typed;
+    int status;
+    const char* said;
+  };
+  const Case cases[] = {
+      {{"trash", "empty", "9"}, "", kExitUsage, "没有编号为 9"},
+      {{"trash", "empty", "x"}, "", kExitUsage, "RUN："},
+      {{"trash", "empty", "--older-than", "-1"}, "", kExitUsage, "--older-than："},
+      {{"trash", "empty", "--older-than", "1", "-y"}, "", kExitOk, "回收站中没有清理移入的文件"},
+      {{"trash", "empty", "1"}, "n\n", kExitOk, "要从回收站永久删除 2 项"},
+  };
+  for (const Case& c : cases) {
+    const test::CliResult r = test::CliAnswering(c.args, c.typed, true);
+    EXPECT_EQ(r.status, c.status) << ::testing::PrintToString(c.args) << r.err;
+    EXPECT_NE((r.out + r.err).find(c.said), std::string::npos) << r.out << r.err;
+  }
+  EXPECT_TRUE(fs::exists(trash + "/files/x.obj")) << "nothing went unasked";
+
+  const test::CliResult emptied = test::CliAnswering({"trash", "empty", "1"}, "y\n", true);
+  ASSERT_EQ(emptied.status, kExitOk) << emptied.err;
+  EXPECT_NE(emptied.out.find("已从回收站永久删除：2 项，"), std::string::npos) << emptied.out;
+  for (const char* name : {"x.obj", "y.obj"}) {
+    EXPECT_FALSE(fs::exists(trash + "/files/" + name)) << name;
+    EXPECT_FALSE(fs::exists(trash + "/info/" + name + ".trashinfo")) << name;
+  }
+  EXPECT_TRUE(fs::exists(trash + "/files/a.obj")) << "run 2 was not named";
+  EXPECT_NE(Cli({"history"}).out.find("（已清空）"), std::string::npos);
+  const test::CliResult undo = Cli({"undo", "1"});
+  EXPECT_EQ(undo.out.find(dir / "P"), std::string::npos) << undo.out;
+
+  // A folder moved whole goes whole.
+  test::MakeTree(dir.path(),
+                 {"R/Cargo.toml", "R/target/debug/deps/app.d", "R/target/CACHEDIR.TAG"});
+  ASSERT_EQ(Cli({"clean", "--trash", "--preset", "rust", dir / "R"}).status, kExitOk);
+  ASSERT_TRUE(fs::exists(trash + "/files/target/debug/deps/app.d"));
+  ASSERT_EQ(Cli({"trash", "empty", "-y"}).status, kExitOk);
+  EXPECT_FALSE(fs::exists(trash + "/files/target"));
+  EXPECT_FALSE(fs::exists(trash + "/files/a.obj"));
+  EXPECT_EQ(test::ReadFile(trash + "/files/other.txt"), "theirs");
+  EXPECT_TRUE(fs::exists(trash + "/info/other.txt.trashinfo"));
+  EXPECT_EQ(Cli({"trash", "list"}).out, "回收站中没有清理移入的文件。\n");
+  EXPECT_TRUE(fs::exists(dir / "other.txt"));
+}
+
 TEST_F(CliUndo, undoPutsBackTheLastRunAndNeverReplaces) {
   test::MakeTree(dir.path(), {"P/a.obj", "P/b.cpp", "P/Debug/x.obj", "P/Debug/y.pdb"});
   const std::vector<std::string> before = test::ListTree(dir.path());
