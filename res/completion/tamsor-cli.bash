@@ -41,20 +41,21 @@ _tamsor_cli() {
       mapfile -t COMPREPLY < <(compgen -f -- "$cur")
       return
       ;;
-    --exclude | --older-than | --jobs)
+    --exclude | --older-than | --jobs | -j)
       return
       ;;
   esac
 
   case $command in
     "")
-      mapfile -t COMPREPLY < <(compgen -W "clean scheme settings history undo --help --version" \
-        -- "$cur")
+      mapfile -t COMPREPLY < <(compgen -W "clean scheme settings history undo trash help --help
+        --version -V" -- "$cur")
       ;;
     clean)
       if [[ $cur == -* ]]; then
         mapfile -t COMPREPLY < <(compgen -W "--scheme --builtin --preset --exclude --older-than
-          --jobs --permanent --trash --json --dry-run --include-tracked --help" -- "$cur")
+          --jobs -j --permanent --trash --yes -y --json --dry-run -n --quiet -q --bytes
+          --include-tracked --help" -- "$cur")
       else
         mapfile -t COMPREPLY < <(compgen -d -- "$cur")
       fi
@@ -94,6 +95,15 @@ _tamsor_cli() {
       ;;
     history)
       mapfile -t COMPREPLY < <(compgen -W "--help" -- "$cur")
+      ;;
+    trash)
+      case $sub in
+        "") mapfile -t COMPREPLY < <(compgen -W "list empty --help" -- "$cur") ;;
+        empty) mapfile -t COMPREPLY < <(compgen -W "--older-than --yes -y --help" -- "$cur") ;;
+      esac
+      ;;
+    help)
+      mapfile -t COMPREPLY < <(compgen -W "clean scheme settings history undo trash" -- "$cur")
       ;;
   esac
 }
