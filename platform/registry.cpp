@@ -130,21 +130,12 @@ void Registry::Rollback() {
 
 Status Registry::CreateKey(const std::u16string& keyPath, KeyId* id) {
   if (!m_db || keyPath.empty()) return Status::Error(EINVAL);
-  Stmt select;
-  int rc = Prepare(m_db, "SELECT id FROM keys WHERE path = ?1", select);
-  if (rc != SQLITE_OK) return SqliteStatus(rc, m_db);
-  BindText(select.get(), 1, keyPath);
-  rc = sqlite3_step(select.get());
-  if (rc == SQLITE_ROW) {
-    *id = sqlite3_column_int64(select.get(), 0);
-    return {};
-  }
-  if (rc != SQLITE_DONE) return SqliteStatus(rc, m_db);
+  if (Status found = FindKey(keyPath, id); found.errnum() != ENOENT) return found;
 
   Status err = Exec("SAVEPOINT create_key");
   if (!err.ok()) return err;
   Stmt insert;
-  rc = Prepare(m_db, "INSERT OR IGNORE INTO keys(path) VALUES(?1)", insert);
+  int rc = Prepare(m_db, "INSERT OR IGNORE INTO keys(path) VALUES(?1)", insert);
   // The key and each missing ancestor, so that enumerating a parent finds it.
   for (std::size_t i = 0; rc == SQLITE_OK && i <= keyPath.size(); ++i) {
     if (i < keyPath.size() && keyPath[i] != u'\\') continue;
@@ -153,19 +144,12 @@ Status Registry::CreateKey(const std::u16string& keyPath, KeyId* id) {
     rc = sqlite3_step(insert.get());
     if (rc == SQLITE_DONE) rc = SQLITE_OK;
   }
-  if (rc == SQLITE_OK) {
-    sqlite3_reset(select.get());
-    rc = sqlite3_step(select.get());
-    if (rc == SQLITE_ROW) {
-      *id = sqlite3_column_int64(select.get(), 0);
-      rc = SQLITE_OK;
-    }
-  }
   insert.reset();
-  select.reset();
-  if (rc != SQLITE_OK) {
+  if (rc == SQLITE_OK) err = FindKey(keyPath, id);
+  if (rc != SQLITE_OK || !err.ok()) {
+    if (rc != SQLITE_OK) err = SqliteStatus(rc, m_db);
     Exec("ROLLBACK TO create_key; RELEASE create_key");
-    return SqliteStatus(rc, m_db);
+    return err;
   }
   return Exec("RELEASE create_key");
 }

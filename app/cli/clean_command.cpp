@@ -248,12 +248,7 @@ void Clean(CommandContext& ctx, const CleanOptionsCli& o) {
     }
   }
   std::optional<long long> olderThan;
-  if (!o.olderThan.empty() && !(olderThan = WholeNumber(o.olderThan, 0, 1000000))) {
-    Fail(
-        ctx, kExitUsage,
-        Say("--older-than: a whole number of days, 0 or more, not '{}'", {Printable(o.olderThan)}));
-    return;
-  }
+  if (!DaysOption(ctx, o.olderThan, &olderThan)) return;
   std::optional<long long> jobs;
   if (!o.jobs.empty() && !(jobs = WholeNumber(o.jobs, 0, kMaxJobs))) {
     Fail(ctx, kExitUsage,
@@ -399,6 +394,26 @@ std::optional<long long> WholeNumber(const std::string& text, long long low, lon
   }
   if (value < low || value > high) return std::nullopt;
   return value;
+}
+
+bool DaysOption(CommandContext& ctx, const std::string& text, std::optional<long long>* days) {
+  if (text.empty()) return true;
+  *days = WholeNumber(text, 0, 1000000);
+  if (*days) return true;
+  Fail(ctx, kExitUsage,
+       Say("--older-than: a whole number of days, 0 or more, not '{}'", {Printable(text)}));
+  return false;
+}
+
+bool RunNumber(CommandContext& ctx, const std::string& text, long long* run) {
+  const std::optional<long long> number = WholeNumber(text, 1, 999999999999999);
+  if (number) {
+    *run = *number;
+    return true;
+  }
+  Fail(ctx, kExitUsage,
+       Say("RUN: a run's number as tamsor-cli history lists it, not '{}'", {Printable(text)}));
+  return false;
 }
 
 bool AskYesNo(CommandContext& ctx, const std::string& question) {

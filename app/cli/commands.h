@@ -35,6 +35,12 @@ void AddTrashCommands(CLI::App& app, CommandContext& ctx);
 // A whole number from `low` to `high`, written in full; nothing for any other text.
 std::optional<long long> WholeNumber(const std::string& text, long long low, long long high);
 
+// The value of --older-than (nothing when not given); false, and said, when it is no whole number
+// of days.
+bool DaysOption(CommandContext& ctx, const std::string& text, std::optional<long long>* days);
+// A run's number as `history` lists it; false, and said, for any other text.
+bool RunNumber(CommandContext& ctx, const std::string& text, long long* run);
+
 // Asks on err a question answered with y or n (default No) on `in`; true for yes.
 bool AskYesNo(CommandContext& ctx, const std::string& question);
 

@@ -152,14 +152,9 @@ void AddHistoryCommands(CLI::App& app, CommandContext& ctx) {
   undo->add_option("RUN", o->run, "The run's number, as `history` lists it")->type_name("");
   undo->add_flag("--json", o->json, "One JSON object per row, then a summary object");
   undo->callback([&ctx, o] {
-    std::optional<long long> run = 0;
-    if (!o->run.empty() && !(run = WholeNumber(o->run, 1, 999999999999999))) {
-      Fail(
-          ctx, kExitUsage,
-          Say("RUN: a run's number as tamsor-cli history lists it, not '{}'", {Printable(o->run)}));
-      return;
-    }
-    Undo(ctx, *run, o->json);
+    long long run = 0;
+    if (!o->run.empty() && !RunNumber(ctx, o->run, &run)) return;
+    Undo(ctx, run, o->json);
   });
 }
 

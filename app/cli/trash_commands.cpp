@@ -125,21 +125,10 @@ struct EmptyOptions {
 void EmptyTrash(CommandContext& ctx, const EmptyOptions& o) {
   std::vector<long long> chosen;
   for (const std::string& r : o.runs) {
-    const std::optional<long long> id = WholeNumber(r, 1, 999999999999999);
-    if (!id) {
-      Fail(ctx, kExitUsage,
-           Say("RUN: a run's number as tamsor-cli history lists it, not '{}'", {Printable(r)}));
-      return;
-    }
-    chosen.push_back(*id);
+    if (!RunNumber(ctx, r, &chosen.emplace_back())) return;
   }
   std::optional<long long> days;
-  if (!o.olderThan.empty() && !(days = WholeNumber(o.olderThan, 0, 1000000))) {
-    Fail(
-        ctx, kExitUsage,
-        Say("--older-than: a whole number of days, 0 or more, not '{}'", {Printable(o.olderThan)}));
-    return;
-  }
+  if (!DaysOption(ctx, o.olderThan, &days)) return;
   std::optional<Opened> opened = Open(ctx);
   if (!opened) {
     if (ctx.exitCode != kExitOk) return;
