@@ -192,6 +192,11 @@ class Measurer : public DirWalkVisitor {
 }  // namespace
 
 Status PurgeEntry(FileSystem& fs, const TrashedEntry& entry, const std::string& runTag) {
+  // A name from the record is one name in files/, never a way out of it.
+  if (entry.name.empty() || entry.name == "." || entry.name == ".." ||
+      entry.name.find('/') != std::string::npos) {
+    return Status::Error(EINVAL, "not a name in the trash");
+  }
   Handle files;
   Handle info;
   if (Status s = OpenParts(fs, entry.trashDir, &files, &info); !s.ok()) return s;

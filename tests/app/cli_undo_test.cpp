@@ -144,6 +144,21 @@ TEST_F(CliUndo, trashListAndEmptyTouchOnlyWhatRunsMoved) {
   EXPECT_TRUE(fs::exists(dir / "other.txt"));
 }
 
+// Emptying takes what the record names inside files/ and nothing else: a name that leads out,
+// or an entry without our tag in its info file, is refused.
+TEST_F(CliUndo, emptyingNeverReachesOutsideTheTrash) {
+  test::MakeTree(dir.path(), {"T/files/mine.obj", "T/info/x", "victim.txt"});
+  test::WriteFile(dir / "T/info/mine.obj.trashinfo", "[Trash Info]\nPath=/p/mine.obj\n");
+  FileSystem& fs = test::SystemFileSystem();
+  for (const char* name : {"../victim.txt", "..", ".", "", "files/../victim.txt"}) {
+    EXPECT_EQ(PurgeEntry(fs, {"/p/x", dir / "T", name}, "tag").errnum(), EINVAL) << name;
+  }
+  EXPECT_EQ(PurgeEntry(fs, {"/p/mine.obj", dir / "T", "mine.obj"}, "tag").errnum(), EPERM);
+  EXPECT_EQ(PurgeEntry(fs, {"/p/gone", dir / "T", "gone"}, "tag").errnum(), ENOENT);
+  EXPECT_TRUE(fs::exists(dir / "victim.txt"));
+  EXPECT_TRUE(fs::exists(dir / "T/files/mine.obj"));
+}
+
 TEST_F(CliUndo, undoPutsBackTheLastRunAndNeverReplaces) {
   test::MakeTree(dir.path(), {"P/a.obj", "P/b.cpp", "P/Debug/x.obj", "P/Debug/y.pdb"});
   const std::vector<std::string> before = test::ListTree(dir.path());
