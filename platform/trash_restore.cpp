@@ -212,8 +212,8 @@ Status PurgeEntry(FileSystem& fs, const TrashedEntry& entry, const std::string& 
   if (Status s = fs.StatAt(files.get(), entry.name.c_str(), &st); !s.ok()) return s;
   if (S_ISDIR(st.st_mode)) {
     Remover remover(fs);
-    const Status walked = WalkDirectoryAt(files.get(), entry.trashDir + "/files",
-                                          entry.name.c_str(), remover, true, fs);
+    Status walked = WalkDirectoryAt(files.get(), entry.trashDir + "/files", entry.name.c_str(),
+                                    remover, true, fs);
     if (!remover.first.ok()) return remover.first;
     if (!walked.ok()) return walked;
   } else if (Status s = fs.UnlinkAt(files.get(), entry.name.c_str(), 0); !s.ok()) {
