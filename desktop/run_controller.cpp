@@ -74,13 +74,13 @@ bool RunController::StartPlanRun() {
   return true;
 }
 
-bool RunController::StartUndo(long long runId) {
-  if (!Begin(JobKind::kUndo, false)) return false;
+bool RunController::StartTrashJob(JobKind job,
+                                  std::function<Status(TrashHistory&, TrashBin&)> work) {
+  if (!Begin(job, false)) return false;
   m_undo.done.store(0);
   m_undo.total.store(0);
   m_undo.stop.store(false);
-  m_undoStats = UndoStats();
-  Launch([this, runId] {
+  Launch([this, work = std::move(work)] {
     auto history =
         TrashHistory::Open(m_historyPath.empty() ? TrashHistory::DefaultPath() : m_historyPath);
     if (!history.ok()) {
@@ -88,11 +88,35 @@ bool RunController::StartUndo(long long runId) {
       return;
     }
     auto bin = OpenTrashBin(m_fs);
-    m_undoStatus = bin.ok() ? UndoRun(*history.value(), *bin.value(), runId, *m_sink, &m_undoStats,
-                                      m_fs, &m_undo)
-                            : bin.status();
+    m_undoStatus = bin.ok() ? work(*history.value(), *bin.value()) : bin.status();
   });
   return true;
+}
+
+bool RunController::StartUndo(long long runId) {
+  if (m_busy) return false;
+  m_undoStats = UndoStats();
+  return StartTrashJob(JobKind::kUndo, [this, runId](TrashHistory& history, TrashBin& bin) {
+    return UndoRun(history, bin, runId, *m_sink, &m_undoStats, m_fs, &m_undo);
+  });
+}
+
+bool RunController::StartTrashSurvey() {
+  if (m_busy) return false;
+  m_inTrash.clear();
+  return StartTrashJob(JobKind::kTrashSurvey, [this](TrashHistory& history, TrashBin& bin) {
+    std::vector<HistoryRun> runs;
+    if (Status s = history.Runs(&runs); !s.ok()) return s;
+    return FindInTrash(history, bin, runs, &m_inTrash);
+  });
+}
+
+bool RunController::StartEmptyTrash() {
+  if (m_busy) return false;
+  m_emptyStats = EmptyStats();
+  return StartTrashJob(JobKind::kEmptyTrash, [this](TrashHistory& history, TrashBin& bin) {
+    return EmptyFromTrash(history, bin, m_inTrash, *m_sink, &m_emptyStats, &m_undo);
+  });
 }
 
 Result<RunController::Undoable> RunController::LastUndoable() const {
@@ -105,7 +129,7 @@ Result<RunController::Undoable> RunController::LastUndoable() const {
   HistoryRun run;
   bool found = false;
   if (Status s = history.value()->Run(last.runId, &run, &found); !s.ok()) return s;
-  last.entries = run.entries - run.restored;
+  last.entries = run.entries - run.restored - run.emptied;
   return last;
 }
 
@@ -119,7 +143,7 @@ void RunController::StopAndWait() {
 void RunController::Stop() {
   if (!m_busy) return;
   m_stopped = true;
-  if (m_job == JobKind::kUndo) {
+  if (TrashJob()) {
     m_undo.stop.store(true);
   } else {
     m_run->RequestStop();
@@ -128,7 +152,7 @@ void RunController::Stop() {
 
 RunController::Progress RunController::progress() const {
   Progress p;
-  if (m_job == JobKind::kUndo) {
+  if (TrashJob()) {
     p.total = m_undo.total.load();
     p.done = std::min(m_undo.done.load(), p.total);
     return p;

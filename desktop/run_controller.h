@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -11,16 +12,18 @@
 
 #include "desktop/row_queue.h"
 #include "engine/clean_run.h"
+#include "engine/trash_empty.h"
 #include "engine/undo.h"
 
 // The desktop program's behaviour without a toolkit: any face (the Qt windows, the Windows
 // ones) shows its state and forwards the user's input to it.
 namespace tamsor {
 
-enum class JobKind { kNone, kPreview, kScan, kPlanRun, kUndo };
+enum class JobKind { kNone, kPreview, kScan, kPlanRun, kUndo, kTrashSurvey, kEmptyTrash };
 
 // The main window's jobs, one at a time on a worker thread: a preview, whose plan is kept to be
-// run; a run without a preview; the run of the last preview's plan; an undo. It keeps the
+// run; a run without a preview; the run of the last preview's plan; an undo; a look at what our
+// runs left in the trash, kept to be emptied; emptying it. It keeps the
 // progress, takes the stop, and queues the rows for the log. Every call comes from the window's
 // thread, but Stop and Busy, which may come from any.
 class RunController {
@@ -39,6 +42,10 @@ class RunController {
   bool StartScan(const CleanRequest& request);
   bool StartPlanRun();
   bool StartUndo(long long runId);
+  // What every run left in the trash is found (inTrash) and kept; StartEmptyTrash then deletes
+  // that, and nothing found later, for good.
+  bool StartTrashSurvey();
+  bool StartEmptyTrash();
   // The last trash run that can be undone: its id (0: none) and how many of its entries are
   // still in the trash; the status when the history cannot be read.
   struct Undoable {
@@ -79,11 +86,21 @@ class RunController {
   // The history's id of the last run when it moved anything into the trash, else 0.
   long long historyRunId() const { return m_run->HistoryRunId(); }
   const UndoStats& undoStats() const { return m_undoStats; }
-  // Why the last undo could not be done (ENOENT: no such run); ok when it was.
+  // Why the last undo, survey or emptying could not be done (ENOENT: no such run); ok when it
+  // was.
   const Status& undoStatus() const { return m_undoStatus; }
+  // What the last survey found.
+  InTrashTotals inTrash() const { return Totals(m_inTrash); }
+  const EmptyStats& emptyStats() const { return m_emptyStats; }
 
  private:
   bool Begin(JobKind job, bool previewOnly);
+  bool TrashJob() const {
+    const JobKind job = m_job.load();
+    return job == JobKind::kUndo || job == JobKind::kTrashSurvey || job == JobKind::kEmptyTrash;
+  }
+  // Starts a job on the history and the trash, with m_undo reset.
+  bool StartTrashJob(JobKind job, std::function<Status(TrashHistory&, TrashBin&)> work);
   void Launch(std::function<void()> work);
 
   FileSystem& m_fs;
@@ -98,9 +115,12 @@ class RunController {
   std::unique_ptr<CleanPlan> m_plan;
   CleanRequest m_planRequest;
   DeleteMode m_mode = DeleteMode::kTrash;
+  // Undo's and emptying's progress and stop.
   UndoControl m_undo;
   UndoStats m_undoStats;
   Status m_undoStatus;
+  std::vector<RunInTrash> m_inTrash;
+  EmptyStats m_emptyStats;
 };
 
 }  // namespace tamsor

@@ -45,8 +45,6 @@ constexpr std::array kChinese = {
     Entry{"In the trash from Tamsor's runs: {} entries, {}", "清理移入回收站的：共 {} 项，{}"},
     Entry{"Delete {} entries ({}) from the trash for good? This cannot be undone.",
           "要从回收站永久删除 {} 项（{}）吗？删除后无法恢复。"},
-    Entry{"Emptied from the trash: {} entries, {}; failed: {}",
-          "已从回收站永久删除：{} 项，{}；失败：{} 项"},
     Entry{"(emptied)", "（已清空）"},
     Entry{"not an option or argument this command takes: {} (see: tamsor-cli COMMAND --help)",
           "这个命令没有这样的选项或参数：{}（见 tamsor-cli 命令 --help）"},

@@ -131,6 +131,17 @@ std::u16string FormatUndoSummary(const UndoStats& s) {
          u" 个；已不在回收站：" + n(s.gone) + u" 个；";
 }
 
+std::u16string FormatEmptySummary(const EmptyStats& s) {
+  auto n = Number;
+  if (English()) {
+    return u"Emptied from the trash: " + n(s.emptied) +
+           (s.emptied == 1 ? u" entry, " : u" entries, ") + SizeText(s.bytes) + u"; failed: " +
+           n(s.failed);
+  }
+  return u"已从回收站永久删除：" + n(s.emptied) + u" 项，" + SizeText(s.bytes) + u"；失败：" +
+         n(s.failed) + u" 项";
+}
+
 std::u16string CountText(long long n, RowKind kind) {
   if (English()) {
     return Number(n) + (kind == kLogFolder ? (n == 1 ? u" folder" : u" folders")

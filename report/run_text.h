@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/run_types.h"
+#include "engine/trash_empty.h"
 #include "engine/undo.h"
 
 // The program's words for what a run and an undo report, shared by the desktop program and
@@ -25,6 +26,8 @@ std::u16string SizeText(long long bytes);
 std::u16string ByteCountText(long long bytes);
 // The summary line of an undo.
 std::u16string FormatUndoSummary(const UndoStats& stats);
+// The summary line of emptying the trash of what runs moved there.
+std::u16string FormatEmptySummary(const EmptyStats& stats);
 
 // "3 个文件" / "3 files", "1 file".
 std::u16string CountText(long long n, RowKind kind);

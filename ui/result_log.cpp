@@ -196,6 +196,13 @@ QMenu* ResultLog::BuildContextMenu(const QPoint& pos) {
     undo->setObjectName(QStringLiteral("actionUndo"));
     undo->setEnabled(!undoAvailable || undoAvailable());
   }
+  if (onEmptyTrash) {
+    if (!onUndo) menu->addSeparator();
+    QAction* empty =
+        menu->addAction(tr("清空本程序移入回收站的项目..."), this, [this] { onEmptyTrash(); });
+    empty->setObjectName(QStringLiteral("actionEmptyTrash"));
+    empty->setEnabled(!idle || idle());
+  }
   return menu;
 }
 

@@ -61,6 +61,10 @@ class ResultLog : public QTableView {
   // undoAvailable says so.
   std::function<bool()> undoAvailable;
   std::function<void()> onUndo;
+  // The command that empties the trash of what runs moved there: offered when onEmptyTrash is
+  // set, enabled while idle says so.
+  std::function<bool()> idle;
+  std::function<void()> onEmptyTrash;
   // The log as UTF-8 CSV with a byte-order mark: the three columns, every row.
   QByteArray ToCsv() const;
 

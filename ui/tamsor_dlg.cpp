@@ -220,6 +220,8 @@ void TamsorDlg::InitDialog() {
   connect(m_btnUndo, &QPushButton::clicked, this, &TamsorDlg::OnUndoLastRun);
   m_listLog->onUndo = [this] { OnUndoLastRun(); };
   m_listLog->undoAvailable = [this] { return !m_busy && UndoAvailable(); };
+  m_listLog->onEmptyTrash = [this] { OnEmptyTrash(); };
+  m_listLog->idle = [this] { return !m_busy; };
 
   m_listDirs->SetImageList({FolderIcon(false), FolderIcon(true)});
   // The size it had, never below the smallest.
@@ -488,6 +490,32 @@ void TamsorDlg::OnUndoLastRun() {
   m_controller.StartUndo(runId);
 }
 
+void TamsorDlg::OnEmptyTrash() {
+  if (m_busy) return;
+  m_undoWasShown = m_btnUndo->isVisible();
+  BeginJob();
+  m_controller.StartTrashSurvey();
+}
+
+void TamsorDlg::AskEmptyTrash() {
+  const InTrashTotals found = m_controller.inTrash();
+  if (found.entries == 0) {
+    SetStatus(tr("回收站中没有本程序移入的项目"));
+    return;
+  }
+  const QString question = tr("从回收站永久删除本程序清理时移入的 %1 个文件和文件夹（%2）吗？\n"
+                              "删除后无法恢复，也无法撤销。")
+                               .arg(found.entries)
+                               .arg(FromU16(SizeText(found.bytes)));
+  if (!m_prompts.ConfirmIrreversible(this, question, tr("永久删除"))) {
+    SetStatus(tr("已取消：没有删除任何文件"));
+    return;
+  }
+  m_listLog->ClearAll();
+  BeginJob();
+  m_controller.StartEmptyTrash();
+}
+
 void TamsorDlg::OnTimer() {
   RowQueue::Batch batch = m_controller.Take(kRowsPerTick);
   if (batch.rangeSet) {
@@ -495,8 +523,11 @@ void TamsorDlg::OnTimer() {
   }
   m_listLog->AppendQueued(std::move(batch.rows));
   const RunController::Progress progress = m_controller.progress();
-  const bool undoing = m_controller.job() == JobKind::kUndo;
-  if (m_progress->maximum() > 0 && !undoing) {
+  const JobKind job = m_controller.job();
+  const bool undoing = job == JobKind::kUndo || job == JobKind::kEmptyTrash;
+  if (job == JobKind::kTrashSurvey) {
+    SetStatus(tr("正在查看回收站中本程序移入的项目..."));
+  } else if (m_progress->maximum() > 0 && !undoing) {
     m_progress->setValue(
         static_cast<int>(std::min<long long>(progress.done, m_progress->maximum())));
   }
@@ -509,11 +540,12 @@ void TamsorDlg::OnTimer() {
       m_progress->setRange(0, static_cast<int>(std::min<long long>(total, INT_MAX)));
       m_progress->setValue(static_cast<int>(std::min<long long>(done, INT_MAX)));
     }
-    SetStatus(tr("已放回 %1 / %2 项，每秒 %3 项")
+    SetStatus((job == JobKind::kUndo ? tr("已放回 %1 / %2 项，每秒 %3 项")
+                                     : tr("已从回收站删除 %1 / %2 项，每秒 %3 项"))
                   .arg(done)
                   .arg(total)
                   .arg(static_cast<long long>(static_cast<double>(done) / secs)));
-  } else {
+  } else if (job != JobKind::kTrashSurvey) {
     const long long total = progress.total;
     const long long done = progress.done;
     SetStatus(total > 0 ? tr("已处理 %1 / %2 项，每秒 %3 项")
@@ -545,6 +577,11 @@ void TamsorDlg::FinishRun(bool endClose) {
     }
     return;
   }
+  if (job == JobKind::kTrashSurvey || job == JobKind::kEmptyTrash) {
+    FinishTrashJob(job);
+    if (!m_busy) emit runFinished();  // else the emptying asked for has begun
+    return;
+  }
   if (job != JobKind::kUndo) {
     // What happened, where it is seen even with the log hidden.
     SetStatus(
@@ -572,6 +609,28 @@ void TamsorDlg::FinishRun(bool endClose) {
   m_controller.DropPlan();
   emit runFinished();
   if (endClose) CloseRoutine();
+}
+
+void TamsorDlg::FinishTrashJob(JobKind job) {
+  m_btnUndo->setVisible(m_undoWasShown);
+  const Status& status = m_controller.undoStatus();
+  if (!status.ok()) {
+    SetStatus(tr("无法读取清理历史：") + QString::fromStdString(Say(status.message())));
+    return;
+  }
+  if (job == JobKind::kTrashSurvey) {
+    if (!m_controller.stopped()) AskEmptyTrash();
+    return;
+  }
+  const EmptyStats& stats = m_controller.emptyStats();
+  const QString summary = FromU16(FormatEmptySummary(stats));
+  std::vector<LogEntry> rows;
+  rows.push_back({});
+  rows.push_back({summary.toStdU16String()});
+  m_listLog->AppendRows(std::move(rows));
+  SetStatus(stats.stopped ? tr("已停止：") + summary : summary);
+  // What was emptied can no longer be put back.
+  m_btnUndo->setVisible(UndoAvailable());
 }
 
 void TamsorDlg::reject() {

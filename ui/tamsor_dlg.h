@@ -64,6 +64,10 @@ class TamsorDlg : public QDialog {
   // Asks, then puts back what the last run that used the trash moved there, with rows in the
   // log. Does nothing while a run goes on or when there is nothing to undo.
   void OnUndoLastRun();
+  // Finds what runs left in the trash, asks, and deletes that for good.
+  void OnEmptyTrash();
+  void AskEmptyTrash();
+  void FinishTrashJob(JobKind job);
   // Whether the history holds a run that can still be undone.
   bool UndoAvailable() const;
   void ShowAbout();

@@ -14,6 +14,8 @@
 #include "app/cli/cli.h"
 #include "app/cli/commands.h"
 #include "app/cli/printable.h"
+#include "app/cli/row_output.h"
+#include "engine/trash_empty.h"
 #include "platform/text.h"
 #include "platform/trash_history.h"
 #include "report/messages.h"
@@ -23,31 +25,6 @@
 namespace tamsor {
 
 namespace {
-
-// What one run left in the trash: its entries still there and their size.
-struct RunInTrash {
-  HistoryRun run;
-  std::vector<HistoryEntry> entries;
-  long long bytes = 0;
-};
-
-// The runs' entries that are still in the trash, only ours (recorded by our runs), newest run
-// first; runs with none are left out.
-Status InTrash(TrashHistory& history, TrashBin& bin, const std::vector<HistoryRun>& runs,
-               std::vector<RunInTrash>* found) {
-  for (const HistoryRun& run : runs) {
-    std::vector<HistoryEntry> entries;
-    if (Status s = history.Entries(run.id, &entries); !s.ok()) return s;
-    RunInTrash there{run, {}, 0};
-    for (HistoryEntry& e : entries) {
-      if (e.restored || e.emptied || !bin.Holds(e.entry)) continue;
-      there.bytes += bin.SizeOf(e.entry);
-      there.entries.push_back(std::move(e));
-    }
-    if (!there.entries.empty()) found->push_back(std::move(there));
-  }
-  return Status::Ok();
-}
 
 struct Opened {
   std::unique_ptr<TrashHistory> history;
@@ -88,7 +65,7 @@ void ListTrash(CommandContext& ctx) {
   }
   std::vector<RunInTrash> found;
   if (opened) {
-    if (Status s = InTrash(*opened->history, *opened->bin, runs, &found); !s.ok()) {
+    if (Status s = FindInTrash(*opened->history, *opened->bin, runs, &found); !s.ok()) {
       Fail(ctx, kExitFailed, s.message());
       return;
     }
@@ -100,19 +77,16 @@ void ListTrash(CommandContext& ctx) {
   }
   ctx.out << Say("RUN") << '\t' << Say("TIME") << '\t' << Say("IN THE TRASH") << '\t' << Say("SIZE")
           << '\t' << Say("DIRECTORIES") << '\n';
-  long long entries = 0;
-  long long bytes = 0;
   for (const RunInTrash& r : found) {
     std::string dirs;
     for (const std::string& d : r.run.dirs) dirs += (dirs.empty() ? "" : ", ") + Printable(d);
     ctx.out << r.run.id << '\t' << LocalTimeText(r.run.started, "%Y-%m-%d %H:%M:%S") << '\t'
-            << r.entries.size() << '\t' << Size(r.bytes) << '\t' << dirs << '\n';
-    entries += static_cast<long long>(r.entries.size());
-    bytes += r.bytes;
+            << r.items.size() << '\t' << Size(r.bytes) << '\t' << dirs << '\n';
   }
+  const InTrashTotals totals = Totals(found);
   ctx.out << '\n'
           << Say("In the trash from Tamsor's runs: {} entries, {}",
-                 {std::to_string(entries), Size(bytes)})
+                 {std::to_string(totals.entries), Size(totals.bytes)})
           << '\n';
 }
 
@@ -158,51 +132,29 @@ void EmptyTrash(CommandContext& ctx, const EmptyOptions& o) {
     return !named || (days && r.started > now - *days * 86400);
   });
   std::vector<RunInTrash> found;
-  if (Status s = InTrash(*opened->history, *opened->bin, runs, &found); !s.ok()) {
+  if (Status s = FindInTrash(*opened->history, *opened->bin, runs, &found); !s.ok()) {
     Fail(ctx, kExitFailed, s.message());
     return;
   }
-  long long count = 0;
-  long long bytes = 0;
-  for (const RunInTrash& r : found) {
-    count += static_cast<long long>(r.entries.size());
-    bytes += r.bytes;
-  }
-  if (count == 0) {
+  const InTrashTotals totals = Totals(found);
+  if (totals.entries == 0) {
     ctx.out << Say("Nothing that a run moved is in the trash.") << '\n';
     return;
   }
   if (ctx.terminal && ctx.in && !o.yes &&
       !AskYesNo(ctx, Say("Delete {} entries ({}) from the trash for good? This cannot be undone.",
-                         {std::to_string(count), Size(bytes)}))) {
+                         {std::to_string(totals.entries), Size(totals.bytes)}))) {
     ctx.err << "tamsor-cli: " << Say("nothing was deleted") << '\n';
     return;
   }
-  long long emptied = 0;
-  long long failed = 0;
-  for (const RunInTrash& r : found) {
-    std::vector<long long> gone;
-    for (const HistoryEntry& e : r.entries) {
-      const Status s = opened->bin->Purge(e.entry, r.run.tag);
-      if (s.ok() || s.errnum() == ENOENT) {
-        gone.push_back(e.id);
-        emptied += s.ok() ? 1 : 0;
-        continue;
-      }
-      ++failed;
-      ctx.out << Printable(e.entry.originalPath) << '\t' << Utf16ToUtf8(OutcomeText(kOutcomeFailed))
-              << '\t' << Printable(s.message()) << '\n';
-      if (s.errnum() == ENOTSUP) break;  // the same for every entry
-    }
-    if (Status s = opened->history->MarkEntries(gone, EntryState::kEmptied); !s.ok()) {
-      Fail(ctx, kExitFailed, s.message());
-      return;
-    }
+  CliSink sink(ctx.out, ctx.err, RowFormat{});
+  EmptyStats stats;
+  if (Status s = EmptyFromTrash(*opened->history, *opened->bin, found, sink, &stats); !s.ok()) {
+    Fail(ctx, kExitFailed, s.message());
+    return;
   }
-  ctx.out << Say("Emptied from the trash: {} entries, {}; failed: {}",
-                 {std::to_string(emptied), Size(bytes), std::to_string(failed)})
-          << '\n';
-  if (failed > 0) ctx.exitCode = kExitFailed;
+  ctx.out << Utf16ToUtf8(FormatEmptySummary(stats)) << '\n';
+  if (stats.failed > 0) ctx.exitCode = kExitFailed;
 }
 
 }  // namespace

@@ -572,6 +572,10 @@ Files in %1 go to that file system&apos;s trash, %2</translation>
         <source>整个删除，依据规则 </source>
         <translation>removed whole, by the rule </translation>
     </message>
+    <message>
+        <source>清空本程序移入回收站的项目...</source>
+        <translation>Empty What Tamsor Moved to the Trash...</translation>
+    </message>
 </context>
 <context>
     <name>tamsor::SchemeChooser</name>
@@ -772,6 +776,24 @@ Where a file of the same name is there now, it is not overwritten and stays in t
     <message>
         <source>退出程序</source>
         <translation>Quit</translation>
+    </message>
+    <message>
+        <source>回收站中没有本程序移入的项目</source>
+        <translation>Nothing that Tamsor moved is in the trash</translation>
+    </message>
+    <message>
+        <source>从回收站永久删除本程序清理时移入的 %1 个文件和文件夹（%2）吗？
+删除后无法恢复，也无法撤销。</source>
+        <translation>Delete from the trash for good the %1 files and folders (%2) that Tamsor&apos;s runs moved there?
+They cannot be recovered, and the runs can no longer be undone.</translation>
+    </message>
+    <message>
+        <source>正在查看回收站中本程序移入的项目...</source>
+        <translation>Looking in the trash for what Tamsor moved...</translation>
+    </message>
+    <message>
+        <source>已从回收站删除 %1 / %2 项，每秒 %3 项</source>
+        <translation>Deleted %1 of %2 from the trash, %3 a second</translation>
     </message>
 </context>
 <context>

@@ -704,6 +704,52 @@ class TamsorDlgTest : public test::FreshSettingsTest {
     QVERIFY(MenuState(dlg.Log()->BuildContextMenu({5, 5})).contains("-撤销上次清理"));
   }
 
+  // Emptying finds what runs moved, asks with its count and size, and deletes only that; what
+  // was emptied can no longer be undone.
+  void emptyTrash_asksThenDeletesOnlyWhatRunsMoved() {
+    WriteDword(kScopeRules, 0);  // rules match anywhere: a stored choice
+    const OwnDataHome data;
+    test::FakePrompts prompts;
+    test::MakeTree(m_dir->path(), {"P/a.obj", "P/b.cpp"});
+    WriteDword(kDeleteToRecycle, 1);
+    TamsorDlg dlg(prompts, test::SystemFileSystem());
+    dlg.show();
+    auto emptyTrash = [&] {
+      for (QAction* a : dlg.Log()->BuildContextMenu({5, 5})->actions()) {
+        if (a->objectName() == QLatin1String("actionEmptyTrash")) a->trigger();
+      }
+      QTRY_VERIFY_WITH_TIMEOUT(!dlg.Busy(), 20000);
+    };
+    auto status = [&] { return dlg.findChild<QLabel*>("statusPart0")->text(); };
+    emptyTrash();
+    QCOMPARE(status(), QStringLiteral("回收站中没有本程序移入的项目"));
+    QVERIFY(prompts.messages.isEmpty());
+
+    dlg.DirList()->AppendPath(Q(*m_dir / "P"));
+    RunAndWait(dlg);
+    const std::string trash = std::string(std::getenv("XDG_DATA_HOME")) + "/Trash";
+    test::WriteFile(trash + "/files/theirs.obj", "another program's");
+    test::WriteFile(trash + "/info/theirs.obj.trashinfo",
+                    "[Trash Info]\nPath=/home/theirs.obj\nDeletionDate=2026-01-01T00:00:00\n");
+    const std::vector<std::string> inTrash = test::ListTree(trash + "/files");
+    QCOMPARE(inTrash.size(), std::size_t{2});
+
+    // 取消 deletes nothing.
+    emptyTrash();
+    QVERIFY2(prompts.messages.back().contains(QStringLiteral("1 个文件和文件夹")),
+             qPrintable(prompts.messages.back()));
+    QCOMPARE(status(), QStringLiteral("已取消：没有删除任何文件"));
+    QCOMPARE(test::ListTree(trash + "/files"), inTrash);
+    QVERIFY(dlg.findChild<QPushButton*>("btnUndo")->isVisible());
+
+    prompts.confirms = {true};
+    emptyTrash();
+    QCOMPARE(test::ListTree(trash + "/files"), std::vector<std::string>({"theirs.obj"}));
+    QVERIFY2(status().startsWith(QStringLiteral("已从回收站永久删除：1 项")), qPrintable(status()));
+    QVERIFY(!dlg.findChild<QPushButton*>("btnUndo")->isVisible());
+    QCOMPARE(test::ListTree(m_dir->path()), std::vector<std::string>({"P/", "P/b.cpp"}));
+  }
+
   void logMenu_commands() {
     test::FakePrompts prompts;
     test::MakeTree(m_dir->path(), {"P/Debug/"});
