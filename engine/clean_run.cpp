@@ -557,7 +557,8 @@ class Cleaner : public DirWalkVisitor {
         ok = false;
         row.reason = Reason::Of(ReasonCode::kReplacedWhileMeasured);
       } else {
-        const Status s = m_ctx.Remove(e.dirfd, e.dirPath, e.name, Removal::kTree, &st);
+        const Status s = m_ctx.Remove(e.dirfd, e.dirPath, e.name, Removal::kTree, &st,
+                                      m.usage + static_cast<long long>(st.st_blocks) * 512);
         ok = s.ok();
         if (!ok) row.reason = Reason::From(s);
       }

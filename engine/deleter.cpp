@@ -26,7 +26,8 @@ Status InRowWords(const Status& s) {
 }  // namespace
 
 Status PermanentDeleter::Delete(int dirfd, const std::string& dirPath, const char* name,
-                                Removal how, const FileStat* /*expected*/, TaskPool* pool) {
+                                Removal how, const FileStat* /*expected*/, TaskPool* pool,
+                                long long /*treeUsage*/) {
   switch (how) {
     case Removal::kEmptyFolder:
       return InRowWords(m_fs.UnlinkAt(dirfd, name, AT_REMOVEDIR));
@@ -56,11 +57,12 @@ void TrashDeleter::Begin(const std::vector<std::string>& dirs, CleanSink& sink) 
 }
 
 Status TrashDeleter::Delete(int dirfd, const std::string& dirPath, const char* name, Removal how,
-                            const FileStat* expected, TaskPool* /*pool*/) {
+                            const FileStat* expected, TaskPool* /*pool*/, long long treeUsage) {
   // Nothing is in an empty folder to be got back.
   if (how == Removal::kEmptyFolder) return InRowWords(m_fs.UnlinkAt(dirfd, name, AT_REMOVEDIR));
   TrashedEntry moved;
-  Status s = Trash().MoveAt(dirfd, dirPath, name, &moved, expected);
+  Status s = Trash().MoveAt(dirfd, dirPath, name, &moved, expected,
+                            how == Removal::kTree ? treeUsage : -1);
   // What moved is recorded for undo (the Recycle Bin gives no name in it); so is what a failed
   // move left in the trash when it could not go back.
   if (s.ok() || !moved.name.empty()) Record(moved);
@@ -131,6 +133,9 @@ void TrashDeleter::End() {
     bool found = false;
     if (!m_history->Run(m_historyRunId, &run, &found).ok() || !found) m_historyRunId = 0;
   }
+  // A cache for other trash programs, which count the folders themselves without it: nothing
+  // the user is told of.
+  if (m_trash) m_trash->WriteDirectorySizes();
   m_trash.reset();
   m_history.reset();
   m_sink = nullptr;

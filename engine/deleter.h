@@ -43,9 +43,10 @@ class Deleter {
   // Deletes the entry `name` of the open directory `dirfd` (whose path is `dirPath`, empty
   // when the caller does not have it): an empty folder always for good (ENOTEMPTY, or EEXIST,
   // when something is in it), else as the back-end does. With `expected`, only that very entry
-  // (same device and inode). `pool` (may be null) may help remove a tree.
+  // (same device and inode). `pool` (may be null) may help remove a tree. `treeUsage`: for a
+  // tree, the space it takes as the run measured it, du's way; -1 when not measured.
   virtual Status Delete(int dirfd, const std::string& dirPath, const char* name, Removal how,
-                        const FileStat* expected, TaskPool* pool) = 0;
+                        const FileStat* expected, TaskPool* pool, long long treeUsage) = 0;
   // The run has ended: what is kept about it is written.
   virtual void End() {}
 
@@ -63,7 +64,7 @@ class PermanentDeleter : public Deleter {
   DeleteMode mode() const override { return DeleteMode::kPermanent; }
   bool Parallel() const override { return true; }
   Status Delete(int dirfd, const std::string& dirPath, const char* name, Removal how,
-                const FileStat* expected, TaskPool* pool) override;
+                const FileStat* expected, TaskPool* pool, long long treeUsage) override;
 
  private:
   FileSystem& m_fs;
@@ -80,7 +81,7 @@ class TrashDeleter : public Deleter {
   DeleteMode mode() const override { return DeleteMode::kTrash; }
   void Begin(const std::vector<std::string>& dirs, CleanSink& sink) override;
   Status Delete(int dirfd, const std::string& dirPath, const char* name, Removal how,
-                const FileStat* expected, TaskPool* pool) override;
+                const FileStat* expected, TaskPool* pool, long long treeUsage) override;
   void End() override;
   long long HistoryRunId() const override { return m_historyRunId; }
   bool HistoryIncomplete() const override { return m_historyFailed; }

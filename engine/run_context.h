@@ -45,8 +45,8 @@ class RunContext {
   // Removes the entry `name` of the open directory `dirfd` (whose path is `dirPath`) through
   // the run's back-end (Deleter::Delete), the one way every deletion of a run goes.
   Status Remove(int dirfd, const std::string& dirPath, const char* name, Removal how,
-                const FileStat* expected = nullptr) {
-    return deleter.Delete(dirfd, dirPath, name, how, expected, Pool());
+                const FileStat* expected = nullptr, long long treeUsage = -1) {
+    return deleter.Delete(dirfd, dirPath, name, how, expected, Pool(), treeUsage);
   }
 
   // The threads that remove and measure folders that go whole; null when the run has one.

@@ -62,9 +62,14 @@ Status EmptyFromTrash(TrashHistory& history, TrashBin& bin, const std::vector<Ru
         break;
       }
     }
-    if (Status s = history.MarkEntries(gone, EntryState::kEmptied); !s.ok()) return s;
+    if (Status s = history.MarkEntries(gone, EntryState::kEmptied); !s.ok()) {
+      bin.FinishPurge();
+      return s;
+    }
     if (stats->stopped || unsupported) break;
   }
+  // A cache other trash programs read: nothing the user is told of.
+  bin.FinishPurge();
   return Status::Ok();
 }
 

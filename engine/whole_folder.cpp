@@ -34,12 +34,16 @@ class Measurer : public DirWalkVisitor {
     if (!m_fs.StatAt(e.dirfd, e.name, &st).ok()) return;
     Newest(st);
     m_m.bytes += FreedBytes(st);
+    m_m.usage += static_cast<long long>(st.st_blocks) * 512;
   }
   bool OnEnter(const WalkEntry& e) override {
     ++m_m.folders;
     if (m_keep && m_m.kept.empty() && (*m_keep)(e, true)) m_m.kept = JoinPath(e.dirPath, e.name);
     FileStat st{};
-    if (m_fs.StatAt(e.dirfd, e.name, &st).ok()) Newest(st);
+    if (m_fs.StatAt(e.dirfd, e.name, &st).ok()) {
+      Newest(st);
+      m_m.usage += static_cast<long long>(st.st_blocks) * 512;
+    }
     return true;
   }
   void OnError(const std::string&, int errnum) override {
@@ -108,6 +112,7 @@ void AddPart(FolderMeasure& m, const FolderMeasure& part) {
   m.files += part.files;
   m.folders += part.folders + 1;
   m.bytes += part.bytes;
+  m.usage += part.usage;
   m.newestNs = std::max(m.newestNs, part.newestNs);
   m.keepMarker = m.keepMarker || part.keepMarker;
   if (m.status.ok()) m.status = part.status;
@@ -136,7 +141,10 @@ FolderMeasure MeasureSideBySide(FileSystem& fs, int parentFd, const std::string&
     }
     FileStat st{};
     const bool seen = fs.StatAt(fd, d.name, &st).ok();
-    if (seen) m.newestNs = std::max(m.newestNs, Nanoseconds(st.st_mtim));
+    if (seen) {
+      m.newestNs = std::max(m.newestNs, Nanoseconds(st.st_mtim));
+      m.usage += static_cast<long long>(st.st_blocks) * 512;
+    }
     // What the listing says decides, as in a walk; a look only where it cannot say.
     if (d.type == EntryType::kDirectory ||
         (d.type == EntryType::kUnknown && seen && S_ISDIR(st.st_mode))) {

@@ -37,6 +37,7 @@ struct FolderMeasure {
   long long files = 0;             // everything but folders (links included)
   long long folders = 0;           // below it, not counting itself
   long long bytes = 0;             // what deleting it all frees
+  long long usage = 0;             // the space it all takes, as du counts it (not the top folder)
   long long newestNs = LLONG_MIN;  // the latest modification time of it or anything in it
   bool keepMarker = false;         // a kKeepMarker somewhere inside
   std::string kept;                // the path of the first entry inside that `keep` named

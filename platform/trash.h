@@ -53,8 +53,15 @@ class TrashCan {
   // very entry (device, inode, folder or not): anything else is moved back where it was
   // (never replacing) and the call fails with ESTALE; should it not go back, it stays in the
   // trash and *out says where.
+  // `usage`: for a folder, the space it takes as du counts it, where the caller has measured
+  // it (-1: not measured; WriteDirectorySizes then measures it in the trash).
   Status MoveAt(int dirfd, const std::string& dirPath, const char* name, TrashedEntry* out,
-                const FileStat* expected = nullptr);
+                const FileStat* expected = nullptr, long long usage = -1);
+
+  // Records the space each folder moved in since the last call takes, in its trash folder's
+  // cache of folder sizes, for other trash programs to read; the first failure, with the other
+  // trash folders written all the same.
+  Status WriteDirectorySizes();
 
   // Called with the path of each trash folder before the first entry moves into it, and
   // whether it is the home trash.
@@ -129,6 +136,9 @@ class TrashBin {
   // entry is never touched: EPERM); ENOENT when it is no longer there; ENOTSUP where this trash
   // leaves emptying to its own window.
   virtual Status Purge(const TrashedEntry& entry, const std::string& runTag) = 0;
+  // After purging: what the trash keeps about the entries purged is brought up to date (the
+  // first failure is returned; the entries are gone all the same).
+  virtual Status FinishPurge() { return {}; }
   // The space the entry takes in the trash, in bytes (0 where that cannot be read).
   virtual long long SizeOf(const TrashedEntry& entry) = 0;
 };

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/file_system.h"
@@ -37,8 +38,10 @@ std::string InfoText(const std::string& shownPath, const std::string& date,
                      const std::string& runTag);
 // Whether `info` is an info file's text that carries `runTag` (any, when empty).
 bool HasTag(const std::string& info, const std::string& runTag);
-// Deletes a trashed entry for good, file then record, where its record carries `runTag`.
-Status PurgeEntry(FileSystem& fs, const TrashedEntry& entry, const std::string& runTag);
+// Deletes a trashed entry for good, file then record, where its record carries `runTag`;
+// *wasDirectory (when given) says whether it was a folder.
+Status PurgeEntry(FileSystem& fs, const TrashedEntry& entry, const std::string& runTag,
+                  bool* wasDirectory = nullptr);
 // The space a trashed entry takes.
 long long TrashedSize(FileSystem& fs, const TrashedEntry& entry);
 // The original path an info file names, resolved against the trash folder's top directory.
@@ -46,6 +49,18 @@ bool OriginalPathOf(const std::string& info, const std::string& trashDir, std::s
 // The regular file `name` of dirfd (never through a link), up to `limit` bytes.
 Status ReadSmallFile(FileSystem& fs, int dirfd, const char* name, std::size_t limit,
                      std::string* text);
+
+// Writes all of `data` to the open file.
+Status WriteAll(FileSystem& fs, int fd, const std::string& data);
+
+// The trash folder's cache of the space its folders take ($trash/directorysizes, one line each:
+// disk usage in bytes, the info file's modification time, the percent-encoded name in files/):
+// each of `set` (names in files/ with their disk usage) gets its line, each of `drop` loses its
+// line, every other line stays as it was. The new text is written to a file of its own that
+// then takes the cache's place, so a reader never sees half of it.
+Status UpdateDirectorySizes(FileSystem& fs, const std::string& trashDir,
+                            const std::vector<std::pair<std::string, long long>>& set,
+                            const std::vector<std::string>& drop);
 
 // Which file system an open entry is on: its device, and its mount where the kernel tells.
 struct MountKey {

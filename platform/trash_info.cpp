@@ -137,4 +137,19 @@ Status ReadSmallFile(FileSystem& fs, int dirfd, const char* name, std::size_t li
   return {};
 }
 
+Status WriteAll(FileSystem& fs, int fd, const std::string& data) {
+  std::size_t done = 0;
+  while (done < data.size()) {
+    std::size_t written = 0;
+    Status s = fs.Write(fd, data.data() + done, data.size() - done, &written);
+    if (!s.ok()) {
+      if (s.errnum() == EINTR) continue;
+      return s;
+    }
+    if (written == 0) return Status::Error(EIO);
+    done += written;
+  }
+  return {};
+}
+
 }  // namespace tamsor

@@ -37,21 +37,6 @@ std::uint32_t NameHash(const char* name) {
   return h;
 }
 
-Status WriteAll(FileSystem& fs, int fd, const std::string& data) {
-  std::size_t done = 0;
-  while (done < data.size()) {
-    std::size_t written = 0;
-    Status s = fs.Write(fd, data.data() + done, data.size() - done, &written);
-    if (!s.ok()) {
-      if (s.errnum() == EINTR) continue;
-      return s;
-    }
-    if (written == 0) return Status::Error(EIO);
-    done += written;
-  }
-  return {};
-}
-
 // Where the open directory is, as the kernel says; the caller's path made absolute when it
 // cannot say.
 std::string RealDirOf(FileSystem& fs, int dirfd, const std::string& dirPath) {
@@ -82,6 +67,9 @@ struct TrashCan::State {
   Status lastStatus;
   long long lastSecond = -1;
   std::string date;
+  // The folders moved in since the sizes were last written, by trash folder, with the space
+  // they take (-1: not measured yet).
+  std::map<TrashFolder*, std::vector<std::pair<std::string, long long> > > movedFolders;
 
   TrashFolder* FolderFor(FileSystem& fs, const std::string& realDir, const MountKey& key) {
     if (!homeTried) {
@@ -198,7 +186,7 @@ Status MoveInto(FileSystem& fs, TrashFolder& folder, const std::string& info, in
 }  // namespace
 
 Status TrashCan::MoveAt(int dirfd, const std::string& dirPath, const char* name, TrashedEntry* out,
-                        const FileStat* expected) {
+                        const FileStat* expected, long long usage) {
   State& st = *m_state;
   if (dirfd != st.lastFd || dirPath != st.lastDirPath) {
     st.lastFd = dirfd;
@@ -231,8 +219,30 @@ Status TrashCan::MoveAt(int dirfd, const std::string& dirPath, const char* name,
     const std::string prefix = folder.topdir == "/" ? "/" : folder.topdir + "/";
     if (realPath.starts_with(prefix)) shown = realPath.substr(prefix.size());
   }
-  return MoveInto(m_fs, folder, InfoText(shown, st.Now(), m_tag), dirfd, name, realPath, out,
-                  expected);
+  Status moved = MoveInto(m_fs, folder, InfoText(shown, st.Now(), m_tag), dirfd, name, realPath,
+                          out, expected);
+  if (moved.ok()) {
+    FileStat went{};
+    const bool isDir = expected ? S_ISDIR(expected->st_mode)
+                                : m_fs.StatAt(folder.files.get(), out->name.c_str(), &went).ok() &&
+                                      S_ISDIR(went.st_mode);
+    if (isDir) st.movedFolders[&folder].emplace_back(out->name, usage);
+  }
+  return moved;
+}
+
+Status TrashCan::WriteDirectorySizes() {
+  Status first;
+  for (auto& [folder, sizes] : m_state->movedFolders) {
+    for (auto& [name, bytes] : sizes) {
+      if (bytes < 0) bytes = TrashedSize(m_fs, TrashedEntry{{}, folder->path, name});
+    }
+    if (Status s = UpdateDirectorySizes(m_fs, folder->path, sizes, {}); !s.ok() && first.ok()) {
+      first = s;
+    }
+  }
+  m_state->movedFolders.clear();
+  return first;
 }
 
 }  // namespace tamsor

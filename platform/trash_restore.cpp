@@ -5,6 +5,7 @@
 #include <fcntl.h>
 
 #include <cerrno>
+#include <map>
 
 #include "platform/dir_walk.h"
 #include "platform/trash_freedesktop.h"
@@ -183,6 +184,8 @@ class Measurer : public DirWalkVisitor {
     FileStat st{};
     if (m_fs.StatAt(e.dirfd, e.name, &st).ok()) bytes += static_cast<long long>(st.st_blocks) * 512;
   }
+  // A folder's own blocks count too, as du counts them.
+  void OnLeave(const WalkEntry& e) override { OnFile(e); }
   long long bytes = 0;
 
  private:
@@ -191,7 +194,8 @@ class Measurer : public DirWalkVisitor {
 
 }  // namespace
 
-Status PurgeEntry(FileSystem& fs, const TrashedEntry& entry, const std::string& runTag) {
+Status PurgeEntry(FileSystem& fs, const TrashedEntry& entry, const std::string& runTag,
+                  bool* wasDirectory) {
   // A name from the record is one name in files/, never a way out of it.
   if (entry.name.empty() || entry.name == "." || entry.name == ".." ||
       entry.name.find('/') != std::string::npos) {
@@ -210,6 +214,7 @@ Status PurgeEntry(FileSystem& fs, const TrashedEntry& entry, const std::string& 
   }
   FileStat st{};
   if (Status s = fs.StatAt(files.get(), entry.name.c_str(), &st); !s.ok()) return s;
+  if (wasDirectory) *wasDirectory = S_ISDIR(st.st_mode);
   if (S_ISDIR(st.st_mode)) {
     Remover remover(fs);
     Status walked = WalkDirectoryAt(files.get(), entry.trashDir + "/files", entry.name.c_str(),
@@ -259,12 +264,27 @@ class FreedesktopTrashBin final : public TrashBin {
     RemoveEmptyInfoFiles(m_fs, trashDir, since);
   }
   Status Purge(const TrashedEntry& entry, const std::string& runTag) override {
-    return PurgeEntry(m_fs, entry, runTag);
+    bool wasDirectory = false;
+    Status s = PurgeEntry(m_fs, entry, runTag, &wasDirectory);
+    if (wasDirectory) m_purgedFolders[entry.trashDir].push_back(entry.name);
+    return s;
+  }
+  Status FinishPurge() override {
+    Status first;
+    for (const auto& [trashDir, names] : m_purgedFolders) {
+      if (Status s = UpdateDirectorySizes(m_fs, trashDir, {}, names); !s.ok() && first.ok()) {
+        first = s;
+      }
+    }
+    m_purgedFolders.clear();
+    return first;
   }
   long long SizeOf(const TrashedEntry& entry) override { return TrashedSize(m_fs, entry); }
 
  private:
   FileSystem& m_fs;
+  // Folders purged since FinishPurge, by trash folder: their lines leave its size cache.
+  std::map<std::string, std::vector<std::string>> m_purgedFolders;
 };
 
 }  // namespace

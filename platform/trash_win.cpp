@@ -75,8 +75,13 @@ TrashCan::TrashCan(FileSystem& fs, std::string runTag)
 
 TrashCan::~TrashCan() = default;
 
+// The Recycle Bin keeps its own accounts.
+Status TrashCan::WriteDirectorySizes() {
+  return {};
+}
+
 Status TrashCan::MoveAt(int dirfd, const std::string& /*dirPath*/, const char* name,
-                        TrashedEntry* out, const FileStat* /*expected*/) {
+                        TrashedEntry* out, const FileStat* /*expected*/, long long /*usage*/) {
   // The path is checked to name the very entry found before the bin is given it.
   FileStat found{};
   if (Status s = m_fs.StatAt(dirfd, name, &found); !s.ok()) return s;

@@ -135,7 +135,14 @@ TEST_F(CliUndo, trashListAndEmptyTouchOnlyWhatRunsMoved) {
                  {"R/Cargo.toml", "R/target/debug/deps/app.d", "R/target/CACHEDIR.TAG"});
   ASSERT_EQ(Cli({"clean", "--trash", "--preset", "rust", dir / "R"}).status, kExitOk);
   ASSERT_TRUE(fs::exists(trash + "/files/target/debug/deps/app.d"));
+  // Other trash programs learn its size from the trash's cache, and forget it when it goes.
+  // The size the run measured before the move, du's way.
+  EXPECT_NE(test::ReadFile(trash + "/directorysizes")
+                .find(std::to_string(test::DiskUsage(trash + "/files/target")) + " "),
+            std::string::npos);
+  EXPECT_NE(test::ReadFile(trash + "/directorysizes").find(" target\n"), std::string::npos);
   ASSERT_EQ(Cli({"trash", "empty", "-y"}).status, kExitOk);
+  EXPECT_EQ(test::ReadFile(trash + "/directorysizes").find(" target\n"), std::string::npos);
   EXPECT_FALSE(fs::exists(trash + "/files/target"));
   EXPECT_FALSE(fs::exists(trash + "/files/a.obj"));
   EXPECT_EQ(test::ReadFile(trash + "/files/other.txt"), "theirs");

@@ -368,9 +368,9 @@ TEST_F(CleanRunTest, everyBackEndGivesTheSameRows) {
     explicit Recording(FileSystem& fs) : PermanentDeleter(fs) {}
     bool Parallel() const override { return false; }  // the calls in one order
     Status Delete(int dirfd, const std::string& dirPath, const char* name, Removal how,
-                  const FileStat* expected, TaskPool* pool) override {
+                  const FileStat* expected, TaskPool* pool, long long treeUsage) override {
       calls.push_back(std::string(how == Removal::kEmptyFolder ? "rmdir " : "unlink ") + name);
-      return PermanentDeleter::Delete(dirfd, dirPath, name, how, expected, pool);
+      return PermanentDeleter::Delete(dirfd, dirPath, name, how, expected, pool, treeUsage);
     }
     std::vector<std::string> calls;
   };

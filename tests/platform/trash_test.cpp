@@ -120,6 +120,44 @@ TEST(Trash, repeatedNamesGetFreeNamesAcrossRuns) {
   EXPECT_EQ(test::ReadFile(e.trashDir + "/files/" + e.name), "long");
 }
 
+TEST(Trash, folderSizesAreCachedForOtherTrashProgramsAndDroppedWhenPurged) {
+  test::TempDir dir;
+  test::MakeTree(dir.path(), {"Debug x/a.obj", "Debug x/sub/b.pch", "lone.obj"});
+  test::WriteFile(dir / "Debug x/big.pch", std::string(100000, 'p'));
+  TrashCan can(test::SystemFileSystem(), "tag1");
+  TrashedEntry folder;
+  TrashedEntry file;
+  ASSERT_TRUE(Trash(can, dir.path(), "Debug x", &folder).ok());
+  ASSERT_TRUE(Trash(can, dir.path(), "lone.obj", &file).ok());
+  const std::string cache = HomeTrash() + "/directorysizes";
+  // Another program's line, which stays as it was.
+  test::WriteFile(cache, "8192 1600000000 theirs%20dir\n");
+  ASSERT_TRUE(can.WriteDirectorySizes().ok());
+
+  const std::string stored = folder.trashDir + "/files/" + folder.name;
+  struct stat info {};
+  ASSERT_EQ(::stat((folder.trashDir + "/info/" + folder.name + ".trashinfo").c_str(), &info), 0);
+  const std::string ours = std::to_string(test::DiskUsage(stored)) + " " +
+                           std::to_string(static_cast<long long>(info.st_mtime)) + " " +
+                           EncodeTrashPath(folder.name) + "\n";
+  std::string text = test::ReadFile(cache);
+  EXPECT_NE(text.find("8192 1600000000 theirs%20dir\n"), std::string::npos) << text;
+  EXPECT_NE(text.find(ours), std::string::npos) << text;
+  EXPECT_EQ(text.find(file.name), std::string::npos) << "files are not cached: " << text;
+  for (const auto& e : fs::directory_iterator(HomeTrash())) {
+    EXPECT_FALSE(e.path().filename().string().starts_with("directorysizes.")) << e.path();
+  }
+
+  auto bin = OpenTrashBin(test::SystemFileSystem());
+  ASSERT_TRUE(bin.ok());
+  EXPECT_EQ(bin.value()->SizeOf(folder), test::DiskUsage(stored));
+  ASSERT_TRUE(bin.value()->Purge(folder, "tag1").ok());
+  ASSERT_TRUE(bin.value()->FinishPurge().ok());
+  text = test::ReadFile(cache);
+  EXPECT_EQ(text.find(ours), std::string::npos) << text;
+  EXPECT_NE(text.find("8192 1600000000 theirs%20dir\n"), std::string::npos) << text;
+}
+
 TEST(Trash, failuresLeaveTheFileAndNoInfoFile) {
   struct Case {
     const char* what;

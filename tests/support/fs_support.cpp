@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -70,6 +71,16 @@ FileLimit::~FileLimit() {
   ::getrlimit(RLIMIT_NOFILE, &rl);
   rl.rlim_cur = m_saved;
   ::setrlimit(RLIMIT_NOFILE, &rl);
+}
+
+long long DiskUsage(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return 0;
+  long long bytes = static_cast<long long>(st.st_blocks) * 512;
+  if (S_ISDIR(st.st_mode)) {
+    for (const auto& e : std::filesystem::directory_iterator(path)) bytes += DiskUsage(e.path());
+  }
+  return bytes;
 }
 
 std::vector<std::string> ListTree(const std::string& root) {

@@ -40,6 +40,9 @@ class FileLimit {
 // Every path below root, relative, sorted; folders end in '/', links as "l -> target".
 std::vector<std::string> ListTree(const std::string& root);
 
+// The space a tree takes, as du -B1 counts it (links not followed).
+long long DiskUsage(const std::string& path);
+
 // The real file system, with calls made to fail (or to do something first) for chosen names.
 class FaultyFileSystem : public FileSystemWrapper {
  public:
