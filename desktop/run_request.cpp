@@ -21,6 +21,7 @@ PreparedRun PrepareRun(std::vector<std::string> dirs) {
   request.scopeRules = settings.scopeRules;
   request.jobs = settings.jobs;
   request.includeTracked = settings.includeTracked;
+  request.includeUnignored = settings.includeUnignored;
   request.mode = settings.recycle != 0 ? DeleteMode::kTrash : DeleteMode::kPermanent;
   request.endClose = settings.endClose;
   request.measureBytes = true;  // the status line says what was freed

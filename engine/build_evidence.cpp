@@ -264,6 +264,14 @@ bool GuardSameForFolder(const std::vector<Guard>& guards, std::u16string_view na
   return true;
 }
 
+bool OutputOrOwnFolderName(const char* name) {
+  static constexpr std::u16string_view kNames[] = {u"build", u"dist", u"out",    u"bin",
+                                                   u"obj",   u"lib",  u"vendor", u"deps"};
+  const std::u16string folder = Utf8ToUtf16(name);
+  return std::any_of(std::begin(kNames), std::end(kNames),
+                     [&folder](std::u16string_view n) { return GlobMatch(n, folder, true); });
+}
+
 bool IsVersionControlFolder(const char* name) {
   return std::find(std::begin(kVersionControl), std::end(kVersionControl),
                    std::string_view(name)) != std::end(kVersionControl);

@@ -35,6 +35,10 @@ bool GuardSameForFolder(const std::vector<Guard>& guards, std::u16string_view na
 // there is none there. A folder that cannot be read gives kEvidenceUnreadable.
 Reason ProjectEvidence(FileSystem& fs, int parentFd, const char* name);
 
+// Whether builds and people both give folders this name (build, out, bin, vendor...), in any
+// case: in a git work tree such a folder goes whole only where git ignores it.
+bool OutputOrOwnFolderName(const char* name);
+
 // Whether the version-control folder names: never entered, never deleted.
 bool IsVersionControlFolder(const char* name);
 

@@ -163,6 +163,7 @@ class Cleaner : public DirWalkVisitor {
         m_root(std::move(root)),
         m_rules(rules),
         m_dryRun(ctx.request.dryRun),
+        m_asksGit(!ctx.request.includeTracked || !ctx.request.includeUnignored),
         m_measure(ctx.request.measureBytes || ctx.request.dryRun),
         m_stats(ctx.stats),
         m_progress(ctx.progress),
@@ -348,7 +349,7 @@ class Cleaner : public DirWalkVisitor {
 
   // Opens the git repository of the listed directory, when tracked files are to stay.
   void OpenRootRepo() {
-    if (m_request.includeTracked) return;
+    if (!m_asksGit) return;
     auto discovered = GitIndex::Discover(m_root);
     const std::string real = m_ctx.fs.RealPath(m_root);
     if (!discovered.ok()) {
@@ -424,10 +425,20 @@ class Cleaner : public DirWalkVisitor {
     Reason Evidence() override {
       Reason evidence = ProjectEvidence(m_c.m_ctx.fs, m_e.dirfd, m_e.name);
       if (!m_repoKnown) RepositoryProblem();
-      if (evidence.empty() && m_repo.index && m_repo.index->TracksBelow(m_repo.rel)) {
+      if (evidence.empty() && m_repo.index && !m_c.m_request.includeTracked &&
+          m_repo.index->TracksBelow(m_repo.rel)) {
         evidence = Reason::Of(ReasonCode::kTrackedInside);
       }
       return evidence;
+    }
+    Reason NotIgnored() override {
+      if (m_c.m_request.includeUnignored || !OutputOrOwnFolderName(m_e.name)) return {};
+      if (!m_repoKnown) RepositoryProblem();
+      // Outside a work tree the rule's guard alone decides.
+      if (!m_repo.index) return {};
+      return m_repo.index->IgnoresFolder(m_repo.rel).value_or(false)
+                 ? Reason()
+                 : Reason::Of(ReasonCode::kNotIgnored);
     }
     // The repository the folder is in, once RepositoryProblem found it.
     Repo TakeRepo() {
@@ -466,7 +477,7 @@ class Cleaner : public DirWalkVisitor {
       repo->index = outer.index;
       repo->rel = outer.rel.empty() ? std::string(e.name) : outer.rel + '/' + e.name;
     }
-    if (m_request.includeTracked) return {};
+    if (!m_asksGit) return {};
     if (!FolderHolds(m_ctx.fs, e, ".git")) return {};
     auto opened = GitIndex::OpenAt(path);
     if (!opened.ok()) return Reason::Of(ReasonCode::kRepoUnreadable, opened.status().message());
@@ -477,7 +488,7 @@ class Cleaner : public DirWalkVisitor {
   // Whether git tracks the file `name` of the folder being walked.
   bool Tracked(const char* name) const {
     const Repo& repo = m_repos.back();
-    if (!repo.index) return false;
+    if (!repo.index || m_request.includeTracked) return false;
     return repo.index->Tracks(repo.rel.empty() ? std::string(name) : repo.rel + '/' + name);
   }
 
@@ -583,6 +594,8 @@ class Cleaner : public DirWalkVisitor {
   std::string m_root;
   const RuleSet& m_rules;
   bool m_dryRun;
+  // Whether work trees are read: for the files they track, or for what they ignore.
+  const bool m_asksGit;
   bool m_measure;
   CleanStats& m_stats;
   std::atomic<long long>& m_progress;

@@ -65,6 +65,10 @@ Decision DecideFolder(const RuleSet& rules, const RuleSet::Scope& scope, const E
     if (Reason evidence = probe.Evidence(); !evidence.empty()) {
       return {Verdict::kWalk, std::move(evidence), nullptr, -1};
     }
+    // In a work tree, the project's own ignore rules say whether such a name is output.
+    if (Reason unignored = probe.NotIgnored(); !unignored.empty()) {
+      return {Verdict::kWalk, std::move(unignored), nullptr, -1};
+    }
     return {Verdict::kRemoveWhole, {}, whole, whole->guards.empty() ? -1 : held};
   }
   return {Verdict::kWalk, {}, nullptr, -1};

@@ -55,6 +55,9 @@ class EntryProbe {
   // What shows a person's work in the folder (a project file, version control, files that are
   // tracked); empty when nothing does.
   virtual Reason Evidence() = 0;
+  // kNotIgnored for a folder of a name people also give their own folders (build, out...) in
+  // a git work tree that does not ignore it; empty elsewhere.
+  virtual Reason NotIgnored() = 0;
 };
 
 // The facts of the entry that need no look at the disk.

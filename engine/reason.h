@@ -28,6 +28,7 @@ enum class ReasonCode : std::uint8_t {
   kProjectFile,         // detail: the project file that shows a person's work
   kVersionControl,      // detail: the version control folder inside
   kTrackedInside,       // a folder holding files git tracks
+  kNotIgnored,          // a folder of a name people also give their own, that git does not ignore
   kEvidenceUnreadable,  // errnum
   kCannotReadAll,       // errnum, detail
   kReplacedWhileMeasured,

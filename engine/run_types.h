@@ -69,6 +69,9 @@ struct CleanRequest {
   bool scopeRules = false;
   // Whether files that git tracks may be deleted too; by default they stay.
   bool includeTracked = false;
+  // Folders of names people also give their own (build, out...) go whole in a git work tree
+  // even where git does not ignore them.
+  bool includeUnignored = false;
   DeleteMode mode = DeleteMode::kTrash;
   bool endClose = false;  // passed to OnFinished: the program is to close then
   bool dryRun = false;

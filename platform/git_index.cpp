@@ -65,6 +65,16 @@ class LibGitIndex : public GitIndex {
     return git_index_find(&pos, m_index, m_key.c_str()) == 0;
   }
 
+  std::optional<bool> IgnoresFolder(std::string_view relDir) const override {
+    if (relDir.empty()) return false;  // the work tree itself
+    // A trailing '/' asks about a folder, as "build/" in a .gitignore names only folders.
+    m_key.assign(relDir);
+    m_key += '/';
+    int ignored = 0;
+    if (git_ignore_path_is_ignored(&ignored, m_repo, m_key.c_str()) != 0) return std::nullopt;
+    return ignored != 0;
+  }
+
   bool TracksBelow(std::string_view relDir) const override {
     m_key.assign(relDir);
     if (!m_key.empty()) m_key += '/';

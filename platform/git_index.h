@@ -28,6 +28,10 @@ class GitIndex {
   virtual bool Tracks(std::string_view relPath) const = 0;
   // Whether the index has any file below the folder `relDir` (relative, no trailing '/').
   virtual bool TracksBelow(std::string_view relDir) const = 0;
+  // Whether the work tree's ignore rules (.gitignore files, info/exclude, the user's excludes
+  // file) ignore the folder `relDir` (relative, no trailing '/'), itself or through a folder
+  // above it; nothing when that cannot be told.
+  virtual std::optional<bool> IgnoresFolder(std::string_view relDir) const = 0;
 };
 
 // Why a work tree's tracked files cannot be told, where `git` is asked (Windows).

@@ -19,8 +19,8 @@ bool Exists(const std::wstring& path) {
   return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-// The output of `git -C top ls-files -z`, or why there is none.
-Result<std::string> ListTracked(const std::string& top) {
+// The output of `git -C top ls-files -z ARGS`, or why there is none.
+Result<std::string> ListFiles(const std::string& top, const wchar_t* args) {
   wchar_t git[MAX_PATH];
   if (SearchPathW(nullptr, L"git.exe", nullptr, MAX_PATH, git, nullptr) == 0) {
     return Status::Error(ENOENT, kGitMissingText);
@@ -38,7 +38,7 @@ Result<std::string> ListTracked(const std::string& top) {
   startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
   // The folder is quoted as one argument; a path holds no '"'.
   std::wstring command = L"\"" + std::wstring(git) + L"\" -C \"" + WidePath(top) +
-                         L"\" -c core.quotepath=off ls-files -z --cached";
+                         L"\" -c core.quotepath=off ls-files -z " + args;
   PROCESS_INFORMATION process{};
   const BOOL started = CreateProcessW(git, command.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
                                       nullptr, nullptr, &startup, &process);
@@ -68,19 +68,34 @@ Result<std::string> ListTracked(const std::string& top) {
 class GitLsFilesIndex : public GitIndex {
  public:
   static Result<std::unique_ptr<GitIndex>> Read(const std::string& top) {
-    Result<std::string> listed = ListTracked(top);
+    Result<std::string> listed = ListFiles(top, L"--cached");
     if (!listed.ok()) return listed.status();
     auto index = std::make_unique<GitLsFilesIndex>();
     index->m_workdir = top;
-    const std::string& out = listed.value();
-    for (std::size_t at = 0; at < out.size();) {
-      std::size_t end = out.find('\0', at);
-      if (end == std::string::npos) end = out.size();
-      if (end > at) index->m_files.emplace_back(out, at, end - at);
-      at = end + 1;
+    index->m_files = Split(listed.value());
+    // The folders git ignores, each named once ("build/"), not what is in them.
+    Result<std::string> ignored =
+        ListFiles(top, L"--others --ignored --exclude-standard --directory");
+    if (ignored.ok()) {
+      index->m_ignoredKnown = true;
+      for (std::string& path : Split(ignored.value())) {
+        if (path.ends_with('/')) index->m_ignored.push_back(std::move(path));
+      }
     }
-    std::sort(index->m_files.begin(), index->m_files.end());
     return std::unique_ptr<GitIndex>(std::move(index));
+  }
+
+  std::optional<bool> IgnoresFolder(std::string_view relDir) const override {
+    if (!m_ignoredKnown) return std::nullopt;
+    const std::string folder = std::string(relDir) + '/';
+    // Ignored itself, or inside a folder git ignores.
+    for (std::size_t slash = folder.find('/'); slash != std::string::npos;
+         slash = folder.find('/', slash + 1)) {
+      if (std::binary_search(m_ignored.begin(), m_ignored.end(), folder.substr(0, slash + 1))) {
+        return true;
+      }
+    }
+    return false;
   }
 
   const std::string& workdir() const override { return m_workdir; }
@@ -96,8 +111,23 @@ class GitLsFilesIndex : public GitIndex {
   }
 
  private:
+  // The NUL-separated paths of git's output, sorted.
+  static std::vector<std::string> Split(const std::string& out) {
+    std::vector<std::string> paths;
+    for (std::size_t at = 0; at < out.size();) {
+      std::size_t end = out.find('\0', at);
+      if (end == std::string::npos) end = out.size();
+      if (end > at) paths.emplace_back(out, at, end - at);
+      at = end + 1;
+    }
+    std::sort(paths.begin(), paths.end());
+    return paths;
+  }
+
   std::string m_workdir;
-  std::vector<std::string> m_files;  // '/'-separated, as git writes them; sorted
+  std::vector<std::string> m_files;    // '/'-separated, as git writes them; sorted
+  std::vector<std::string> m_ignored;  // folders, each ending in '/'; sorted
+  bool m_ignoredKnown = false;
 };
 
 }  // namespace

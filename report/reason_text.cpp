@@ -56,6 +56,9 @@ Words WordsOf(Code code) {
     case Code::kTrackedInside:
       return {"holds files tracked by git: walked, not removed whole",
               "含有受 git 跟踪的文件：逐项清理，不整个删除"};
+    case Code::kNotIgnored:
+      return {"not ignored by git, so it may be a person's folder: walked, not removed whole",
+              "git 没有忽略它，可能是手写的文件夹：逐项清理，不整个删除"};
     case Code::kEvidenceUnreadable:
       return {"cannot be read ({}): walked, not removed whole",
               "无法读取（{}）：逐项清理，不整个删除"};
@@ -288,6 +291,8 @@ std::string_view ReasonCodeName(ReasonCode code) {
       return "version-control";
     case Code::kTrackedInside:
       return "tracked-inside";
+    case Code::kNotIgnored:
+      return "not-ignored-by-git";
     case Code::kEvidenceUnreadable:
       return "evidence-unreadable";
     case Code::kCannotReadAll:

@@ -180,16 +180,27 @@ std::u16string StoredLanguage() {
 const std::vector<KnownSetting>& KnownSettings() {
   using Kind = KnownSetting::Kind;
   static const std::vector<KnownSetting> known = {
-      {kDeleteToRecycle, Kind::kDword, u"1"}, {kEndClose, Kind::kDword, u"0"},
-      {kMiniTray, Kind::kDword, u"0"},        {kSavePathList, Kind::kDword, u"0"},
-      {kCurrentTreeFile, Kind::kString, u""}, {kInitStartTree, Kind::kString, u""},
-      {kLastPathList, Kind::kList, u""},      {kTreesList, Kind::kList, u""},
-      {kPreviewFirst, Kind::kDword, u"1"},    {kLogShown, Kind::kDword, u"0"},
-      {kWindowPos, Kind::kString, u""},       {kWindowSize, Kind::kString, u""},
-      {kOlderThanDays, Kind::kDword, u"0"},   {kScopeRules, Kind::kDword, u"1"},
-      {kIncludeTracked, Kind::kDword, u"0"},  {kJobs, Kind::kDword, u"0"},
-      {kLanguage, Kind::kString, u""},        {kHiddenLogHeight, Kind::kDword, u"0"},
-      {kSettingsSize, Kind::kString, u""},    {kPreviewSize, Kind::kString, u""},
+      {kDeleteToRecycle, Kind::kDword, u"1"},
+      {kEndClose, Kind::kDword, u"0"},
+      {kMiniTray, Kind::kDword, u"0"},
+      {kSavePathList, Kind::kDword, u"0"},
+      {kCurrentTreeFile, Kind::kString, u""},
+      {kInitStartTree, Kind::kString, u""},
+      {kLastPathList, Kind::kList, u""},
+      {kTreesList, Kind::kList, u""},
+      {kPreviewFirst, Kind::kDword, u"1"},
+      {kLogShown, Kind::kDword, u"0"},
+      {kWindowPos, Kind::kString, u""},
+      {kWindowSize, Kind::kString, u""},
+      {kOlderThanDays, Kind::kDword, u"0"},
+      {kScopeRules, Kind::kDword, u"1"},
+      {kIncludeTracked, Kind::kDword, u"0"},
+      {kIncludeUnignored, Kind::kDword, u"0"},
+      {kJobs, Kind::kDword, u"0"},
+      {kLanguage, Kind::kString, u""},
+      {kHiddenLogHeight, Kind::kDword, u"0"},
+      {kSettingsSize, Kind::kString, u""},
+      {kPreviewSize, Kind::kString, u""},
       {kViewerSize, Kind::kString, u""},
   };
   return known;
@@ -291,6 +302,7 @@ RunSettings ReadRunSettings() {
   run.endClose = ReadDword(kEndClose).value_or(0) == 1;
   run.scopeRules = ReadDword(kScopeRules).value_or(1) != 0;
   run.includeTracked = ReadDword(kIncludeTracked).value_or(0) == 1;
+  run.includeUnignored = ReadDword(kIncludeUnignored).value_or(0) == 1;
   run.jobs = std::clamp(ReadDword(kJobs).value_or(0), 0, kMaxJobs);
   return run;
 }

@@ -42,6 +42,9 @@ inline constexpr std::u16string_view kOlderThanDays = u"OlderThanDays";
 inline constexpr std::u16string_view kScopeRules = u"ScopeRules";
 // Files that git tracks are deleted too when this is 1; by default they stay.
 inline constexpr std::u16string_view kIncludeTracked = u"IncludeTracked";
+// In a git work tree, folders named build, out, bin... go whole even where git does not ignore
+// them when this is 1; by default they are walked instead.
+inline constexpr std::u16string_view kIncludeUnignored = u"IncludeUnignored";
 // How many threads remove at once; 0 or none: as many as suit the machine.
 inline constexpr std::u16string_view kJobs = u"Jobs";
 // The programs' language: "zh" or "en"; empty or none: the locale's.
@@ -127,9 +130,10 @@ struct RunSettings {
   int recycle = 1;     // 0 permanently; any other value, or none stored, into the trash
   bool endClose = false;
   int olderThanDays = 0;
-  bool scopeRules = true;       // none stored: on
-  bool includeTracked = false;  // none stored: off
-  int jobs = 0;                 // none stored: as many as suit the machine
+  bool scopeRules = true;         // none stored: on
+  bool includeTracked = false;    // none stored: off
+  bool includeUnignored = false;  // none stored: off
+  int jobs = 0;                   // none stored: as many as suit the machine
 };
 RunSettings ReadRunSettings();
 

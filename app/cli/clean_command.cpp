@@ -51,6 +51,7 @@ struct CleanOptionsCli {
   std::string olderThan;  // empty: as the settings say; read here, to say what is wrong in words
   std::string jobs;
   bool includeTracked = false;
+  bool includeUnignored = false;
 };
 
 // One line on the terminal, redrawn in place.
@@ -262,6 +263,7 @@ void Clean(CommandContext& ctx, const CleanOptionsCli& o) {
   request.olderThanDays = static_cast<int>(olderThan.value_or(settings.olderThanDays));
   request.scopeRules = settings.scopeRules;
   request.includeTracked = o.includeTracked || settings.includeTracked;
+  request.includeUnignored = o.includeUnignored || settings.includeUnignored;
   request.mode = o.permanent                        ? DeleteMode::kPermanent
                  : o.trash || settings.recycle != 0 ? DeleteMode::kTrash
                                                     : DeleteMode::kPermanent;
@@ -474,6 +476,10 @@ void AddCleanCommand(CLI::App& app, CommandContext& ctx) {
   clean->add_flag("--json", o->json, "One JSON object per row, then a summary object");
   clean->add_flag("--include-tracked", o->includeTracked,
                   "Delete files that git tracks too (by default they stay)");
+  clean->add_flag("--include-unignored", o->includeUnignored,
+                  "In a git work tree, remove folders named build, dist, out, bin, obj, lib, "
+                  "vendor or deps whole even where git does not ignore them (by default they are "
+                  "walked instead)");
   clean->footer([] { return CleanDefaultsText(); });
   clean->callback([&ctx, o] { Clean(ctx, *o); });
 }

@@ -72,6 +72,7 @@ TEST_F(CliSettings, setGetAndShowInEnumerationOrder) {
             "OlderThanDays\tdword\t0\tdefault\n"
             "ScopeRules\tdword\t1\tdefault\n"
             "IncludeTracked\tdword\t0\tdefault\n"
+            "IncludeUnignored\tdword\t0\tdefault\n"
             "Jobs\tdword\t0\tdefault\n"
             "Language\tstring\t\tdefault\n"
             "HiddenLogHeight\tdword\t0\tdefault\n"

@@ -278,5 +278,44 @@ TEST(BuildOutput, filesGitTracksStayUnlessAskedFor) {
   }
 }
 
+// In a work tree, a folder whose name people also use (build, out...) goes whole only where
+// the project's ignore rules ignore it, itself or through a folder above; other names, and
+// folders outside any work tree, are judged by the rules' guards alone.
+TEST(BuildOutput, gitsIgnoreRulesDecideForNamesPeopleUseToo) {
+  const std::vector<std::string> tree = {
+      "w/a/build.gradle",   "w/a/build/classes/A.class", "w/b/build.gradle",
+      "w/b/build/notes.md", "w/gen/p/build.gradle",      "w/gen/p/build/x.class",
+      "w/c/Cargo.toml",     "w/c/target/debug/app",      "o/build.gradle",
+      "o/build/C.class",    "w/b/Build/x.class"};
+  for (const bool include : {false, true}) {
+    SCOPED_TRACE(include ? "--include-unignored" : "by default");
+    test::TempDir dir;
+    test::MakeTree(dir.path(), tree);
+    test::WriteFile(dir / "w/.gitignore", "/a/build/\n/gen/\n");
+    MakeRepository(dir / "w", {".gitignore", "b/build.gradle"});
+    CleanRequest request;
+    request.dirs = {dir / "w", dir / "o"};
+    request.preset = "all";
+    request.scopeRules = true;
+    request.includeUnignored = include;
+    request.mode = DeleteMode::kPermanent;
+    Rows rows(dir.path());
+    CleanRun run(test::SystemFileSystem());
+    run.ScanAndDelete(request, rows);
+    EXPECT_TRUE(rows.failed.empty());
+    std::set<std::string> gone = {"w/a/build/", "w/gen/p/build/", "o/build/", "w/c/target/"};
+    if (include) gone.insert("w/b/build/");
+    EXPECT_EQ(rows.done, gone);
+    EXPECT_EQ(fs::exists(dir / "w/b/build/notes.md"), !include);
+    if (!include) {
+      EXPECT_NE(
+          std::find(rows.reasons.begin(), rows.reasons.end(),
+                    "w/b/build/: " + test::EnglishReason(Reason::Of(ReasonCode::kNotIgnored))),
+          rows.reasons.end())
+          << ::testing::PrintToString(rows.reasons);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tamsor

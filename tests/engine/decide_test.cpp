@@ -25,6 +25,7 @@ struct FakeProbe : EntryProbe {
   bool keepMarker = false;
   Reason repo;
   Reason evidence;
+  Reason unignored;
   std::set<std::string> asked;
 
   std::u16string RelativePath() override {
@@ -53,6 +54,10 @@ struct FakeProbe : EntryProbe {
   Reason Evidence() override {
     asked.insert("evidence");
     return evidence;
+  }
+  Reason NotIgnored() override {
+    asked.insert("ignored");
+    return unignored;
   }
 };
 
@@ -140,6 +145,9 @@ TEST(Decide, factsGiveEachVerdict) {
          p.evidence = Reason::Of(ReasonCode::kProjectFile, "CMakeLists.txt");
        },
        Verdict::kWalk, ReasonCode::kProjectFile, u"", -1},
+      {"whole, but git does not ignore it", true, u"target",
+       [](FakeProbe& p, EntryFacts&) { p.unignored = Reason::Of(ReasonCode::kNotIgnored); },
+       Verdict::kWalk, ReasonCode::kNotIgnored, u"", -1},
   };
   std::set<Verdict> seen;
   for (const Case& c : cases) {
