@@ -72,6 +72,10 @@ class LibGitIndex : public GitIndex {
     m_key += '/';
     int ignored = 0;
     if (git_ignore_path_is_ignored(&ignored, m_repo, m_key.c_str()) != 0) return std::nullopt;
+    if (ignored) return true;
+    // Any file that appeared in it would be ignored too.
+    m_key += "tamsor-any-new-file";
+    if (git_ignore_path_is_ignored(&ignored, m_repo, m_key.c_str()) != 0) return std::nullopt;
     return ignored != 0;
   }
 

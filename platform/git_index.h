@@ -29,8 +29,9 @@ class GitIndex {
   // Whether the index has any file below the folder `relDir` (relative, no trailing '/').
   virtual bool TracksBelow(std::string_view relDir) const = 0;
   // Whether the work tree's ignore rules (.gitignore files, info/exclude, the user's excludes
-  // file) ignore the folder `relDir` (relative, no trailing '/'), itself or through a folder
-  // above it; nothing when that cannot be told.
+  // file) ignore the folder `relDir` (relative, no trailing '/'): itself, through a folder
+  // above it, or all it holds (a .gitignore of its own saying "*", as Meson writes); nothing
+  // when that cannot be told.
   virtual std::optional<bool> IgnoresFolder(std::string_view relDir) const = 0;
 };
 

@@ -147,6 +147,8 @@ std::vector<RuleRow> Python() {
       // A virtual environment can hold hand-installed packages: never entered.
       {1, 'k', u".venv", 1},
       {1, 'k', u"venv", 1},
+      // Jupyter's last saved copies: the only copy once a notebook is gone, so unless ticked.
+      {1, 'w', u".ipynb_checkpoints", 0, kNone, u"beside:*.ipynb"},
   };
 }
 
@@ -168,6 +170,145 @@ std::vector<RuleRow> Jvm() {
       // IntelliJ IDEA's output: nothing but its compiled classes and artifacts.
       {1, 'w', u"out", 1, kNone, u"beside:*.iml|.idea&only:production|test|artifacts"},
   };
+}
+
+std::vector<RuleRow> Qmake() {
+  // Qt's generators sign what they write; qmake (Qt 5 and later) leaves its stash where it
+  // built, which stays as the proof of it.
+  const char16_t* qt = u"written-by:qt";
+  const char16_t* built = u"beside:.qmake.stash";
+  return {
+      // A shadow build folder: the stash and a Makefile, and no project of its own.
+      {1, 'w', u"*", 1, kPattern, u"inside:.qmake.stash&inside:Makefile&not-inside:*.pro"},
+      {1, 'f', u"Makefile", 1, kPattern, qt},
+      {1, 'f', u"Makefile.Debug", 1, kPattern, qt},
+      {1, 'f', u"Makefile.Release", 1, kPattern, qt},
+      {1, 'f', u"moc_*.cpp", 1, kPattern, qt},
+      {1, 'f', u"*.moc", 1, kNone, qt},
+      {1, 'f', u"ui_*.h", 1, kPattern, qt},
+      {1, 'f', u"qrc_*.cpp", 1, kPattern, qt},
+      {1, 'f', u"moc_predefs.h", 1, kPattern, built},
+      {1, 'f', u"object_script.*", 1, kPattern, built},
+      {1, 'f', u"*.o", 1, kNone, built},
+  };
+}
+
+std::vector<RuleRow> Autotools() {
+  return {
+      // Each signed by what wrote it: none depends on another that may go first.
+      {1, 'f', u"config.status", 1, kPattern, u"written-by:autotools&beside:configure"},
+      {1, 'f', u"config.log", 1, kPattern, u"written-by:autotools&beside:configure"},
+      {1, 'f', u"libtool", 1, kPattern, u"written-by:autotools"},
+      {1, 'f', u"config.h", 1, kPattern, u"written-by:autotools&beside:config.h.in"},
+      {1, 'f', u"stamp-h1", 1, kPattern, u"beside:config.h.in"},
+      // The Makefile configure made of Makefile.in, in every folder of the tree.
+      {1, 'f', u"Makefile", 1, kPattern, u"written-by:autotools&beside:Makefile.in"},
+      {1, 'w', u"autom4te.cache", 1, kNone, u"beside:configure.ac|configure.in"},
+      {1, 'w', u".deps", 1, kNone, u"beside:Makefile.in"},
+      {1, 'w', u".libs", 1, kNone, u"beside:Makefile.in"},
+      {1, 'f', u"*.o", 1, kNone, u"beside:Makefile.in"},
+      {1, 'f', u"*.lo", 1, kNone, u"beside:Makefile.in"},
+      {1, 'f', u"*.la", 1, kNone, u"written-by:autotools"},
+  };
+}
+
+std::vector<RuleRow> Meson() {
+  // Meson writes these two at the top of every build folder, and never builds in its sources.
+  return {{1, 'w', u"*", 1, kPattern, u"inside:meson-private&inside:meson-info"}};
+}
+
+std::vector<RuleRow> Dart() {
+  return {
+      {1, 'w', u".dart_tool", 1, kNone, u"beside:pubspec.yaml"},
+      // Flutter's output, beside the .metadata its `create` writes.
+      {1, 'w', u"build", 1, kNone, u"beside:pubspec.yaml&beside:.metadata"},
+  };
+}
+
+std::vector<RuleRow> Elixir() {
+  return {
+      {1, 'w', u"_build", 1, kNone, u"beside:mix.exs"},
+      // Dependencies only where the lock file can fetch them again.
+      {1, 'w', u"deps", 1, kNone, u"beside:mix.exs&beside:mix.lock"},
+      {1, 'w', u".elixir_ls", 1, kNone, u"beside:mix.exs"},
+  };
+}
+
+std::vector<RuleRow> Swift() {
+  return {
+      {1, 'w', u".build", 1, kNone, u"beside:Package.swift"},
+      {1, 'w', u"Pods", 1, kNone, u"beside:Podfile&beside:Podfile.lock&inside:Manifest.lock"},
+  };
+}
+
+std::vector<RuleRow> Zig() {
+  return {
+      {1, 'w', u".zig-cache", 1, kNone, u"beside:build.zig"},
+      {1, 'w', u"zig-cache", 1, kNone, u"beside:build.zig"},
+      {1, 'w', u"zig-out", 1, kNone, u"beside:build.zig"},
+  };
+}
+
+std::vector<RuleRow> Haskell() {
+  return {
+      {1, 'w', u".stack-work", 1, kNone, u"beside:stack.yaml|package.yaml|*.cabal"},
+      {1, 'w', u"dist-newstyle", 1, kNone, u"beside:*.cabal|cabal.project"},
+  };
+}
+
+std::vector<RuleRow> Sbt() {
+  return {
+      // The build's own, and that of its build definition in project/.
+      {1, 'w', u"target", 1, kNone,
+       u"beside:build.sbt;beside:build.properties|plugins.sbt&under:project"},
+      {1, 'w', u".bloop", 1, kNone, u"beside:build.sbt"},
+      {1, 'w', u".bsp", 1, kNone, u"beside:build.sbt"},
+      {1, 'w', u".metals", 1, kNone, u"beside:build.sbt"},
+  };
+}
+
+std::vector<RuleRow> Php() {
+  return {{1, 'w', u"vendor", 1, kNone,
+           u"beside:composer.json&beside:composer.lock&inside:autoload.php"}};
+}
+
+std::vector<RuleRow> Godot() {
+  return {
+      {1, 'w', u".godot", 1, kNone, u"beside:project.godot"},
+      {1, 'w', u".import", 1, kNone, u"beside:project.godot"},  // Godot 3
+  };
+}
+
+std::vector<RuleRow> Unity() {
+  const char16_t* project = u"beside:Assets&beside:ProjectSettings";
+  return {
+      {1, 'w', u"Library", 1, kNone,
+       u"beside:Assets&beside:ProjectSettings&"
+       u"inside:ArtifactDB|SourceAssetDB|ScriptAssemblies|PackageCache"},
+      {1, 'w', u"Temp", 1, kNone, project},
+      {1, 'w', u"obj", 1, kNocase, project},
+      // The editor's logs may be wanted: unless ticked.
+      {1, 'w', u"Logs", 0, kNone, project},
+  };
+}
+
+std::vector<RuleRow> Unreal() {
+  return {
+      {1, 'w', u"Intermediate", 1, kNone, u"beside:*.uproject|*.uplugin"},
+      {1, 'w', u"DerivedDataCache", 1, kNone, u"beside:*.uproject"},
+      // A plugin may come as binaries only: just a project's own.
+      {1, 'w', u"Binaries", 1, kNone, u"beside:*.uproject"},
+      // Autosaves, logs and settings a person made: unless ticked.
+      {1, 'w', u"Saved", 0, kNone, u"beside:*.uproject"},
+  };
+}
+
+std::vector<RuleRow> Terraform() {
+  return {{1, 'w', u".terraform", 1, kNone, u"beside:*.tf&beside:.terraform.lock.hcl"}};
+}
+
+std::vector<RuleRow> Pixi() {
+  return {{1, 'w', u".pixi", 1, kNone, u"beside:pixi.toml|pyproject.toml&beside:pixi.lock"}};
 }
 
 struct Entry {
@@ -203,6 +344,51 @@ const std::vector<Entry>& Entries() {
       {{"jvm", "Gradle and Maven: build, .gradle and target folders", "Gradle and Maven",
         "Gradle 与 Maven", "Gradle 与 Maven：build、.gradle 与 target 文件夹"},
        Jvm},
+      {{"qmake", "qmake: Makefiles, moc, uic and rcc output, shadow build folders", "qmake",
+        "qmake", "qmake：Makefile、moc、uic 与 rcc 生成的文件、影子构建文件夹"},
+       Qmake},
+      {{"autotools", "Autotools: what configure and make wrote in place", "Autotools", "Autotools",
+        "Autotools：configure 与 make 在原处生成的文件"},
+       Autotools},
+      {{"meson", "Meson: build folders (meson-private and meson-info inside)", "Meson", "Meson",
+        "Meson：构建文件夹（内有 meson-private 与 meson-info）"},
+       Meson},
+      {{"dart", "Dart and Flutter: .dart_tool, Flutter's build", "Dart and Flutter",
+        "Dart 与 Flutter", "Dart 与 Flutter：.dart_tool、Flutter 的 build"},
+       Dart},
+      {{"elixir", "Elixir: _build, .elixir_ls, deps beside mix.lock", "Elixir", "Elixir",
+        "Elixir：_build、.elixir_ls、mix.lock 旁的 deps"},
+       Elixir},
+      {{"swift", "Swift and CocoaPods: .build beside Package.swift, Pods beside Podfile.lock",
+        "Swift and CocoaPods", "Swift 与 CocoaPods",
+        "Swift 与 CocoaPods：Package.swift 旁的 .build、Podfile.lock 旁的 Pods"},
+       Swift},
+      {{"zig", "Zig: .zig-cache, zig-cache and zig-out beside build.zig", "Zig", "Zig",
+        "Zig：build.zig 旁的 .zig-cache、zig-cache 与 zig-out"},
+       Zig},
+      {{"haskell", "Haskell: .stack-work and dist-newstyle", "Haskell (Stack and Cabal)",
+        "Haskell（Stack 与 Cabal）", "Haskell：.stack-work 与 dist-newstyle"},
+       Haskell},
+      {{"sbt", "Scala with sbt: target, .bloop, .bsp and .metals", "Scala (sbt)", "Scala（sbt）",
+        "Scala（sbt）：target、.bloop、.bsp 与 .metals"},
+       Sbt},
+      {{"php", "PHP: Composer's vendor beside composer.lock", "PHP (Composer)", "PHP（Composer）",
+        "PHP：composer.lock 旁的 Composer vendor 文件夹"},
+       Php},
+      {{"godot", "Godot: .godot and .import beside project.godot", "Godot", "Godot",
+        "Godot：project.godot 旁的 .godot 与 .import"},
+       Godot},
+      {{"unity", "Unity: Library, Temp and obj of a project", "Unity", "Unity",
+        "Unity：项目的 Library、Temp 与 obj"},
+       Unity},
+      {{"unreal", "Unreal Engine: Intermediate, DerivedDataCache and Binaries", "Unreal Engine",
+        "Unreal Engine", "Unreal Engine：Intermediate、DerivedDataCache 与 Binaries"},
+       Unreal},
+      {{"terraform", "Terraform: .terraform beside .terraform.lock.hcl", "Terraform", "Terraform",
+        "Terraform：.terraform.lock.hcl 旁的 .terraform"},
+       Terraform},
+      {{"pixi", "Pixi: .pixi beside pixi.lock", "Pixi", "Pixi", "Pixi：pixi.lock 旁的 .pixi"},
+       Pixi},
       {{"all", "all of the above but classic", "all toolchains", "所有工具链",
         "以上所有方案（经典方案除外）"},
        nullptr},
@@ -244,6 +430,53 @@ std::u16string Title(std::string_view name) {
 }
 
 }  // namespace
+
+std::span<const ProjectFile> ProjectFiles() {
+  static constexpr ProjectFile kFiles[] = {
+      {u"CMakeLists.txt", "cmake"},
+      {u"meson.build", "meson"},
+      {u"configure.ac", "autotools"},
+      {u"configure.in", "autotools"},
+      {u"*.pro", "qmake"},
+      {u"*.sln", "visual-studio"},
+      {u"*.vcxproj", "visual-studio"},
+      {u"*.vcproj", "classic"},
+      {u"*.dsp", "classic"},
+      {u"*.dsw", "classic"},
+      {u"*.csproj", "dotnet"},
+      {u"*.vbproj", "dotnet"},
+      {u"*.fsproj", "dotnet"},
+      {u"Cargo.toml", "rust"},
+      {u"package.json", "node"},
+      {u"turbo.json", "node"},
+      {u"pyproject.toml", "python"},
+      {u"setup.py", "python"},
+      {u"setup.cfg", "python"},
+      {u"build.gradle", "jvm"},
+      {u"build.gradle.kts", "jvm"},
+      {u"settings.gradle", "jvm"},
+      {u"settings.gradle.kts", "jvm"},
+      {u"pom.xml", "jvm"},
+      {u"build.sbt", "sbt"},
+      {u"pubspec.yaml", "dart"},
+      {u"mix.exs", "elixir"},
+      {u"Package.swift", "swift"},
+      {u"Podfile", "swift"},
+      {u"build.zig", "zig"},
+      {u"stack.yaml", "haskell"},
+      {u"cabal.project", "haskell"},
+      {u"*.cabal", "haskell"},
+      {u"composer.json", "php"},
+      {u"project.godot", "godot"},
+      {u"ProjectSettings", "unity"},
+      {u"*.uproject", "unreal"},
+      {u"*.uplugin", "unreal"},
+      {u"*.tf", "terraform"},
+      {u"pixi.toml", "pixi"},
+      {u"go.mod", ""},
+  };
+  return kFiles;
+}
 
 const std::vector<BuiltinScheme>& BuiltinSchemes() {
   static const std::vector<BuiltinScheme> list = [] {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -24,6 +25,14 @@ struct BuiltinScheme {
 const std::vector<BuiltinScheme>& BuiltinSchemes();
 
 inline constexpr std::string_view kClassicScheme = "classic";
+
+// An entry at a project's top that shows its toolchain (a glob), and the built-in scheme for
+// that toolchain (empty where none is ours).
+struct ProjectFile {
+  std::u16string_view glob;
+  std::string_view scheme;
+};
+std::span<const ProjectFile> ProjectFiles();
 
 // The scheme of that name, checks propagated; nothing for an unknown name.
 std::optional<Scheme> BuiltinSchemeByName(std::string_view name);

@@ -53,7 +53,7 @@ std::optional<std::vector<Guard>> ParseGuard(std::u16string_view text) {
       {u"only", GuardTestKind::kOnly, true},
       {u"under", GuardTestKind::kUnder, true},
       {u"cache-elsewhere", GuardTestKind::kCacheElsewhere, false},
-      {u"written-by:cmake", GuardTestKind::kWrittenByCMake, false},
+      {u"written-by", GuardTestKind::kWrittenBy, true},
   };
   std::vector<Guard> guards;
   for (const std::u16string_view alternative : Split(text, u';')) {
@@ -90,6 +90,13 @@ std::optional<std::vector<Guard>> ParseGuard(std::u16string_view text) {
         break;
       }
       if (!known) return std::nullopt;
+      if (t.kind == GuardTestKind::kWrittenBy) {
+        for (const std::u16string& generator : t.globs) {
+          if (generator != u"cmake" && generator != u"qt" && generator != u"autotools") {
+            return std::nullopt;
+          }
+        }
+      }
       g.tests.push_back(std::move(t));
     }
     guards.push_back(std::move(g));

@@ -19,8 +19,10 @@ namespace tamsor {
 //   not-beside:GLOB, not-inside:GLOB   no such entry
 //   only:GLOB        (a folder) every entry at its top is named so; an empty folder too
 //   under:GLOB       some folder between the listed directory and the entry is named so
-//   cache-elsewhere  (a folder) its CMakeCache.txt names a source folder outside it
-//   written-by:cmake (a file) its first line says CMake wrote it
+//   cache-elsewhere  (a folder) its CMakeCache.txt names a source folder outside it (made on a
+//                    system of another kind: it holds CMakeFiles/ too)
+//   written-by:GEN   (a file) its first lines say the generator wrote it: cmake, qt (qmake,
+//                    moc, uic, rcc) or autotools (automake, configure, config.status, libtool)
 // In a glob of beside:, "{stem}" stands for the entry's name without its last extension
 // ("beside:{stem}.py" for "m.pyc"). An empty text needs nothing.
 enum class GuardTestKind {
@@ -31,7 +33,7 @@ enum class GuardTestKind {
   kOnly,
   kUnder,
   kCacheElsewhere,
-  kWrittenByCMake,
+  kWrittenBy,
 };
 struct GuardTest {
   GuardTestKind kind = GuardTestKind::kBeside;

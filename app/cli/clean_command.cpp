@@ -28,6 +28,7 @@
 #include "report/reason_text.h"
 #include "report/run_text.h"
 #include "scheme/builtin_schemes.h"
+#include "scheme/glob.h"
 #include "scheme/scheme_check.h"
 #include "settings/settings.h"
 
@@ -116,24 +117,12 @@ class WarningsOnly : public CleanSink {
 };
 
 // The files that show which toolchain built a project, and the built-in scheme for it.
-struct ProjectMark {
-  std::string_view name;  // a whole name, or with `suffix` the end of one
-  bool suffix;
-  std::string_view preset;
-};
-constexpr ProjectMark kProjectMarks[] = {
-    {"Cargo.toml", false, "rust"},       {"package.json", false, "node"},
-    {"pyproject.toml", false, "python"}, {"setup.py", false, "python"},
-    {"CMakeLists.txt", false, "cmake"},  {"pom.xml", false, "jvm"},
-    {"build.gradle", false, "jvm"},      {"build.gradle.kts", false, "jvm"},
-    {".csproj", true, "dotnet"},         {".fsproj", true, "dotnet"},
-    {".vcxproj", true, "visual-studio"}, {".sln", true, "visual-studio"},
-};
-
 // The project files found in each listed directory and the folders right inside it (names
 // only), each name once.
-std::vector<std::string> ProjectFilesIn(FileSystem& fs, const std::vector<std::string>& dirs) {
-  std::vector<std::string> found;
+std::vector<const ProjectFile*> ProjectFilesIn(FileSystem& fs,
+                                               const std::vector<std::string>& dirs) {
+  std::vector<const ProjectFile*> found;
+  std::u16string entry;
   const auto look = [&](const std::string& dir, std::vector<std::string>* subfolders) {
     Handle handle;
     if (!fs.OpenDirectoryByPath(dir.c_str(), &handle).ok()) return;
@@ -146,13 +135,10 @@ std::vector<std::string> ProjectFilesIn(FileSystem& fs, const std::vector<std::s
       if (subfolders && e.type == EntryType::kDirectory && !name.starts_with(".")) {
         subfolders->push_back(JoinPath(dir, e.name));
       }
-      for (const ProjectMark& m : kProjectMarks) {
-        const bool named =
-            m.suffix ? name.size() > m.name.size() && name.ends_with(m.name) : name == m.name;
-        const std::string shown = m.suffix ? "*" + std::string(m.name) : std::string(m.name);
-        if (named && std::find(found.begin(), found.end(), shown) == found.end()) {
-          found.push_back(shown);
-        }
+      Utf8ToUtf16(e.name, entry);
+      for (const ProjectFile& f : ProjectFiles()) {
+        if (f.scheme.empty() || !GlobMatch(f.glob, entry)) continue;
+        if (std::find(found.begin(), found.end(), &f) == found.end()) found.push_back(&f);
       }
     }
   };
@@ -163,7 +149,9 @@ std::vector<std::string> ProjectFilesIn(FileSystem& fs, const std::vector<std::s
     if (subfolders.size() > 200) subfolders.resize(200);
     for (const std::string& sub : subfolders) look(sub, nullptr);
   }
-  std::sort(found.begin(), found.end());  // the same words whatever order the disk lists
+  // The same words whatever order the disk lists.
+  std::sort(found.begin(), found.end(),
+            [](const ProjectFile* a, const ProjectFile* b) { return a->glob < b->glob; });
   return found;
 }
 
@@ -171,18 +159,17 @@ std::vector<std::string> ProjectFilesIn(FileSystem& fs, const std::vector<std::s
 // scheme for it.
 void SuggestScheme(CommandContext& ctx, const CleanRequest& request) {
   if (request.preset == "all") return;
-  const std::vector<std::string> files = ProjectFilesIn(ctx.fs, request.dirs);
+  // The scheme the run used, when it is a built-in one.
+  const std::string_view used =
+      request.preset.empty() && request.scheme.empty() ? kClassicScheme : request.preset;
   std::vector<std::string_view> presets;
   std::string names;
-  for (const std::string& f : files) {
-    for (const ProjectMark& m : kProjectMarks) {
-      const std::string shown = m.suffix ? "*" + std::string(m.name) : std::string(m.name);
-      if (shown != f || m.preset == request.preset) continue;
-      if (std::find(presets.begin(), presets.end(), m.preset) == presets.end()) {
-        presets.push_back(m.preset);
-      }
-      names += (names.empty() ? "" : ", ") + f;
+  for (const ProjectFile* f : ProjectFilesIn(ctx.fs, request.dirs)) {
+    if (f->scheme == used) continue;
+    if (std::find(presets.begin(), presets.end(), f->scheme) == presets.end()) {
+      presets.push_back(f->scheme);
     }
+    names += (names.empty() ? "" : ", ") + Utf16ToUtf8(f->glob);
   }
   if (presets.empty()) return;
   const std::string scheme = !request.preset.empty()  ? request.preset

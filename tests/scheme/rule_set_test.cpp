@@ -106,7 +106,7 @@ TEST(Glob, agreesWithAPlainRecursiveMatcher) {
 TEST(Guard, parses) {
   const auto g = ParseGuard(
       u" beside:*.csproj|*.vbproj ; inside:CMakeCache.txt;beside:setup.py & only:lib|bdist.*;"
-      u"cache-elsewhere&not-inside:CMakeLists.txt;written-by:cmake");
+      u"cache-elsewhere&not-inside:CMakeLists.txt;written-by:cmake|qt");
   ASSERT_TRUE(g);
   ASSERT_EQ(g->size(), 5U);
   ASSERT_EQ((*g)[0].tests.size(), 1U);
@@ -118,11 +118,13 @@ TEST(Guard, parses) {
   EXPECT_EQ((*g)[2].tests[1].globs, (std::vector<std::u16string>{u"lib", u"bdist.*"}));
   EXPECT_EQ((*g)[3].tests[0].kind, GuardTestKind::kCacheElsewhere);
   EXPECT_EQ((*g)[3].tests[1].kind, GuardTestKind::kNotInside);
-  EXPECT_EQ((*g)[4].tests[0].kind, GuardTestKind::kWrittenByCMake);
+  EXPECT_EQ((*g)[4].tests[0].kind, GuardTestKind::kWrittenBy);
+  EXPECT_EQ((*g)[4].tests[0].globs, (std::vector<std::u16string>{u"cmake", u"qt"}));
   EXPECT_TRUE(ParseGuard(u"")->empty());
   for (const char16_t* bad :
        {u"near:x", u"beside:", u"inside:a/b", u"Cargo.toml", u"inside:..", u"beside:.",
-        u"beside:a||b", u"beside:a&", u"cache-elsewhere:x", u"written-by:make", u"only:"}) {
+        u"beside:a||b", u"beside:a&", u"cache-elsewhere:x", u"written-by:make", u"written-by:*",
+        u"only:"}) {
     EXPECT_FALSE(ParseGuard(bad)) << Utf16ToUtf8(bad);
   }
 }
