@@ -12,7 +12,7 @@ _tamsor_cli() {
     words=("${COMP_WORDS[@]}")
     cword=$COMP_CWORD
   fi
-  local presets="classic visual-studio cmake rust node python dotnet jvm all"
+  local presets="classic visual-studio cmake rust node python dotnet jvm qmake autotools meson dart elixir swift zig haskell sbt php godot unity unreal terraform pixi all"
   local settings="DeleteToRecycle EndClose MiniTray SavePathList CurrentTreeFile InitStartTree
     LastPathList TreesList PreviewBeforeDelete LogShown WindowPos WindowSize OlderThanDays
     ScopeRules IncludeTracked Jobs Language HiddenLogHeight SettingsSize PreviewSize ViewerSize"
@@ -55,7 +55,7 @@ _tamsor_cli() {
       if [[ $cur == -* ]]; then
         mapfile -t COMPREPLY < <(compgen -W "--scheme --builtin --preset --exclude --older-than
           --jobs -j --permanent --trash --yes -y --json --dry-run -n --quiet -q --bytes
-          --include-tracked --help" -- "$cur")
+          --include-tracked --include-unignored --help" -- "$cur")
       else
         mapfile -t COMPREPLY < <(compgen -d -- "$cur")
       fi

@@ -3,7 +3,7 @@
 # fish completion for tamsor-cli
 
 set -l commands clean scheme settings history undo trash help
-set -l presets classic visual-studio cmake rust node python dotnet jvm all
+set -l presets classic visual-studio cmake rust node python dotnet jvm qmake autotools meson dart elixir swift zig haskell sbt php godot unity unreal terraform pixi all
 set -l settings_names DeleteToRecycle EndClose MiniTray SavePathList CurrentTreeFile \
     InitStartTree LastPathList TreesList PreviewBeforeDelete LogShown WindowPos WindowSize \
     OlderThanDays ScopeRules IncludeTracked Jobs Language HiddenLogHeight SettingsSize PreviewSize ViewerSize
@@ -35,6 +35,7 @@ complete -c tamsor-cli -n '__fish_seen_subcommand_from clean' -l trash -d 'Move 
 complete -c tamsor-cli -n '__fish_seen_subcommand_from clean undo' -l json -d 'One JSON object per row'
 complete -c tamsor-cli -n '__fish_seen_subcommand_from clean' -s n -l dry-run -d 'Delete nothing; show what would go'
 complete -c tamsor-cli -n '__fish_seen_subcommand_from clean' -l include-tracked -d 'Delete files that git tracks too'
+complete -c tamsor-cli -n '__fish_seen_subcommand_from clean' -l include-unignored -d 'Remove build, out, bin... whole even where git does not ignore them'
 
 # scheme
 complete -c tamsor-cli -n '__fish_seen_subcommand_from scheme; and not __fish_seen_subcommand_from list show stats export' -a 'list show stats export'

@@ -118,10 +118,10 @@ It can be moved aside (not deleted), and Tamsor started with the default setting
 </translation>
     </message>
     <message>
-        <source>2. 在“设置信息”中选择方案。方案是一棵规则树：文件夹规则（如 Debug）下的文件类型规则（如 *.obj）只在该文件夹内生效，只有勾选的规则才会删除。内置方案（builtin:visual-studio、cmake、rust、node、python、dotnet、jvm、all）中，整个删除的文件夹都有条件（如 beside:Cargo.toml，鼠标停在规则上可以看到）。
+        <source>2. 在“设置信息”中选择方案。方案是一棵规则树：文件夹规则（如 Debug）下的文件类型规则（如 *.obj）只在该文件夹内生效，只有勾选的规则才会删除。内置方案（builtin:visual-studio、cmake、rust、node、python 等每种工具链各一个，all 为全部）中，整个删除的文件夹都有条件（如 beside:Cargo.toml，鼠标停在规则上可以看到）。
 
 </source>
-        <translation>2. Choose a scheme in Settings. A scheme is a tree of rules: a file-type rule (such as *.obj) below a folder rule (such as Debug) applies only inside that folder, and only ticked rules delete anything. In the built-in schemes (builtin:visual-studio, cmake, rust, node, python, dotnet, jvm, all) every folder removed whole has a condition (such as beside:Cargo.toml; rest the mouse on a rule to see it).
+        <translation>2. Choose a scheme in Settings. A scheme is a tree of rules: a file-type rule (such as *.obj) below a folder rule (such as Debug) applies only inside that folder, and only ticked rules delete anything. In the built-in schemes (builtin:visual-studio, cmake, rust, node, python and one for each other toolchain; all holds every one) every folder removed whole has a condition (such as beside:Cargo.toml; rest the mouse on a rule to see it).
 
 </translation>
     </message>

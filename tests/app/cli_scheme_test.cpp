@@ -100,7 +100,7 @@ TEST(CliScheme, builtinSchemesByName) {
   const CliResult list = Cli({"scheme", "list"});
   ASSERT_EQ(list.status, kExitOk) << list.err;
   for (const char* name : {"classic\t", "visual-studio\t", "cmake\t", "rust\t", "node\t",
-                           "python\t", "dotnet\t", "jvm\t", "all\t"}) {
+                           "python\t", "dotnet\t", "jvm\t", "meson\t", "unreal\t", "all\t"}) {
     EXPECT_NE(list.out.find(name), std::string::npos) << name;
   }
   // A scoped scheme's title is no folder rule: an emptied folder named "dotnet" stays.
