@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -20,6 +21,7 @@
 #include "app/cli/row_output.h"
 #include "engine/clean_run.h"
 #include "engine/deleter.h"
+#include "engine/explain.h"
 #include "platform/dir_walk.h"
 #include "platform/file_io.h"
 #include "platform/task_pool.h"
@@ -53,6 +55,7 @@ struct CleanOptionsCli {
   std::string jobs;
   bool includeTracked = false;
   bool includeUnignored = false;
+  std::string explain;  // one entry to say the fate of, by a dry run
 };
 
 // One line on the terminal, redrawn in place.
@@ -116,7 +119,6 @@ class WarningsOnly : public CleanSink {
   CleanSink& m_sink;
 };
 
-// The files that show which toolchain built a project, and the built-in scheme for it.
 // The project files found in each listed directory and the folders right inside it (names
 // only), each name once.
 std::vector<const ProjectFile*> ProjectFilesIn(FileSystem& fs,
@@ -180,6 +182,75 @@ void SuggestScheme(CommandContext& ctx, const CleanRequest& request) {
                  "toolchains ({}): try --preset {}",
                  {scheme, names, presets.size() == 1 ? std::string(presets[0]) : "all"})
           << '\n';
+}
+
+// The path as an absolute one without "." or ".." parts or a trailing separator.
+std::string Normal(const std::string& path) {
+  std::error_code ec;
+  std::string n = std::filesystem::absolute(path, ec).lexically_normal().string();
+  while (n.size() > 1 && IsPathSeparator(n.back())) n.pop_back();
+  return n;
+}
+
+// Says what a run would do with one entry, and which rule, guard or evidence decided.
+void ExplainEntry(CommandContext& ctx, CleanRequest request, const std::string& entry,
+                  CleanSink& sink) {
+  const std::string target = Normal(entry);
+  // Only the listed directory that holds it is looked at, spelled as listed.
+  std::string spelled;
+  for (const std::string& dir : request.dirs) {
+    const std::string listed = Normal(dir);
+    if (target == listed || (target.starts_with(listed) && target.size() > listed.size() &&
+                             IsPathSeparator(target[listed.size()]))) {
+      request.dirs = {dir};
+      spelled = dir;
+      while (spelled.size() > 1 && IsPathSeparator(spelled.back())) spelled.pop_back();
+      spelled += target.substr(listed.size());
+      break;
+    }
+  }
+  if (spelled.empty()) {
+    Fail(ctx, kExitUsage,
+         Say("{} is not inside a listed directory: name the directory it is in",
+             {Printable(entry)}));
+    return;
+  }
+  request.dryRun = true;
+  request.countTotal = false;
+  CleanRun run(ctx.fs);
+  WarningsOnly warnings(sink);
+  const CleanPlan plan = run.Preview(request, warnings);
+  if (!run.SchemeProblem().empty()) {
+    ctx.exitCode = kExitUsage;
+    return;
+  }
+  const Explanation x = Explain(plan, spelled);
+  const std::string shown = Printable(spelled);
+  const std::string rule = Printable(Utf16ToUtf8(x.rule));
+  switch (x.kind) {
+    case Explanation::Kind::kDeleted:
+      ctx.out << Say("{}: would be deleted, by the rule {}", {shown, rule});
+      break;
+    case Explanation::Kind::kRemovedWhole:
+      ctx.out << Say("{}: would be removed whole, by the rule {}", {shown, rule});
+      break;
+    case Explanation::Kind::kInsideWhole:
+      ctx.out << Say("{}: would go with {}, removed whole by the rule {}",
+                     {shown, Printable(x.folder), rule});
+      break;
+    case Explanation::Kind::kKept:
+      ctx.out << Say("{}: stays: {}", {shown, Printable(ReasonText(x.reason))});
+      break;
+    case Explanation::Kind::kNoRule:
+      if (x.folder.empty()) {
+        ctx.out << Say("{}: stays: no rule of the scheme names it", {shown});
+      } else {
+        ctx.out << Say("{}: stays, as the folder above it, {}, does: {}",
+                       {shown, Printable(x.folder), Printable(ReasonText(x.reason))});
+      }
+      break;
+  }
+  ctx.out << '\n';
 }
 
 void Clean(CommandContext& ctx, const CleanOptionsCli& o) {
@@ -300,6 +371,12 @@ void Clean(CommandContext& ctx, const CleanOptionsCli& o) {
                           : "{} is inside {}, which is listed too: cleaned once, as part of it",
                    {Printable(request.dirs[n.index]), Printable(request.dirs[n.outer])})
             << '\n';
+  }
+
+  if (!o.explain.empty()) {
+    CliSink sink(ctx.out, ctx.err, RowFormat{});
+    ExplainEntry(ctx, request, o.explain, sink);
+    return;
   }
 
   CleanRun run(ctx.fs);
@@ -442,6 +519,11 @@ void AddCleanCommand(CLI::App& app, CommandContext& ctx) {
                    "else a name at any depth (repeat the option for more)")
       ->type_name("GLOB")
       ->allow_extra_args(false);
+  clean
+      ->add_option("--explain", o->explain,
+                   "Delete nothing; say what a run would do with the entry PATH (inside a DIR) "
+                   "and which rule, guard or evidence decides it")
+      ->type_name("PATH");
   clean
       ->add_option("--older-than", o->olderThan,
                    "Leave alone each folder of a DIR in which anything changed within DAYS days")

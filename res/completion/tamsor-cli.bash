@@ -55,7 +55,7 @@ _tamsor_cli() {
       if [[ $cur == -* ]]; then
         mapfile -t COMPREPLY < <(compgen -W "--scheme --builtin --preset --exclude --older-than
           --jobs -j --permanent --trash --yes -y --json --dry-run -n --quiet -q --bytes
-          --include-tracked --include-unignored --help" -- "$cur")
+          --include-tracked --include-unignored --explain --help" -- "$cur")
       else
         mapfile -t COMPREPLY < <(compgen -d -- "$cur")
       fi

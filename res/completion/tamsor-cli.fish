@@ -35,6 +35,7 @@ complete -c tamsor-cli -n '__fish_seen_subcommand_from clean' -l trash -d 'Move 
 complete -c tamsor-cli -n '__fish_seen_subcommand_from clean undo' -l json -d 'One JSON object per row'
 complete -c tamsor-cli -n '__fish_seen_subcommand_from clean' -s n -l dry-run -d 'Delete nothing; show what would go'
 complete -c tamsor-cli -n '__fish_seen_subcommand_from clean' -l include-tracked -d 'Delete files that git tracks too'
+complete -c tamsor-cli -n '__fish_seen_subcommand_from clean' -l explain -r -F -d 'Say what decides one entry; delete nothing'
 complete -c tamsor-cli -n '__fish_seen_subcommand_from clean' -l include-unignored -d 'Remove build, out, bin... whole even where git does not ignore them'
 
 # scheme

@@ -473,6 +473,39 @@ TEST(CliCleanFresh, nothingMatchedNamesTheSchemeForTheTree) {
   }
 }
 
+// --explain deletes nothing and says, for one entry, what decides it: the rule (with the guard
+// of a whole folder), the folder it goes with, or why it stays.
+TEST(CliCleanFresh, explainSaysWhatDecidesOneEntry) {
+  test::ScopedConfigHome config;
+  test::TempDir dir;
+  test::MakeTree(dir.path(), {"p/Cargo.toml", "p/target/debug/app", "p/src/main.rs",
+                              "p/Debug/a.obj", "p/Debug/.tamsorkeep", "p/x.o"});
+  const std::vector<std::string> before = test::ListTree(dir.path());
+  struct Case {
+    std::string entry;
+    int status;
+    std::string said;
+  };
+  const Case cases[] = {
+      {dir / "p/target", kExitOk, "p/target：将整个删除，依据规则 target, beside:Cargo.toml"},
+      {dir / "p/target/debug/app", kExitOk, "将随 " + dir / "p/target" + " 一起删除"},
+      {dir / "p/src/main.rs", kExitOk, "main.rs：保留：方案中没有规则指向它"},
+      {dir / "p/Debug/a.obj", kExitOk, "a.obj：保留，随它上方的文件夹 "},
+      {dir / "p/Debug/", kExitOk, "Debug：保留：含有 .tamsorkeep"},
+      {dir / "elsewhere", kExitUsage, "不在所列的目录中"},
+  };
+  for (const Case& c : cases) {
+    const test::CliResult r =
+        Cli({"clean", "--preset", "all", "--permanent", "--explain", c.entry, dir / "p"});
+    EXPECT_EQ(r.status, c.status) << c.entry << r.err;
+    EXPECT_NE((r.out + r.err).find(c.said), std::string::npos) << r.out << r.err;
+  }
+  const test::CliResult o =
+      Cli({"clean", "--explain", dir / "p/x.o", "--preset", "cmake", dir / "p"});
+  EXPECT_NE(o.out.find("x.o：保留：方案中没有规则指向它"), std::string::npos) << o.out;
+  EXPECT_EQ(test::ListTree(dir.path()), before);
+}
+
 // Commands that only read make no store and no history; commands that write leave the stores
 // and nothing beside them (no journal, log or shared-memory file).
 TEST(CliFresh, readingWritesNothing) {
