@@ -34,7 +34,8 @@ std::u16string ProgramDescription(const Words& w) {
              "Tamsor",
              "2. 在“设置信息”中选择方案。方案是一棵规则树：文件夹规则（如 Debug）下的文件"
              "类型规则（如 *.obj）只在该文件夹内生效，只有勾选的规则才会删除。内置方案"
-             "（builtin:visual-studio、cmake、rust、node、python 等每种工具链各一个，all 为全部）中，"
+             "（builtin:visual-studio、cmake、rust、node、python 等每种工具链各一个，all "
+             "为全部）中，"
              "整个删除的文件夹都有条件（如 beside:Cargo.toml，鼠标停在规则上可以看到）。\n\n")) +
          p +
          w(QT_TRANSLATE_NOOP(

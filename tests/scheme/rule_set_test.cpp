@@ -121,10 +121,9 @@ TEST(Guard, parses) {
   EXPECT_EQ((*g)[4].tests[0].kind, GuardTestKind::kWrittenBy);
   EXPECT_EQ((*g)[4].tests[0].globs, (std::vector<std::u16string>{u"cmake", u"qt"}));
   EXPECT_TRUE(ParseGuard(u"")->empty());
-  for (const char16_t* bad :
-       {u"near:x", u"beside:", u"inside:a/b", u"Cargo.toml", u"inside:..", u"beside:.",
-        u"beside:a||b", u"beside:a&", u"cache-elsewhere:x", u"written-by:make", u"written-by:*",
-        u"only:"}) {
+  for (const char16_t* bad : {u"near:x", u"beside:", u"inside:a/b", u"Cargo.toml", u"inside:..",
+                              u"beside:.", u"beside:a||b", u"beside:a&", u"cache-elsewhere:x",
+                              u"written-by:make", u"written-by:*", u"only:"}) {
     EXPECT_FALSE(ParseGuard(bad)) << Utf16ToUtf8(bad);
   }
 }
