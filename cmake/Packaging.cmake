@@ -46,7 +46,11 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Qt's own dialogs (a folder chooser, a file chooser) speak Chinese only with Qt's catalogue.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS qt6-translations-l10n)
+# libgit2 is loaded by its soname when a work tree is read, which the package's scan of linked
+# libraries cannot see: Debian names its package after the soname (libgit2.so.1.5: libgit2-1.5).
+string(REGEX REPLACE "^libgit2\\.so\\.(.+)$" "libgit2-\\1" tamsor_libgit2_package
+       "${TAMSOR_LIBGIT2_SONAME}")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n, ${tamsor_libgit2_package}")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_SET_DESTDIR OFF)

@@ -2,7 +2,9 @@
 // SPDX-FileCopyrightText: 2026 The Tamsor developers
 #include "platform/git_index.h"
 
+#include <dlfcn.h>
 #include <git2.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -14,31 +16,102 @@ namespace tamsor {
 
 namespace {
 
+// libgit2 and the libraries it brings (TLS, SSH, Kerberos) cost every start of the program;
+// they are loaded the first time a work tree is read, and most runs never need them.
+struct GitLibrary {
+  decltype(&::git_libgit2_init) init = nullptr;
+  decltype(&::git_error_last) errorLast = nullptr;
+  decltype(&::git_repository_open_ext) repositoryOpenExt = nullptr;
+  decltype(&::git_repository_workdir) repositoryWorkdir = nullptr;
+  decltype(&::git_repository_index) repositoryIndex = nullptr;
+  decltype(&::git_repository_free) repositoryFree = nullptr;
+  decltype(&::git_index_free) indexFree = nullptr;
+  decltype(&::git_index_find) indexFind = nullptr;
+  decltype(&::git_index_find_prefix) indexFindPrefix = nullptr;
+  decltype(&::git_ignore_path_is_ignored) ignorePathIsIgnored = nullptr;
+  Status status;
+};
+
+template <typename F>
+bool Bind(void* library, const char* name, F* function) {
+  *function = reinterpret_cast<F>(dlsym(library, name));
+  return *function != nullptr;
+}
+
+// The loaded library, or why it cannot be had (its status).
+const GitLibrary& Git() {
+  static const GitLibrary git = [] {
+    GitLibrary g;
+    void* library = dlopen(TAMSOR_LIBGIT2_SONAME, RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+      const char* why = dlerror();
+      g.status = Status::Error(
+          ENOENT, std::string("libgit2 cannot be loaded: ") + (why ? why : TAMSOR_LIBGIT2_SONAME));
+      return g;
+    }
+    const bool bound = Bind(library, "git_libgit2_init", &g.init) &&
+                       Bind(library, "git_error_last", &g.errorLast) &&
+                       Bind(library, "git_repository_open_ext", &g.repositoryOpenExt) &&
+                       Bind(library, "git_repository_workdir", &g.repositoryWorkdir) &&
+                       Bind(library, "git_repository_index", &g.repositoryIndex) &&
+                       Bind(library, "git_repository_free", &g.repositoryFree) &&
+                       Bind(library, "git_index_free", &g.indexFree) &&
+                       Bind(library, "git_index_find", &g.indexFind) &&
+                       Bind(library, "git_index_find_prefix", &g.indexFindPrefix) &&
+                       Bind(library, "git_ignore_path_is_ignored", &g.ignorePathIsIgnored);
+    if (!bound) {
+      g.status = Status::Error(ENOSYS, std::string("libgit2 (") + TAMSOR_LIBGIT2_SONAME +
+                                           ") lacks a function this program uses");
+      return g;
+    }
+    g.init();
+    return g;
+  }();
+  return git;
+}
+
 Status GitError(const std::string& what) {
-  const git_error* e = git_error_last();
+  const git_error* e = Git().errorLast();
   return Status::Error(EIO, what + ": " + (e && e->message ? e->message : "unknown error"));
+}
+
+// Whether the directory or a folder above it holds a `.git` (a folder, or the file of a
+// worktree or submodule): where none does, no repository can be found from it.
+bool MayBeInWorkTree(const std::string& path) {
+  // libgit2 searches up from where the path really is.
+  char* real = ::realpath(path.c_str(), nullptr);
+  if (!real) return true;  // libgit2 will say what is wrong with it
+  std::string dir = real;
+  std::free(real);
+  for (;;) {
+    struct stat st {};
+    if (::lstat((dir + "/.git").c_str(), &st) == 0) return true;
+    const std::size_t slash = dir.find_last_of('/');
+    if (slash == std::string::npos) return true;
+    if (slash == 0) return dir != "/" && ::lstat("/.git", &st) == 0;
+    dir.resize(slash);
+  }
 }
 
 class LibGitIndex : public GitIndex {
  public:
   ~LibGitIndex() override {
-    if (m_index) git_index_free(m_index);
-    if (m_repo) git_repository_free(m_repo);
+    if (m_index) Git().indexFree(m_index);
+    if (m_repo) Git().repositoryFree(m_repo);
   }
 
   static std::unique_ptr<GitIndex> Open(const std::string& path, unsigned flags, Status* status) {
-    static std::once_flag once;
-    std::call_once(once, [] { git_libgit2_init(); });
-    *status = Status::Ok();
+    *status = Git().status;
+    if (!status->ok()) return nullptr;
     auto index = std::make_unique<LibGitIndex>();
-    const int rc = git_repository_open_ext(&index->m_repo, path.c_str(), flags, nullptr);
+    const int rc = Git().repositoryOpenExt(&index->m_repo, path.c_str(), flags, nullptr);
     if (rc == GIT_ENOTFOUND) return nullptr;
     if (rc != 0) {
       *status = GitError("cannot open the git repository of " + path);
       return nullptr;
     }
     // A bare repository has no files of its own here.
-    const char* workdir = git_repository_workdir(index->m_repo);
+    const char* workdir = Git().repositoryWorkdir(index->m_repo);
     if (!workdir) return nullptr;
     // libgit2 reads the repository by path itself: the paths it gives are compared as real ones.
     if (char* real = ::realpath(workdir, nullptr)) {
@@ -50,7 +123,7 @@ class LibGitIndex : public GitIndex {
     while (index->m_workdir.size() > 1 && index->m_workdir.back() == '/') {
       index->m_workdir.pop_back();
     }
-    if (git_repository_index(&index->m_index, index->m_repo) != 0) {
+    if (Git().repositoryIndex(&index->m_index, index->m_repo) != 0) {
       *status = GitError("cannot read the git index of " + index->m_workdir);
       return nullptr;
     }
@@ -62,7 +135,7 @@ class LibGitIndex : public GitIndex {
   bool Tracks(std::string_view relPath) const override {
     m_key.assign(relPath);
     std::size_t pos = 0;
-    return git_index_find(&pos, m_index, m_key.c_str()) == 0;
+    return Git().indexFind(&pos, m_index, m_key.c_str()) == 0;
   }
 
   std::optional<bool> IgnoresFolder(std::string_view relDir) const override {
@@ -71,11 +144,11 @@ class LibGitIndex : public GitIndex {
     m_key.assign(relDir);
     m_key += '/';
     int ignored = 0;
-    if (git_ignore_path_is_ignored(&ignored, m_repo, m_key.c_str()) != 0) return std::nullopt;
+    if (Git().ignorePathIsIgnored(&ignored, m_repo, m_key.c_str()) != 0) return std::nullopt;
     if (ignored) return true;
     // Any file that appeared in it would be ignored too.
     m_key += "tamsor-any-new-file";
-    if (git_ignore_path_is_ignored(&ignored, m_repo, m_key.c_str()) != 0) return std::nullopt;
+    if (Git().ignorePathIsIgnored(&ignored, m_repo, m_key.c_str()) != 0) return std::nullopt;
     return ignored != 0;
   }
 
@@ -83,7 +156,7 @@ class LibGitIndex : public GitIndex {
     m_key.assign(relDir);
     if (!m_key.empty()) m_key += '/';
     std::size_t pos = 0;
-    return git_index_find_prefix(&pos, m_index, m_key.c_str()) == 0;
+    return Git().indexFindPrefix(&pos, m_index, m_key.c_str()) == 0;
   }
 
  private:
@@ -106,6 +179,7 @@ std::optional<std::string> PathInWorkTree(std::string_view top, std::string_view
 }
 
 Result<std::unique_ptr<GitIndex>> GitIndex::Discover(const std::string& path) {
+  if (!MayBeInWorkTree(path)) return std::unique_ptr<GitIndex>();
   Status status;
   std::unique_ptr<GitIndex> index = LibGitIndex::Open(path, 0, &status);
   if (!status.ok()) return status;

@@ -397,6 +397,23 @@ TEST(BuildOutput, filesGitTracksStayUnlessAskedFor) {
   }
 }
 
+// A work tree whose .git is a file naming the repository elsewhere (a submodule's, a linked
+// worktree's) keeps its tracked files too, listed from the top or from below.
+TEST(BuildOutput, aGitFileLeadsToTheRepositoryToo) {
+  test::TempDir dir;
+  test::MakeTree(dir.path(), {"w/Debug/a.obj", "w/Debug/b.obj", "w/sub/Debug/c.obj"});
+  MakeRepository(dir / "w", {"Debug/a.obj", "sub/Debug/c.obj"});
+  fs::rename(dir / "w/.git", dir / "gitdata");
+  test::WriteFile(dir / "w/.git", "gitdir: " + dir / "gitdata" + "\n");
+  for (const std::string& listed : {dir / "w/sub", dir / "w"}) {
+    const Rows rows = RunScheme(dir.path(), {listed}, "all");
+    EXPECT_TRUE(rows.failed.empty()) << ::testing::PrintToString(rows.reasons);
+  }
+  EXPECT_TRUE(fs::exists(dir / "w/Debug/a.obj"));
+  EXPECT_TRUE(fs::exists(dir / "w/sub/Debug/c.obj"));
+  EXPECT_FALSE(fs::exists(dir / "w/Debug/b.obj"));
+}
+
 // In a work tree, a folder whose name people also use (build, out...) goes whole only where
 // the project's ignore rules ignore it, itself or through a folder above; other names, and
 // folders outside any work tree, are judged by the rules' guards alone.
