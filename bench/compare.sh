@@ -10,6 +10,7 @@
 #   40 Node projects' node_modules, permanently: against two `rm -rf` streams side by side;
 #   into the trash: against one `mv` per folder
 #   the preview of a million-entry plan: its memory (preview_bench, offscreen)
+#   tamsor-cli's start: --version and a dry run of an empty folder (startup.sh)
 # Prints a line per comparison: the medians, the ratio, the goal, tamsor-cli's peak memory.
 #   bench/compare.sh [ROUNDS]     (after scripts/test or scripts/run has built)
 source "$(dirname "$0")/common.sh" 200000 "${1:-5}"
@@ -76,6 +77,7 @@ report "Visual C++ tree, permanently" vc_perm min_remove "1.1"
 report "Visual C++ tree, into the trash" vc_trash min_trash "1.3"
 report "node_modules, permanently" node_perm two_rm_rf "1.0"
 report "node_modules, into the trash" node_trash mv_each "2.0"
+"$(dirname "$0")/startup.sh" 50
 if [ -x "$bin/bench/preview_bench" ]; then
   QT_QPA_PLATFORM=offscreen "$bin/bench/preview_bench" 1000000 2>/dev/null | head -1 |
     sed 's/^/preview of a million entries: /; s/$/ (goal: under 80 MB in all)/'
