@@ -63,13 +63,13 @@ Status EmptyFromTrash(TrashHistory& history, TrashBin& bin, const std::vector<Ru
       }
     }
     if (Status s = history.MarkEntries(gone, EntryState::kEmptied); !s.ok()) {
-      bin.FinishPurge();
+      bin.FinishRemovals();
       return s;
     }
     if (stats->stopped || unsupported) break;
   }
   // A cache other trash programs read: nothing the user is told of.
-  bin.FinishPurge();
+  bin.FinishRemovals();
   return Status::Ok();
 }
 

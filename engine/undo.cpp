@@ -79,7 +79,9 @@ LogRow UndoRow(const std::string& path, bool isDirectory, Outcome outcome, Reaso
 
 }  // namespace
 
-Status UndoRun(TrashHistory& history, TrashBin& bin, long long runId, CleanSink& sink,
+namespace {
+
+Status PutBack(TrashHistory& history, TrashBin& bin, long long runId, CleanSink& sink,
                UndoStats* stats, FileSystem& fs, UndoControl* control) {
   *stats = UndoStats();
   HistoryRun run;
@@ -180,6 +182,16 @@ Status UndoRun(TrashHistory& history, TrashBin& bin, long long runId, CleanSink&
   }
   if (!run.finished) history.FinishRun(runId);
   return Status::Ok();
+}
+
+}  // namespace
+
+Status UndoRun(TrashHistory& history, TrashBin& bin, long long runId, CleanSink& sink,
+               UndoStats* stats, FileSystem& fs, UndoControl* control) {
+  const Status s = PutBack(history, bin, runId, sink, stats, fs, control);
+  // A cache other trash programs read: nothing the user is told of.
+  bin.FinishRemovals();
+  return s;
 }
 
 }  // namespace tamsor

@@ -136,9 +136,9 @@ class TrashBin {
   // entry is never touched: EPERM); ENOENT when it is no longer there; ENOTSUP where this trash
   // leaves emptying to its own window.
   virtual Status Purge(const TrashedEntry& entry, const std::string& runTag) = 0;
-  // After purging: what the trash keeps about the entries purged is brought up to date (the
-  // first failure is returned; the entries are gone all the same).
-  virtual Status FinishPurge() { return {}; }
+  // After entries left the trash (purged, or put back): what the trash keeps about them is
+  // brought up to date (the first failure is returned; the entries are gone all the same).
+  virtual Status FinishRemovals() { return {}; }
   // The space the entry takes in the trash, in bytes (0 where that cannot be read).
   virtual long long SizeOf(const TrashedEntry& entry) = 0;
 };

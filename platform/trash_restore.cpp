@@ -254,7 +254,13 @@ class FreedesktopTrashBin final : public TrashBin {
   }
   RestoreOutcome Restore(const TrashedEntry& entry, const std::string& runTag, Status* why,
                          bool* isDirectory) override {
-    return RestoreEntry(m_fs, entry, runTag, why, isDirectory);
+    bool folder = false;
+    const RestoreOutcome outcome = RestoreEntry(m_fs, entry, runTag, why, &folder);
+    if (outcome == RestoreOutcome::kRestored && folder) {
+      m_goneFolders[entry.trashDir].push_back(entry.name);
+    }
+    if (isDirectory) *isDirectory = folder;
+    return outcome;
   }
   Status FindTagged(const std::string& trashDir, const std::string& runTag,
                     const std::function<void(const TrashedEntry&)>& found) override {
@@ -266,25 +272,26 @@ class FreedesktopTrashBin final : public TrashBin {
   Status Purge(const TrashedEntry& entry, const std::string& runTag) override {
     bool wasDirectory = false;
     Status s = PurgeEntry(m_fs, entry, runTag, &wasDirectory);
-    if (wasDirectory) m_purgedFolders[entry.trashDir].push_back(entry.name);
+    if (wasDirectory) m_goneFolders[entry.trashDir].push_back(entry.name);
     return s;
   }
-  Status FinishPurge() override {
+  Status FinishRemovals() override {
     Status first;
-    for (const auto& [trashDir, names] : m_purgedFolders) {
+    for (const auto& [trashDir, names] : m_goneFolders) {
       if (Status s = UpdateDirectorySizes(m_fs, trashDir, {}, names); !s.ok() && first.ok()) {
         first = s;
       }
     }
-    m_purgedFolders.clear();
+    m_goneFolders.clear();
     return first;
   }
   long long SizeOf(const TrashedEntry& entry) override { return TrashedSize(m_fs, entry); }
 
  private:
   FileSystem& m_fs;
-  // Folders purged since FinishPurge, by trash folder: their lines leave its size cache.
-  std::map<std::string, std::vector<std::string>> m_purgedFolders;
+  // Folders purged or put back since FinishRemovals, by trash folder: their lines leave its
+  // size cache.
+  std::map<std::string, std::vector<std::string>> m_goneFolders;
 };
 
 }  // namespace

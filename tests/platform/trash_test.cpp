@@ -120,7 +120,7 @@ TEST(Trash, repeatedNamesGetFreeNamesAcrossRuns) {
   EXPECT_EQ(test::ReadFile(e.trashDir + "/files/" + e.name), "long");
 }
 
-TEST(Trash, folderSizesAreCachedForOtherTrashProgramsAndDroppedWhenPurged) {
+TEST(Trash, folderSizesAreCachedForOtherTrashProgramsAndDroppedWhenTheyLeave) {
   test::TempDir dir;
   test::MakeTree(dir.path(), {"Debug x/a.obj", "Debug x/sub/b.pch", "lone.obj"});
   test::WriteFile(dir / "Debug x/big.pch", std::string(100000, 'p'));
@@ -152,10 +152,24 @@ TEST(Trash, folderSizesAreCachedForOtherTrashProgramsAndDroppedWhenPurged) {
   ASSERT_TRUE(bin.ok());
   EXPECT_EQ(bin.value()->SizeOf(folder), test::DiskUsage(stored));
   ASSERT_TRUE(bin.value()->Purge(folder, "tag1").ok());
-  ASSERT_TRUE(bin.value()->FinishPurge().ok());
+  ASSERT_TRUE(bin.value()->FinishRemovals().ok());
   text = test::ReadFile(cache);
   EXPECT_EQ(text.find(ours), std::string::npos) << text;
   EXPECT_NE(text.find("8192 1600000000 theirs%20dir\n"), std::string::npos) << text;
+
+  // A folder put back leaves the cache as one emptied does.
+  test::MakeTree(dir.path(), {"Release/c.obj"});
+  TrashedEntry again;
+  ASSERT_TRUE(Trash(can, dir.path(), "Release", &again).ok());
+  ASSERT_TRUE(can.WriteDirectorySizes().ok());
+  const std::string line = " " + EncodeTrashPath(again.name) + "\n";
+  ASSERT_NE(test::ReadFile(cache).find(line), std::string::npos);
+  Status why;
+  ASSERT_EQ(bin.value()->Restore(again, "tag1", &why, nullptr), RestoreOutcome::kRestored)
+      << why.message();
+  ASSERT_TRUE(bin.value()->FinishRemovals().ok());
+  EXPECT_EQ(test::ReadFile(cache).find(line), std::string::npos);
+  EXPECT_TRUE(fs::exists(dir / "Release/c.obj"));
 }
 
 TEST(Trash, failuresLeaveTheFileAndNoInfoFile) {
