@@ -174,8 +174,10 @@ std::vector<RuleRow> Jvm() {
 
 std::vector<RuleRow> Qmake() {
   // Qt's generators sign what they write; qmake (Qt 5 and later) leaves its stash where it
-  // built, which stays as the proof of it.
+  // built, which stays as the proof of it. Generated code a project ships to build without Qt's
+  // tools (no build beside it) stays.
   const char16_t* qt = u"written-by:qt";
+  const char16_t* generated = u"written-by:qt&beside:.qmake.stash|Makefile*";
   const char16_t* built = u"beside:.qmake.stash";
   return {
       // A shadow build folder: the stash and a Makefile, and no project of its own.
@@ -183,10 +185,10 @@ std::vector<RuleRow> Qmake() {
       {1, 'f', u"Makefile", 1, kPattern, qt},
       {1, 'f', u"Makefile.Debug", 1, kPattern, qt},
       {1, 'f', u"Makefile.Release", 1, kPattern, qt},
-      {1, 'f', u"moc_*.cpp", 1, kPattern, qt},
-      {1, 'f', u"*.moc", 1, kNone, qt},
-      {1, 'f', u"ui_*.h", 1, kPattern, qt},
-      {1, 'f', u"qrc_*.cpp", 1, kPattern, qt},
+      {1, 'f', u"moc_*.cpp", 1, kPattern, generated},
+      {1, 'f', u"*.moc", 1, kNone, generated},
+      {1, 'f', u"ui_*.h", 1, kPattern, generated},
+      {1, 'f', u"qrc_*.cpp", 1, kPattern, generated},
       {1, 'f', u"moc_predefs.h", 1, kPattern, built},
       {1, 'f', u"object_script.*", 1, kPattern, built},
       {1, 'f', u"*.o", 1, kNone, built},
