@@ -188,7 +188,7 @@ Status PutBack(TrashHistory& history, TrashBin& bin, long long runId, CleanSink&
 
 Status UndoRun(TrashHistory& history, TrashBin& bin, long long runId, CleanSink& sink,
                UndoStats* stats, FileSystem& fs, UndoControl* control) {
-  const Status s = PutBack(history, bin, runId, sink, stats, fs, control);
+  Status s = PutBack(history, bin, runId, sink, stats, fs, control);
   // A cache other trash programs read: nothing the user is told of.
   bin.FinishRemovals();
   return s;

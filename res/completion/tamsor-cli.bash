@@ -15,7 +15,7 @@ _tamsor_cli() {
   local presets="classic visual-studio cmake rust node python dotnet jvm qmake autotools meson dart elixir swift zig haskell sbt php godot unity unreal terraform pixi all"
   local settings="DeleteToRecycle EndClose MiniTray SavePathList CurrentTreeFile InitStartTree
     LastPathList TreesList PreviewBeforeDelete LogShown WindowPos WindowSize OlderThanDays
-    ScopeRules IncludeTracked Jobs Language HiddenLogHeight SettingsSize PreviewSize ViewerSize"
+    ScopeRules IncludeTracked IncludeUnignored Jobs Language HiddenLogHeight SettingsSize PreviewSize ViewerSize"
   local lists="LastPathList TreesList"
 
   local command="" sub="" i

@@ -6,7 +6,7 @@ set -l commands clean scheme settings history undo trash help
 set -l presets classic visual-studio cmake rust node python dotnet jvm qmake autotools meson dart elixir swift zig haskell sbt php godot unity unreal terraform pixi all
 set -l settings_names DeleteToRecycle EndClose MiniTray SavePathList CurrentTreeFile \
     InitStartTree LastPathList TreesList PreviewBeforeDelete LogShown WindowPos WindowSize \
-    OlderThanDays ScopeRules IncludeTracked Jobs Language HiddenLogHeight SettingsSize PreviewSize ViewerSize
+    OlderThanDays ScopeRules IncludeTracked IncludeUnignored Jobs Language HiddenLogHeight SettingsSize PreviewSize ViewerSize
 
 complete -c tamsor-cli -f
 complete -c tamsor-cli -s h -l help -d 'Print help and exit'
