@@ -9,14 +9,15 @@ source "$(dirname "$0")/common.sh" 0 "${1:-50}"
 mkdir -p "$work/empty"
 cli="$bin/app/tamsor-cli"
 
-# Milliseconds of each run of the command, one a line.
+# Microseconds of each run of the command, one a line (bash's own clock: no process of its own
+# to start around it).
 runs() {
   local i start end
   for ((i = 0; i < rounds; i++)); do
-    start=$(date +%s%N)
+    start=${EPOCHREALTIME/[.,]/}
     "$@" >/dev/null 2>&1 || true
-    end=$(date +%s%N)
-    echo "$(((end - start) / 1000))"
+    end=${EPOCHREALTIME/[.,]/}
+    echo "$((end - start))"
   done
 }
 median_ms() { sort -n | awk '{v[NR] = $1} END {m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; printf "%.1f", m / 1000}'; }
