@@ -298,8 +298,9 @@ std::vector<RuleRow> Unreal() {
   return {
       {1, 'w', u"Intermediate", 1, kNone, u"beside:*.uproject|*.uplugin"},
       {1, 'w', u"DerivedDataCache", 1, kNone, u"beside:*.uproject"},
-      // A plugin may come as binaries only: just a project's own.
-      {1, 'w', u"Binaries", 1, kNone, u"beside:*.uproject"},
+      // Third-party libraries are often copied in by hand, and a plugin may come as binaries
+      // only: a project's own, and only when ticked.
+      {1, 'w', u"Binaries", 0, kNone, u"beside:*.uproject"},
       // Autosaves, logs and settings a person made: unless ticked.
       {1, 'w', u"Saved", 0, kNone, u"beside:*.uproject"},
   };
@@ -383,8 +384,9 @@ const std::vector<Entry>& Entries() {
       {{"unity", "Unity: Library, Temp and obj of a project", "Unity", "Unity",
         "Unity：项目的 Library、Temp 与 obj"},
        Unity},
-      {{"unreal", "Unreal Engine: Intermediate, DerivedDataCache and Binaries", "Unreal Engine",
-        "Unreal Engine", "Unreal Engine：Intermediate、DerivedDataCache 与 Binaries"},
+      {{"unreal", "Unreal Engine: Intermediate and DerivedDataCache (Binaries when ticked)",
+        "Unreal Engine", "Unreal Engine",
+        "Unreal Engine：Intermediate 与 DerivedDataCache（勾选后也删 Binaries）"},
        Unreal},
       {{"terraform", "Terraform: .terraform beside .terraform.lock.hcl", "Terraform", "Terraform",
         "Terraform：.terraform.lock.hcl 旁的 .terraform"},

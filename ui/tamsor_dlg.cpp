@@ -614,16 +614,20 @@ void TamsorDlg::FinishRun(bool endClose) {
 void TamsorDlg::FinishTrashJob(JobKind job) {
   m_btnUndo->setVisible(m_undoWasShown);
   const Status& status = m_controller.undoStatus();
-  if (!status.ok()) {
-    SetStatus(tr("无法读取清理历史：") + QString::fromStdString(Say(status.message())));
-    return;
-  }
   if (job == JobKind::kTrashSurvey) {
-    if (!m_controller.stopped()) AskEmptyTrash();
+    if (!status.ok()) {
+      SetStatus(tr("无法读取清理历史：") + QString::fromStdString(Say(status.message())));
+    } else if (m_controller.stopped()) {
+      SetStatus(tr("已停止：没有删除任何文件"));
+    } else {
+      AskEmptyTrash();
+    }
     return;
   }
   const EmptyStats& stats = m_controller.emptyStats();
-  const QString summary = FromU16(FormatEmptySummary(stats));
+  // What went is said even when the history could not record it all.
+  QString summary = FromU16(FormatEmptySummary(stats));
+  if (!status.ok()) summary += QStringLiteral(" ") + QString::fromStdString(Say(status.message()));
   std::vector<LogEntry> rows;
   rows.push_back({});
   rows.push_back({summary.toStdU16String()});
