@@ -357,6 +357,7 @@ class Cleaner : public DirWalkVisitor {
       return;
     }
     std::shared_ptr<const GitIndex> index = std::move(discovered).value();
+    FindNamedWorkTree(real);
     if (!index) return;
     // Where the directory lies in the work tree must be known, or no tracked file is told.
     std::optional<std::string> rel = PathInWorkTree(index->workdir(), real);
@@ -469,8 +470,19 @@ class Cleaner : public DirWalkVisitor {
     return {ReasonCode::kChangedRecently, 0, m_request.olderThanDays, {}, {}};
   }
 
-  // The repository of the folder e is entering: its own when it holds a `.git`, else its
-  // parent's. Why not, when it holds one that cannot be read.
+  // A work tree GIT_DIR names that lies inside the listed directory `real` (its real path) is
+  // met by the walk, where no `.git` marks it.
+  void FindNamedWorkTree(const std::string& real) {
+    auto named = GitIndex::Named();
+    if (!named.ok() || !named.value()) return;
+    std::optional<std::string> rel = PathInWorkTree(real, named.value()->workdir());
+    if (!rel || rel->empty()) return;
+    m_named = std::move(named).value();
+    m_namedRel = std::move(*rel);
+  }
+
+  // The repository of the folder e is entering: its own when it holds a `.git` or is the work
+  // tree GIT_DIR names, else its parent's. Why not, when it holds one that cannot be read.
   Reason EnterRepo(const WalkEntry& e, const std::string& path, Repo* repo) {
     const Repo& outer = m_repos.back();
     if (outer.index) {
@@ -478,7 +490,12 @@ class Cleaner : public DirWalkVisitor {
       repo->rel = outer.rel.empty() ? std::string(e.name) : outer.rel + '/' + e.name;
     }
     if (!m_asksGit) return {};
-    if (!FolderHolds(m_ctx.fs, e, ".git")) return {};
+    if (!FolderHolds(m_ctx.fs, e, ".git")) {
+      if (m_named && path.size() > m_root.size() && Utf16ToUtf8(RelativePath(e)) == m_namedRel) {
+        *repo = {m_named, std::string()};
+      }
+      return {};
+    }
     auto opened = GitIndex::OpenAt(path);
     if (!opened.ok()) return Reason::Of(ReasonCode::kRepoUnreadable, opened.status().message());
     if (opened.value()) *repo = {std::move(opened).value(), std::string()};
@@ -607,6 +624,9 @@ class Cleaner : public DirWalkVisitor {
   // per open level: file rules' guard answers that hold for the whole folder
   std::vector<std::vector<std::pair<const CompiledRule*, bool>>> m_guardCache;
   std::vector<Repo> m_repos;  // per open level: its git repository
+  // The work tree GIT_DIR names, when it lies below the listed directory, and where.
+  std::shared_ptr<const GitIndex> m_named;
+  std::string m_namedRel;
   // per open level: the last removal given in it, for DrainTo
   std::vector<std::uint64_t> m_lastRemoval;
   std::vector<std::uint64_t> m_marks;  // per open level: where its removals begin

@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 #include <git2.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -23,6 +24,7 @@ struct GitLibrary {
   decltype(&::git_error_last) errorLast = nullptr;
   decltype(&::git_repository_open_ext) repositoryOpenExt = nullptr;
   decltype(&::git_repository_workdir) repositoryWorkdir = nullptr;
+  decltype(&::git_repository_set_workdir) repositorySetWorkdir = nullptr;
   decltype(&::git_repository_index) repositoryIndex = nullptr;
   decltype(&::git_repository_free) repositoryFree = nullptr;
   decltype(&::git_index_free) indexFree = nullptr;
@@ -53,6 +55,7 @@ const GitLibrary& Git() {
                        Bind(library, "git_error_last", &g.errorLast) &&
                        Bind(library, "git_repository_open_ext", &g.repositoryOpenExt) &&
                        Bind(library, "git_repository_workdir", &g.repositoryWorkdir) &&
+                       Bind(library, "git_repository_set_workdir", &g.repositorySetWorkdir) &&
                        Bind(library, "git_repository_index", &g.repositoryIndex) &&
                        Bind(library, "git_repository_free", &g.repositoryFree) &&
                        Bind(library, "git_index_free", &g.indexFree) &&
@@ -110,24 +113,34 @@ class LibGitIndex : public GitIndex {
       *status = GitError("cannot open the git repository of " + path);
       return nullptr;
     }
-    // A bare repository has no files of its own here.
-    const char* workdir = Git().repositoryWorkdir(index->m_repo);
-    if (!workdir) return nullptr;
-    // libgit2 reads the repository by path itself: the paths it gives are compared as real ones.
-    if (char* real = ::realpath(workdir, nullptr)) {
-      index->m_workdir = real;
-      std::free(real);
-    } else {
-      index->m_workdir = workdir;
-    }
-    while (index->m_workdir.size() > 1 && index->m_workdir.back() == '/') {
-      index->m_workdir.pop_back();
-    }
-    if (Git().repositoryIndex(&index->m_index, index->m_repo) != 0) {
-      *status = GitError("cannot read the git index of " + index->m_workdir);
+    return index->ReadIndex(status) ? std::move(index) : nullptr;
+  }
+
+  static std::unique_ptr<GitIndex> OpenNamed(Status* status) {
+    const char* gitDir = std::getenv("GIT_DIR");
+    if (!gitDir || !*gitDir) return nullptr;
+    *status = Git().status;
+    if (!status->ok()) return nullptr;
+    auto index = std::make_unique<LibGitIndex>();
+    if (Git().repositoryOpenExt(&index->m_repo, gitDir, GIT_REPOSITORY_OPEN_NO_SEARCH, nullptr) !=
+        0) {
+      *status = GitError(std::string("cannot open the git repository GIT_DIR names, ") + gitDir);
       return nullptr;
     }
-    return index;
+    std::string workTree;
+    if (const char* named = std::getenv("GIT_WORK_TREE"); named && *named) {
+      workTree = named;
+    } else if (!Git().repositoryWorkdir(index->m_repo)) {
+      if (char* here = ::getcwd(nullptr, 0)) {
+        workTree = here;
+        std::free(here);
+      }
+    }
+    if (!workTree.empty() && Git().repositorySetWorkdir(index->m_repo, workTree.c_str(), 0) != 0) {
+      *status = GitError("cannot use " + workTree + " as the work tree of " + gitDir);
+      return nullptr;
+    }
+    return index->ReadIndex(status) ? std::move(index) : nullptr;
   }
 
   const std::string& workdir() const override { return m_workdir; }
@@ -159,6 +172,29 @@ class LibGitIndex : public GitIndex {
     return Git().indexFindPrefix(&pos, m_index, m_key.c_str()) == 0;
   }
 
+  // The work tree's place and the index, once the repository is open; false (and the status
+  // when there was a failure) without them.
+  bool ReadIndex(Status* status) {
+    // A bare repository has no files of its own here.
+    const char* workdir = Git().repositoryWorkdir(m_repo);
+    if (!workdir) return false;
+    // libgit2 reads the repository by path itself: the paths it gives are compared as real ones.
+    if (char* real = ::realpath(workdir, nullptr)) {
+      m_workdir = real;
+      std::free(real);
+    } else {
+      m_workdir = workdir;
+    }
+    while (m_workdir.size() > 1 && m_workdir.back() == '/') {
+      m_workdir.pop_back();
+    }
+    if (Git().repositoryIndex(&m_index, m_repo) != 0) {
+      *status = GitError("cannot read the git index of " + m_workdir);
+      return false;
+    }
+    return true;
+  }
+
  private:
   git_repository* m_repo = nullptr;
   git_index* m_index = nullptr;
@@ -179,9 +215,29 @@ std::optional<std::string> PathInWorkTree(std::string_view top, std::string_view
 }
 
 Result<std::unique_ptr<GitIndex>> GitIndex::Discover(const std::string& path) {
-  if (!MayBeInWorkTree(path)) return std::unique_ptr<GitIndex>();
   Status status;
-  std::unique_ptr<GitIndex> index = LibGitIndex::Open(path, 0, &status);
+  std::unique_ptr<GitIndex> nearest;
+  if (MayBeInWorkTree(path)) {
+    nearest = LibGitIndex::Open(path, 0, &status);
+    if (!status.ok()) return status;
+  }
+  auto opened = Named();
+  if (!opened.ok()) return opened.status();
+  std::unique_ptr<GitIndex> named = std::move(opened).value();
+  if (named) {
+    // The innermost work tree holding the directory speaks for it, as a nested repository
+    // does for its folders in a walk.
+    char* real = ::realpath(path.c_str(), nullptr);
+    const bool holds = real && PathInWorkTree(named->workdir(), real).has_value();
+    std::free(real);
+    if (holds && (!nearest || nearest->workdir().size() < named->workdir().size())) return named;
+  }
+  return nearest;
+}
+
+Result<std::unique_ptr<GitIndex>> GitIndex::Named() {
+  Status status;
+  std::unique_ptr<GitIndex> index = LibGitIndex::OpenNamed(&status);
   if (!status.ok()) return status;
   return index;
 }

@@ -14,9 +14,14 @@ namespace tamsor {
 // The files a git repository tracks, read once from its index.
 class GitIndex {
  public:
-  // The repository whose work tree holds the directory `path`, searching upward from it: ok
-  // and null when there is none; the status when one is there but cannot be read.
+  // The repository whose work tree holds the directory `path`, searching upward from it, or
+  // the one GIT_DIR names (its work tree GIT_WORK_TREE's) when that work tree lies closer
+  // around it: ok and null when there is none; the status when one is there but cannot be read.
   static Result<std::unique_ptr<GitIndex>> Discover(const std::string& path);
+  // The repository GIT_DIR names, with its work tree where git's own commands take it
+  // (GIT_WORK_TREE, else the repository's own, else the current directory): ok and null when
+  // GIT_DIR is not set (always, where `git` is asked).
+  static Result<std::unique_ptr<GitIndex>> Named();
   // The repository whose `.git` (a folder or a file) is in the directory `path` itself.
   static Result<std::unique_ptr<GitIndex>> OpenAt(const std::string& path);
 

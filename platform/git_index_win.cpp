@@ -171,6 +171,11 @@ Result<std::unique_ptr<GitIndex>> GitIndex::Discover(const std::string& path) {
   return std::unique_ptr<GitIndex>();
 }
 
+// git itself reads GIT_DIR where it is asked.
+Result<std::unique_ptr<GitIndex>> GitIndex::Named() {
+  return std::unique_ptr<GitIndex>();
+}
+
 Result<std::unique_ptr<GitIndex>> GitIndex::OpenAt(const std::string& path) {
   const std::string dir = FinalDosPath(path);
   if (dir.empty() || !Exists(WidePath(dir + "\\.git"))) return std::unique_ptr<GitIndex>();

@@ -85,6 +85,11 @@ void DrawProgress(const CleanRun& run, std::chrono::steady_clock::time_point sta
 
 // Runs `work` on a thread of its own while the terminal shows how far it got.
 void WithProgress(const CleanRun& run, bool showProgress, const std::function<void()>& work) {
+  // A second thread (and the heap it brings) is paid for only when there is a line to draw.
+  if (!showProgress) {
+    work();
+    return;
+  }
   std::mutex mutex;
   std::condition_variable finished;
   bool done = false;
@@ -98,14 +103,12 @@ void WithProgress(const CleanRun& run, bool showProgress, const std::function<vo
   {
     std::unique_lock<std::mutex> lock(mutex);
     while (!finished.wait_for(lock, std::chrono::milliseconds(100), [&] { return done; })) {
-      if (showProgress) DrawProgress(run, start, run.Total() == 0 && run.Progress() == 0);
+      DrawProgress(run, start, run.Total() == 0 && run.Progress() == 0);
     }
   }
   worker.join();
-  if (showProgress) {
-    DrawProgress(run, start, false);  // the final count, then the line is cleared
-    std::fputs("\r\x1b[K", stderr);
-  }
+  DrawProgress(run, start, false);  // the final count, then the line is cleared
+  std::fputs("\r\x1b[K", stderr);
 }
 
 // Passes on a preview's warnings only: its rows are the run's to show.

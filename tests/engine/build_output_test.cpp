@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -398,21 +399,113 @@ TEST(BuildOutput, filesGitTracksStayUnlessAskedFor) {
   }
 }
 
-// A work tree whose .git is a file naming the repository elsewhere (a submodule's, a linked
-// worktree's) keeps its tracked files too, listed from the top or from below.
-TEST(BuildOutput, aGitFileLeadsToTheRepositoryToo) {
-  test::TempDir dir;
-  test::MakeTree(dir.path(), {"w/Debug/a.obj", "w/Debug/b.obj", "w/sub/Debug/c.obj"});
-  MakeRepository(dir / "w", {"Debug/a.obj", "sub/Debug/c.obj"});
-  fs::rename(dir / "w/.git", dir / "gitdata");
-  test::WriteFile(dir / "w/.git", "gitdir: " + dir / "gitdata" + "\n");
-  for (const std::string& listed : {dir / "w/sub", dir / "w"}) {
-    const Rows rows = RunScheme(dir.path(), {listed}, "all");
-    EXPECT_TRUE(rows.failed.empty()) << ::testing::PrintToString(rows.reasons);
+// Commits what the index of the repository at `path` holds, so that worktrees can be made of it.
+void CommitIndex(git_repository* repo) {
+  git_index* index = nullptr;
+  ASSERT_EQ(git_repository_index(&index, repo), 0);
+  git_oid treeId{}, commitId{};
+  ASSERT_EQ(git_index_write_tree(&treeId, index), 0);
+  git_index_free(index);
+  git_tree* tree = nullptr;
+  ASSERT_EQ(git_tree_lookup(&tree, repo, &treeId), 0);
+  git_signature* who = nullptr;
+  ASSERT_EQ(git_signature_now(&who, "t", "t@example.org"), 0);
+  ASSERT_EQ(git_commit_create_v(&commitId, repo, "HEAD", who, who, nullptr, "m", tree, 0), 0);
+  git_signature_free(who);
+  git_tree_free(tree);
+}
+
+// Sets GIT_DIR and GIT_WORK_TREE for as long as it lives.
+class GitEnvironment {
+ public:
+  GitEnvironment(const std::string& gitDir, const std::string& workTree) {
+    ::setenv("GIT_DIR", gitDir.c_str(), 1);
+    ::setenv("GIT_WORK_TREE", workTree.c_str(), 1);
   }
-  EXPECT_TRUE(fs::exists(dir / "w/Debug/a.obj"));
-  EXPECT_TRUE(fs::exists(dir / "w/sub/Debug/c.obj"));
-  EXPECT_FALSE(fs::exists(dir / "w/Debug/b.obj"));
+  ~GitEnvironment() {
+    ::unsetenv("GIT_DIR");
+    ::unsetenv("GIT_WORK_TREE");
+  }
+  GitEnvironment(const GitEnvironment&) = delete;
+  GitEnvironment& operator=(const GitEnvironment&) = delete;
+};
+
+// Every way a folder can be a work tree keeps the files its index has, whether the walk finds
+// the work tree's top (listed from above it) or the search up from a listed folder does.
+TEST(BuildOutput, trackedFilesStayInEveryKindOfWorkTree) {
+  enum class Kind { kPlain, kGitFile, kSubmodule, kLinkedWorktree, kGitDir };
+  const std::vector<std::pair<Kind, const char*>> kinds = {
+      {Kind::kPlain, "a .git folder"},
+      {Kind::kGitFile, "a .git file naming the repository elsewhere"},
+      {Kind::kSubmodule, "a submodule: its repository inside the outer one's .git"},
+      {Kind::kLinkedWorktree, "a worktree linked to another repository"},
+      {Kind::kGitDir, "no .git at all: GIT_DIR and GIT_WORK_TREE name them"}};
+  const std::vector<std::string> tracked = {"Debug/a.obj", "sub/Debug/c.obj"};
+  for (const auto& [kind, what] : kinds) {
+    SCOPED_TRACE(what);
+    test::TempDir dir;
+    const std::string w = dir / "top/w";
+    test::MakeTree(dir.path(), {"top/w/Debug/a.obj", "top/w/sub/Debug/c.obj"});
+    std::optional<GitEnvironment> env;
+    git_libgit2_init();
+    switch (kind) {
+      case Kind::kPlain:
+        MakeRepository(w, tracked);
+        break;
+      case Kind::kGitFile:
+        MakeRepository(w, tracked);
+        fs::rename(w + "/.git", dir / "gitdata");
+        test::WriteFile(w + "/.git", "gitdir: " + dir / "gitdata" + "\n");
+        break;
+      case Kind::kSubmodule: {
+        // As git lays one out: the outer repository's .git/modules holds it, its config points
+        // back at the work tree.
+        MakeRepository(dir / "top", {});
+        MakeRepository(w, tracked);
+        fs::create_directories(dir / "top/.git/modules");
+        fs::rename(w + "/.git", dir / "top/.git/modules/w");
+        test::WriteFile(w + "/.git", "gitdir: ../.git/modules/w\n");
+        git_repository* repo = nullptr;
+        ASSERT_EQ(git_repository_open(&repo, (dir / "top/.git/modules/w").c_str()), 0);
+        git_config* config = nullptr;
+        ASSERT_EQ(git_repository_config(&config, repo), 0);
+        ASSERT_EQ(git_config_set_string(config, "core.worktree", "../../../w"), 0);
+        git_config_free(config);
+        git_repository_free(repo);
+        break;
+      }
+      case Kind::kLinkedWorktree: {
+        // The tracked files come from a commit of another repository, checked out into w.
+        test::MakeTree(dir.path(), {"main/Debug/a.obj", "main/sub/Debug/c.obj"});
+        MakeRepository(dir / "main", tracked);
+        git_repository* repo = nullptr;
+        ASSERT_EQ(git_repository_open(&repo, (dir / "main").c_str()), 0);
+        CommitIndex(repo);
+        fs::remove_all(w);
+        git_worktree* worktree = nullptr;
+        ASSERT_EQ(git_worktree_add(&worktree, repo, "w", w.c_str(), nullptr), 0);
+        git_worktree_free(worktree);
+        git_repository_free(repo);
+        ASSERT_TRUE(fs::exists(w + "/.git") && !fs::is_directory(w + "/.git"));
+        break;
+      }
+      case Kind::kGitDir:
+        MakeRepository(w, tracked);
+        fs::rename(w + "/.git", dir / "dotfiles.git");
+        env.emplace(dir / "dotfiles.git", w);
+        break;
+    }
+    git_libgit2_shutdown();
+    test::MakeTree(dir.path(), {"top/w/Debug/b.obj", "top/w/sub/Debug/d.obj"});
+    for (const std::string& listed : {w + "/sub", dir / "top"}) {
+      const Rows rows = RunScheme(dir.path(), {listed}, "all");
+      EXPECT_TRUE(rows.failed.empty()) << ::testing::PrintToString(rows.reasons);
+    }
+    EXPECT_TRUE(fs::exists(w + "/Debug/a.obj"));
+    EXPECT_TRUE(fs::exists(w + "/sub/Debug/c.obj"));
+    EXPECT_FALSE(fs::exists(w + "/Debug/b.obj"));
+    EXPECT_FALSE(fs::exists(w + "/sub/Debug/d.obj"));
+  }
 }
 
 // In a work tree, a folder whose name people also use (build, out...) goes whole only where
