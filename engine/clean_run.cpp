@@ -727,7 +727,13 @@ void CleanRun::CleanDirectory(RunContext& ctx, const std::string& dir) {
     return;
   }
   if (ctx.plan) ctx.plan->roots.push_back({path, IdentityOf(st), {}});
-  const Status walked = WalkDirectory(path, cleaner, true, m_fs);
+  // On a share the next folders' listings are read while this one's entries are decided.
+  TaskPool* readers = nullptr;
+  if (m_fs.ListsSlowly(path)) {
+    ctx.ExpectSlowFileSystem();
+    readers = ctx.Pool();
+  }
+  const Status walked = WalkDirectory(path, cleaner, true, m_fs, readers);
   if (cleaner.rootLeft || m_stop.load()) return;
   // Changed between the look above and the walk.
   m_progress.fetch_add(1, std::memory_order_relaxed);

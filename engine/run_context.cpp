@@ -26,7 +26,7 @@ RunContext::RunContext(FileSystem& fileSystem, const CleanRequest& runRequest, C
       deleter(runDeleter) {}
 
 TaskPool* RunContext::Pool() {
-  const int jobs = request.jobs > 0 ? request.jobs : DefaultJobs();
+  const int jobs = request.jobs > 0 ? request.jobs : m_slow ? kSlowFileSystemJobs : DefaultJobs();
   if (!m_pool && jobs > 1) m_pool = std::make_unique<TaskPool>(jobs - 1);
   return m_pool.get();
 }

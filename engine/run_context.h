@@ -51,6 +51,9 @@ class RunContext {
 
   // The threads that remove and measure folders that go whole; null when the run has one.
   TaskPool* Pool();
+  // A listed directory where each call waits on a round trip: unless the request says how many,
+  // the run's threads, once made, are kSlowFileSystemJobs.
+  void ExpectSlowFileSystem() { m_slow = true; }
   // Adds an entry the preview would delete to the plan, with the text of the rule that named
   // it; a folder removed whole with the files it holds.
   void AddToPlan(std::string_view path, RowKind kind, std::u16string_view rule, long long bytes,
@@ -65,6 +68,7 @@ class RunContext {
   std::unique_ptr<PlanWriter> m_planWriter;
   std::unique_ptr<TaskPool> m_pool;  // made for the first folder removed whole
   bool m_planFull = false;
+  bool m_slow = false;
 };
 
 }  // namespace tamsor

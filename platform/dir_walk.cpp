@@ -7,20 +7,42 @@
 #endif
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <deque>
+#include <mutex>
 #include <vector>
 
 #include "platform/file_system.h"
+#include "platform/task_pool.h"
 
 namespace tamsor {
 
 namespace {
 
+// What DirWalkOpenLimit gives at the least.
+constexpr std::size_t kLeastOpenLimit = 4;
+// The most listings read ahead at once: each holds a directory open.
+constexpr int kMaxReadAhead = 32;
+
 struct Pending {
   std::string name;
   bool isDirectory;
+};
+
+// A subfolder's listing read on a reader thread while the walk is still before it, where each
+// listing waits on a round trip.
+struct ReadAhead {
+  std::string name;
+  int parentFd = -1;
+  DirKeeper parent;  // holds parentFd open while the read may run
+  std::atomic<bool> claimed{false};
+  bool done = false;  // guarded by Walker::m_aheadMutex
+  Status opened;
+  std::unique_ptr<DirStream> stream;
 };
 
 struct Level {
@@ -35,6 +57,12 @@ struct Level {
   bool evicted = false;               // entries come from `pending` from then on
   std::vector<Pending> pending;
   std::size_t next = 0;
+  // Its subfolders as its listing names them, to be read ahead; how many of them have been
+  // given to the readers, and how many the walk has reached.
+  std::vector<std::string> folders;
+  std::size_t issued = 0;
+  std::size_t reached = 0;
+  std::deque<std::shared_ptr<ReadAhead>> ahead;  // given and not yet reached, in order
 
   int fd() const { return stream ? stream->dir.get() : reopened ? reopened->get() : -1; }
   // Closed unless a keeper holds it still.
@@ -47,10 +75,23 @@ struct Level {
 
 class Walker {
  public:
-  Walker(DirWalkVisitor& v, FileSystem& fs) : m_v(v), m_fs(fs), m_limit(DirWalkOpenLimit()) {}
+  Walker(DirWalkVisitor& v, FileSystem& fs, TaskPool* readers = nullptr) : m_v(v), m_fs(fs) {
+    if (readers && readers->threads() > 0 && fs.CanReadWholeListing()) {
+      m_readers = std::make_unique<TaskPool::Group>(*readers);
+      m_aheadLimit = std::min(kMaxReadAhead, readers->threads() * 2);
+    }
+  }
+  ~Walker() {
+    // No read may still run on the walk's file system or keepers once they go.
+    for (Level& l : m_levels) DropAhead(l);
+    m_readers.reset();
+    if (m_borrowed) m_parent.release();
+  }
   int Run(const std::string& root, bool leaveRoot);
-  // Walks `base` inside the open directory `parentFd` (which the walker takes over).
+  // Walks `base` inside the open directory `parentFd` (which the walker takes over, unless
+  // Borrow() was called first: then it stays the caller's).
   // `rootPath` is the path its entries are reported under.
+  void Borrow() { m_borrowed = true; }
   int RunFrom(Handle parent, const std::string& parentPath, const std::string& base,
               const std::string& rootPath, bool leaveRoot);
 
@@ -138,12 +179,20 @@ class Walker {
     }
   }
 
+  // Closes the shallowest open levels while as many are open as may be.
+  void MakeRoom() {
+    // The limit is read only by walks deep enough to meet it: a folder measured whole is
+    // walked on its own, thousands of times a run.
+    if (m_levels.size() >= kLeastOpenLimit && m_limit == 0) m_limit = DirWalkOpenLimit();
+    while (m_limit != 0 && OpenCount() >= m_limit && EvictOne()) {
+    }
+  }
+
   // Opens the directory `name` in dirfd, first closing a shallower one when as many are open
   // as may be; the failure when it cannot be opened as a directory (a link, something
   // replaced meanwhile, no access).
   Status Open(int dirfd, const std::string& name, std::unique_ptr<DirStream>* stream) {
-    while (OpenCount() >= m_limit && EvictOne()) {
-    }
+    MakeRoom();
     Handle dir;
     if (Status opened = m_fs.OpenDirectoryAt(dirfd, name.c_str(), &dir); !opened.ok()) {
       return opened;
@@ -171,6 +220,13 @@ class Walker {
       return FolderHoldsAt(fs, m_dirfd, m_name.c_str(), inner);
     }
     bool tried() const { return m_tried; }
+    // Takes the listing a reader read ahead, in place of opening it here.
+    void Adopt(ReadAhead& r) {
+      m_tried = true;
+      opened = r.opened;
+      stream = std::move(r.stream);
+      m_whole = opened.ok() && stream && stream->whole;
+    }
 
     Status opened;
     std::unique_ptr<DirStream> stream;
@@ -189,6 +245,7 @@ class Walker {
     std::unique_ptr<DirStream> stream;
     if (ahead && ahead->tried()) {
       if (!ahead->opened.ok()) return ahead->opened;
+      MakeRoom();  // it was opened ahead, past the limit
       stream = std::move(ahead->stream);
     } else if (Status opened = Open(dirfd, name, &stream); !opened.ok()) {
       return opened;
@@ -198,17 +255,98 @@ class Walker {
     l.stream = std::move(stream);
     l.keep = l.stream;
     l.pathLen = m_path.size();
+    if (m_readers && (l.stream->whole || m_fs.ReadWholeListing(*l.stream))) {
+      m_fs.ForEachListed(*l.stream, [&](const DirEntry& d) {
+        if (d.type == EntryType::kDirectory && !IsDotOrDotDot(d.name))
+          l.folders.emplace_back(d.name);
+      });
+    }
     m_levels.push_back(std::move(l));
+    GiveReaders();
     return {};
+  }
+
+  // Keeps up to m_aheadLimit listings read ahead: the deepest level's next subfolders first,
+  // as the walk meets them first.
+  void GiveReaders() {
+    if (!m_readers) return;
+    for (auto l = m_levels.rbegin(); l != m_levels.rend() && m_aheadOut < m_aheadLimit; ++l) {
+      const DirKeeper& keep = l->keep;
+      if (!keep) continue;
+      while (l->issued < l->folders.size() && m_aheadOut < m_aheadLimit) {
+        auto r = std::make_shared<ReadAhead>();
+        r->name = l->folders[l->issued++];
+        r->parentFd = l->fd();
+        r->parent = keep;
+        l->ahead.push_back(r);
+        ++m_aheadOut;
+        m_readers->Run([this, r] {
+          if (!r->claimed.exchange(true)) Read(*r);
+        });
+      }
+    }
+  }
+
+  void Read(ReadAhead& r) {
+    Handle dir;
+    r.opened = m_fs.OpenDirectoryAt(r.parentFd, r.name.c_str(), &dir);
+    if (r.opened.ok()) {
+      r.stream = m_fs.OpenDirStream(std::move(dir));
+      m_fs.ReadWholeListing(*r.stream);
+    }
+    r.parent.reset();  // the parent may be closed now, as the walk's own limit wants
+    {
+      const std::lock_guard<std::mutex> lock(m_aheadMutex);
+      r.done = true;
+    }
+    m_aheadDone.notify_all();
+  }
+
+  // The listing read ahead for the subfolder `name` of level l, which the walk has reached;
+  // null when none was read (or it is not the one the listing named next).
+  std::shared_ptr<ReadAhead> TakeAhead(Level& l, const std::string& name) {
+    if (!m_readers || l.reached >= l.folders.size() || l.folders[l.reached] != name) {
+      return nullptr;
+    }
+    ++l.reached;
+    l.issued = std::max(l.issued, l.reached);
+    if (l.ahead.empty() || l.ahead.front()->name != name) return nullptr;
+    std::shared_ptr<ReadAhead> r = std::move(l.ahead.front());
+    l.ahead.pop_front();
+    --m_aheadOut;
+    if (!r->claimed.exchange(true)) {
+      Read(*r);  // not begun yet: read here rather than wait behind the others
+    } else {
+      std::unique_lock<std::mutex> lock(m_aheadMutex);
+      m_aheadDone.wait(lock, [&] { return r->done; });
+    }
+    GiveReaders();
+    return r;
+  }
+
+  // Reads not begun for a level that is done are not begun at all.
+  void DropAhead(Level& l) {
+    for (const auto& r : l.ahead) {
+      if (!r->claimed.exchange(true)) r->parent.reset();
+    }
+    m_aheadOut -= static_cast<int>(l.ahead.size());
+    l.ahead.clear();
   }
 
   DirWalkVisitor& m_v;
   FileSystem& m_fs;
-  const int m_limit;
-  Handle m_parent;  // of the top directory
+  int m_limit = 0;          // 0: not read yet
+  Handle m_parent;          // of the top directory
+  bool m_borrowed = false;  // m_parent is the caller's, not to be closed
   std::vector<Level> m_levels;
   std::string m_path;
   int m_firstError = 0;
+  std::mutex m_aheadMutex;
+  std::condition_variable m_aheadDone;  // a read ahead is done
+  int m_aheadOut = 0;                   // reads given and not yet reached or dropped
+  int m_aheadLimit = 0;
+  // Last, so that it waits for every read before anything a read uses goes.
+  std::unique_ptr<TaskPool::Group> m_readers;
 };
 
 int Walker::Run(const std::string& dir, bool leaveRoot) {
@@ -220,12 +358,13 @@ int Walker::Run(const std::string& dir, bool leaveRoot) {
 int Walker::RunFrom(Handle parentDir, const std::string& parent, const std::string& base,
                     const std::string& rootPath, bool leaveRoot) {
   m_parent = std::move(parentDir);
-  FileStat st{};
-  if (Status s = m_fs.StatAt(m_parent.get(), base.c_str(), &st); !s.ok()) return s.errnum();
-  if (!S_ISDIR(st.st_mode)) return ENOTDIR;
-
   m_path = rootPath;
   if (Status opened = Descend(m_parent.get(), base); !opened.ok()) {
+    // What is not there, or not a folder, is not walked: the result alone says so. (Looked at
+    // only now: a folder measured whole is walked on its own, thousands of times a run.)
+    FileStat st{};
+    if (Status s = m_fs.StatAt(m_parent.get(), base.c_str(), &st); !s.ok()) return s.errnum();
+    if (!S_ISDIR(st.st_mode)) return ENOTDIR;
     Report(rootPath, opened.errnum());
     if (leaveRoot) m_v.OnLeave({m_parent.get(), base.c_str(), parent, true});
     return opened.errnum();
@@ -243,6 +382,7 @@ int Walker::RunFrom(Handle parentDir, const std::string& parent, const std::stri
       }
       const int dirfd = l.fd();
       Ahead ahead(*this, dirfd, name);
+      if (std::shared_ptr<ReadAhead> r = TakeAhead(l, name)) ahead.Adopt(*r);
       if (!m_v.OnEnter({dirfd, name.c_str(), m_path, true, &ahead, &l.keep})) continue;
       const std::size_t before = m_path.size();
       if (!IsPathSeparator(m_path.back())) m_path += kPathSeparator;
@@ -269,6 +409,7 @@ int Walker::RunFrom(Handle parentDir, const std::string& parent, const std::stri
       parentKeep = &m_levels[i - 1].keep;
     }
     std::string leftName = std::move(m_levels[i].name);
+    DropAhead(m_levels[i]);
     m_levels.pop_back();
     if (i > 0) {
       m_path.resize(m_levels[i - 1].pathLen);
@@ -359,23 +500,22 @@ int DirWalkOpenLimit() {
   rlim_t soft = 1024;
   if (::getrlimit(RLIMIT_NOFILE, &rl) == 0 && rl.rlim_cur != RLIM_INFINITY) soft = rl.rlim_cur;
   // A quarter of what the process may open, leaving room for everything else it does.
-  return static_cast<int>(std::clamp<rlim_t>(soft / 4, 4, 64));
+  return static_cast<int>(std::clamp<rlim_t>(soft / 4, kLeastOpenLimit, 64));
 #endif
 }
 
 Status WalkDirectoryAt(int parentFd, const std::string& parentPath, const char* name,
                        DirWalkVisitor& visitor, bool leaveRoot, FileSystem& fs) {
-  Handle own;
-  if (Status copied = fs.Duplicate(parentFd, &own); !copied.ok()) return copied;
   Walker walker(visitor, fs);
+  walker.Borrow();
   const int err =
-      walker.RunFrom(std::move(own), parentPath, name, JoinPath(parentPath, name), leaveRoot);
+      walker.RunFrom(Handle(fs, parentFd), parentPath, name, JoinPath(parentPath, name), leaveRoot);
   return err == 0 ? Status::Ok() : Status::Error(err);
 }
 
 Status WalkDirectory(const std::string& root, DirWalkVisitor& visitor, bool leaveRoot,
-                     FileSystem& fs) {
-  Walker walker(visitor, fs);
+                     FileSystem& fs, TaskPool* readers) {
+  Walker walker(visitor, fs, readers);
   const int err = walker.Run(root, leaveRoot);
   return err == 0 ? Status::Ok() : Status::Error(err);
 }

@@ -11,6 +11,8 @@
 
 namespace tamsor {
 
+class TaskPool;
+
 // What a folder met by the walk holds, asked before it is entered.
 class FolderContents {
  public:
@@ -89,9 +91,11 @@ class DirWalkVisitor {
 // be the very same directory), and memory that does not grow with the width of a directory.
 // Ok when the walk reached every entry, else the first failure (ENOTDIR when root is not a
 // directory); failures below the top are also reported through OnError.
-// Every call goes through `fs`.
+// Every call goes through `fs`. With `readers` (a pool with threads), the listings of the
+// subfolders the walk is about to meet are read ahead on them, several at a time, for a file
+// system where each listing waits on a round trip; what the visitor is told is the same.
 Status WalkDirectory(const std::string& root, DirWalkVisitor& visitor, bool leaveRoot,
-                     FileSystem& fs);
+                     FileSystem& fs, TaskPool* readers = nullptr);
 
 // The same for the directory `name` inside the open directory `parentFd` (whose path is
 // `parentPath`), reached without going through any path again; parentFd stays the caller's.

@@ -122,6 +122,10 @@ class FileSystem {
   virtual Listed ListingHolds(const DirStream& /*dir*/, const char* /*name*/) {
     return Listed::kAbsent;
   }
+  // Each entry of a listing read whole ("." and ".." included), leaving the stream where it
+  // was.
+  virtual void ForEachListed(const DirStream& /*dir*/,
+                             const std::function<void(const DirEntry&)>& /*each*/) {}
   // What a Handle calls when it goes.
   virtual Status Close(int fd) = 0;
   // fstatat with AT_SYMLINK_NOFOLLOW; a link reports itself. Name "" stats dirfd itself.
@@ -148,6 +152,9 @@ class FileSystem {
   // The absolute path of an existing entry with every link resolved (realpath); empty when it
   // cannot be had.
   virtual std::string RealPath(const std::string& path) = 0;
+  // Whether every listing and look at the directory `path` waits on another machine or
+  // program (a network share, a FUSE mount): worth reading several ahead at once there.
+  virtual bool ListsSlowly(const std::string& /*path*/) { return false; }
 };
 
 inline Status Handle::Close() {
@@ -176,6 +183,10 @@ class FileSystemWrapper : public FileSystem {
   bool ReadWholeListing(DirStream& dir) override { return m_target.ReadWholeListing(dir); }
   Listed ListingHolds(const DirStream& dir, const char* name) override {
     return m_target.ListingHolds(dir, name);
+  }
+  void ForEachListed(const DirStream& dir,
+                     const std::function<void(const DirEntry&)>& each) override {
+    m_target.ForEachListed(dir, each);
   }
   Status Close(int fd) override { return m_target.Close(fd); }
   Status StatAt(int dirfd, const char* name, FileStat* st) override {
@@ -208,6 +219,7 @@ class FileSystemWrapper : public FileSystem {
   }
   Status MountId(int fd, std::uint64_t* id) override { return m_target.MountId(fd, id); }
   std::string RealPath(const std::string& path) override { return m_target.RealPath(path); }
+  bool ListsSlowly(const std::string& path) override { return m_target.ListsSlowly(path); }
 
  private:
   Status Own(Status s, Handle* h) {

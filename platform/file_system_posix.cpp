@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -54,6 +55,8 @@ class PosixFileSystem final : public FileSystem {
   bool CanReadWholeListing() const override { return true; }
   bool ReadWholeListing(DirStream& dir) override;
   Listed ListingHolds(const DirStream& dir, const char* name) override;
+  void ForEachListed(const DirStream& dir,
+                     const std::function<void(const DirEntry&)>& each) override;
   Status Close(int fd) override;
   Status StatAt(int dirfd, const char* name, FileStat* st) override;
   Status UnlinkAt(int dirfd, const char* name, int flags) override;
@@ -67,6 +70,7 @@ class PosixFileSystem final : public FileSystem {
   Status DirectoryPath(int fd, std::string* path) override;
   Status MountId(int fd, std::uint64_t* id) override;
   std::string RealPath(const std::string& path) override;
+  bool ListsSlowly(const std::string& path) override;
 };
 
 Status PosixFileSystem::OpenDirectoryAt(int dirfd, const char* name, Handle* dir) {
@@ -138,6 +142,15 @@ FileSystem::Listed PosixFileSystem::ListingHolds(const DirStream& dir, const cha
     at += d->d_reclen;
   }
   return found;
+}
+
+void PosixFileSystem::ForEachListed(const DirStream& dir,
+                                    const std::function<void(const DirEntry&)>& each) {
+  for (std::size_t at = 0; at < dir.len;) {
+    const auto* d = reinterpret_cast<const dirent64*>(dir.buf + at);
+    each(DirEntry{d->d_name, TypeOf(d->d_type)});
+    at += d->d_reclen;
+  }
 }
 
 Status PosixFileSystem::Close(int fd) {
@@ -214,6 +227,25 @@ Status PosixFileSystem::MountId(int fd, std::uint64_t* id) {
   if (::statx(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_MNT_ID, &stx) != 0) return Errno();
   *id = (stx.stx_mask & STATX_MNT_ID) ? stx.stx_mnt_id : 0;
   return {};
+}
+
+bool PosixFileSystem::ListsSlowly(const std::string& path) {
+  struct statfs sf {};
+  if (::statfs(path.c_str(), &sf) != 0) return false;
+  switch (static_cast<unsigned long>(sf.f_type)) {
+    case 0x65735546UL:  // FUSE (sshfs, rclone, gvfs)
+    case 0x6969UL:      // NFS
+    case 0xFF534D42UL:  // CIFS
+    case 0xFE534D42UL:  // SMB2
+    case 0x517BUL:      // SMB
+    case 0x01021997UL:  // 9P
+    case 0x00C36400UL:  // Ceph
+    case 0x5346414FUL:  // AFS
+    case 0x73757245UL:  // Coda
+      return true;
+    default:
+      return false;
+  }
 }
 
 std::string PosixFileSystem::RealPath(const std::string& path) {

@@ -67,4 +67,8 @@ inline constexpr int kMaxJobs = 64;
 // disk's queue busy while each waits, a few more than the cores.
 int DefaultJobs();
 
+// The same where each call waits on a round trip to another machine: enough calls in flight to
+// hide a share's latency, whatever the cores.
+inline constexpr int kSlowFileSystemJobs = 16;
+
 }  // namespace tamsor

@@ -622,6 +622,43 @@ TEST_F(CleanRunTest, endCloseIsReported) {
   EXPECT_EQ(sink.calls.back(), "finished endclose");
 }
 
+// On a share the run reads listings ahead and works on more threads; what it deletes, keeps
+// and reports, row by row in order, is what it does on a local disk.
+TEST_F(CleanRunTest, aShareIsCleanedAsALocalDiskIs) {
+  class Share : public FileSystemWrapper {
+   public:
+    using FileSystemWrapper::FileSystemWrapper;
+    bool ListsSlowly(const std::string&) override { return true; }
+  };
+  std::vector<std::string> tree = {"P/kept/.tamsorkeep", "P/kept/Debug/k.obj", "P/src/main.c",
+                                   "P/ipch/x.ipch", "P/.vs/state"};
+  for (int i = 0; i < 12; ++i) {
+    const std::string sub = "P/m" + std::to_string(i);
+    tree.insert(tree.end(), {sub + "/a.obj", sub + "/a.c", sub + "/Debug/d/b.pdb",
+                             sub + "/Release/r.obj", sub + "/deep/er/c.obj"});
+  }
+  for (const bool dryRun : {true, false}) {
+    SCOPED_TRACE(dryRun ? "a dry run" : "deleting");
+    std::vector<std::string> rows[2], left[2];
+    for (const bool share : {false, true}) {
+      test::TempDir here;
+      test::MakeTree(here.path(), tree);
+      RecordingSink recorded(here.path());
+      Share shareFs(test::SystemFileSystem());
+      CleanRun own(share ? static_cast<FileSystem&>(shareFs) : test::SystemFileSystem());
+      CleanRequest request = Permanent();
+      request.dryRun = dryRun;
+      request.dirs = {here / "P"};
+      own.ScanAndDelete(request, recorded);
+      rows[share] = recorded.rows;
+      left[share] = test::ListTree(here.path());
+    }
+    EXPECT_EQ(rows[1], rows[0]);
+    EXPECT_EQ(left[1], left[0]);
+    EXPECT_GT(rows[0].size(), 12U * 4);
+  }
+}
+
 // 2,000 nested Debug folders, each with an object file, with 256 open files at most.
 TEST_F(CleanRunTest, deepTreeIsCleanedWithFewOpenFiles) {
   constexpr int kDepth = 2000;

@@ -16,6 +16,7 @@
 
 #include "platform/dir_walk.h"
 #include "platform/file_system.h"
+#include "platform/task_pool.h"
 #include "tests/support/fs_support.h"
 #include "tests/support/test_support.h"
 
@@ -284,6 +285,55 @@ TEST(DirWalk, askingWhatAFolderHoldsChangesNothingInTheWalk) {
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(asked.held, expected);
   EXPECT_LE(maxOpen, fdsBefore + 8 + 2);
+  EXPECT_EQ(OpenFdCount(), fdsBefore);
+}
+
+// Listings read ahead on other threads (as on a share) tell the visitor exactly what a plain
+// walk does, in the same order: through a deep chain that closes and reopens folders, a
+// folder that cannot be opened, a visitor that asks what folders hold and skips some; and
+// they hold no more folders open than they may.
+TEST(DirWalk, listingsReadAheadChangeNothingInTheWalk) {
+  test::TempDir dir;
+  std::vector<std::string> tree = {"a/marker", "a/x/y/z", "locked/marker", "skip/inner/f",
+                                   "empty/"};
+  for (int i = 0; i < 40; ++i) {
+    tree.push_back("wide/p" + std::to_string(i) + "/lib/f.js");
+    tree.push_back("wide/p" + std::to_string(i) + "/g.js");
+  }
+  test::MakeTree(dir.path(), tree);
+  test::MakeDeepChain(dir.path(), "d", 40, "marker", "");
+  class Asker : public Recorder {
+   public:
+    using Recorder::Recorder;
+    bool OnEnter(const WalkEntry& e) override {
+      if (e.contents->Holds("marker")) held.push_back(Relative(JoinPath(e.dirPath, e.name)));
+      *maxOpen = std::max(*maxOpen, OpenFdCount());
+      Recorder::OnEnter(e);
+      return std::string_view(e.name) != "skip";
+    }
+    std::vector<std::string> held;
+    int* maxOpen = nullptr;
+  };
+  FileLimit limit(32);
+  const int fdsBefore = OpenFdCount();
+  int maxOpen = 0;
+  test::FaultyFileSystem plainFs, aheadFs;
+  plainFs.FailOpen("locked", EACCES);
+  aheadFs.FailOpen("locked", EACCES);
+  Asker plain(dir.path()), ahead(dir.path());
+  plain.maxOpen = ahead.maxOpen = &maxOpen;
+  EXPECT_FALSE(WalkDirectory(dir.path(), plain, true, plainFs).ok());
+  {
+    TaskPool readers(3);
+    EXPECT_FALSE(WalkDirectory(dir.path(), ahead, true, aheadFs, &readers).ok());
+  }
+  EXPECT_EQ(ahead.events, plain.events);
+  EXPECT_EQ(ahead.errors, std::vector<int>{EACCES});
+  EXPECT_EQ(ahead.held, plain.held);
+  EXPECT_EQ(ahead.held.size(), 2U + 40U);  // a, locked (looked up), and the chain
+  // Beyond the walk's own: a listing open for each read ahead (3 threads, 2 each), and the
+  // folder each read is in, which may have been closed for the walk meanwhile.
+  EXPECT_LE(maxOpen, fdsBefore + 8 + 2 + 6 + 6);
   EXPECT_EQ(OpenFdCount(), fdsBefore);
 }
 
