@@ -14,6 +14,8 @@ types=(dep exe htm idb ilk manifest obj pch pdb res sbr aps ncb opt plg position
 name_args=()
 for t in "${types[@]}"; do name_args+=(-name "*.$t" -o); done
 unset 'name_args[${#name_args[@]}-1]'
+# A release build's program and its link state are the project's product: the scheme keeps them.
+name_args=(\( "${name_args[@]}" \) ! \( -path '*/Release/*' \( -name '*.exe' -o -name '*.ilk' \) \))
 
 
 t_sum=0 f_sum=0 c_sum=0 w_sum=0 rss_max=0
