@@ -13,6 +13,20 @@
 
 #include "platform/file_system.h"
 
+// libgit2 reads and parses every CA certificate of the system as it starts (for TLS, which
+// this program never uses: it only reads indexes and ignore rules), a few milliseconds of
+// every run in a work tree. The programs export these two in place of mbedTLS's loaders, so
+// libgit2, loaded after them, finds them first and loads none. Nothing is trusted without its
+// certificates: a connection made anyway would fail, never pass unchecked.
+extern "C" {
+int mbedtls_x509_crt_parse_file(void* /*chain*/, const char* /*path*/) {
+  return 0;
+}
+int mbedtls_x509_crt_parse_path(void* /*chain*/, const char* /*path*/) {
+  return 0;
+}
+}
+
 namespace tamsor {
 
 namespace {
