@@ -8,14 +8,19 @@
 #   200,000-entry Visual C++ tree, permanently: tamsor-cli against min_remove on two threads
 #   the same tree into the trash: tamsor-cli against min_trash
 #   40 Node projects' node_modules, permanently: against two `rm -rf` streams side by side;
-#   into the trash: against one `mv` per folder
+#   into the trash: against one `mv` per folder, and against `gio trash` given them all
 #   the preview of a million-entry plan: its memory (preview_bench, offscreen)
 #   tamsor-cli's start: --version and a dry run of an empty folder (startup.sh)
+#   a share with 2 ms round trips: against find -delete and two rm -rf streams (share.sh, 3
+#   rounds, as root where FUSE can be mounted)
 # Prints a line per comparison: the medians, the ratio, the goal, tamsor-cli's peak memory.
 #   bench/compare.sh [ROUNDS]     (after scripts/test or scripts/run has built)
 source "$(dirname "$0")/common.sh" 200000 "${1:-5}"
 source "$(dirname "$0")/node_tree.sh"
 export XDG_DATA_HOME="$work/data"
+command -v gio >/dev/null || {
+  apt-get update -qq >&2 && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq libglib2.0-bin >&2
+}
 
 median() { sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 left() { find "$work/tree" | wc -l; }
@@ -62,6 +67,8 @@ node_perm() { timed node node_perm "$node_left" "${cli[@]}" --permanent --preset
 two_rm_rf() { timed node two_rm_rf "$node_left" bash -c two_streams; }
 node_trash() { timed node node_trash "$node_left" "${cli[@]}" --trash --preset node "$work/tree"; }
 mv_each() { timed node mv_each "$node_left" bash -c one_mv_each; }
+# The folders are named once the fresh copy is there.
+gio_trash() { timed node gio_trash "$node_left" bash -c 'gio trash "$work"/tree/project*/node_modules'; }
 # The two sides of a comparison take turns going first, so that neither always follows the
 # same work on the disk.
 pair() { if ((r % 2)); then "$1"; "$2"; else "$2"; "$1"; fi; }
@@ -71,13 +78,18 @@ for ((r = 1; r <= rounds; r++)); do
   pair vc_trash min_trash
   pair node_perm two_rm_rf
   pair node_trash mv_each
+  pair node_trash gio_trash
 done
 echo "$(nproc) cores, $rounds rounds, medians:"
 report "Visual C++ tree, permanently" vc_perm min_remove "1.1"
 report "Visual C++ tree, into the trash" vc_trash min_trash "1.3"
 report "node_modules, permanently" node_perm two_rm_rf "1.0"
 report "node_modules, into the trash" node_trash mv_each "2.0"
+report "node_modules, into the trash" node_trash gio_trash "2.0"
 "$(dirname "$0")/startup.sh" 50
+if [ "$(id -u)" = 0 ] && [ -c /dev/fuse ]; then
+  "$(dirname "$0")/share.sh" 3000 3 2 4 | tail -1
+fi
 if [ -x "$bin/bench/preview_bench" ]; then
   QT_QPA_PLATFORM=offscreen "$bin/bench/preview_bench" 1000000 2>/dev/null | head -1 |
     sed 's/^/preview of a million entries: /; s/$/ (goal: under 80 MB in all)/'

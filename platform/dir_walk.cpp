@@ -225,7 +225,7 @@ class Walker {
       m_tried = true;
       opened = r.opened;
       stream = std::move(r.stream);
-      m_whole = opened.ok() && stream && stream->whole;
+      m_whole = opened.ok() && stream && m_w.m_fs.ReadWholeListing(*stream);
     }
 
     Status opened;
@@ -255,7 +255,7 @@ class Walker {
     l.stream = std::move(stream);
     l.keep = l.stream;
     l.pathLen = m_path.size();
-    if (m_readers && (l.stream->whole || m_fs.ReadWholeListing(*l.stream))) {
+    if (m_readers && m_fs.ReadWholeListing(*l.stream)) {
       m_fs.ForEachListed(*l.stream, [&](const DirEntry& d) {
         if (d.type == EntryType::kDirectory && !IsDotOrDotDot(d.name))
           l.folders.emplace_back(d.name);
