@@ -728,11 +728,7 @@ void CleanRun::CleanDirectory(RunContext& ctx, const std::string& dir) {
   }
   if (ctx.plan) ctx.plan->roots.push_back({path, IdentityOf(st), {}});
   // On a share the next folders' listings are read while this one's entries are decided.
-  TaskPool* readers = nullptr;
-  if (m_fs.ListsSlowly(path)) {
-    ctx.ExpectSlowFileSystem();
-    readers = ctx.Pool();
-  }
+  TaskPool* readers = m_fs.ListsSlowly(path) ? ctx.Pool() : nullptr;
   const Status walked = WalkDirectory(path, cleaner, true, m_fs, readers);
   if (cleaner.rootLeft || m_stop.load()) return;
   // Changed between the look above and the walk.
@@ -790,6 +786,17 @@ std::unique_ptr<Deleter> CleanRun::DeleterFor(DeleteMode mode, const CleanReques
   return own;
 }
 
+// The run's threads are sized before anything makes them: for a share when any listed
+// directory is on one.
+void CleanRun::ExpectSlowFileSystems(RunContext& ctx, const std::vector<std::string>& dirs) {
+  for (const std::string& dir : dirs) {
+    if (m_fs.ListsSlowly(dir)) {
+      ctx.ExpectSlowFileSystem();
+      return;
+    }
+  }
+}
+
 void CleanRun::ScanAndDelete(const CleanRequest& request, CleanSink& sink, Deleter* deleter) {
   Walk(request, sink, deleter, nullptr);
 }
@@ -802,6 +809,7 @@ void CleanRun::Walk(const CleanRequest& asked, CleanSink& sink, Deleter* deleter
   const std::unique_ptr<Deleter> own = DeleterFor(request.mode, request, deleter);
   deleter->Begin(request.dirs, sink);
   RunContext ctx(m_fs, request, sink, m_stats, m_progress, m_stop, plan, *deleter);
+  ExpectSlowFileSystems(ctx, request.dirs);
   // One scheme and one way of deleting for the whole run, settled before anything goes.
   m_schemeProblem = LoadScheme(request);
   if (plan) plan->mode = request.mode;
@@ -885,6 +893,7 @@ void CleanRun::RunPlan(const CleanPlan& plan, CleanRequest request, CleanSink& s
   const std::unique_ptr<Deleter> own = DeleterFor(plan.mode, request, deleter);
   deleter->Begin(request.dirs, sink);
   RunContext ctx(m_fs, request, sink, m_stats, m_progress, m_stop, nullptr, *deleter);
+  ExpectSlowFileSystems(ctx, request.dirs);
   RunPlanEntries(ctx, plan);
   EndRun(ctx);
 }

@@ -99,6 +99,7 @@ class CleanRun {
   std::unique_ptr<Deleter> DeleterFor(DeleteMode mode, const CleanRequest& request,
                                       Deleter*& given);
   void EndRun(RunContext& ctx);
+  void ExpectSlowFileSystems(RunContext& ctx, const std::vector<std::string>& dirs);
   // ScanAndDelete, recording into `plan` when one is given.
   void Walk(const CleanRequest& request, CleanSink& sink, Deleter* deleter, CleanPlan* plan);
   // Reads the request's scheme once and compiles its rules with the request's exclusions; the
