@@ -71,20 +71,48 @@ std::u16string StoredText(const std::string& data) {
 
 }  // namespace
 
-std::optional<int> ReadDword(std::u16string_view name) {
-  Registry reg;
-  Registry::KeyId key = 0;
-  if (!FindKey(reg, {}, key).ok()) return std::nullopt;
-  std::string data;
-  if (!reg.QueryValue(key, std::u16string(name), nullptr, &data, 4).ok()) {
-    return std::nullopt;
+namespace {
+
+// The store's settings key, opened once for any number of reads: each open of the store is a
+// few dozen calls into the file system, and a run reads a dozen values.
+class SettingsReader {
+ public:
+  SettingsReader() { m_found = FindKey(m_reg, {}, m_key).ok(); }
+
+  std::optional<int> Dword(std::u16string_view name) {
+    std::string data;
+    if (!m_found || !m_reg.QueryValue(m_key, std::u16string(name), nullptr, &data, 4).ok()) {
+      return std::nullopt;
+    }
+    // The bytes read land on a value preset to -1, as the query into the result does.
+    std::uint32_t bits = 0xFFFF'FFFFU;
+    std::memcpy(&bits, data.data(), data.size());
+    int result = 0;
+    std::memcpy(&result, &bits, sizeof result);
+    return result;
   }
-  // The bytes read land on a value preset to -1, as the query into the result does.
-  std::uint32_t bits = 0xFFFF'FFFFU;
-  std::memcpy(&bits, data.data(), data.size());
-  int result = 0;
-  std::memcpy(&result, &bits, sizeof result);
-  return result;
+
+  std::optional<std::u16string> String(std::u16string_view name) {
+    std::string data;
+    if (!m_found ||
+        !m_reg.QueryValue(m_key, std::u16string(name), nullptr, &data, kStringBufferBytes).ok()) {
+      return std::nullopt;
+    }
+    std::u16string text = StoredText(data);
+    if (text.size() > kMaxSettingChars) return std::nullopt;
+    return text;
+  }
+
+ private:
+  Registry m_reg;
+  Registry::KeyId m_key = 0;
+  bool m_found = false;
+};
+
+}  // namespace
+
+std::optional<int> ReadDword(std::u16string_view name) {
+  return SettingsReader().Dword(name);
 }
 
 Status WriteDword(std::u16string_view name, int value) {
@@ -98,16 +126,7 @@ Status WriteDword(std::u16string_view name, int value) {
 }
 
 std::optional<std::u16string> ReadString(std::u16string_view name) {
-  Registry reg;
-  Registry::KeyId key = 0;
-  if (!FindKey(reg, {}, key).ok()) return std::nullopt;
-  std::string data;
-  if (!reg.QueryValue(key, std::u16string(name), nullptr, &data, kStringBufferBytes).ok()) {
-    return std::nullopt;
-  }
-  std::u16string text = StoredText(data);
-  if (text.size() > kMaxSettingChars) return std::nullopt;
-  return text;
+  return SettingsReader().String(name);
 }
 
 Status WriteString(std::u16string_view name, std::u16string_view value) {
@@ -281,29 +300,31 @@ std::optional<std::vector<StoredSetting>> ReadAllSettings() {
 }
 
 void ReadCleanOptions(CleanOptions& options) {
-  options.deleteToRecycle = ReadDword(kDeleteToRecycle).value_or(-1);
-  options.endClose = ReadDword(kEndClose).value_or(-1);
-  options.miniTray = ReadDword(kMiniTray).value_or(-1);
-  options.savePathList = ReadDword(kSavePathList).value_or(-1);
-  if (auto v = ReadString(kCurrentTreeFile)) options.currentTreeFile = std::move(*v);
-  if (auto v = ReadString(kInitStartTree)) options.initStartTree = std::move(*v);
+  SettingsReader read;
+  options.deleteToRecycle = read.Dword(kDeleteToRecycle).value_or(-1);
+  options.endClose = read.Dword(kEndClose).value_or(-1);
+  options.miniTray = read.Dword(kMiniTray).value_or(-1);
+  options.savePathList = read.Dword(kSavePathList).value_or(-1);
+  if (auto v = read.String(kCurrentTreeFile)) options.currentTreeFile = std::move(*v);
+  if (auto v = read.String(kInitStartTree)) options.initStartTree = std::move(*v);
 }
 
 RunSettings ReadRunSettings() {
   RunSettings run;
-  const std::u16string scheme = ReadString(kCurrentTreeFile).value_or(std::u16string());
+  SettingsReader read;
+  const std::u16string scheme = read.String(kCurrentTreeFile).value_or(std::u16string());
   if (scheme.starts_with(kBuiltinSchemePrefix)) {
     run.preset = Utf16ToUtf8(std::u16string_view(scheme).substr(kBuiltinSchemePrefix.size()));
   } else if (scheme != kBuiltinSchemeMarker) {
     run.scheme = Utf16ToUtf8(scheme);
   }
-  run.olderThanDays = std::max(0, ReadDword(kOlderThanDays).value_or(0));
-  run.recycle = ReadDword(kDeleteToRecycle).value_or(1) == 0 ? 0 : 1;
-  run.endClose = ReadDword(kEndClose).value_or(0) == 1;
-  run.scopeRules = ReadDword(kScopeRules).value_or(1) != 0;
-  run.includeTracked = ReadDword(kIncludeTracked).value_or(0) == 1;
-  run.includeUnignored = ReadDword(kIncludeUnignored).value_or(0) == 1;
-  run.jobs = std::clamp(ReadDword(kJobs).value_or(0), 0, kMaxJobs);
+  run.olderThanDays = std::max(0, read.Dword(kOlderThanDays).value_or(0));
+  run.recycle = read.Dword(kDeleteToRecycle).value_or(1) == 0 ? 0 : 1;
+  run.endClose = read.Dword(kEndClose).value_or(0) == 1;
+  run.scopeRules = read.Dword(kScopeRules).value_or(1) != 0;
+  run.includeTracked = read.Dword(kIncludeTracked).value_or(0) == 1;
+  run.includeUnignored = read.Dword(kIncludeUnignored).value_or(0) == 1;
+  run.jobs = std::clamp(read.Dword(kJobs).value_or(0), 0, kMaxJobs);
   return run;
 }
 
