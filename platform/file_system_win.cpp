@@ -482,6 +482,7 @@ class NtFileSystem final : public FileSystem {
     return {};
   }
   std::string RealPath(const std::string& path) override;
+  bool ListsSlowly(const std::string& path) override;
 };
 
 Status NtFileSystem::ReadDir(DirStream& dir, DirEntry* entry) {
@@ -531,6 +532,23 @@ Status NtFileSystem::OpenDirectoryByPath(const char* path, Handle* dir) {
 
 std::string NtFileSystem::RealPath(const std::string& path) {
   return FinalDosPath(path);
+}
+
+bool NtFileSystem::ListsSlowly(const std::string& path) {
+  const std::wstring wide = WithBackslashes(WidePath(path));
+  const DWORD need = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  if (need == 0) return false;
+  std::wstring full(need, L'\0');
+  const DWORD got = GetFullPathNameW(wide.c_str(), need, full.data(), nullptr);
+  if (got == 0 || got >= need) return false;
+  full.resize(got);
+  // \\server\share\... or \\?\UNC\server\...: a share however it is named.
+  if (full.rfind(L"\\\\?\\UNC\\", 0) == 0) return true;
+  if (full.rfind(L"\\\\?\\", 0) == 0) full.erase(0, 4);
+  if (full.rfind(L"\\\\", 0) == 0) return full.rfind(L"\\\\.\\", 0) != 0;
+  // A drive letter mapped to a share.
+  if (full.size() < 3 || full[1] != L':') return false;
+  return GetDriveTypeW(full.substr(0, 3).c_str()) == DRIVE_REMOTE;
 }
 
 std::unique_ptr<FileSystem> MakeSystemFileSystem() {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/file_io.h"
+#include "platform/file_system.h"
 #include "scheme/builtin_schemes.h"
 #include "scheme/scheme.h"
 #include "scheme/scheme_check.h"
@@ -46,6 +47,18 @@ TEST_F(WinFiles, failuresSayWhy) {
   EXPECT_TRUE(out.empty());
   EXPECT_EQ(ReadWholeFile(Utf8(dir), out).errnum(), EISDIR);
   EXPECT_FALSE(WriteFileReplacing(Utf8(dir / "no/such/dir.xml"), "x").ok());
+}
+
+// A share is told by its path, however it is written; a local folder is none.
+TEST_F(WinFiles, sharesAreToldFromLocalFolders) {
+  const std::unique_ptr<FileSystem> files = MakeSystemFileSystem();
+  for (const char* share : {"\\\\server\\share\\projects", "//server/share/projects",
+                            "\\\\?\\UNC\\server\\share\\projects"}) {
+    EXPECT_TRUE(files->ListsSlowly(share)) << share;
+  }
+  for (const std::string& local : {Utf8(dir), std::string("C:\\"), std::string("\\\\.\\C:\\x")}) {
+    EXPECT_FALSE(files->ListsSlowly(local)) << local;
+  }
 }
 
 TEST_F(WinFiles, builtinSchemesAreWrittenAndReadBack) {
