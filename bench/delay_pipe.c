@@ -4,7 +4,6 @@
 // passed through pipes that hold every chunk for MICROSECONDS before passing it on, each way:
 // a link with that one-way latency and no bandwidth limit, for a share mounted over it (sshfs
 // -o ssh_command=...). Chunks keep their order; many in flight each wait only their own time.
-#define _GNU_SOURCE
 #include <errno.h>
 #include <pthread.h>
 #include <signal.h>
