@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: MIT
 # SPDX-FileCopyrightText: 2026 The Tamsor developers
 # The Windows installer under Wine: a silent per-user install (files, Start menu entry,
-# uninstall entry, the installed command line runs), then a silent uninstall that leaves
-# nothing but the user's settings.
+# uninstall entry, the installed command line runs), then a silent uninstall, run in place,
+# that leaves nothing but itself and the user's settings.
 # Usage: installer_win_test.sh WINE SETUP_EXE VERSION
 set -u
 wine=$1
@@ -35,9 +35,14 @@ case "$out" in
 esac
 
 "$wine" reg add 'HKCU\Software\Tamsor' /v InstallerTest /d 1 /f >/dev/null 2>&1
-"$wine" "$win_dir\\uninstall.exe" /S || fail "the uninstaller failed"
+# _?= runs the uninstaller where it is and waits for it: without it, it copies itself to the
+# temporary folder and starts that copy, which under Wine now and then fails to start. Run so,
+# it cannot remove itself, nor so the folder holding it.
+"$wine" "$win_dir\\uninstall.exe" /S "_?=$win_dir" || fail "the uninstaller failed"
 "$server" -w
-[ -e "$dir" ] && fail "left behind: $(ls -A "$dir")"
+left=$(ls -A "$dir" 2>/dev/null)
+[ "$left" = uninstall.exe ] || fail "left behind: $left"
+rm -rf "$dir"
 [ -e "$menu/Tamsor.lnk" ] && fail "the Start menu entry stayed"
 "$wine" reg query "$key" >/dev/null 2>&1 && fail "the uninstall entry stayed"
 "$wine" reg query 'HKCU\Software\Tamsor' /v InstallerTest >/dev/null 2>&1 ||
