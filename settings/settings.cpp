@@ -69,10 +69,6 @@ std::u16string StoredText(const std::string& data) {
   return s;
 }
 
-}  // namespace
-
-namespace {
-
 // The store's settings key, opened once for any number of reads: each open of the store is a
 // few dozen calls into the file system, and a run reads a dozen values.
 class SettingsReader {
