@@ -2,8 +2,8 @@
 /* SPDX-FileCopyrightText: 2026 The Tamsor developers */
 /* min_remove DIR [THREADS]: the least a permanent clean can do, as a yardstick. THREADS (2 by
    default) take the entries of DIR one at a time and make the built-in scheme's deletions in
-   them (min_walk.h): each file unlinked, each Debug folder removed once it is empty. Prints how
-   many entries went. */
+   them (min_walk.h): each file looked at for its size and unlinked, each Debug folder removed
+   once it is empty. Prints how many entries went and the bytes they took. */
 #define _GNU_SOURCE  // NOLINT(bugprone-reserved-identifier): asks glibc for dirfd
 #include <errno.h>
 #include <pthread.h>
@@ -19,9 +19,14 @@ static char** g_top;
 static size_t g_topCount;
 static atomic_size_t g_next;
 static atomic_long g_removed;
+static atomic_long g_bytes;
 
 static void RemoveFile(int parent, const char* name, const char* path) {
   (void)path;
+  /* What it frees, looked at as tamsor-cli does for every row's size. */
+  struct stat st;
+  if (fstatat(parent, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return;
+  atomic_fetch_add(&g_bytes, (long)st.st_blocks * 512);
   if (unlinkat(parent, name, 0) == 0) atomic_fetch_add(&g_removed, 1);
 }
 
@@ -71,6 +76,6 @@ int main(int argc, char** argv) {
   pthread_t ids[64];
   for (int t = 0; t < threads; ++t) pthread_create(&ids[t], NULL, Worker, NULL);
   for (int t = 0; t < threads; ++t) pthread_join(ids[t], NULL);
-  printf("%ld\n", atomic_load(&g_removed));
+  printf("%ld %ld\n", atomic_load(&g_removed), atomic_load(&g_bytes));
   return 0;
 }

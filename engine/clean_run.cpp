@@ -197,6 +197,12 @@ class Cleaner : public DirWalkVisitor {
     }
     const CompiledRule* rule = d.rule;
     LogRow row = EntryRow(JoinPath(e.dirPath, e.name), kLogFile, kOutcomeSucceeded);
+    if (m_rows.Parallel()) {
+      // Counted once it has happened; its size is looked at where it is removed.
+      m_lastRemoval.back() =
+          m_rows.AddRemoval(e.dirfd, e.keepDir, e.name, std::move(row), m_measure);
+      return;
+    }
     bool ok = true;
     FileStat st{};
     // The walk only reports non-directories here, so only the byte count needs a look.
@@ -210,10 +216,6 @@ class Cleaner : public DirWalkVisitor {
       if (m_dryRun) {
         row.outcome = kOutcomePreview;
         if (m_ctx.plan) m_ctx.AddToPlan(row.path, kLogFile, rule->name, row.bytes, st);
-      } else if (m_rows.Parallel()) {
-        // Counted once it has happened; a file that stays matters to a dry run only.
-        m_lastRemoval.back() = m_rows.AddRemoval(e.dirfd, e.keepDir, e.name, std::move(row));
-        return;
       } else {
         const Status s = m_ctx.Remove(e.dirfd, e.dirPath, e.name, Removal::kEntry);
         ok = s.ok();

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <utility>
 
+#include "engine/whole_folder.h"
+
 namespace tamsor {
 
 namespace {
@@ -33,6 +35,7 @@ struct OrderedRemovals::Batch {
     std::size_t row;
     std::size_t dir;  // into dirs
     Removal how;
+    bool measure;
     std::string name;
   };
   std::uint64_t id = 0;
@@ -47,8 +50,9 @@ struct OrderedRemovals::Batch {
   std::vector<Dir> dirs;  // where they are
   // A folder whose contents went in earlier batches: its task is given once those are done.
   bool waits = false;
-  std::uint64_t since = 0;  // the batches from this one on hold what the folder held
-  bool started = false;     // its task has been given
+  std::uint64_t since = 0;           // the batches from this one on hold what the folder held
+  bool started = false;              // its task has been given
+  std::atomic<bool> claimed{false};  // a thread has begun it: its task's, or one that waits
   std::atomic<bool> done{false};
 };
 
@@ -63,7 +67,7 @@ OrderedRemovals::~OrderedRemovals() {
 
 OrderedRemovals::Batch& OrderedRemovals::OpenBatch() {
   if (!m_open) {
-    m_batches.push_back(std::make_unique<Batch>());
+    m_batches.push_back(std::make_shared<Batch>());
     m_batches.back()->id = m_nextId++;
     m_open = true;
   }
@@ -101,8 +105,27 @@ bool OrderedRemovals::TakeHandle(Batch& batch, int dirfd, const DirKeeper* keep)
   return true;
 }
 
-void OrderedRemovals::RemoveNow(int dirfd, const char* name, Removal how, LogRow row) {
-  const Status s = m_ctx.Remove(dirfd, {}, name, how);
+namespace {
+
+// Looks at the entry for its size when asked to, then removes it: the one look a file pays for
+// its row's size, made where the removal runs.
+Status MeasureAndRemove(RunContext& ctx, int dirfd, const char* name, Removal how, bool measure,
+                        LogRow& row) {
+  if (measure) {
+    FileStat st{};
+    if (const Status seen = ctx.fs.StatAt(dirfd, name, &st); !seen.ok()) {
+      return Status::Error(seen.errnum(), {});
+    }
+    row.bytes = FreedBytes(st);
+  }
+  return ctx.Remove(dirfd, {}, name, how);
+}
+
+}  // namespace
+
+void OrderedRemovals::RemoveNow(int dirfd, const char* name, Removal how, LogRow row,
+                                bool measure) {
+  const Status s = MeasureAndRemove(m_ctx, dirfd, name, how, measure, row);
   if (how == Removal::kEmptyFolder && !s.ok() && FolderNotEmpty(s)) {
     return;
   }
@@ -116,7 +139,7 @@ void OrderedRemovals::RemoveNow(int dirfd, const char* name, Removal how, LogRow
 }
 
 std::uint64_t OrderedRemovals::AddRemoval(int dirfd, const DirKeeper* keep, const char* name,
-                                          LogRow row) {
+                                          LogRow row, bool measure) {
   if (m_open) {
     const Batch& open = *m_batches.back();
     if (open.items.size() >= kBatchRemovals || (m_dirChanged && m_handles >= kMaxHandles)) {
@@ -127,10 +150,10 @@ std::uint64_t OrderedRemovals::AddRemoval(int dirfd, const DirKeeper* keep, cons
   Batch& batch = OpenBatch();
   if (!TakeHandle(batch, dirfd, keep)) {
     // No handle of its own to give away: removed here and now.
-    RemoveNow(dirfd, name, Removal::kEntry, std::move(row));
+    RemoveNow(dirfd, name, Removal::kEntry, std::move(row), measure);
     return 0;
   }
-  batch.items.push_back({batch.rows.size(), batch.dirs.size() - 1, Removal::kEntry, name});
+  batch.items.push_back({batch.rows.size(), batch.dirs.size() - 1, Removal::kEntry, measure, name});
   batch.rows.push_back(std::move(row));
   batch.states.push_back(kToRemove);
   return batch.id;
@@ -149,10 +172,11 @@ std::uint64_t OrderedRemovals::AddFolderRemoval(int dirfd, const DirKeeper* keep
   if (!TakeHandle(batch, dirfd, keep)) {
     // Removed here and now, once what it held is gone.
     Drain();
-    RemoveNow(dirfd, name, Removal::kEmptyFolder, std::move(row));
+    RemoveNow(dirfd, name, Removal::kEmptyFolder, std::move(row), false);
     return 0;
   }
-  batch.items.push_back({batch.rows.size(), batch.dirs.size() - 1, Removal::kEmptyFolder, name});
+  batch.items.push_back(
+      {batch.rows.size(), batch.dirs.size() - 1, Removal::kEmptyFolder, false, name});
   batch.rows.push_back(std::move(row));
   batch.states.push_back(kToRemove);
   const std::uint64_t id = batch.id;
@@ -175,7 +199,8 @@ void OrderedRemovals::RunBatch(Batch& batch) {
       state = kDropped;
       continue;
     }
-    const Status s = m_ctx.Remove(batch.dirs[item.dir].fd, {}, item.name.c_str(), item.how);
+    const Status s = MeasureAndRemove(m_ctx, batch.dirs[item.dir].fd, item.name.c_str(), item.how,
+                                      item.measure, batch.rows[item.row]);
     if (s.ok()) {
       state = kRemoved;
     } else if (item.how == Removal::kEmptyFolder && FolderNotEmpty(s)) {
@@ -206,8 +231,14 @@ void OrderedRemovals::StartWaiting() {
     });
     if (!ready) continue;
     batch.started = true;
-    m_group->Run([this, b = &batch] { RunBatch(*b); });
+    Give(*it);
   }
+}
+
+void OrderedRemovals::Give(const std::shared_ptr<Batch>& batch) {
+  m_group->Run([this, b = batch] {
+    if (!b->claimed.exchange(true)) RunBatch(*b);
+  });
 }
 
 void OrderedRemovals::Submit() {
@@ -217,7 +248,8 @@ void OrderedRemovals::Submit() {
   if (batch->items.empty()) {
     batch->done.store(true);
   } else {
-    m_group->Run([this, batch] { RunBatch(*batch); });
+    batch->started = true;
+    Give(m_batches.back());
   }
   PassReady();
   while (m_batches.size() > kMaxBatches) WaitForHead();
@@ -225,9 +257,18 @@ void OrderedRemovals::Submit() {
 
 void OrderedRemovals::WaitForHead() {
   StartWaiting();
+  const Batch& head = *m_batches.front();
+  // Rather than wait, the walk's thread removes too: it takes the oldest batch no thread has
+  // begun, so a run with few threads keeps them all removing.
+  while (!head.done.load(std::memory_order_acquire)) {
+    const auto idle = std::find_if(m_batches.begin(), m_batches.end(), [](const auto& b) {
+      return b->started && !b->claimed.load(std::memory_order_relaxed);
+    });
+    if (idle == m_batches.end() || (*idle)->claimed.exchange(true)) break;
+    RunBatch(**idle);
+  }
   {
     std::unique_lock<std::mutex> lock(m_doneMutex);
-    const Batch& head = *m_batches.front();
     m_doneCv.wait(lock, [&head] { return head.done.load(std::memory_order_acquire); });
   }
   PassReady();

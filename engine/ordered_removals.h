@@ -42,9 +42,12 @@ class OrderedRemovals {
   void Add(LogRow row);
   // A row whose outcome is removing the entry `name` (no directory) of the open directory
   // `dirfd`, which the walk may close afterwards: the removal holds it open through `keep`
-  // when that is given, else through a handle of its own. The row is counted when it is
-  // passed on. Returns what DrainTo takes to wait for it (0: it is done).
-  std::uint64_t AddRemoval(int dirfd, const DirKeeper* keep, const char* name, LogRow row);
+  // when that is given, else through a handle of its own. With `measure`, the row's bytes are
+  // what the entry takes, looked at by the removal itself right before it (an entry that cannot
+  // be looked at is not removed: its row fails). The row is counted when it is passed on.
+  // Returns what DrainTo takes to wait for it (0: it is done).
+  std::uint64_t AddRemoval(int dirfd, const DirKeeper* keep, const char* name, LogRow row,
+                           bool measure);
   // The same for the folder `name`, removed once every removal given since `since` (a Mark
   // taken when the walk went into it) has happened, if it is empty then; no row when it is not.
   std::uint64_t AddFolderRemoval(int dirfd, const DirKeeper* keep, const char* name, LogRow row,
@@ -67,8 +70,10 @@ class OrderedRemovals {
   // Makes sure the batch holds `dirfd` open once the walk has changed directory.
   bool TakeHandle(Batch& batch, int dirfd, const DirKeeper* keep);
   // Removes on this thread, with the row passed on in its place.
-  void RemoveNow(int dirfd, const char* name, Removal how, LogRow row);
+  void RemoveNow(int dirfd, const char* name, Removal how, LogRow row, bool measure);
   void RunBatch(Batch& batch);
+  // Gives the batch's removals to the pool; whichever thread claims it first runs them.
+  void Give(const std::shared_ptr<Batch>& batch);
   void StartWaiting();
   void WaitForHead();
 
@@ -76,8 +81,10 @@ class OrderedRemovals {
   std::unique_ptr<TaskPool::Group> m_group;
   std::mutex m_doneMutex;  // a batch's task says it is done
   std::condition_variable m_doneCv;
-  std::deque<std::unique_ptr<Batch>> m_batches;  // in walk order; only the last may be open
-  bool m_open = false;                           // the last batch still takes rows
+  // In walk order; only the last may be open. Shared with the pool's tasks, which may outlive
+  // a batch's place here when another thread ran it.
+  std::deque<std::shared_ptr<Batch>> m_batches;
+  bool m_open = false;  // the last batch still takes rows
   bool m_dirChanged = true;
   std::uint64_t m_nextId = 1;  // of the next batch
   std::size_t m_handles = 0;   // held by batches not yet passed on

@@ -26,8 +26,12 @@ RunContext::RunContext(FileSystem& fileSystem, const CleanRequest& runRequest, C
       deleter(runDeleter) {}
 
 TaskPool* RunContext::Pool() {
-  const int jobs = request.jobs > 0 ? request.jobs : m_slow ? kSlowFileSystemJobs : DefaultJobs();
-  if (!m_pool && jobs > 1) m_pool = std::make_unique<TaskPool>(jobs - 1);
+  // Sized once a run: working out the cores reads /sys, which a call per entry cannot afford.
+  if (!m_poolSized) {
+    m_poolSized = true;
+    const int jobs = request.jobs > 0 ? request.jobs : m_slow ? kSlowFileSystemJobs : DefaultJobs();
+    if (jobs > 1) m_pool = std::make_unique<TaskPool>(jobs - 1);
+  }
   return m_pool.get();
 }
 

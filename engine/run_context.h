@@ -46,7 +46,8 @@ class RunContext {
   // the run's back-end (Deleter::Delete), the one way every deletion of a run goes.
   Status Remove(int dirfd, const std::string& dirPath, const char* name, Removal how,
                 const FileStat* expected = nullptr, long long treeUsage = -1) {
-    return deleter.Delete(dirfd, dirPath, name, how, expected, Pool(), treeUsage);
+    return deleter.Delete(dirfd, dirPath, name, how, expected,
+                          how == Removal::kTree ? Pool() : nullptr, treeUsage);
   }
 
   // The threads that remove and measure folders that go whole; null when the run has one.
@@ -66,7 +67,8 @@ class RunContext {
   std::unordered_map<std::u16string, std::uint32_t> m_ruleIndex;  // into plan->rules
   std::u16string m_ruleKey;  // the rule being looked up, reused for every entry
   std::unique_ptr<PlanWriter> m_planWriter;
-  std::unique_ptr<TaskPool> m_pool;  // made for the first folder removed whole
+  std::unique_ptr<TaskPool> m_pool;  // made when first asked for
+  bool m_poolSized = false;
   bool m_planFull = false;
   bool m_slow = false;
 };
