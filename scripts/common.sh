@@ -20,6 +20,8 @@ TAMSOR_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine64 nsis)
 # Only the test suite needs these: it builds the Debian package and checks what it installs.
 TAMSOR_PACKAGE_PACKAGES=(dpkg-dev lintian appstream desktop-file-utils man-db zsh fish)
 # The format and static checks of scripts/lint.
+# Only the test suite needs these: strace counts the system calls a run makes.
+TAMSOR_TEST_PACKAGES=(strace)
 TAMSOR_LINT_PACKAGES=(clang-format-14 clang-tidy-14)
 
 # Installs the Debian packages that are missing; does nothing (and needs no network) otherwise.

@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The Tamsor developers
+# The system calls tamsor-cli makes per entry of a tree, counted by strace on every thread, for
+# a permanent run, a run into the trash and a dry run. Each budget is the calls the run needs
+# per entry today; work added per entry raises it by what it costs, with the reason beside it.
+# Counted as the difference between two trees of 50 and 150 projects, so that starting the
+# program and the threads cancels out. Waiting (futex, sched_yield) and the allocator's calls
+# depend on timing, not on the work, and are not counted.
+#   syscall_budget_test.sh TAMSOR_CLI
+set -euo pipefail
+cli=$1
+command -v strace >/dev/null || {
+  echo "strace is not installed (scripts/test installs it)" >&2
+  exit 1
+}
+work=$(mktemp -d "${TMPDIR:-/tmp}/tamsor-syscalls.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
+
+# PROJECTS Visual C++ projects of 18 entries each in $work/tree: sources stay, 9 files and the
+# Debug folder go.
+make_tree() {
+  local p q
+  rm -rf "$work/tree"
+  for ((p = 0; p < $1; p++)); do
+    q="$work/tree/p$p"
+    mkdir -p "$q/Debug" "$q/Release"
+    touch "$q/p$p.vcxproj" "$q/main.cpp" "$q/util.cpp" "$q/util.h" \
+      "$q/Debug/"{main.obj,util.obj,vc143.pdb,p$p.ilk,p$p.exe,p$p.pch} \
+      "$q/Release/"{main.obj,util.obj,vc143.pdb,p$p.exe,p$p.iobj}
+  done
+}
+
+# The calls of one run of MODE on a fresh tree of PROJECTS projects.
+calls() {
+  make_tree "$2"
+  rm -rf "$work/data"
+  strace -f -c -o "$work/counts" "$cli" clean "$1" --jobs 2 --builtin "$work/tree" \
+    >/dev/null 2>"$work/stderr" || {
+    cat "$work/stderr" >&2
+    echo "tamsor-cli clean $1 failed" >&2
+    exit 1
+  }
+  awk '$4 ~ /^[0-9]+$/ && $NF != "total" &&
+       $NF !~ /^(futex|sched_yield|mmap|munmap|mremap|madvise|brk|mprotect)$/ { s += $4 }
+       END { print s + 0 }' "$work/counts"
+}
+
+failed=0
+# MODE BUDGET WHAT: the calls per entry of MODE may not pass BUDGET.
+check() {
+  local small large per
+  small=$(calls "$1" 50)
+  large=$(calls "$1" 150)
+  per=$(awk -v d="$((large - small))" -v n="$((100 * 18))" 'BEGIN { printf "%.3f", d / n }')
+  if awk -v p="$per" -v b="$2" 'BEGIN { exit !(p > b) }'; then
+    echo "FAIL $3: $per calls per entry, budget $2; the calls of the larger tree:" >&2
+    sort -k4 -n -r "$work/counts" | head -12 >&2
+    failed=1
+  else
+    echo "ok   $3: $per calls per entry (budget $2)"
+  fi
+}
+
+# Per deleted file a look at its size and the unlink; per folder its open, two listing reads and
+# its close: 1.73 per entry of this tree.
+check --permanent 1.76 "permanent run"
+# Per file moved: a look at its size, its info file opened, written and closed, the rename and a
+# look at what moved; per folder as above, and where it lies resolved: 4.07.
+check --trash 4.10 "run into the trash"
+# Per file that would go a look at its size; per folder as above: 1.17.
+check --dry-run 1.20 "dry run"
+exit $failed
