@@ -185,6 +185,10 @@ class Cleaner : public DirWalkVisitor {
     }
   }
 
+  struct Branch;
+  // Walks the folder `branch` names, entered by another cleaner's walk, on this thread.
+  Cleaner(RunContext& ctx, const Branch& branch);
+
   void OnFile(const WalkEntry& e) override {
     m_progress.fetch_add(1, std::memory_order_relaxed);
     Utf8ToUtf16(e.name, m_name);
@@ -230,6 +234,11 @@ class Cleaner : public DirWalkVisitor {
 
   bool OnEnter(const WalkEntry& e) override {
     Utf8ToUtf16(e.name, m_name);
+    if (m_ownFolderNext) {
+      m_ownFolderNext = false;
+    } else if (WalkElsewhere(e)) {
+      return false;
+    }
     const std::string path = JoinPath(e.dirPath, e.name);
     Probe probe(*this, e, true);
     Decision d = DecideFolder(m_rules, m_scopes.back(), Facts(e, true), probe);
@@ -287,7 +296,14 @@ class Cleaner : public DirWalkVisitor {
     }
   }
 
-  bool ShouldStop() override { return m_stop.load(std::memory_order_relaxed); }
+  bool ShouldStop() override { return Stopping(); }
+  bool Stopping() const { return m_stop.load(std::memory_order_relaxed); }
+
+  // Decides on the branch's folder and walks it, as the walk that found it would have.
+  static void WalkBranch(RunContext& ctx, const Branch& b) {
+    Cleaner c(ctx, b);
+    WalkFolderAt(b.parentFd, b.keepParent, b.parentPath, b.name.c_str(), c, ctx.fs);
+  }
 
   // A folder the walk could not open or read to its end: what is in it was not looked at.
   void OnError(const std::string& path, int errnum) override {
@@ -376,12 +392,29 @@ class Cleaner : public DirWalkVisitor {
     std::string rel;
   };
 
+  // What a folder met by the walk and given to another thread starts from, copied: the walk
+  // that found it goes on meanwhile.
+  struct Branch {
+    std::string root;
+    const RuleSet* rules = nullptr;
+    long long cutoffNs = 0;
+    std::shared_ptr<const GitIndex> named;
+    std::string namedRel;
+    RuleSet::Scope scope;               // where the folder was found
+    std::vector<std::u16string> names;  // of the folders from the listed one to its parent
+    bool inListedDirectory = false;     // its parent is the listed directory
+    DirKeeper keepParent;               // holds the folder's parent open
+    int parentFd = -1;
+    std::string parentPath;
+    std::string name;
+  };
+
   // Version control's folders are looked for among folders only: files pay nothing for it.
   EntryFacts Facts(const WalkEntry& e, bool folder) const {
     EntryFacts f;
     f.name = m_name;
     f.versionControl = folder && IsVersionControlFolder(e.name);
-    f.inListedDirectory = m_left.size() == 1;
+    f.inListedDirectory = m_left.size() == 1 && m_topIsListed;
     f.checkAge = m_cutoffNs != 0;
     return f;
   }
@@ -502,6 +535,39 @@ class Cleaner : public DirWalkVisitor {
     if (!opened.ok()) return Reason::Of(ReasonCode::kRepoUnreadable, opened.status().message());
     if (opened.value()) *repo = {std::move(opened).value(), std::string()};
     return {};
+  }
+
+  // Hands the folder e, met by the walk, to another of the run's threads when one is free, to
+  // be decided on and walked there as it would be here; its rows take its place among this
+  // walk's. Only what is decided by the folder and what it holds goes: not a folder whose
+  // rule's guard looks at the entries beside it, which this walk is still removing, nor one in
+  // a work tree this walk reads (its index answers one thread at a time).
+  bool WalkElsewhere(const WalkEntry& e) {
+    if (!m_rows.Parallel() || m_repos.back().index || !e.keepDir || !*e.keepDir) return false;
+    for (const CompiledRule* whole : m_rules.MatchWholeFolder(m_scopes.back(), m_name)) {
+      if (!whole->guards.empty()) return false;
+    }
+    if (!m_ctx.BeginBranch()) return false;
+    auto b = std::make_shared<Branch>();
+    b->root = m_root;
+    b->rules = &m_rules;
+    b->cutoffNs = m_cutoffNs;
+    b->named = m_named;
+    b->namedRel = m_namedRel;
+    b->scope = m_scopes.back();
+    b->names = m_names;
+    b->inListedDirectory = m_left.size() == 1 && m_topIsListed;
+    b->keepParent = *e.keepDir;
+    b->parentFd = e.dirfd;
+    b->parentPath = e.dirPath;
+    b->name = e.name;
+    RunContext& outer = m_ctx;
+    m_lastRemoval.back() = m_rows.AddBranch([&outer, b](CleanSink& sink, CleanStats& stats) {
+      RunContext ctx(outer, sink, stats);
+      WalkBranch(ctx, *b);
+      outer.EndBranch();
+    });
+    return true;
   }
 
   // Whether git tracks the file `name` of the folder being walked.
@@ -633,8 +699,38 @@ class Cleaner : public DirWalkVisitor {
   std::vector<std::uint64_t> m_lastRemoval;
   std::vector<std::uint64_t> m_marks;  // per open level: where its removals begin
   long long m_cutoffNs = 0;  // a project changed after this is left alone; 0: no age filter
-  std::u16string m_name;     // the file name being matched, reused for every file
+  // Whether the top level is the listed directory (a branch's is the parent of its folder).
+  bool m_topIsListed = true;
+  bool m_ownFolderNext = false;  // a branch's first OnEnter is its own folder's
+  std::u16string m_name;         // the file name being matched, reused for every file
 };
+
+Cleaner::Cleaner(RunContext& ctx, const Branch& b)
+    : m_ctx(ctx),
+      m_request(ctx.request),
+      m_root(b.root),
+      m_rules(*b.rules),
+      m_dryRun(ctx.request.dryRun),
+      m_asksGit(!ctx.request.includeTracked || !ctx.request.includeUnignored),
+      m_measure(ctx.request.measureBytes || ctx.request.dryRun),
+      m_stats(ctx.stats),
+      m_progress(ctx.progress),
+      m_stop(ctx.stop),
+      m_rows(ctx),
+      m_names(b.names),
+      m_named(b.named),
+      m_namedRel(b.namedRel),
+      m_cutoffNs(b.cutoffNs),
+      m_topIsListed(b.inListedDirectory),
+      m_ownFolderNext(true) {
+  // The level that holds the folder, as the walk that met it had it (outside a work tree).
+  m_left = {0};
+  m_scopes = {b.scope};
+  m_guardCache.resize(1);
+  m_repos.resize(1);
+  m_lastRemoval = {0};
+  m_marks = {0};
+}
 
 std::u16string RowText(const LogRow& row) {
   std::u16string text = Utf8ToUtf16(row.path);

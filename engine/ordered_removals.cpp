@@ -17,8 +17,11 @@ namespace {
 constexpr std::size_t kBatchRemovals = 64;
 // Directories held open by batches not yet passed on.
 constexpr std::size_t kMaxHandles = 48;
-// Batches not yet passed on.
+// Batches of removals not yet passed on.
 constexpr std::size_t kMaxBatches = 16;
+// Branches not yet passed on: each holds no handle of this queue's, and a slow one ahead of
+// the others should not keep the run's threads from the next folders.
+constexpr std::size_t kMaxBranches = 64;
 
 enum RowState : unsigned char {
   kReady,       // finished when given
@@ -29,6 +32,42 @@ enum RowState : unsigned char {
 };
 
 }  // namespace
+
+// A folder walked elsewhere: its rows as it gives them (guarded by the queue's m_doneMutex),
+// and what it counted.
+struct OrderedRemovals::Branch {
+  BranchWalk walk;
+  std::vector<LogRow> rows;
+  std::vector<Reason> warnings;
+  CleanStats stats;
+};
+
+// Where a branch's walk reports: its rows go to the queue in groups, so that the thread passing
+// them on wakes once a group rather than once a row.
+class OrderedRemovals::BranchSink final : public CleanSink {
+ public:
+  BranchSink(OrderedRemovals& queue, Branch& branch) : m_queue(queue), m_branch(branch) {}
+  void AddLogRow(const LogRow& row) override {
+    m_rows.push_back(row);
+    if (m_rows.size() >= kBranchRows) Flush();
+  }
+  void OnWarning(const Reason& warning) override { m_branch.warnings.push_back(warning); }
+  void Flush() {
+    if (m_rows.empty()) return;
+    {
+      std::lock_guard<std::mutex> lock(m_queue.m_doneMutex);
+      for (LogRow& row : m_rows) m_branch.rows.push_back(std::move(row));
+    }
+    m_rows.clear();
+    m_queue.m_doneCv.notify_all();
+  }
+
+ private:
+  static constexpr std::size_t kBranchRows = 256;
+  OrderedRemovals& m_queue;
+  Branch& m_branch;
+  std::vector<LogRow> m_rows;
+};
 
 struct OrderedRemovals::Batch {
   struct Item {
@@ -51,6 +90,7 @@ struct OrderedRemovals::Batch {
   // A folder whose contents went in earlier batches: its task is given once those are done.
   bool waits = false;
   std::uint64_t since = 0;           // the batches from this one on hold what the folder held
+  std::unique_ptr<Branch> branch;    // a folder walked elsewhere, instead of removals
   bool started = false;              // its task has been given
   std::atomic<bool> claimed{false};  // a thread has begun it: its task's, or one that waits
   std::atomic<bool> done{false};
@@ -187,12 +227,39 @@ std::uint64_t OrderedRemovals::AddFolderRemoval(int dirfd, const DirKeeper* keep
     batch.since = since;
     m_open = false;
     PassReady();
-    while (m_batches.size() > kMaxBatches) WaitForHead();
+    while (TooMany()) WaitForHead();
   }
   return id;
 }
 
+std::uint64_t OrderedRemovals::AddBranch(BranchWalk walk) {
+  Submit();
+  Batch& batch = OpenBatch();
+  m_open = false;
+  batch.branch = std::make_unique<Branch>();
+  batch.branch->walk = std::move(walk);
+  ++m_branches;
+  batch.started = true;
+  Give(m_batches.back());
+  m_dirChanged = true;
+  const std::uint64_t id = batch.id;
+  while (TooMany()) WaitForHead();
+  return id;
+}
+
 void OrderedRemovals::RunBatch(Batch& batch) {
+  if (batch.branch) {
+    Branch& branch = *batch.branch;
+    BranchSink sink(*this, branch);
+    branch.walk(sink, branch.stats);
+    sink.Flush();
+    {
+      std::lock_guard<std::mutex> lock(m_doneMutex);
+      batch.done.store(true, std::memory_order_release);
+    }
+    m_doneCv.notify_all();
+    return;
+  }
   for (const Batch::Item& item : batch.items) {
     unsigned char& state = batch.states[item.row];
     if (m_ctx.Stopping()) {
@@ -235,6 +302,10 @@ void OrderedRemovals::StartWaiting() {
   }
 }
 
+bool OrderedRemovals::TooMany() const {
+  return m_batches.size() - m_branches > kMaxBatches || m_branches > kMaxBranches;
+}
+
 void OrderedRemovals::Give(const std::shared_ptr<Batch>& batch) {
   m_group->Run([this, b = batch] {
     if (!b->claimed.exchange(true)) RunBatch(*b);
@@ -252,7 +323,7 @@ void OrderedRemovals::Submit() {
     Give(m_batches.back());
   }
   PassReady();
-  while (m_batches.size() > kMaxBatches) WaitForHead();
+  while (TooMany()) WaitForHead();
 }
 
 void OrderedRemovals::WaitForHead() {
@@ -268,8 +339,12 @@ void OrderedRemovals::WaitForHead() {
     RunBatch(**idle);
   }
   {
+    // A branch's rows are passed on as they come, not all at its end.
     std::unique_lock<std::mutex> lock(m_doneMutex);
-    m_doneCv.wait(lock, [&head] { return head.done.load(std::memory_order_acquire); });
+    m_doneCv.wait(lock, [&head] {
+      return head.done.load(std::memory_order_acquire) ||
+             (head.branch && !head.branch->rows.empty());
+    });
   }
   PassReady();
 }
@@ -279,13 +354,41 @@ void OrderedRemovals::PassReady() {
   while (!m_batches.empty()) {
     Batch& head = *m_batches.front();
     const bool isOpen = m_open && m_batches.size() == 1;
-    if (isOpen ? !head.items.empty() : !head.done.load(std::memory_order_acquire)) break;
+    if (head.branch) {
+      if (!PassBranch(head)) break;
+    } else if (isOpen ? !head.items.empty() : !head.done.load(std::memory_order_acquire)) {
+      break;
+    }
     Pass(head);
     m_handles -= head.dirs.size();
+    if (head.branch) --m_branches;
     m_batches.pop_front();
     if (isOpen) m_open = false;
   }
   StartWaiting();
+}
+
+bool OrderedRemovals::PassBranch(Batch& head) {
+  Branch& branch = *head.branch;
+  std::vector<LogRow> rows;
+  bool done = false;
+  {
+    std::lock_guard<std::mutex> lock(m_doneMutex);
+    done = head.done.load(std::memory_order_acquire);
+    rows.swap(branch.rows);
+  }
+  for (const LogRow& row : rows) m_ctx.sink.AddLogRow(row);
+  if (!done) return false;
+  for (const Reason& warning : branch.warnings) m_ctx.sink.OnWarning(warning);
+  CleanStats& stats = m_ctx.stats;
+  stats.total += branch.stats.total;
+  stats.files += branch.stats.files;
+  stats.folders += branch.stats.folders;
+  stats.succeeded += branch.stats.succeeded;
+  stats.failed += branch.stats.failed;
+  stats.bytes += branch.stats.bytes;
+  stats.skipped += branch.stats.skipped;
+  return true;
 }
 
 void OrderedRemovals::Pass(Batch& batch) {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -52,6 +53,12 @@ class OrderedRemovals {
   // taken when the walk went into it) has happened, if it is empty then; no row when it is not.
   std::uint64_t AddFolderRemoval(int dirfd, const DirKeeper* keep, const char* name, LogRow row,
                                  std::uint64_t since);
+  // A folder walked on another thread of the run (or on this one, when it waits for it):
+  // `walk` is given a sink and counters of its own, and its rows are passed on in the folder's
+  // place, after the rows given before it and before those given after it; what they counted
+  // is added to the run's. Returns what DrainTo takes to wait for it.
+  using BranchWalk = std::function<void(CleanSink&, CleanStats&)>;
+  std::uint64_t AddBranch(BranchWalk walk);
   // Where the removals given from now on begin, for AddFolderRemoval.
   std::uint64_t Mark() const;
   // The walk has gone into another directory: the next dirfd is another one.
@@ -63,7 +70,11 @@ class OrderedRemovals {
 
  private:
   struct Batch;
+  struct Branch;
+  class BranchSink;
   void Submit();
+  // Passes on what the branch at the head has given so far; true when it is all passed.
+  bool PassBranch(Batch& head);
   void PassReady();
   void Pass(Batch& batch);
   Batch& OpenBatch();
@@ -74,6 +85,8 @@ class OrderedRemovals {
   void RunBatch(Batch& batch);
   // Gives the batch's removals to the pool; whichever thread claims it first runs them.
   void Give(const std::shared_ptr<Batch>& batch);
+  // Whether the walk waits before giving more: too many batches, or branches, not passed on.
+  bool TooMany() const;
   void StartWaiting();
   void WaitForHead();
 
@@ -88,6 +101,7 @@ class OrderedRemovals {
   bool m_dirChanged = true;
   std::uint64_t m_nextId = 1;  // of the next batch
   std::size_t m_handles = 0;   // held by batches not yet passed on
+  std::size_t m_branches = 0;  // batches not yet passed on that are branches
 };
 
 }  // namespace tamsor

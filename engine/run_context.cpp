@@ -25,7 +25,36 @@ RunContext::RunContext(FileSystem& fileSystem, const CleanRequest& runRequest, C
       plan(previewPlan),
       deleter(runDeleter) {}
 
+RunContext::RunContext(RunContext& outer, CleanSink& rowSink, CleanStats& branchStats)
+    : fs(outer.fs),
+      request(outer.request),
+      sink(rowSink),
+      stats(branchStats),
+      progress(outer.progress),
+      stop(outer.stop),
+      plan(nullptr),
+      deleter(outer.deleter),
+      m_outer(&outer) {}
+
+bool RunContext::BeginBranch() {
+  if (m_outer) return m_outer->BeginBranch();
+  const TaskPool* pool = Pool();
+  // Twice the threads: a thread that finishes one finds the next waiting.
+  if (!pool || m_branches.fetch_add(1, std::memory_order_relaxed) < 2 * pool->threads()) {
+    return pool != nullptr;
+  }
+  m_branches.fetch_sub(1, std::memory_order_relaxed);
+  return false;
+}
+
+void RunContext::EndBranch() {
+  if (m_outer) return m_outer->EndBranch();
+  m_branches.fetch_sub(1, std::memory_order_relaxed);
+}
+
 TaskPool* RunContext::Pool() {
+  // One pool for the whole run: a branch's context was made after the run's had made it.
+  if (m_outer) return m_outer->Pool();
   // Sized once a run: working out the cores reads /sys, which a call per entry cannot afford.
   if (!m_poolSized) {
     m_poolSized = true;

@@ -28,6 +28,9 @@ class RunContext {
   RunContext(FileSystem& fs, const CleanRequest& request, CleanSink& sink, CleanStats& stats,
              std::atomic<long long>& progress, const std::atomic<bool>& stop, CleanPlan* plan,
              Deleter& deleter);
+  // For part of the run's walk on another of its threads: the same file system, request,
+  // back-end, progress, stop and threads as `outer`, its own rows and counters; no plan.
+  RunContext(RunContext& outer, CleanSink& sink, CleanStats& stats);
   RunContext(const RunContext&) = delete;
   RunContext& operator=(const RunContext&) = delete;
 
@@ -52,6 +55,10 @@ class RunContext {
 
   // The threads that remove and measure folders that go whole; null when the run has one.
   TaskPool* Pool();
+  // Whether another folder may be walked on the run's threads now: true at most as many times
+  // at once as they are, each to be ended by EndBranch.
+  bool BeginBranch();
+  void EndBranch();
   // A listed directory where each call waits on a round trip: unless the request says how many,
   // the run's threads, once made, are kSlowFileSystemJobs.
   void ExpectSlowFileSystem() { m_slow = true; }
@@ -67,7 +74,9 @@ class RunContext {
   std::unordered_map<std::u16string, std::uint32_t> m_ruleIndex;  // into plan->rules
   std::u16string m_ruleKey;  // the rule being looked up, reused for every entry
   std::unique_ptr<PlanWriter> m_planWriter;
-  std::unique_ptr<TaskPool> m_pool;  // made when first asked for
+  RunContext* const m_outer = nullptr;  // the run's own context, for one of part of its walk
+  std::unique_ptr<TaskPool> m_pool;     // made when first asked for
+  std::atomic<int> m_branches{0};       // folders being walked on the run's threads
   bool m_poolSized = false;
   bool m_planFull = false;
   bool m_slow = false;

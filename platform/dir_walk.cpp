@@ -94,6 +94,10 @@ class Walker {
   void Borrow() { m_borrowed = true; }
   int RunFrom(Handle parent, const std::string& parentPath, const std::string& base,
               const std::string& rootPath, bool leaveRoot);
+  // Walks the folder `name` of the open directory `parentFd` (the caller's, held open by
+  // `keep`) as a walk of its parent meets a folder: offered to OnEnter first, left after.
+  int RunFolder(int parentFd, const DirKeeper& keep, const std::string& parentPath,
+                const std::string& name);
 
  private:
   int OpenCount() const {
@@ -149,6 +153,10 @@ class Walker {
     l.keep = l.reopened;
     return true;
   }
+
+  // The walk from its top level, once that is open; leaves the top as `base` in `parent`.
+  int Loop(const std::string& base, const std::string& parent, bool leaveRoot,
+           const DirKeeper* parentKeep);
 
   std::string PathOf(std::size_t i) const { return m_path.substr(0, m_levels[i].pathLen); }
 
@@ -369,7 +377,27 @@ int Walker::RunFrom(Handle parentDir, const std::string& parent, const std::stri
     if (leaveRoot) m_v.OnLeave({m_parent.get(), base.c_str(), parent, true});
     return opened.errnum();
   }
+  return Loop(base, parent, leaveRoot, nullptr);
+}
 
+int Walker::RunFolder(int parentFd, const DirKeeper& keep, const std::string& parentPath,
+                      const std::string& name) {
+  m_parent = Handle(m_fs, parentFd);
+  m_borrowed = true;
+  m_path = parentPath;
+  Ahead ahead(*this, parentFd, name);
+  if (!m_v.OnEnter({parentFd, name.c_str(), m_path, true, &ahead, &keep})) return 0;
+  m_path = JoinPath(parentPath, name.c_str());
+  if (const Status opened = Descend(parentFd, name, &ahead); !opened.ok()) {
+    Report(m_path, opened.errnum());
+    m_v.OnLeave({parentFd, name.c_str(), parentPath, true, nullptr, &keep});
+    return m_firstError;
+  }
+  return Loop(name, parentPath, true, &keep);
+}
+
+int Walker::Loop(const std::string& base, const std::string& parent, bool leaveRoot,
+                 const DirKeeper* parentKeep) {
   std::string name;
   bool isDir = false;
   while (!m_levels.empty()) {
@@ -399,23 +427,23 @@ int Walker::RunFrom(Handle parentDir, const std::string& parent, const std::stri
     // The deepest directory is done: make sure its parent is open, close it, then leave it.
     const std::size_t i = m_levels.size() - 1;
     int parentFd = m_parent.get();
-    const DirKeeper* parentKeep = nullptr;
+    const DirKeeper* levelKeep = parentKeep;
     if (i > 0) {
       if (m_levels[i - 1].fd() < 0 && !Reopen(i - 1)) {
         // The way back is gone: nothing above can be walked safely any more.
         return m_firstError;
       }
       parentFd = m_levels[i - 1].fd();
-      parentKeep = &m_levels[i - 1].keep;
+      levelKeep = &m_levels[i - 1].keep;
     }
     std::string leftName = std::move(m_levels[i].name);
     DropAhead(m_levels[i]);
     m_levels.pop_back();
     if (i > 0) {
       m_path.resize(m_levels[i - 1].pathLen);
-      m_v.OnLeave({parentFd, leftName.c_str(), m_path, true, nullptr, parentKeep});
+      m_v.OnLeave({parentFd, leftName.c_str(), m_path, true, nullptr, levelKeep});
     } else if (leaveRoot) {
-      m_v.OnLeave({parentFd, base.c_str(), parent, true});
+      m_v.OnLeave({parentFd, base.c_str(), parent, true, nullptr, levelKeep});
     }
   }
   return m_firstError;
@@ -510,6 +538,13 @@ Status WalkDirectoryAt(int parentFd, const std::string& parentPath, const char* 
   walker.Borrow();
   const int err =
       walker.RunFrom(Handle(fs, parentFd), parentPath, name, JoinPath(parentPath, name), leaveRoot);
+  return err == 0 ? Status::Ok() : Status::Error(err);
+}
+
+Status WalkFolderAt(int parentFd, const DirKeeper& keep, const std::string& parentPath,
+                    const char* name, DirWalkVisitor& visitor, FileSystem& fs) {
+  Walker walker(visitor, fs);
+  const int err = walker.RunFolder(parentFd, keep, parentPath, name);
   return err == 0 ? Status::Ok() : Status::Error(err);
 }
 

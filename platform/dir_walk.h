@@ -102,6 +102,14 @@ Status WalkDirectory(const std::string& root, DirWalkVisitor& visitor, bool leav
 Status WalkDirectoryAt(int parentFd, const std::string& parentPath, const char* name,
                        DirWalkVisitor& visitor, bool leaveRoot, FileSystem& fs);
 
+// The same for the folder `name` of the open directory `parentFd` as a walk of that directory
+// meets it: offered to OnEnter first (with what it holds), its contents walked only if that
+// says so, and OnLeave last, each with `keep` (which holds parentFd open) for the parent. For
+// part of a tree walked elsewhere while the walk of the rest goes on: the visitor is told what
+// it would be told there.
+Status WalkFolderAt(int parentFd, const DirKeeper& keep, const std::string& parentPath,
+                    const char* name, DirWalkVisitor& visitor, FileSystem& fs);
+
 // The top directory of a walk, reached through the folder that holds it.
 struct WalkRoot {
   std::string path;        // as given, without separators at the end
