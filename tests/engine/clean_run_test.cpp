@@ -622,40 +622,70 @@ TEST_F(CleanRunTest, endCloseIsReported) {
   EXPECT_EQ(sink.calls.back(), "finished endclose");
 }
 
-// On a share the run reads listings ahead and works on more threads; what it deletes, keeps
-// and reports, row by row in order, is what it does on a local disk.
-TEST_F(CleanRunTest, aShareIsCleanedAsALocalDiskIs) {
-  class Share : public FileSystemWrapper {
+// However the run spreads its work (one thread; many, each walking the folders it is given;
+// a share, its listings read ahead), what it deletes, keeps and reports, row by row in order,
+// is the same: guarded folders beside files that go, a keep marker, an unreadable folder and
+// a file that cannot go among the projects.
+TEST_F(CleanRunTest, howTheWorkIsSpreadChangesNoRowAndNoDeletion) {
+  class Faulty : public FileSystemWrapper {
    public:
-    using FileSystemWrapper::FileSystemWrapper;
-    bool ListsSlowly(const std::string&) override { return true; }
+    Faulty(FileSystem& target, bool share) : FileSystemWrapper(target), m_share(share) {}
+    bool ListsSlowly(const std::string&) override { return m_share; }
+    Status OpenDirectoryAt(int dirfd, const char* name, Handle* dir) override {
+      if (std::string_view(name) == "locked") return Status::Error(EACCES);
+      return FileSystemWrapper::OpenDirectoryAt(dirfd, name, dir);
+    }
+    Status UnlinkAt(int dirfd, const char* name, int flags) override {
+      if (std::string_view(name) == "stuck.obj") return Status::Error(EBUSY);
+      return FileSystemWrapper::UnlinkAt(dirfd, name, flags);
+    }
+
+   private:
+    const bool m_share;
   };
   std::vector<std::string> tree = {"P/kept/.tamsorkeep", "P/kept/Debug/k.obj", "P/src/main.c",
-                                   "P/ipch/x.ipch", "P/.vs/state"};
+                                   "P/ipch/x.ipch",      "P/.vs/state",        "P/a.obj"};
   for (int i = 0; i < 12; ++i) {
     const std::string sub = "P/m" + std::to_string(i);
     tree.insert(tree.end(), {sub + "/a.obj", sub + "/a.c", sub + "/Debug/d/b.pdb",
-                             sub + "/Release/r.obj", sub + "/deep/er/c.obj"});
+                             sub + "/Release/r.obj", sub + "/deep/er/c.obj", sub + "/x.csproj",
+                             sub + "/bin/Debug/x.dll", sub + "/obj/x.obj", sub + "/m.pyc"});
   }
+  tree.insert(tree.end(), {"P/m3/locked/l.obj", "P/m5/Debug/stuck.obj", "P/m7/.tamsorkeep"});
+  const struct {
+    const char* what;
+    int jobs;
+    bool share;
+  } kSpreads[] = {{"one thread", 1, false}, {"many threads", 8, false}, {"a share", 0, true}};
   for (const bool dryRun : {true, false}) {
     SCOPED_TRACE(dryRun ? "a dry run" : "deleting");
-    std::vector<std::string> rows[2], left[2];
-    for (const bool share : {false, true}) {
+    std::vector<std::string> rows[3], left[3];
+    CleanStats stats[3];
+    for (std::size_t k = 0; k < std::size(kSpreads); ++k) {
+      SCOPED_TRACE(kSpreads[k].what);
       test::TempDir here;
       test::MakeTree(here.path(), tree);
       RecordingSink recorded(here.path());
-      Share shareFs(test::SystemFileSystem());
-      CleanRun own(share ? static_cast<FileSystem&>(shareFs) : test::SystemFileSystem());
+      Faulty faulty(test::SystemFileSystem(), kSpreads[k].share);
+      CleanRun own(faulty);
       CleanRequest request = Permanent();
       request.dryRun = dryRun;
+      request.jobs = kSpreads[k].jobs;
       request.dirs = {here / "P"};
       own.ScanAndDelete(request, recorded);
-      rows[share] = recorded.rows;
-      left[share] = test::ListTree(here.path());
+      rows[k] = recorded.rows;
+      left[k] = test::ListTree(here.path());
+      stats[k] = own.Stats();
+      EXPECT_EQ(rows[k], rows[0]);
+      EXPECT_EQ(left[k], left[0]);
+      EXPECT_EQ(stats[k].total, stats[0].total);
+      EXPECT_EQ(stats[k].failed, stats[0].failed);
+      EXPECT_EQ(stats[k].skipped, stats[0].skipped);
+      EXPECT_EQ(stats[k].bytes, stats[0].bytes);
     }
-    EXPECT_EQ(rows[1], rows[0]);
-    EXPECT_EQ(left[1], left[0]);
     EXPECT_GT(rows[0].size(), 12U * 4);
+    // The unreadable folder, and when deleting the file that cannot go.
+    EXPECT_EQ(stats[0].failed, dryRun ? 1 : 2);
   }
 }
 
