@@ -20,17 +20,18 @@ TaskPool::~TaskPool() {
   for (std::thread& t : m_threads) t.join();
 }
 
-bool TaskPool::RunOne(std::unique_lock<std::mutex>& lock, const std::size_t* pending) {
+bool TaskPool::RunOne(std::unique_lock<std::mutex>& lock, Group* group) {
+  if (group && group->m_queued == 0) return false;
   auto it = m_tasks.begin();
-  while (it != m_tasks.end() && pending && it->pending != pending) ++it;
+  while (it != m_tasks.end() && group && it->group != group) ++it;
   if (it == m_tasks.end()) return false;
   Task task = std::move(*it);
   m_tasks.erase(it);
+  --task.group->m_queued;
   lock.unlock();
   task.run();
   lock.lock();
-  --*task.pending;
-  m_done.notify_all();
+  if (--task.group->m_pending == 0 && task.group->m_waiting) task.group->m_done.notify_one();
   return true;
 }
 
@@ -50,8 +51,9 @@ void TaskPool::Group::Run(std::function<void()> task) {
   }
   {
     std::lock_guard<std::mutex> lock(m_pool.m_mutex);
-    m_pool.m_tasks.push_back({std::move(task), &m_pending});
+    m_pool.m_tasks.push_back({std::move(task), this});
     ++m_pending;
+    ++m_queued;
   }
   m_pool.m_queued.notify_one();
 }
@@ -60,7 +62,10 @@ void TaskPool::Group::Wait() {
   std::unique_lock<std::mutex> lock(m_pool.m_mutex);
   while (m_pending > 0) {
     // Help rather than idle: the tasks this group waits for may be the ones queued.
-    if (!m_pool.RunOne(lock, &m_pending)) m_pool.m_done.wait(lock);
+    if (m_pool.RunOne(lock, this)) continue;
+    m_waiting = true;
+    m_done.wait(lock);
+    m_waiting = false;
   }
 }
 

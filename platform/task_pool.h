@@ -38,23 +38,28 @@ class TaskPool {
     void Wait();
 
    private:
+    friend class TaskPool;
     TaskPool& m_pool;
-    std::size_t m_pending = 0;  // guarded by the pool's mutex
+    // Guarded by the pool's mutex: tasks given and not finished, of them those not begun, and
+    // whether a thread waits for the group (woken by its own signal, not by every task's).
+    std::size_t m_pending = 0;
+    std::size_t m_queued = 0;
+    bool m_waiting = false;
+    std::condition_variable m_done;
   };
 
  private:
   struct Task {
     std::function<void()> run;
-    std::size_t* pending;  // its group's count, guarded by m_mutex
+    Group* group;
   };
   void Work();
-  // Runs one queued task (of the group `pending` counts, when not null) with the lock held on
-  // entry and on return; false when there is none.
-  bool RunOne(std::unique_lock<std::mutex>& lock, const std::size_t* pending);
+  // Runs one queued task (of `group`, when not null) with the lock held on entry and on
+  // return; false when there is none.
+  bool RunOne(std::unique_lock<std::mutex>& lock, Group* group);
 
   std::mutex m_mutex;
   std::condition_variable m_queued;  // a task was queued, or the pool is ending
-  std::condition_variable m_done;    // a task finished
   std::deque<Task> m_tasks;
   bool m_ending = false;
   std::vector<std::thread> m_threads;
