@@ -37,10 +37,12 @@ RunContext::RunContext(RunContext& outer, CleanSink& rowSink, CleanStats& branch
       m_outer(&outer) {}
 
 bool RunContext::BeginBranch() {
-  if (m_outer) return m_outer->BeginBranch();
+  // Part of the walk that is on a thread of the run already gives away more only to a thread
+  // that has nothing to do: a small folder is cheaper walked than handed over.
+  if (m_outer) return m_outer->Pool()->Idle() > 0 && m_outer->BeginBranch();
   const TaskPool* pool = Pool();
-  // Twice the threads: a thread that finishes one finds the next waiting.
-  if (!pool || m_branches.fetch_add(1, std::memory_order_relaxed) < 2 * pool->threads()) {
+  // More than the threads: one that finishes a folder finds the next waiting.
+  if (!pool || m_branches.fetch_add(1, std::memory_order_relaxed) < 4 * pool->threads()) {
     return pool != nullptr;
   }
   m_branches.fetch_sub(1, std::memory_order_relaxed);

@@ -55,8 +55,9 @@ class RunContext {
 
   // The threads that remove and measure folders that go whole; null when the run has one.
   TaskPool* Pool();
-  // Whether another folder may be walked on the run's threads now: true at most as many times
-  // at once as they are, each to be ended by EndBranch.
+  // Whether another folder may be walked on the run's threads now, each to be ended by
+  // EndBranch: from the listed directory's walk, for at most four folders a thread at once;
+  // from a folder walked there, only while a thread has nothing to do.
   bool BeginBranch();
   void EndBranch();
   // A listed directory where each call waits on a round trip: unless the request says how many,

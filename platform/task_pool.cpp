@@ -38,7 +38,11 @@ bool TaskPool::RunOne(std::unique_lock<std::mutex>& lock, Group* group) {
 void TaskPool::Work() {
   std::unique_lock<std::mutex> lock(m_mutex);
   for (;;) {
-    m_queued.wait(lock, [this] { return m_ending || !m_tasks.empty(); });
+    if (!m_ending && m_tasks.empty()) {
+      m_idle.fetch_add(1, std::memory_order_relaxed);
+      m_queued.wait(lock, [this] { return m_ending || !m_tasks.empty(); });
+      m_idle.fetch_sub(1, std::memory_order_relaxed);
+    }
     if (m_ending && m_tasks.empty()) return;
     RunOne(lock, nullptr);
   }

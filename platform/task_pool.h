@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Tamsor developers
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -25,6 +26,8 @@ class TaskPool {
   TaskPool& operator=(const TaskPool&) = delete;
 
   int threads() const { return static_cast<int>(m_threads.size()); }
+  // How many threads wait for a task now (a moment later it may differ).
+  int Idle() const { return m_idle.load(std::memory_order_relaxed); }
 
   // Tasks given together, waited for together.
   class Group {
@@ -61,6 +64,7 @@ class TaskPool {
   std::mutex m_mutex;
   std::condition_variable m_queued;  // a task was queued, or the pool is ending
   std::deque<Task> m_tasks;
+  std::atomic<int> m_idle{0};
   bool m_ending = false;
   std::vector<std::thread> m_threads;
 };
