@@ -2,7 +2,12 @@
 // SPDX-FileCopyrightText: 2026 The Tamsor developers
 #include "engine/deleter.h"
 
+#include <condition_variable>
 #include <ctime>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
 #include <utility>
 
 #include "engine/file_ops.h"
@@ -40,6 +45,64 @@ Status PermanentDeleter::Delete(int dirfd, const std::string& dirPath, const cha
   return InRowWords(m_fs.UnlinkAt(dirfd, name, 0));
 }
 
+// A thread of its own that writes the history's batches in order: each is a transaction, a few
+// syncs of the disk, that the moves need not wait for.
+class TrashDeleter::HistoryWriter {
+ public:
+  HistoryWriter() : m_thread([this] { Work(); }) {}
+  ~HistoryWriter() {
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_ending = true;
+    }
+    m_queued.notify_one();
+    m_thread.join();
+  }
+  HistoryWriter(const HistoryWriter&) = delete;
+  HistoryWriter& operator=(const HistoryWriter&) = delete;
+
+  void Post(std::function<Status()> job) {
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_jobs.push_back(std::move(job));
+    }
+    m_queued.notify_one();
+  }
+  // Returns once every job posted has run: the first failure among them since the last call.
+  Status Wait() {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_idle.wait(lock, [this] { return m_jobs.empty() && !m_busy; });
+    return std::exchange(m_failure, Status());
+  }
+
+ private:
+  void Work() {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (;;) {
+      m_queued.wait(lock, [this] { return m_ending || !m_jobs.empty(); });
+      if (m_jobs.empty()) return;
+      std::function<Status()> job = std::move(m_jobs.front());
+      m_jobs.pop_front();
+      m_busy = true;
+      lock.unlock();
+      const Status s = job();
+      lock.lock();
+      m_busy = false;
+      if (!s.ok() && m_failure.ok()) m_failure = s;
+      m_idle.notify_all();
+    }
+  }
+
+  std::mutex m_mutex;
+  std::condition_variable m_queued;
+  std::condition_variable m_idle;
+  std::deque<std::function<Status()>> m_jobs;
+  bool m_busy = false;
+  bool m_ending = false;
+  Status m_failure;
+  std::thread m_thread;  // last: it starts once the rest is made
+};
+
 TrashDeleter::TrashDeleter(FileSystem& fs, std::string historyPath)
     : m_fs(fs), m_historyPath(std::move(historyPath)) {}
 
@@ -48,6 +111,7 @@ TrashDeleter::~TrashDeleter() = default;
 void TrashDeleter::Begin(const std::vector<std::string>& dirs, CleanSink& sink) {
   m_dirs = dirs;
   m_sink = &sink;
+  m_writer.reset();
   m_trash.reset();
   m_history.reset();
   m_pending.clear();
@@ -62,7 +126,7 @@ Status TrashDeleter::Delete(int dirfd, const std::string& dirPath, const char* n
   if (how == Removal::kEmptyFolder) return InRowWords(m_fs.UnlinkAt(dirfd, name, AT_REMOVEDIR));
   TrashedEntry moved;
   Status s = Trash().MoveAt(dirfd, dirPath, name, &moved, expected,
-                            how == Removal::kTree ? treeUsage : -1);
+                            how == Removal::kTree ? treeUsage : -1, how == Removal::kEntry);
   // What moved is recorded for undo (the Recycle Bin gives no name in it); so is what a failed
   // move left in the trash when it could not go back.
   if (s.ok() || !moved.name.empty()) Record(moved);
@@ -101,6 +165,7 @@ TrashCan& TrashDeleter::Trash() {
     }
     // Recorded before anything moves there: where to look if the run never gets to say more.
     if (!m_history) return;
+    SettleWriter();  // the history is written by one thread at a time
     if (Status st = m_history->AddTrashDir(m_historyRunId, trashDir); !st.ok() && m_sink) {
       m_sink->OnWarning(Reason::Errno(ReasonCode::kHistoryIncomplete, st.errnum(), st.message()));
     }
@@ -111,22 +176,39 @@ TrashCan& TrashDeleter::Trash() {
 void TrashDeleter::Record(const TrashedEntry& entry) {
   if (!m_history) return;
   m_pending.push_back(entry);
-  if (m_pending.size() >= kHistoryBatch) FlushHistory();
+  if (m_pending.size() >= kHistoryBatch) FlushHistory(true);
 }
 
-void TrashDeleter::FlushHistory() {
+void TrashDeleter::ReportHistoryFailure(const Status& s) {
+  if (s.ok() || m_historyFailed) return;
+  m_historyFailed = true;
+  if (m_sink)
+    m_sink->OnWarning(Reason::Errno(ReasonCode::kHistoryIncomplete, s.errnum(), s.message()));
+}
+
+void TrashDeleter::SettleWriter() {
+  if (m_writer) ReportHistoryFailure(m_writer->Wait());
+}
+
+void TrashDeleter::FlushHistory(bool meanwhile) {
   if (!m_history || m_pending.empty()) return;
-  if (Status s = m_history->AddEntries(m_historyRunId, m_pending); !s.ok() && !m_historyFailed) {
-    m_historyFailed = true;
-    if (m_sink) {
-      m_sink->OnWarning(Reason::Errno(ReasonCode::kHistoryIncomplete, s.errnum(), s.message()));
-    }
+  if (!meanwhile) {
+    SettleWriter();
+    ReportHistoryFailure(m_history->AddEntries(m_historyRunId, m_pending));
+    m_pending.clear();
+    return;
   }
+  if (!m_writer) m_writer = std::make_unique<HistoryWriter>();
+  m_writer->Post([history = m_history.get(), runId = m_historyRunId, batch = std::move(m_pending)] {
+    return history->AddEntries(runId, batch);
+  });
   m_pending.clear();
 }
 
 void TrashDeleter::End() {
-  FlushHistory();
+  FlushHistory(false);
+  SettleWriter();
+  m_writer.reset();
   if (m_history) {
     m_history->FinishRun(m_historyRunId);
     HistoryRun run;

@@ -88,9 +88,16 @@ class TrashDeleter : public Deleter {
   std::vector<std::string> OtherTrashes() const override { return m_otherTrashes; }
 
  private:
+  class HistoryWriter;
   TrashCan& Trash();
   void Record(const TrashedEntry& entry);
-  void FlushHistory();
+  // Writes the entries not yet in the history: on the writer's thread while the run goes on
+  // (`meanwhile`), else here, once whatever it was given is written.
+  void FlushHistory(bool meanwhile);
+  // Says, once, that writing the history failed, here on the run's thread.
+  void ReportHistoryFailure(const Status& s);
+  // Waits for what the writer was given, and says how that went.
+  void SettleWriter();
 
   FileSystem& m_fs;
   const std::string m_historyPath;
@@ -98,7 +105,8 @@ class TrashDeleter : public Deleter {
   CleanSink* m_sink = nullptr;
   std::unique_ptr<TrashCan> m_trash;
   std::unique_ptr<TrashHistory> m_history;
-  std::vector<TrashedEntry> m_pending;  // moved, not yet in the history
+  std::vector<TrashedEntry> m_pending;      // moved, not yet in the history
+  std::unique_ptr<HistoryWriter> m_writer;  // made for the first batch written meanwhile
   long long m_historyRunId = 0;
   bool m_historyFailed = false;
   std::vector<std::string> m_otherTrashes;

@@ -54,9 +54,10 @@ class TrashCan {
   // (never replacing) and the call fails with ESTALE; should it not go back, it stays in the
   // trash and *out says where.
   // `usage`: for a folder, the space it takes as du counts it, where the caller has measured
-  // it (-1: not measured; WriteDirectorySizes then measures it in the trash).
+  // it (-1: not measured; WriteDirectorySizes then measures it in the trash). `knownFile`: the
+  // caller met the entry as no folder, so what moved is not looked at to tell.
   Status MoveAt(int dirfd, const std::string& dirPath, const char* name, TrashedEntry* out,
-                const FileStat* expected = nullptr, long long usage = -1);
+                const FileStat* expected = nullptr, long long usage = -1, bool knownFile = false);
 
   // Records the space each folder moved in since the last call takes, in its trash folder's
   // cache of folder sizes, for other trash programs to read; the first failure, with the other

@@ -186,7 +186,7 @@ Status MoveInto(FileSystem& fs, TrashFolder& folder, const std::string& info, in
 }  // namespace
 
 Status TrashCan::MoveAt(int dirfd, const std::string& dirPath, const char* name, TrashedEntry* out,
-                        const FileStat* expected, long long usage) {
+                        const FileStat* expected, long long usage, bool knownFile) {
   State& st = *m_state;
   if (dirfd != st.lastFd || dirPath != st.lastDirPath) {
     st.lastFd = dirfd;
@@ -221,7 +221,7 @@ Status TrashCan::MoveAt(int dirfd, const std::string& dirPath, const char* name,
   }
   Status moved = MoveInto(m_fs, folder, InfoText(shown, st.Now(), m_tag), dirfd, name, realPath,
                           out, expected);
-  if (moved.ok()) {
+  if (moved.ok() && !knownFile) {
     FileStat went{};
     const bool isDir = expected ? S_ISDIR(expected->st_mode)
                                 : m_fs.StatAt(folder.files.get(), out->name.c_str(), &went).ok() &&

@@ -81,7 +81,8 @@ Status TrashCan::WriteDirectorySizes() {
 }
 
 Status TrashCan::MoveAt(int dirfd, const std::string& /*dirPath*/, const char* name,
-                        TrashedEntry* out, const FileStat* /*expected*/, long long /*usage*/) {
+                        TrashedEntry* out, const FileStat* /*expected*/, long long /*usage*/,
+                        bool /*knownFile*/) {
   // The path is checked to name the very entry found before the bin is given it.
   FileStat found{};
   if (Status s = m_fs.StatAt(dirfd, name, &found); !s.ok()) return s;
