@@ -11,6 +11,8 @@ rounds=${2:-3}
 work=$(mktemp -d /var/tmp/tamsor-bench-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 export XDG_CONFIG_HOME="$work/config"
+# The tamsor-cli timed: this build's, or TAMSOR_CLI (another build's, against the same yardsticks).
+cli_bin=${TAMSOR_CLI:-$bin/app/tamsor-cli}
 
 # Wall seconds, peak KB and exit status of one command, its output dropped.
 measure() { "$bin/bench/run_measured" "$@"; }

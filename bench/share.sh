@@ -68,7 +68,7 @@ for ((i = 1; i <= rounds; i++)); do
   for side in $([ $((i % 2)) = 1 ] && echo "tamsor find" || echo "find tamsor"); do
     fresh_share vc
     if [ "$side" = tamsor ]; then
-      read -r t _ st < <(measure "$bin/app/tamsor-cli" clean --permanent --builtin "$mnt/tree")
+      read -r t _ st < <(measure "$cli_bin" clean --permanent --builtin "$mnt/tree")
       [ "$st" = 0 ] || { echo "tamsor-cli failed ($st)" >&2; exit 1; }
       left_t=$(left)
     else
@@ -79,7 +79,7 @@ for ((i = 1; i <= rounds; i++)); do
   done
   [ "$left_t" = "$left_f" ] || echo "warning: tamsor left $left_t entries, find $left_f" >&2
   fresh_share node
-  read -r n _ st < <(measure "$bin/app/tamsor-cli" clean --permanent --preset node "$mnt/tree")
+  read -r n _ st < <(measure "$cli_bin" clean --permanent --preset node "$mnt/tree")
   [ "$st" = 0 ] || { echo "tamsor-cli --preset node failed ($st)" >&2; exit 1; }
   left_n=$(left)
   fresh_share node

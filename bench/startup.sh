@@ -8,7 +8,7 @@
 #   bench/startup.sh [RUNS]     (after scripts/test or scripts/run has built)
 source "$(dirname "$0")/common.sh" 0 "${1:-50}"
 mkdir -p "$work/empty"
-cli="$bin/app/tamsor-cli"
+cli="$cli_bin"
 
 # Microseconds of each run of the command, one a line (bash's own clock: no process of its own
 # to start around it).

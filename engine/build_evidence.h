@@ -35,6 +35,10 @@ bool GuardSameForFolder(const std::vector<Guard>& guards, std::u16string_view na
 // there is none there. A folder that cannot be read gives kEvidenceUnreadable.
 Reason ProjectEvidence(FileSystem& fs, int parentFd, const char* name);
 
+// Up to `limit` bytes from the start of the regular file `name` of the open directory (never
+// through a link, never waiting on a FIFO); false when it cannot be read.
+bool ReadHead(FileSystem& fs, int dirfd, const char* name, std::size_t limit, std::string* out);
+
 // Whether builds and people both give folders this name (build, out, bin, vendor...), in any
 // case: in a git work tree such a folder goes whole only where git ignores it.
 bool OutputOrOwnFolderName(const char* name);

@@ -11,6 +11,7 @@
 
 #include "engine/build_evidence.h"
 #include "engine/decide.h"
+#include "engine/file_kind.h"
 #include "engine/file_ops.h"
 #include "engine/ordered_removals.h"
 #include "engine/plan_run.h"
@@ -201,7 +202,7 @@ class Cleaner : public DirWalkVisitor {
     }
     const CompiledRule* rule = d.rule;
     LogRow row = EntryRow(JoinPath(e.dirPath, e.name), kLogFile, kOutcomeSucceeded);
-    if (m_rows.Parallel()) {
+    if (m_rows.Parallel() && !probe.looked()) {
       // Counted once it has happened; its size is looked at where it is removed.
       m_lastRemoval.back() =
           m_rows.AddRemoval(e.dirfd, e.keepDir, e.name, std::move(row), m_measure);
@@ -209,9 +210,10 @@ class Cleaner : public DirWalkVisitor {
     }
     bool ok = true;
     FileStat st{};
-    // The walk only reports non-directories here, so only the byte count needs a look.
-    const bool look = m_measure;
-    if (Status seen = look ? m_ctx.fs.StatAt(e.dirfd, e.name, &st) : Status(); !seen.ok()) {
+    // The walk only reports non-directories here, so only the byte count needs a look (unless
+    // the decision had one already).
+    const bool look = m_measure || probe.looked();
+    if (Status seen = look ? probe.Look(&st) : Status(); !seen.ok()) {
       ok = false;
       row.reason = Reason::Errno(ReasonCode::kSystem, seen.errnum());
       row.outcome = kOutcomeFailed;
@@ -220,6 +222,9 @@ class Cleaner : public DirWalkVisitor {
       if (m_dryRun) {
         row.outcome = kOutcomePreview;
         if (m_ctx.plan) m_ctx.AddToPlan(row.path, kLogFile, rule->name, row.bytes, st);
+      } else if (m_rows.Parallel()) {
+        m_lastRemoval.back() = m_rows.AddRemoval(e.dirfd, e.keepDir, e.name, std::move(row), false);
+        return;
       } else {
         const Status s = m_ctx.Remove(e.dirfd, e.dirPath, e.name, Removal::kEntry);
         ok = s.ok();
@@ -426,10 +431,26 @@ class Cleaner : public DirWalkVisitor {
     std::u16string RelativePath() override { return m_c.RelativePath(m_e); }
     bool FileGuardHolds(const CompiledRule& rule) override { return m_c.FileGuardHolds(m_e, rule); }
     bool Tracked() override { return m_c.Tracked(m_e.name); }
+    FileKind WhatItIs() override {
+      FileStat st{};
+      // An empty file tells nothing, and is not read.
+      if (!Look(&st).ok() || !S_ISREG(st.st_mode) || st.st_size == 0) return FileKind::kUnknown;
+      return KindOfFile(m_c.m_ctx.fs, m_e.dirfd, m_e.name, m_c.m_name);
+    }
+    // The file's own look, made once for the decision and the row's size.
+    Status Look(FileStat* st) {
+      if (!m_looked) {
+        m_looked = true;
+        m_seen = m_c.m_ctx.fs.StatAt(m_e.dirfd, m_e.name, &m_st);
+      }
+      *st = m_st;
+      return m_seen;
+    }
+    bool looked() const { return m_looked; }
     Reason TooNew() override {
       if (!m_folder) {
         FileStat own{};
-        if (!m_c.m_ctx.fs.StatAt(m_e.dirfd, m_e.name, &own).ok() ||
+        if (!Look(&own).ok() ||
             static_cast<long long>(own.st_mtim.tv_sec) * 1000000000LL + own.st_mtim.tv_nsec >
                 m_c.m_cutoffNs) {
           return m_c.ChangedRecently();
@@ -489,6 +510,9 @@ class Cleaner : public DirWalkVisitor {
     Repo m_repo;
     Reason m_repoProblem;
     bool m_repoKnown = false;
+    FileStat m_st{};
+    Status m_seen;
+    bool m_looked = false;
   };
 
   bool rootLeft = false;

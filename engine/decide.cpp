@@ -36,6 +36,14 @@ Decision DecideFile(const RuleSet& rules, const RuleSet::Scope& scope, const Ent
     return Skip(std::move(kept));
   }
   if (probe.Tracked()) return Skip(Reason::Of(ReasonCode::kTracked));
+  // A name a person's format shares (a 3D model's .obj) is not evidence enough, whatever the
+  // rule and its place say: what the file holds decides when it tells.
+  if (ContentTells(facts.name)) {
+    const FileKind kind = probe.WhatItIs();
+    if (kind != FileKind::kUnknown && kind != FileKind::kBuildOutput) {
+      return Skip({ReasonCode::kNotBuildOutput, 0, static_cast<long long>(kind), {}, {}});
+    }
+  }
   // A loose file of a listed directory is judged by its own time, as a project folder is.
   if (facts.checkAge && facts.inListedDirectory) {
     if (Reason recent = probe.TooNew(); !recent.empty()) return Skip(std::move(recent));

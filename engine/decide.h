@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/file_kind.h"
 #include "engine/reason.h"
 #include "scheme/rule_set.h"
 
@@ -41,6 +42,8 @@ class EntryProbe {
   virtual bool FileGuardHolds(const CompiledRule& rule) = 0;
   // Whether version control tracks this file.
   virtual bool Tracked() = 0;
+  // What this file is by its contents (asked only of names ContentTells).
+  virtual FileKind WhatItIs() = 0;
   // Why this entry of a listed directory is too new to clean (kChangedRecently, or kAgeUnknown
   // when its age cannot be told); empty when it is old enough.
   virtual Reason TooNew() = 0;

@@ -16,7 +16,7 @@ namespace {
 // the other threads get work when a folder holds many.
 constexpr std::size_t kBatchRemovals = 64;
 // Directories held open by batches not yet passed on.
-constexpr std::size_t kMaxHandles = 48;
+constexpr std::size_t kMaxHandles = kRemovalHandles;
 // Batches of removals not yet passed on.
 constexpr std::size_t kMaxBatches = 16;
 // Branches not yet passed on: each holds no handle of this queue's, and a slow one ahead of

@@ -20,6 +20,7 @@ enum class ReasonCode : std::uint8_t {
   kTrashFolder,         // a trash folder met by the walk
   kInsideTrash,         // a listed directory inside a trash folder
   kTracked,             // a file git tracks
+  kNotBuildOutput,      // number: the FileKind (engine/file_kind.h) its contents say it is
   kChangedRecently,     // number: the days
   kAgeUnknown,          // errnum, detail
   kKeepMarker,          // a folder holding the keep marker

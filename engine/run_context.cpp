@@ -2,12 +2,14 @@
 // SPDX-FileCopyrightText: 2026 The Tamsor developers
 #include "engine/run_context.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <ctime>
 #include <utility>
 
 #include "engine/file_ops.h"
 #include "engine/whole_folder.h"
+#include "platform/dir_walk.h"
 #include "platform/text.h"
 
 namespace tamsor {
@@ -41,8 +43,7 @@ bool RunContext::BeginBranch() {
   // that has nothing to do: a small folder is cheaper walked than handed over.
   if (m_outer) return m_outer->Pool()->Idle() > 0 && m_outer->BeginBranch();
   const TaskPool* pool = Pool();
-  // More than the threads: one that finishes a folder finds the next waiting.
-  if (!pool || m_branches.fetch_add(1, std::memory_order_relaxed) < 4 * pool->threads()) {
+  if (!pool || m_branches.fetch_add(1, std::memory_order_relaxed) < m_branchLimit) {
     return pool != nullptr;
   }
   m_branches.fetch_sub(1, std::memory_order_relaxed);
@@ -61,7 +62,12 @@ TaskPool* RunContext::Pool() {
   if (!m_poolSized) {
     m_poolSized = true;
     const int jobs = request.jobs > 0 ? request.jobs : m_slow ? kSlowFileSystemJobs : DefaultJobs();
-    if (jobs > 1) m_pool = std::make_unique<TaskPool>(jobs - 1);
+    if (jobs > 1) {
+      m_pool = std::make_unique<TaskPool>(jobs - 1);
+      // More than the threads, so that one that finishes a folder finds the next waiting; as
+      // many as the files the process may open allow, each walk and its removals holding some.
+      m_branchLimit = std::min(4 * m_pool->threads(), ConcurrentWalkLimit(kRemovalHandles));
+    }
   }
   return m_pool.get();
 }

@@ -23,6 +23,9 @@ namespace tamsor {
 // and in a preview the plan being recorded. Made by CleanRun when a run
 // starts and finished when it ends; used on the run's thread only (stop and progress are the
 // atomics CleanRun shares with other threads).
+// The most directories the removals of one walk hold open at once, beside the walk's own.
+inline constexpr int kRemovalHandles = 48;
+
 class RunContext {
  public:
   RunContext(FileSystem& fs, const CleanRequest& request, CleanSink& sink, CleanStats& stats,
@@ -78,6 +81,7 @@ class RunContext {
   RunContext* const m_outer = nullptr;  // the run's own context, for one of part of its walk
   std::unique_ptr<TaskPool> m_pool;     // made when first asked for
   std::atomic<int> m_branches{0};       // folders being walked on the run's threads
+  int m_branchLimit = 0;
   bool m_poolSized = false;
   bool m_planFull = false;
   bool m_slow = false;

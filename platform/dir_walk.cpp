@@ -27,6 +27,8 @@ namespace {
 constexpr std::size_t kLeastOpenLimit = 4;
 // The most listings read ahead at once: each holds a directory open.
 constexpr int kMaxReadAhead = 32;
+// What ConcurrentWalkLimit gives at the most.
+constexpr int kMaxConcurrentWalks = 1024;
 
 struct Pending {
   std::string name;
@@ -529,6 +531,29 @@ int DirWalkOpenLimit() {
   if (::getrlimit(RLIMIT_NOFILE, &rl) == 0 && rl.rlim_cur != RLIM_INFINITY) soft = rl.rlim_cur;
   // A quarter of what the process may open, leaving room for everything else it does.
   return static_cast<int>(std::clamp<rlim_t>(soft / 4, kLeastOpenLimit, 64));
+#endif
+}
+
+int ConcurrentWalkLimit(int extra) {
+#ifdef _WIN32
+  (void)extra;
+  return kMaxConcurrentWalks;
+#else
+  rlimit rl{};
+  rlim_t soft = 1024;
+  if (::getrlimit(RLIMIT_NOFILE, &rl) == 0) soft = rl.rlim_cur;
+  if (soft == RLIM_INFINITY) return kMaxConcurrentWalks;
+  const rlim_t each = static_cast<rlim_t>(DirWalkOpenLimit() + std::max(extra, 0));
+  return static_cast<int>(std::clamp<rlim_t>(soft / 2 / each, 1, kMaxConcurrentWalks));
+#endif
+}
+
+void RaiseOpenFileLimit() {
+#ifndef _WIN32
+  rlimit rl{};
+  if (::getrlimit(RLIMIT_NOFILE, &rl) != 0 || rl.rlim_cur >= rl.rlim_max) return;
+  rl.rlim_cur = rl.rlim_max;
+  ::setrlimit(RLIMIT_NOFILE, &rl);
 #endif
 }
 

@@ -122,5 +122,12 @@ Status OpenWalkRoot(FileSystem& fs, const std::string& dir, WalkRoot* out);
 
 // How many directories one walk keeps open at most.
 int DirWalkOpenLimit();
+// How many walks may run at once, each keeping DirWalkOpenLimit() directories and `extra` other
+// handles open, within half of what the process may open; at least 1.
+int ConcurrentWalkLimit(int extra);
+// Lets the process open as many files as its hard limit allows: the soft limit is often a small
+// part of it, and each of a run's threads walks with directories of its own open. Nothing
+// where handles are not scarce.
+void RaiseOpenFileLimit();
 
 }  // namespace tamsor

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 
+#include "engine/file_kind.h"
 #include "engine/whole_folder.h"
 #include "platform/text.h"
 #include "report/messages.h"
@@ -36,6 +37,8 @@ Words WordsOf(Code code) {
       return {"inside a trash folder: not cleaned", "在回收站文件夹内：不清理"};
     case Code::kTracked:
       return {"tracked by git: left alone", "受 git 跟踪：保留"};
+    case Code::kNotBuildOutput:
+      return {"{}: left alone", "{}：保留"};
     case Code::kChangedRecently:
       return {"changed within {} days: left alone", "{} 天内有改动：保留"};
     case Code::kAgeUnknown:
@@ -190,9 +193,34 @@ std::string_view ChineseErrno(int errnum) {
   }
 }
 
+// What a file that looks like build output is, by its contents.
+std::string_view KindText(long long kind, Language language) {
+  const bool english = language == Language::kEnglish;
+  switch (static_cast<FileKind>(kind)) {
+    case FileKind::kWavefrontModel:
+      return english ? "a 3D model (Wavefront OBJ), not an object file"
+                     : "三维模型文件，不是目标文件";
+    case FileKind::kProteinData:
+      return english ? "a Protein Data Bank file, not a program database"
+                     : "蛋白质结构数据文件，不是程序数据库";
+    case FileKind::kPalmDatabase:
+      return english ? "a Palm database (such as an e-book), not a program database"
+                     : "掌上电脑数据库（如电子书），不是程序数据库";
+    case FileKind::kIdaDatabase:
+      return english ? "an IDA disassembly database, not a compiler's"
+                     : "反汇编数据库，不是编译器写的";
+    case FileKind::kUnknown:
+    case FileKind::kBuildOutput:
+      break;
+  }
+  return english ? "not build output" : "不是构建输出";
+}
+
 // The one detail a code's words take, in the language.
 std::string DetailText(const Reason& r, Language language) {
   switch (r.code) {
+    case Code::kNotBuildOutput:
+      return std::string(KindText(r.number, language));
     case Code::kChangedRecently:
       return std::to_string(r.number);
     case Code::kKeepMarker:
@@ -275,6 +303,8 @@ std::string_view ReasonCodeName(ReasonCode code) {
       return "inside-trash";
     case Code::kTracked:
       return "tracked";
+    case Code::kNotBuildOutput:
+      return "not-build-output";
     case Code::kChangedRecently:
       return "changed-recently";
     case Code::kAgeUnknown:

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/dir_walk.h"
 #include "ui/tamsor_app.h"
 
 int main(int argc, char** argv) {
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
       return 0;
     }
   }
+  tamsor::RaiseOpenFileLimit();
   tamsor::TamsorApp app(argc, argv);
   return app.InitInstance(quitWhenShown);
 }

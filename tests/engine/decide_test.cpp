@@ -20,6 +20,7 @@ struct FakeProbe : EntryProbe {
   bool guardHolds = true;  // for file rules with guards
   int folderGuard = 0;     // what FolderGuardHolds answers for a rule with guards
   bool tracked = false;
+  FileKind kind = FileKind::kUnknown;
   Reason tooNew;
   bool trash = false;
   bool keepMarker = false;
@@ -40,6 +41,10 @@ struct FakeProbe : EntryProbe {
   bool Tracked() override {
     asked.insert("tracked");
     return tracked;
+  }
+  FileKind WhatItIs() override {
+    asked.insert("content");
+    return kind;
   }
   Reason TooNew() override {
     asked.insert("age");
@@ -178,7 +183,7 @@ TEST(Decide, asksOnlyWhatTheRulesGetTo) {
   EXPECT_TRUE(probe.asked.empty());
   facts.name = u"a.obj";
   DecideFile(rules, {}, facts, probe);
-  EXPECT_EQ(probe.asked, (std::set<std::string>{"tracked", "age"}));
+  EXPECT_EQ(probe.asked, (std::set<std::string>{"tracked", "content", "age"}));
   FakeProbe folder;
   facts.name = u"src";
   DecideFolder(rules, {}, facts, folder);
