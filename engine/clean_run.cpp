@@ -159,17 +159,7 @@ std::vector<std::string> WalkedListings(FileSystem& fs, const std::vector<std::s
 class Cleaner : public DirWalkVisitor {
  public:
   Cleaner(RunContext& ctx, std::string root, const RuleSet& rules)
-      : m_ctx(ctx),
-        m_request(ctx.request),
-        m_root(std::move(root)),
-        m_rules(rules),
-        m_dryRun(ctx.request.dryRun),
-        m_asksGit(!ctx.request.includeTracked || !ctx.request.includeUnignored),
-        m_measure(ctx.request.measureBytes || ctx.request.dryRun),
-        m_stats(ctx.stats),
-        m_progress(ctx.progress),
-        m_stop(ctx.stop),
-        m_rows(ctx) {
+      : Cleaner(ctx, std::move(root), rules, nullptr) {
     m_left.push_back(0);
     const std::size_t slash = LastSeparator(m_root);
     m_names.push_back(Utf8ToUtf16(slash == std::string::npos ? m_root : m_root.substr(slash + 1)));
@@ -190,6 +180,11 @@ class Cleaner : public DirWalkVisitor {
   // Walks the folder `branch` names, entered by another cleaner's walk, on this thread.
   Cleaner(RunContext& ctx, const Branch& branch);
 
+ private:
+  // What every cleaner sets alike; `branch`, when given, is the one it walks.
+  Cleaner(RunContext& ctx, std::string root, const RuleSet& rules, const Branch* branch);
+
+ public:
   void OnFile(const WalkEntry& e) override {
     m_progress.fetch_add(1, std::memory_order_relaxed);
     Utf8ToUtf16(e.name, m_name);
@@ -729,11 +724,11 @@ class Cleaner : public DirWalkVisitor {
   std::u16string m_name;         // the file name being matched, reused for every file
 };
 
-Cleaner::Cleaner(RunContext& ctx, const Branch& b)
+Cleaner::Cleaner(RunContext& ctx, std::string root, const RuleSet& rules, const Branch* b)
     : m_ctx(ctx),
       m_request(ctx.request),
-      m_root(b.root),
-      m_rules(*b.rules),
+      m_root(std::move(root)),
+      m_rules(rules),
       m_dryRun(ctx.request.dryRun),
       m_asksGit(!ctx.request.includeTracked || !ctx.request.includeUnignored),
       m_measure(ctx.request.measureBytes || ctx.request.dryRun),
@@ -741,12 +736,16 @@ Cleaner::Cleaner(RunContext& ctx, const Branch& b)
       m_progress(ctx.progress),
       m_stop(ctx.stop),
       m_rows(ctx),
-      m_names(b.names),
-      m_named(b.named),
-      m_namedRel(b.namedRel),
-      m_cutoffNs(b.cutoffNs),
-      m_topIsListed(b.inListedDirectory),
-      m_ownFolderNext(true) {
+      m_topIsListed(!b || b->inListedDirectory),
+      m_ownFolderNext(b != nullptr) {
+  if (!b) return;
+  m_names = b->names;
+  m_named = b->named;
+  m_namedRel = b->namedRel;
+  m_cutoffNs = b->cutoffNs;
+}
+
+Cleaner::Cleaner(RunContext& ctx, const Branch& b) : Cleaner(ctx, b.root, *b.rules, &b) {
   // The level that holds the folder, as the walk that met it had it (outside a work tree).
   m_left = {0};
   m_scopes = {b.scope};

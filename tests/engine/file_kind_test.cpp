@@ -48,7 +48,7 @@ TEST(FileKind, theHeadTellsTheBuildToolsFormatFromAPersons) {
        "JG" +
            zeros,
        FileKind::kBuildOutput},
-      {u"app.pdb", "BSJB\x01\x00\x01\x00" + zeros, FileKind::kBuildOutput},  // portable
+      {u"app.pdb", Bytes("BSJB\x01\x00\x01\x00", 8) + zeros, FileKind::kBuildOutput},  // portable
       {u"1abc.pdb", "REMARK   1\nATOM      1  N   MET A   1\n", FileKind::kProteinData},
       {u"book.pdb", "My Book" + std::string(53, '\0') + "BOOKMOBI" + std::string(10, '\0'),
        FileKind::kPalmDatabase},
@@ -57,7 +57,7 @@ TEST(FileKind, theHeadTellsTheBuildToolsFormatFromAPersons) {
              "DS\0\0\0",
              32),
        FileKind::kBuildOutput},
-      {u"crackme.idb", "IDA1\0\0" + zeros, FileKind::kIdaDatabase},
+      {u"crackme.idb", Bytes("IDA1\0\0", 6) + zeros, FileKind::kIdaDatabase},
       {u"app.opt", "\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1" + zeros, FileKind::kBuildOutput},
       {u"settings.opt", "verbose=1\n", FileKind::kUnknown},
       {u"main.obj", "", FileKind::kUnknown},
