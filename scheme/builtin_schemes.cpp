@@ -82,10 +82,16 @@ std::vector<RuleRow> VisualStudio() {
       {1, 'f', u"*.suo", 0},
       {1, 'f', u"*.user", 0},
   };
+  // Visual C++ 6's workspace state, beside its workspace or project.
+  for (const char16_t* type : {u"*.opt", u"*.plg"}) {
+    s.push_back({1, 'f', type, 1, kNone, u"beside:*.dsw|*.dsp|*.DSW|*.DSP"});
+  }
   for (const char16_t* folder : {u"Debug", u"Release"}) {
     s.push_back({1, 'd', folder, 1, kNocase});
     s.insert(s.end(), kBuildFolderFiles.begin(), kBuildFolderFiles.end());
   }
+  // Windows tells no case apart, and older projects wrote DEBUG\MAIN.OBJ.
+  for (RuleRow& row : s) row.flags |= kNocase;
   return s;
 }
 
