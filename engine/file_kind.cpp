@@ -211,7 +211,8 @@ FileKind KindOfHead(std::u16string_view name, std::string_view h) {
       if (IsProgramDatabase(h)) return FileKind::kBuildOutput;
       return IsIdaDatabase(h) ? FileKind::kIdaDatabase : FileKind::kUnknown;
     case Type::kOpt:
-      return IsCompoundFile(h) ? FileKind::kBuildOutput : FileKind::kUnknown;
+      if (IsCompoundFile(h)) return FileKind::kBuildOutput;
+      return IsText(h) ? FileKind::kTextOptions : FileKind::kUnknown;
   }
   return FileKind::kUnknown;
 }

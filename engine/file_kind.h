@@ -19,6 +19,7 @@ enum class FileKind : unsigned char {
   kProteinData,     // a Protein Data Bank file (text records)
   kPalmDatabase,    // a Palm database, such as an e-book
   kIdaDatabase,     // an IDA disassembly database
+  kTextOptions,     // options written as text (a .opt Visual C++ 6 writes is a compound file)
 };
 
 // Whether files named so can be told apart by what they hold (.obj, .pdb, .idb, .opt, in any

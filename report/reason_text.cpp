@@ -209,6 +209,9 @@ std::string_view KindText(long long kind, Language language) {
     case FileKind::kIdaDatabase:
       return english ? "an IDA disassembly database, not a compiler's"
                      : "反汇编数据库，不是编译器写的";
+    case FileKind::kTextOptions:
+      return english ? "options written as text, not Visual C++ 6's workspace options"
+                     : "文本形式的选项文件，不是 Visual C++ 6 的工作区选项";
     case FileKind::kUnknown:
     case FileKind::kBuildOutput:
       break;

@@ -57,6 +57,8 @@ const std::string kProgramDatabase = std::string(
                                          "DS\0\0\0",
                                          32) +
                                      std::string(32, '\0');
+const std::string kCompoundFile =
+    std::string("\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1", 8) + std::string(504, '\0');
 const char* const kWavefrontModel =
     "\xef\xbb\xbf# Blender v2.93.1 OBJ File: 'ship.blend'\n# www.blender.org\n\n"
     "mtllib ship.mtl\no Ship\nv 1.000000 1.000000 -1.000000\nvt 0.625 0.5\nf 1/1 2/2 3/3\n";
@@ -94,8 +96,9 @@ const std::vector<Case>& Cases() {
       {"a Visual C++ 6 project of upper-case names: its intermediates and workspace state go",
        "visual-studio",
        {"OLD/OLD.DSW", "OLD/OLD.DSP", "OLD/MAIN.CPP", "OLD/OLD.OPT", "OLD/OLD.PLG", "OLD/OLD.NCB",
-        "OLD/DEBUG/MAIN.OBJ", "OLD/DEBUG/STDAFX.PCH", "OLD/DEBUG/VC60.PDB", "NOTES/readme.opt"},
-       {},
+        "OLD/DEBUG/MAIN.OBJ", "OLD/DEBUG/STDAFX.PCH", "OLD/DEBUG/VC60.PDB", "NOTES/readme.opt",
+        "OLD/lint.opt"},
+       {{"OLD/lint.opt", "-w4\n-i\\include\n"}, {"OLD/OLD.OPT", kCompoundFile}},
        {"OLD/OLD.OPT", "OLD/OLD.PLG", "OLD/OLD.NCB", "OLD/DEBUG/MAIN.OBJ", "OLD/DEBUG/STDAFX.PCH",
         "OLD/DEBUG/VC60.PDB", "OLD/DEBUG/"}},
       {"the same in the classic scheme",

@@ -59,7 +59,7 @@ TEST(FileKind, theHeadTellsTheBuildToolsFormatFromAPersons) {
        FileKind::kBuildOutput},
       {u"crackme.idb", Bytes("IDA1\0\0", 6) + zeros, FileKind::kIdaDatabase},
       {u"app.opt", "\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1" + zeros, FileKind::kBuildOutput},
-      {u"settings.opt", "verbose=1\n", FileKind::kUnknown},
+      {u"settings.opt", "verbose=1\n", FileKind::kTextOptions},
       {u"main.obj", "", FileKind::kUnknown},
       {u"random.obj", "\x01\x02\x03" + zeros, FileKind::kUnknown},
       {u"main.o", "v 0 0 0\n", FileKind::kUnknown},  // a name content never decides
