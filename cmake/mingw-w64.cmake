@@ -15,5 +15,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 find_program(TAMSOR_WINE NAMES wine64 wine PATHS /usr/lib/wine)
 if(TAMSOR_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${TAMSOR_WINE})
+  # tests/windows writes it: Wine in the tests' own prefix.
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run)
 endif()

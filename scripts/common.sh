@@ -42,23 +42,12 @@ tamsor_ensure_packages() {
     "${missing[@]}" >&2
 }
 
-# tamsor_wine_prefix DIR: a Wine prefix for the Windows programs' tests and timings. Windows
-# are made by Wine's null display driver (no X server needed); Chinese text is drawn, and
-# measured, with a CJK font linked to the dialog fonts, as on a Chinese Windows.
+# tamsor_wine_prefix DIR: a Wine prefix for the Windows programs' timings and pictures, as the
+# Windows tests prepare their own (tests/windows/wine_prefix.sh: the null display driver, a CJK
+# font linked to the dialog fonts); DIR must be empty or one it prepared.
 tamsor_wine_prefix() {
-  local prefix=$1 wine=/usr/lib/wine/wine64 font
   export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-  WINEPREFIX="$prefix" "$wine" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f \
-    >/dev/null 2>&1
-  mkdir -p "$prefix/drive_c/windows/Fonts"
-  cp /usr/share/fonts/truetype/wqy/wqy-microhei.ttc "$prefix/drive_c/windows/Fonts/"
-  for font in "MS Shell Dlg" "MS Shell Dlg 2" "Tahoma" "Microsoft Sans Serif"; do
-    WINEPREFIX="$prefix" "$wine" reg add \
-      'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' /v "$font" \
-      /t REG_MULTI_SZ /d 'wqy-microhei.ttc,WenQuanYi Micro Hei' /f >/dev/null 2>&1
-  done
-  # The settings are read when Wine's server starts: the next program starts a new one.
-  WINEPREFIX="$prefix" /usr/lib/wine/wineserver -w
+  "$TAMSOR_ROOT/tests/windows/wine_prefix.sh" "$1" /usr/lib/wine/wine64
 }
 
 # tamsor_build DIR [cmake options...]: configures (the options are kept in DIR's cache), then
