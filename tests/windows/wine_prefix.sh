@@ -2,8 +2,7 @@
 # SPDX-License-Identifier: MIT
 # SPDX-FileCopyrightText: 2026 The Tamsor developers
 # Prepares the Wine prefix the Windows build's tests and timings run in, and waits until it is
-# ready: Wine's null display driver (no X server needed; TAMSOR_WINE_X11=1 keeps the X11 one,
-# to watch the windows under Xvfb), and a CJK font linked to the dialog fonts so that Chinese
+# ready: Wine's null display driver (no X server needed), and a CJK font linked to the dialog fonts so that Chinese
 # is drawn and measured as on a Chinese Windows. Only an empty or missing folder, or one this
 # script prepared before (it leaves a mark inside), is touched: anything else, such as a user's
 # ~/.wine, is refused and left as it is.
@@ -30,11 +29,7 @@ mkdir -p "$prefix"
 export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 # Made by the first program Wine starts in it; the mark says it is ours from then on.
 touch "$mark"
-if [ "${TAMSOR_WINE_X11:-0}" = 1 ]; then
-  "$wine" reg delete 'HKCU\Software\Wine\Drivers' /v Graphics /f >/dev/null 2>&1 || true
-else
-  "$wine" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
-fi
+"$wine" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
 mkdir -p "$prefix/drive_c/windows/Fonts"
 cp "$font" "$prefix/drive_c/windows/Fonts/"
 for face in "MS Shell Dlg" "MS Shell Dlg 2" "Tahoma" "Microsoft Sans Serif"; do
