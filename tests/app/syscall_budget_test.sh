@@ -66,9 +66,10 @@ check() {
 # Per deleted file a look at its size and the unlink; per folder its open, two listing reads and
 # its close: 1.73 per entry of this tree.
 check --permanent 1.76 "permanent run"
-# Per file moved: a look at its size, its info file opened, written and closed, the rename and a
-# look at what moved; per folder as above, and where it lies resolved: 4.07.
-check --trash 4.10 "run into the trash"
+# Per file moved: a look at its size, its info file opened, written and closed, and the rename
+# (what moved is not looked at again: it was met as a file); per folder as above, and where it
+# lies resolved: 3.58.
+check --trash 3.61 "run into the trash"
 # Per file that would go a look at its size; per folder as above: 1.17.
 check --dry-run 1.20 "dry run"
 exit $failed
