@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Tamsor developers
 #include "engine/clean_run.h"
 
+#include "engine/dotnet_output.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -11,6 +13,7 @@
 
 #include "engine/build_evidence.h"
 #include "engine/decide.h"
+#include "engine/dotnet_output.h"
 #include "engine/file_kind.h"
 #include "engine/file_ops.h"
 #include "engine/ordered_removals.h"
@@ -22,6 +25,7 @@
 #include "platform/text.h"
 #include "scheme/builtin_schemes.h"
 #include "scheme/default_scheme.h"
+#include "scheme/glob.h"
 #include "scheme/scheme.h"
 #include "scheme/scheme_check.h"
 
@@ -156,6 +160,13 @@ std::vector<std::string> WalkedListings(FileSystem& fs, const std::vector<std::s
   return walked;
 }
 
+// A project's output folder walked file by file, and everything below it.
+struct OutputFolder {
+  std::shared_ptr<const DotNetOutput> projects;
+  std::string path;                     // the output folder's own
+  const CompiledRule* rule = nullptr;   // the rule that named it
+};
+
 class Cleaner : public DirWalkVisitor {
  public:
   Cleaner(RunContext& ctx, std::string root, const RuleSet& rules)
@@ -169,6 +180,8 @@ class Cleaner : public DirWalkVisitor {
     m_repos.emplace_back();
     m_lastRemoval.push_back(0);
     m_marks.push_back(0);
+    m_outputs.emplace_back();
+    m_dotnet.emplace_back();
     if (m_request.olderThanDays > 0) {
       m_cutoffNs = (static_cast<long long>(std::time(nullptr)) -
                     static_cast<long long>(m_request.olderThanDays) * 86400) *
@@ -250,12 +263,14 @@ class Cleaner : public DirWalkVisitor {
     }
     RuleSet::Scope inner;
     m_rules.Enter(m_scopes.back(), m_name, &inner);
+    std::shared_ptr<const OutputFolder> output = m_outputs.back();
     if (d.verdict == Verdict::kRemoveWhole) {
       std::string why = Utf16ToUtf8(d.rule->name);
       if (d.guard >= 0) {
         why += ", " + Utf16ToUtf8(d.rule->guards[static_cast<std::size_t>(d.guard)].text);
       }
-      if (RemoveWhole(e, path, *d.rule, inner, why)) return false;
+      if (d.byFile) output = std::make_shared<OutputFolder>(OutputFolder{*m_dotnet.back(), path, d.rule});
+      if (RemoveWhole(e, path, *d.rule, inner, why, output.get())) return false;
     } else if (!d.reason.empty()) {
       // Walked, with the reason it is not removed whole.
       Skip(path, kLogFolder, std::move(d.reason));
@@ -268,6 +283,8 @@ class Cleaner : public DirWalkVisitor {
     m_repos.push_back(std::move(repo));
     m_lastRemoval.push_back(0);
     m_marks.push_back(m_rows.Mark());
+    m_outputs.push_back(std::move(output));
+    m_dotnet.emplace_back();
     m_rows.DirectoryChanged();
     return true;
   }
@@ -278,6 +295,7 @@ class Cleaner : public DirWalkVisitor {
     const bool isRoot = m_left.size() == 1;
     const long long left = m_left.back();
     const std::uint64_t since = m_marks.back();
+    const bool inOutput = m_outputs.back() != nullptr;
     if (isRoot) {
       rootLeft = true;
     } else {
@@ -288,10 +306,12 @@ class Cleaner : public DirWalkVisitor {
       m_repos.pop_back();
       m_lastRemoval.pop_back();
       m_marks.pop_back();
+      m_outputs.pop_back();
+      m_dotnet.pop_back();
     }
     // The listed directory is logged as it was listed, not through its parent.
     const std::string path = isRoot ? m_root : JoinPath(e.dirPath, e.name);
-    if (!LeaveDirectory(e, path, left, isRoot, since) && !isRoot) {
+    if (!LeaveDirectory(e, path, left, isRoot, since, inOutput) && !isRoot) {
       ++m_left.back();
     }
   }
@@ -326,12 +346,14 @@ class Cleaner : public DirWalkVisitor {
   // left it, `left` what the walk kept in it (for a dry run), `since` the mark taken when the
   // walk went into it. True when the directory goes (or would go).
   bool LeaveDirectory(const WalkEntry& e, const std::string& path, long long left, bool isRoot,
-                      std::uint64_t since) {
+                      std::uint64_t since, bool inOutput) {
     const int dirfd = e.dirfd;
     const char* name = e.name;
-    // Matched where the folder was found: in its parent (the listed directory: anywhere).
+    // Matched where the folder was found: in its parent (the listed directory: anywhere). A
+    // folder of a project's output that the walk emptied was the build's too.
     static const RuleSet::Scope kOutermost;
-    if (!m_rules.MatchFolder(isRoot ? kOutermost : m_scopes.back(), Utf8ToUtf16(name))) {
+    if (!(inOutput && !isRoot) &&
+        !m_rules.MatchFolder(isRoot ? kOutermost : m_scopes.back(), Utf8ToUtf16(name))) {
       return false;
     }
     if (m_dryRun && left != 0) return false;
@@ -401,6 +423,7 @@ class Cleaner : public DirWalkVisitor {
     std::shared_ptr<const GitIndex> named;
     std::string namedRel;
     RuleSet::Scope scope;               // where the folder was found
+    std::shared_ptr<const OutputFolder> output;  // the output folder it is in, if any
     std::vector<std::u16string> names;  // of the folders from the listed one to its parent
     bool inListedDirectory = false;     // its parent is the listed directory
     DirKeeper keepParent;               // holds the folder's parent open
@@ -416,6 +439,7 @@ class Cleaner : public DirWalkVisitor {
     f.versionControl = folder && IsVersionControlFolder(e.name);
     f.inListedDirectory = m_left.size() == 1 && m_topIsListed;
     f.checkAge = m_cutoffNs != 0;
+    if (!folder && m_outputs.back()) f.outputRule = m_outputs.back()->rule;
     return f;
   }
 
@@ -432,6 +456,14 @@ class Cleaner : public DirWalkVisitor {
       if (!Look(&st).ok() || !S_ISREG(st.st_mode) || st.st_size == 0) return FileKind::kUnknown;
       return KindOfFile(m_c.m_ctx.fs, m_e.dirfd, m_e.name, m_c.m_name);
     }
+    OutputRole RoleInOutput() override {
+      const OutputFolder& out = *m_c.m_outputs.back();
+      const std::string full = JoinPath(m_e.dirPath, m_e.name);
+      return out.projects->RoleOf(m_c.m_ctx.fs, m_e.dirfd, m_e.name,
+                                  std::string_view(full).substr(out.path.size() + 1));
+    }
+    std::string OutputProject() override { return m_c.m_outputs.back()->projects->projectFile(); }
+    const DotNetOutput* ProjectOutput() override { return m_c.ProjectsBeside(m_e); }
     // The file's own look, made once for the decision and the row's size.
     Status Look(FileStat* st) {
       if (!m_looked) {
@@ -574,6 +606,7 @@ class Cleaner : public DirWalkVisitor {
     b->named = m_named;
     b->namedRel = m_namedRel;
     b->scope = m_scopes.back();
+    b->output = m_outputs.back();
     b->names = m_names;
     b->inListedDirectory = m_left.size() == 1 && m_topIsListed;
     b->keepParent = *e.keepDir;
@@ -626,14 +659,24 @@ class Cleaner : public DirWalkVisitor {
   // Removes a folder a whole-folder rule names, with one row for it all. False when it is to
   // be walked instead (a kKeepMarker inside), or has gone meanwhile.
   bool RemoveWhole(const WalkEntry& e, const std::string& path, const CompiledRule& rule,
-                   const RuleSet::Scope& inner, const std::string& why) {
+                   const RuleSet::Scope& inner, const std::string& why,
+                   const OutputFolder* output) {
     FileStat st{};
     if (!m_ctx.fs.StatAt(e.dirfd, e.name, &st).ok() || !S_ISDIR(st.st_mode)) return false;
     // What is to stay inside keeps the folder from going whole.
     KeepTest keep;
     std::u16string name, rel;
-    if (m_rules.hasKeepRules()) {
+    bool notBuilt = false;
+    if (m_rules.hasKeepRules() || output) {
       keep = [&](const WalkEntry& w, bool isFolder) {
+        if (output && !isFolder) {
+          const std::string full = JoinPath(w.dirPath, w.name);
+          const std::string_view below = std::string_view(full).substr(output->path.size() + 1);
+          if (output->projects->RoleOf(m_ctx.fs, w.dirfd, w.name, below) != OutputRole::kBuilt) {
+            return notBuilt = true;
+          }
+        }
+        if (!m_rules.hasKeepRules()) return false;
         Utf8ToUtf16(w.name, name);
         if (m_rules.hasPathKeepRules()) rel = RelativePath(w);
         return m_rules.MatchKeep(inner, name, rel, isFolder) != nullptr;
@@ -645,7 +688,8 @@ class Cleaner : public DirWalkVisitor {
     if (m_stop.load(std::memory_order_relaxed)) return true;
     if (m.keepMarker) return false;
     if (!m.kept.empty()) {
-      Skip(path, kLogFolder, Reason::Of(ReasonCode::kHoldsKept, m.kept));
+      Skip(path, kLogFolder,
+           Reason::Of(notBuilt ? ReasonCode::kHoldsNotBuilt : ReasonCode::kHoldsKept, m.kept));
       return false;
     }
     m_progress.fetch_add(1 + m.files + m.folders, std::memory_order_relaxed);
@@ -687,6 +731,45 @@ class Cleaner : public DirWalkVisitor {
     return true;
   }
 
+  // The .NET projects of the folder being walked, when `e` is their output folder (bin); read
+  // once a level, and when the intermediate folder is asked of too: its restore's mark may be
+  // gone by the time the output folder is decided.
+  const DotNetOutput* ProjectsBeside(const WalkEntry& e) {
+    const std::string folded = Folded(e.name);
+    if (folded != "bin" && folded != "obj") return nullptr;
+    std::optional<std::shared_ptr<const DotNetOutput>>& known = m_dotnet.back();
+    if (!known) {
+      const DotNetSite site{e.dirfd, &e.dirPath, &m_root,
+                            [this](std::string_view rel) { return MayGo(rel); }};
+      known = DotNetOutput::Read(m_ctx.fs, site);
+    }
+    return folded == "bin" ? known->get() : nullptr;
+  }
+
+  // Whether any rule of the run could delete what is at `rel` from the listed directory: a
+  // whole-folder rule naming a folder on the way, or a file rule naming it, guards aside.
+  bool MayGo(std::string_view rel) const {
+    RuleSet::Scope scope;
+    m_rules.Enter({}, m_names.front(), &scope);
+    while (!rel.empty()) {
+      const std::size_t slash = rel.find('/');
+      const std::u16string part = Utf8ToUtf16(rel.substr(0, slash));
+      if (slash == std::string_view::npos) return m_rules.MatchFile(scope, part) != nullptr;
+      if (!m_rules.MatchWholeFolder(scope, part).empty()) return true;
+      RuleSet::Scope inner;
+      m_rules.Enter(scope, part, &inner);
+      scope = std::move(inner);
+      rel.remove_prefix(slash + 1);
+    }
+    return false;
+  }
+
+  static std::string Folded(std::string_view name) {
+    std::string out(name);
+    for (char& c : out) c = static_cast<char>(FoldAsciiCase(static_cast<unsigned char>(c)));
+    return out;
+  }
+
   // A failed deletion frees nothing.
   void Tally(bool ok, LogRow& row) {
     if (!ok) row.bytes = 0;
@@ -711,6 +794,10 @@ class Cleaner : public DirWalkVisitor {
   // per open level: file rules' guard answers that hold for the whole folder
   std::vector<std::vector<std::pair<const CompiledRule*, bool>>> m_guardCache;
   std::vector<Repo> m_repos;  // per open level: its git repository
+  // Per open level: the project output folder it is in (null: none); the .NET projects it
+  // holds, once a folder in it asked.
+  std::vector<std::shared_ptr<const OutputFolder>> m_outputs;
+  std::vector<std::optional<std::shared_ptr<const DotNetOutput>>> m_dotnet;
   // The work tree GIT_DIR names, when it lies below the listed directory, and where.
   std::shared_ptr<const GitIndex> m_named;
   std::string m_namedRel;
@@ -753,6 +840,8 @@ Cleaner::Cleaner(RunContext& ctx, const Branch& b) : Cleaner(ctx, b.root, *b.rul
   m_repos.resize(1);
   m_lastRemoval = {0};
   m_marks = {0};
+  m_outputs = {b.output};
+  m_dotnet.resize(1);
 }
 
 std::u16string RowText(const LogRow& row) {

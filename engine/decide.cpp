@@ -31,11 +31,24 @@ Decision DecideFile(const RuleSet& rules, const RuleSet::Scope& scope, const Ent
   while (rule && !rule->guards.empty() && !probe.FileGuardHolds(*rule)) {
     rule = rules.MatchFile(scope, facts.name, rule);
   }
-  if (!rule) return {};
+  if (!rule && !facts.outputRule) return {};
   if (Reason kept = KeptBy(rules, scope, facts, probe, false); !kept.empty()) {
     return Skip(std::move(kept));
   }
   if (probe.Tracked()) return Skip(Reason::Of(ReasonCode::kTracked));
+  // In a project's output folder its project file knows better than any name: only what the
+  // build wrote there goes.
+  if (facts.outputRule) {
+    switch (probe.RoleInOutput()) {
+      case OutputRole::kOnlyCopy:
+        return Skip(Reason::Of(ReasonCode::kOnlyCopy, probe.OutputProject()));
+      case OutputRole::kNotBuilt:
+        return Skip(Reason::Of(ReasonCode::kNotWrittenByBuild, probe.OutputProject()));
+      case OutputRole::kBuilt:
+        if (!rule) rule = facts.outputRule;
+        break;
+    }
+  }
   // A name a person's format shares (a 3D model's .obj) is not evidence enough, whatever the
   // rule and its place say: what the file holds decides when it tells.
   if (ContentTells(facts.name)) {
@@ -77,7 +90,14 @@ Decision DecideFolder(const RuleSet& rules, const RuleSet::Scope& scope, const E
     if (Reason unignored = probe.NotIgnored(); !unignored.empty()) {
       return {Verdict::kWalk, std::move(unignored), nullptr, -1};
     }
-    return {Verdict::kRemoveWhole, {}, whole, whole->guards.empty() ? -1 : held};
+    Decision remove{Verdict::kRemoveWhole, {}, whole, whole->guards.empty() ? -1 : held};
+    // A project's output folder may hold what the project needs, or what a person put there:
+    // unless it is all a restore and a build away, its project file decides each file.
+    if (const DotNetOutput* output = probe.ProjectOutput()) {
+      if (!output->problem().empty()) return Skip(output->problem());
+      remove.byFile = !output->GoesWhole(facts.name);
+    }
+    return remove;
   }
   return {Verdict::kWalk, {}, nullptr, -1};
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/dotnet_output.h"
 #include "engine/file_kind.h"
 #include "engine/reason.h"
 #include "scheme/rule_set.h"
@@ -29,6 +30,9 @@ struct Decision {
   // (-1 when it has none).
   const CompiledRule* rule = nullptr;
   int guard = -1;
+  // kRemoveWhole: only when every file in it is what the project's build wrote there; else
+  // it is walked, and each file decided as one of a project's output folder.
+  bool byFile = false;
 };
 
 // What a decision may need to look at on disk for one entry. Each question is asked at most
@@ -44,6 +48,10 @@ class EntryProbe {
   virtual bool Tracked() = 0;
   // What this file is by its contents (asked only of names ContentTells).
   virtual FileKind WhatItIs() = 0;
+  // A file of a project's output folder: what the project file says it is there, and that
+  // project file's name.
+  virtual OutputRole RoleInOutput() = 0;
+  virtual std::string OutputProject() = 0;
   // Why this entry of a listed directory is too new to clean (kChangedRecently, or kAgeUnknown
   // when its age cannot be told); empty when it is old enough.
   virtual Reason TooNew() = 0;
@@ -55,6 +63,9 @@ class EntryProbe {
   // The index of the first guard of the whole-folder rule that holds (0 for a rule without
   // guards), or -1.
   virtual int FolderGuardHolds(const CompiledRule& rule) = 0;
+  // The .NET projects beside the folder when it is their output folder (bin); null when it is
+  // not one.
+  virtual const DotNetOutput* ProjectOutput() = 0;
   // What shows a person's work in the folder (a project file, version control, files that are
   // tracked); empty when nothing does.
   virtual Reason Evidence() = 0;
@@ -69,6 +80,8 @@ struct EntryFacts {
   bool versionControl = false;     // a folder that is version control's own (.git, ...)
   bool inListedDirectory = false;  // a direct child of a listed directory
   bool checkAge = false;           // the run leaves what changed lately in a listed directory
+  // In a project's output folder walked file by file: the rule that named that folder.
+  const CompiledRule* outputRule = nullptr;
 };
 
 // A file found in a folder of scope `scope`.

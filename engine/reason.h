@@ -21,6 +21,11 @@ enum class ReasonCode : std::uint8_t {
   kInsideTrash,         // a listed directory inside a trash folder
   kTracked,             // a file git tracks
   kNotBuildOutput,      // number: the FileKind (engine/file_kind.h) its contents say it is
+  kOnlyCopy,            // detail: the project file that references it, this being its only copy
+  kNotWrittenByBuild,   // detail: the project file whose output folder holds it
+  kHoldsNotBuilt,       // detail: what inside no build wrote, or the project needs
+  kProjectUnreadable,   // errnum, detail: the project file
+  kProjectMalformed,    // detail: a project file that is no MSBuild project
   kChangedRecently,     // number: the days
   kAgeUnknown,          // errnum, detail
   kKeepMarker,          // a folder holding the keep marker

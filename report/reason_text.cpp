@@ -39,6 +39,19 @@ Words WordsOf(Code code) {
       return {"tracked by git: left alone", "受 git 跟踪：保留"};
     case Code::kNotBuildOutput:
       return {"{}: left alone", "{}：保留"};
+    case Code::kOnlyCopy:
+      return {"{} references it, and this is its only copy: left alone",
+              "{} 引用了它，这是它唯一的副本：保留"};
+    case Code::kNotWrittenByBuild:
+      return {"no build of {} writes it here: left alone", "{} 的构建不会在此写入它：保留"};
+    case Code::kHoldsNotBuilt:
+      return {"holds {}, which no build wrote or the project needs: walked, not removed whole",
+              "含有不是构建写入或项目需要的 {}：逐项清理，不整个删除"};
+    case Code::kProjectUnreadable:
+      return {"cannot read the project file {} ({}): left alone",
+              "无法读取项目文件 {}（{}）：保留"};
+    case Code::kProjectMalformed:
+      return {"cannot make sense of the project file {}: left alone", "无法解析项目文件 {}：保留"};
     case Code::kChangedRecently:
       return {"changed within {} days: left alone", "{} 天内有改动：保留"};
     case Code::kAgeUnknown:
@@ -308,6 +321,16 @@ std::string_view ReasonCodeName(ReasonCode code) {
       return "tracked";
     case Code::kNotBuildOutput:
       return "not-build-output";
+    case Code::kOnlyCopy:
+      return "only-copy";
+    case Code::kNotWrittenByBuild:
+      return "not-written-by-build";
+    case Code::kHoldsNotBuilt:
+      return "holds-not-built";
+    case Code::kProjectUnreadable:
+      return "project-unreadable";
+    case Code::kProjectMalformed:
+      return "project-malformed";
     case Code::kChangedRecently:
       return "changed-recently";
     case Code::kAgeUnknown:

@@ -27,6 +27,7 @@ struct FakeProbe : EntryProbe {
   Reason repo;
   Reason evidence;
   Reason unignored;
+  OutputRole role = OutputRole::kNotBuilt;
   std::set<std::string> asked;
 
   std::u16string RelativePath() override {
@@ -46,6 +47,12 @@ struct FakeProbe : EntryProbe {
     asked.insert("content");
     return kind;
   }
+  OutputRole RoleInOutput() override {
+    asked.insert("output");
+    return role;
+  }
+  std::string OutputProject() override { return "App.csproj"; }
+  const DotNetOutput* ProjectOutput() override { return nullptr; }
   Reason TooNew() override {
     asked.insert("age");
     return tooNew;
@@ -93,6 +100,13 @@ TEST(Decide, factsGiveEachVerdict) {
     int guard;
   };
   const auto none = [](FakeProbe&, EntryFacts&) {};
+  const CompiledRule* bin = rules.MatchWholeFolder(top, u"cache").front();
+  const auto inOutput = [bin](OutputRole role) {
+    return [bin, role](FakeProbe& p, EntryFacts& f) {
+      f.outputRule = bin;
+      p.role = role;
+    };
+  };
   const std::vector<Case> cases = {
       {"a file no rule names", false, u"main.cpp", none, Verdict::kLeave, ReasonCode::kNone, u"",
        -1},
@@ -117,6 +131,23 @@ TEST(Decide, factsGiveEachVerdict) {
          p.tooNew = Reason::Of(ReasonCode::kChangedRecently);
        },
        Verdict::kDelete, ReasonCode::kNone, u"*.obj", -1},
+      // In a project's output folder walked file by file, its project file decides.
+      {"what the build wrote there", false, u"App.exe", inOutput(OutputRole::kBuilt),
+       Verdict::kDelete, ReasonCode::kNone, u"cache", -1},
+      {"a rule's file the build wrote keeps its rule", false, u"App.obj",
+       inOutput(OutputRole::kBuilt), Verdict::kDelete, ReasonCode::kNone, u"*.obj", -1},
+      {"the only copy of a reference", false, u"Vendor.dll", inOutput(OutputRole::kOnlyCopy),
+       Verdict::kSkip, ReasonCode::kOnlyCopy, u"", -1},
+      {"a file no build writes, whatever its name", false, u"notes.obj",
+       inOutput(OutputRole::kNotBuilt), Verdict::kSkip, ReasonCode::kNotWrittenByBuild, u"", -1},
+      {"a keep rule outweighs the build", false, u"x.keep.obj", inOutput(OutputRole::kBuilt),
+       Verdict::kSkip, ReasonCode::kKeptByRule, u"", -1},
+      {"a tracked file outweighs the build", false, u"App.exe",
+       [&](FakeProbe& p, EntryFacts& f) {
+         inOutput(OutputRole::kBuilt)(p, f);
+         p.tracked = true;
+       },
+       Verdict::kSkip, ReasonCode::kTracked, u"", -1},
       {"a trash folder", true, u"Debug", [](FakeProbe& p, EntryFacts&) { p.trash = true; },
        Verdict::kSkip, ReasonCode::kTrashFolder, u"", -1},
       {"version control's folder", true, u".git",

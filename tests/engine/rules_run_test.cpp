@@ -103,6 +103,7 @@ class RulesRun : public ::testing::Test {
         dir / "cm/build/CMakeCache.txt",
         "# This is the CMakeCache file.\nCMAKE_HOME_DIRECTORY:INTERNAL=" + (dir / "cm") +
             "\nCMAKE_CACHEFILE_DIR:INTERNAL=" + (dir / "cm/build") + "\n");
+    test::WriteFile(dir / "dn/App.csproj", "<Project Sdk=\"Microsoft.NET.Sdk\"></Project>\n");
   }
   CleanRequest Request(const std::string& preset, int recycle = 0) {
     CleanRequest r;
