@@ -245,20 +245,26 @@ class Tester {
 
 }  // namespace
 
-bool ReadHead(FileSystem& fs, int dirfd, const char* name, std::size_t limit, std::string* out) {
+bool ReadHead(FileSystem& fs, int dirfd, const char* name, std::size_t limit, std::string* out,
+              FileStat* seen) {
+  out->clear();
   Handle file;
   if (!fs.OpenFileAt(dirfd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK, 0, &file).ok()) return false;
   FileStat st{};
-  bool ok = fs.StatAt(file.get(), "", &st).ok() && S_ISREG(st.st_mode);
-  out->clear();
+  if (!fs.StatAt(file.get(), "", &st).ok()) return false;
+  if (seen) *seen = st;
+  if (!S_ISREG(st.st_mode)) return false;
+  // Read to its size, not to an end of file that costs one more call to meet.
+  const std::size_t want = std::min(limit, static_cast<std::size_t>(std::max<long long>(
+                                               static_cast<long long>(st.st_size), 0)));
   char buf[8192];
-  while (ok && out->size() < limit) {
+  while (out->size() < want) {
     std::size_t got = 0;
-    ok = fs.Read(file.get(), buf, std::min(sizeof buf, limit - out->size()), &got).ok();
+    if (!fs.Read(file.get(), buf, std::min(sizeof buf, want - out->size()), &got).ok()) return false;
     if (got == 0) break;
     out->append(buf, got);
   }
-  return ok;
+  return true;
 }
 
 int GuardHolds(FileSystem& fs, const GuardSite& site, const std::vector<Guard>& guards) {

@@ -36,8 +36,10 @@ bool GuardSameForFolder(const std::vector<Guard>& guards, std::u16string_view na
 Reason ProjectEvidence(FileSystem& fs, int parentFd, const char* name);
 
 // Up to `limit` bytes from the start of the regular file `name` of the open directory (never
-// through a link, never waiting on a FIFO); false when it cannot be read.
-bool ReadHead(FileSystem& fs, int dirfd, const char* name, std::size_t limit, std::string* out);
+// through a link, never waiting on a FIFO); false when it cannot be read. `seen`, when given,
+// gets what the opened entry is, whatever it is, once it could be opened (else it is untouched).
+bool ReadHead(FileSystem& fs, int dirfd, const char* name, std::size_t limit, std::string* out,
+              FileStat* seen = nullptr);
 
 // Whether builds and people both give folders this name (build, out, bin, vendor...), in any
 // case: in a git work tree such a folder goes whole only where git ignores it.

@@ -210,6 +210,12 @@ class Cleaner : public DirWalkVisitor {
     }
     const CompiledRule* rule = d.rule;
     LogRow row = EntryRow(JoinPath(e.dirPath, e.name), kLogFile, kOutcomeSucceeded);
+    // What its project file says is the evidence a file of an output folder goes on.
+    std::u16string evidence;
+    if (const OutputFolder* out = m_outputs.back().get(); out && rule == out->rule) {
+      row.why = Utf16ToUtf8(rule->name) + ", " + out->projects->projectFile();
+      evidence = Utf8ToUtf16(row.why);
+    }
     if (m_rows.Parallel() && !probe.looked()) {
       // Counted once it has happened; its size is looked at where it is removed.
       m_lastRemoval.back() =
@@ -229,7 +235,10 @@ class Cleaner : public DirWalkVisitor {
       if (look) row.bytes = FreedBytes(st);
       if (m_dryRun) {
         row.outcome = kOutcomePreview;
-        if (m_ctx.plan) m_ctx.AddToPlan(row.path, kLogFile, rule->name, row.bytes, st);
+        if (m_ctx.plan) {
+          m_ctx.AddToPlan(row.path, kLogFile, evidence.empty() ? rule->name : evidence, row.bytes,
+                          st);
+        }
       } else if (m_rows.Parallel()) {
         m_lastRemoval.back() = m_rows.AddRemoval(e.dirfd, e.keepDir, e.name, std::move(row), false);
         return;
@@ -451,10 +460,20 @@ class Cleaner : public DirWalkVisitor {
     bool FileGuardHolds(const CompiledRule& rule) override { return m_c.FileGuardHolds(m_e, rule); }
     bool Tracked() override { return m_c.Tracked(m_e.name); }
     FileKind WhatItIs() override {
-      FileStat st{};
-      // An empty file tells nothing, and is not read.
-      if (!Look(&st).ok() || !S_ISREG(st.st_mode) || st.st_size == 0) return FileKind::kUnknown;
-      return KindOfFile(m_c.m_ctx.fs, m_e.dirfd, m_e.name, m_c.m_name);
+      // The opened file's own look serves the row too; an empty one is not read.
+      if (!m_looked) {
+        FileStat st{};
+        st.st_mode = 0;
+        const FileKind kind = KindOfFile(m_c.m_ctx.fs, m_e.dirfd, m_e.name, m_c.m_name, &st);
+        if (st.st_mode != 0) {
+          m_looked = true;
+          m_st = st;
+          m_seen = Status();
+          return kind;
+        }
+      }
+      // Not opened (a link, say): it tells nothing.
+      return FileKind::kUnknown;
     }
     OutputRole RoleInOutput() override {
       const OutputFolder& out = *m_c.m_outputs.back();

@@ -189,7 +189,11 @@ bool IsIdaDatabase(std::string_view h) {
 }  // namespace
 
 bool ContentTells(std::u16string_view name) {
+#ifdef TAMSOR_NO_CONTENT_CHECKS
+  return name.empty();  // never: what the reads cost is measured against this
+#else
   return TypeOf(name) != Type::kNone;
+#endif
 }
 
 FileKind KindOfHead(std::u16string_view name, std::string_view h) {
@@ -217,9 +221,10 @@ FileKind KindOfHead(std::u16string_view name, std::string_view h) {
   return FileKind::kUnknown;
 }
 
-FileKind KindOfFile(FileSystem& fs, int dirfd, const char* name, std::u16string_view wideName) {
+FileKind KindOfFile(FileSystem& fs, int dirfd, const char* name, std::u16string_view wideName,
+                    FileStat* seen) {
   std::string head;
-  if (!ReadHead(fs, dirfd, name, kHeadBytes, &head)) return FileKind::kUnknown;
+  if (!ReadHead(fs, dirfd, name, kHeadBytes, &head, seen)) return FileKind::kUnknown;
   return KindOfHead(wideName, head);
 }
 

@@ -30,7 +30,9 @@ bool ContentTells(std::u16string_view name);
 FileKind KindOfHead(std::u16string_view name, std::string_view head);
 
 // The same for the file `name` of the open directory `dirfd`, reading at most a few kilobytes of
-// it (never following a link); kUnknown when it cannot be read.
-FileKind KindOfFile(FileSystem& fs, int dirfd, const char* name, std::u16string_view wideName);
+// it (never following a link); kUnknown when it cannot be read. `seen` as for ReadHead: the
+// entry's look, taken from the opened file (an empty one is not read).
+FileKind KindOfFile(FileSystem& fs, int dirfd, const char* name, std::u16string_view wideName,
+                    FileStat* seen = nullptr);
 
 }  // namespace tamsor

@@ -18,17 +18,23 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/tamsor-syscalls.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
 
+# An object file and a program database as a compiler begins them: each is read to tell it
+# from a person's look-alike.
+printf '\x64\x86\x03\x00%016d.text$mn' 0 >"$work/coff"
+printf 'Microsoft C/C++ MSF 7.00\r\n\x1aDS\0\0\0%032d' 0 >"$work/msf"
+
 # PROJECTS Visual C++ projects of 18 entries each in $work/tree: sources stay, 9 files and the
 # Debug folder go.
 make_tree() {
-  local p q
+  local p q f
   rm -rf "$work/tree"
   for ((p = 0; p < $1; p++)); do
     q="$work/tree/p$p"
     mkdir -p "$q/Debug" "$q/Release"
     touch "$q/p$p.vcxproj" "$q/main.cpp" "$q/util.cpp" "$q/util.h" \
-      "$q/Debug/"{main.obj,util.obj,vc143.pdb,p$p.ilk,p$p.exe,p$p.pch} \
-      "$q/Release/"{main.obj,util.obj,vc143.pdb,p$p.exe,p$p.iobj}
+      "$q/Debug/"{p$p.ilk,p$p.exe,p$p.pch} "$q/Release/"{p$p.exe,p$p.iobj}
+    for f in "$q"/{Debug,Release}/{main,util}.obj; do cp "$work/coff" "$f"; done
+    for f in "$q"/{Debug,Release}/vc143.pdb; do cp "$work/msf" "$f"; done
   done
 }
 
@@ -64,12 +70,13 @@ check() {
 }
 
 # Per deleted file a look at its size and the unlink; per folder its open, two listing reads and
-# its close: 1.73 per entry of this tree.
-check --permanent 1.76 "permanent run"
+# its close; per object file and program database (6 of 18 entries) its open, one read and its
+# close, the look at its size made on the opened file: 1.73 + 1.00 per entry of this tree.
+check --permanent 2.76 "permanent run"
 # Per file moved: a look at its size, its info file opened, written and closed, and the rename
 # (what moved is not looked at again: it was met as a file); per folder as above, and where it
-# lies resolved: 3.58.
-check --trash 3.61 "run into the trash"
-# Per file that would go a look at its size; per folder as above: 1.17.
-check --dry-run 1.20 "dry run"
+# lies resolved; the reads as above: 3.58 + 1.00.
+check --trash 4.61 "run into the trash"
+# Per file that would go a look at its size; per folder and the reads as above: 1.18 + 1.00.
+check --dry-run 2.20 "dry run"
 exit $failed
