@@ -39,7 +39,9 @@ std::string CoffObject() {
 
 // A program database: the MSF 7.00 superblock's signature and its 4 KiB block size.
 std::string ProgramDatabase() {
-  std::string h = "Microsoft C/C++ MSF 7.00\r\n\x1a" "DS";
+  std::string h =
+      "Microsoft C/C++ MSF 7.00\r\n\x1a"
+      "DS";
   h.resize(32, '\0');
   h += std::string("\x00\x10\x00\x00", 4);
   h.resize(4096, '\0');
@@ -77,7 +79,9 @@ long MakeVcTree(const std::string& root, long entries, bool headers) {
         File(unit, object);
       }
       for (const std::string& ext : build) {
-        File(out + "/app." + ext, ext == "obj" ? object : ext == "pdb" || ext == "idb" ? database : "");
+        File(out + "/app." + ext, ext == "obj"                   ? object
+                                  : ext == "pdb" || ext == "idb" ? database
+                                                                 : "");
       }
     }
     Dir(proj + "/res");

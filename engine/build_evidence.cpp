@@ -255,12 +255,13 @@ bool ReadHead(FileSystem& fs, int dirfd, const char* name, std::size_t limit, st
   if (seen) *seen = st;
   if (!S_ISREG(st.st_mode)) return false;
   // Read to its size, not to an end of file that costs one more call to meet.
-  const std::size_t want = std::min(limit, static_cast<std::size_t>(std::max<long long>(
-                                               static_cast<long long>(st.st_size), 0)));
+  const std::size_t want = std::min(
+      limit, static_cast<std::size_t>(std::max<long long>(static_cast<long long>(st.st_size), 0)));
   char buf[8192];
   while (out->size() < want) {
     std::size_t got = 0;
-    if (!fs.Read(file.get(), buf, std::min(sizeof buf, want - out->size()), &got).ok()) return false;
+    if (!fs.Read(file.get(), buf, std::min(sizeof buf, want - out->size()), &got).ok())
+      return false;
     if (got == 0) break;
     out->append(buf, got);
   }

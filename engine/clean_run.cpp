@@ -163,8 +163,8 @@ std::vector<std::string> WalkedListings(FileSystem& fs, const std::vector<std::s
 // A project's output folder walked file by file, and everything below it.
 struct OutputFolder {
   std::shared_ptr<const DotNetOutput> projects;
-  std::string path;                     // the output folder's own
-  const CompiledRule* rule = nullptr;   // the rule that named it
+  std::string path;                    // the output folder's own
+  const CompiledRule* rule = nullptr;  // the rule that named it
 };
 
 class Cleaner : public DirWalkVisitor {
@@ -278,7 +278,8 @@ class Cleaner : public DirWalkVisitor {
       if (d.guard >= 0) {
         why += ", " + Utf16ToUtf8(d.rule->guards[static_cast<std::size_t>(d.guard)].text);
       }
-      if (d.byFile) output = std::make_shared<OutputFolder>(OutputFolder{*m_dotnet.back(), path, d.rule});
+      if (d.byFile)
+        output = std::make_shared<OutputFolder>(OutputFolder{*m_dotnet.back(), path, d.rule});
       if (RemoveWhole(e, path, *d.rule, inner, why, output.get())) return false;
     } else if (!d.reason.empty()) {
       // Walked, with the reason it is not removed whole.
@@ -431,11 +432,11 @@ class Cleaner : public DirWalkVisitor {
     long long cutoffNs = 0;
     std::shared_ptr<const GitIndex> named;
     std::string namedRel;
-    RuleSet::Scope scope;               // where the folder was found
+    RuleSet::Scope scope;                        // where the folder was found
     std::shared_ptr<const OutputFolder> output;  // the output folder it is in, if any
-    std::vector<std::u16string> names;  // of the folders from the listed one to its parent
-    bool inListedDirectory = false;     // its parent is the listed directory
-    DirKeeper keepParent;               // holds the folder's parent open
+    std::vector<std::u16string> names;           // of the folders from the listed one to its parent
+    bool inListedDirectory = false;              // its parent is the listed directory
+    DirKeeper keepParent;                        // holds the folder's parent open
     int parentFd = -1;
     std::string parentPath;
     std::string name;

@@ -70,10 +70,10 @@ bool IsRegularAt(FileSystem& fs, int dirfd, const char* name, FileStat* st) {
 
 // The companions a build writes beside its target `name` (case folded).
 void AddTarget(std::set<std::string>& built, const std::string& name, bool appConfig) {
-  for (const char* ext : {".dll", ".exe", ".pdb", ".xml", ".resources.dll", ".vshost.exe",
-                          ".vshost.exe.manifest", ".exe.manifest", ".dll.manifest", ".application",
-                          ".exe.application", ".deps.json", ".runtimeconfig.json",
-                          ".runtimeconfig.dev.json"}) {
+  for (const char* ext :
+       {".dll", ".exe", ".pdb", ".xml", ".resources.dll", ".vshost.exe", ".vshost.exe.manifest",
+        ".exe.manifest", ".dll.manifest", ".application", ".exe.application", ".deps.json",
+        ".runtimeconfig.json", ".runtimeconfig.dev.json"}) {
     built.insert(name + ext);
   }
   // Written from the project's App.config: without one, a person put it there.
@@ -130,12 +130,14 @@ std::shared_ptr<const DotNetOutput> DotNetOutput::Read(FileSystem& fs, const Dot
     Result<DotNetProject> read = ReadDotNetProject(fs, site.dirfd, file.c_str());
     if (!read.ok()) {
       const int errnum = read.status().errnum();
-      out->m_problem = errnum == EINVAL ? Reason::Of(ReasonCode::kProjectMalformed, file)
-                                        : Reason::Errno(ReasonCode::kProjectUnreadable, errnum, file);
+      out->m_problem = errnum == EINVAL
+                           ? Reason::Of(ReasonCode::kProjectMalformed, file)
+                           : Reason::Errno(ReasonCode::kProjectUnreadable, errnum, file);
       return out;
     }
     const DotNetProject& p = read.value();
-    for (const std::string& name : p.assemblyNames) AddTarget(out->m_built, Folded(name), appConfig);
+    for (const std::string& name : p.assemblyNames)
+      AddTarget(out->m_built, Folded(name), appConfig);
 
     // Restored: the assets file a restore writes in the intermediate folder.
     bool restored = false;

@@ -56,7 +56,7 @@ class DotNetOutput {
   std::set<std::string> m_onlyCopies;  // the same
   std::vector<std::string> m_copies;   // output-relative paths of copied items, case folded
   std::map<std::string, long long> m_referenceCopies;  // name -> size of what stays elsewhere
-  std::vector<std::string> m_hintsInside;  // project-relative hint paths, case folded
+  std::vector<std::string> m_hintsInside;              // project-relative hint paths, case folded
 };
 
 }  // namespace tamsor

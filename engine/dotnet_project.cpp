@@ -20,7 +20,9 @@ namespace {
 // Larger than any project file a person keeps; a bigger one is read as no project at all.
 constexpr std::size_t kMaxProjectBytes = 8u << 20;
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char Lower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool EndsWithNocase(std::string_view s, std::string_view tail) {
   if (s.size() < tail.size()) return false;
@@ -37,7 +39,9 @@ std::string Trim(std::string_view s) {
   return std::string(s);
 }
 
-std::string Text(const XmlElement& e) { return Trim(Utf16ToUtf8(e.m_text)); }
+std::string Text(const XmlElement& e) {
+  return Trim(Utf16ToUtf8(e.m_text));
+}
 std::string Attribute(const XmlElement& e, std::u16string_view name) {
   return Trim(Utf16ToUtf8(e.ReadAttribute(name)));
 }
@@ -45,14 +49,14 @@ std::string Attribute(const XmlElement& e, std::u16string_view name) {
 // The bytes as text: a UTF-16 file starts with its byte-order mark, as Visual Studio writes it.
 std::u16string Decode(std::string_view bytes) {
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
-  if (bytes.size() >= 2 && ((byte(0) == 0xFF && byte(1) == 0xFE) ||
-                            (byte(0) == 0xFE && byte(1) == 0xFF))) {
+  if (bytes.size() >= 2 &&
+      ((byte(0) == 0xFF && byte(1) == 0xFE) || (byte(0) == 0xFE && byte(1) == 0xFF))) {
     const bool little = byte(0) == 0xFF;
     std::u16string text;
     text.reserve(bytes.size() / 2);
     for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
-      text.push_back(static_cast<char16_t>(little ? byte(i) | byte(i + 1) << 8
-                                                  : byte(i) << 8 | byte(i + 1)));
+      text.push_back(
+          static_cast<char16_t>(little ? byte(i) | byte(i + 1) << 8 : byte(i) << 8 | byte(i + 1)));
     }
     return text;
   }
@@ -98,7 +102,9 @@ std::optional<std::string> Resolve(std::string value, std::string_view stem) {
   return value;
 }
 
-bool Wildcard(std::string_view s) { return s.find_first_of("*?") != std::string_view::npos; }
+bool Wildcard(std::string_view s) {
+  return s.find_first_of("*?") != std::string_view::npos;
+}
 
 bool CopiesToOutput(const XmlElement& item) {
   std::string when = Attribute(item, u"CopyToOutputDirectory");

@@ -102,30 +102,57 @@ TEST(DotNetProject, resolvesOnlyWhatItCanTell) {
     return "<Project><PropertyGroup>" + inside + "</PropertyGroup></Project>";
   };
   const std::vector<Case> cases = {
-      {"SDK-style, named after its file", "<Project Sdk=\"Microsoft.NET.Sdk\"></Project>", true,
-       {"Tool"}, true, ""},
-      {"SDK named by an element", "<Project><Sdk Name=\"Microsoft.NET.Sdk\" /></Project>", true,
-       {"Tool"}, true, ""},
+      {"SDK-style, named after its file",
+       "<Project Sdk=\"Microsoft.NET.Sdk\"></Project>",
+       true,
+       {"Tool"},
+       true,
+       ""},
+      {"SDK named by an element",
+       "<Project><Sdk Name=\"Microsoft.NET.Sdk\" /></Project>",
+       true,
+       {"Tool"},
+       true,
+       ""},
       {"the project's own name as a macro",
-       project("<AssemblyName>$(MSBuildProjectName).Cli</AssemblyName>"), true, {"Tool.Cli"},
-       false, ""},
+       project("<AssemblyName>$(MSBuildProjectName).Cli</AssemblyName>"),
+       true,
+       {"Tool.Cli"},
+       false,
+       ""},
       {"a name from another property is no evidence",
-       project("<AssemblyName>$(RootNamespace)</AssemblyName>"), true, {}, false, ""},
+       project("<AssemblyName>$(RootNamespace)</AssemblyName>"),
+       true,
+       {},
+       false,
+       ""},
       {"each configuration's name",
-       project("<AssemblyName>A</AssemblyName><AssemblyName>B</AssemblyName>"), true,
-       {"A", "B"}, false, ""},
+       project("<AssemblyName>A</AssemblyName><AssemblyName>B</AssemblyName>"),
+       true,
+       {"A", "B"},
+       false,
+       ""},
       {"a hint through the solution's folder",
        "<Project><ItemGroup><Reference Include=\"X\"><HintPath>$(SolutionDir)lib\\X.dll"
        "</HintPath></Reference></ItemGroup></Project>",
-       true, {"Tool"}, false, "?"},
+       true,
+       {"Tool"},
+       false,
+       "?"},
       {"a hint through an environment variable",
        "<Project><ItemGroup><Reference Include=\"X\"><HintPath>%LIBS%\\X.dll</HintPath>"
        "</Reference></ItemGroup></Project>",
-       true, {"Tool"}, false, "?"},
+       true,
+       {"Tool"},
+       false,
+       "?"},
       {"an escaped space is no variable",
        "<Project><ItemGroup><Reference Include=\"X\"><HintPath>..\\my%20libs\\X.dll</HintPath>"
        "</Reference></ItemGroup></Project>",
-       true, {"Tool"}, false, "../my%20libs/X.dll"},
+       true,
+       {"Tool"},
+       false,
+       "../my%20libs/X.dll"},
       {"not XML", "this is no project", false, {}, false, ""},
       {"another XML file", "<configuration><appSettings/></configuration>", false, {}, false, ""},
       {"empty", "", false, {}, false, ""},
@@ -169,15 +196,27 @@ const std::vector<Case>& Cases() {
   static const std::vector<Case> cases = {
       {"an old project's bin: what the build wrote goes; the references it needs, its settings "
        "and what a person put there stay",
-       {"s/App.sln", "s/App/Main.cs", "s/App/App.config", "s/App/data/levels.dat",
-        "s/Core/Core.csproj", "s/App/bin/Debug/WinApp.exe", "s/App/bin/Debug/WinApp.pdb",
-        "s/App/bin/Debug/WinApp.exe.config", "s/App/bin/Debug/WinApp.vshost.exe",
-        "s/App/bin/Debug/Vendor.Grid.dll", "s/App/bin/Debug/Vendor.Chart.dll",
-        "s/App/bin/Debug/log4net.dll", "s/App/bin/Debug/Company.Core.dll",
-        "s/App/bin/Debug/Company.Core.pdb", "s/App/bin/Debug/settings.xml",
-        "s/App/bin/Debug/skins/blue/skin.png", "s/App/bin/Debug/app.ico",
-        "s/App/bin/Debug/data/levels.dat", "s/App/bin/Debug/de/WinApp.resources.dll",
-        "s/App/bin/Release/WinApp.exe", "s/App/bin/Release/Vendor.Grid.dll",
+       {"s/App.sln",
+        "s/App/Main.cs",
+        "s/App/App.config",
+        "s/App/data/levels.dat",
+        "s/Core/Core.csproj",
+        "s/App/bin/Debug/WinApp.exe",
+        "s/App/bin/Debug/WinApp.pdb",
+        "s/App/bin/Debug/WinApp.exe.config",
+        "s/App/bin/Debug/WinApp.vshost.exe",
+        "s/App/bin/Debug/Vendor.Grid.dll",
+        "s/App/bin/Debug/Vendor.Chart.dll",
+        "s/App/bin/Debug/log4net.dll",
+        "s/App/bin/Debug/Company.Core.dll",
+        "s/App/bin/Debug/Company.Core.pdb",
+        "s/App/bin/Debug/settings.xml",
+        "s/App/bin/Debug/skins/blue/skin.png",
+        "s/App/bin/Debug/app.ico",
+        "s/App/bin/Debug/data/levels.dat",
+        "s/App/bin/Debug/de/WinApp.resources.dll",
+        "s/App/bin/Release/WinApp.exe",
+        "s/App/bin/Release/Vendor.Grid.dll",
         "s/App/obj/Debug/WinApp.csproj.FileListAbsolute.txt"},
        {{"s/App/WinApp.csproj", kOldProject},
         {"s/Core/Core.csproj", kCoreProject},
@@ -187,8 +226,8 @@ const std::vector<Case>& Cases() {
         "s/App/bin/Debug/WinApp.exe.config", "s/App/bin/Debug/WinApp.vshost.exe",
         "s/App/bin/Debug/log4net.dll", "s/App/bin/Debug/Company.Core.dll",
         "s/App/bin/Debug/Company.Core.pdb", "s/App/bin/Debug/data/levels.dat",
-        "s/App/bin/Debug/data/", "s/App/bin/Debug/de/WinApp.resources.dll",
-        "s/App/bin/Debug/de/", "s/App/bin/Release/WinApp.exe", "s/App/obj/"}},
+        "s/App/bin/Debug/data/", "s/App/bin/Debug/de/WinApp.resources.dll", "s/App/bin/Debug/de/",
+        "s/App/bin/Release/WinApp.exe", "s/App/obj/"}},
       {"a copy unlike its source is no copy; without an App.config the program's config stays",
        {"c/lib/log4net.dll", "c/p/bin/log4net.dll", "c/p/bin/WinApp.exe.config",
         "c/p/bin/WinApp.exe"},
@@ -279,8 +318,9 @@ TEST(DotNetOutput, eachFileThatStaysSaysWhy) {
   EXPECT_NE(std::find_if(why.begin(), why.end(),
                          [&](const std::string& r) {
                            return r.starts_with("s/App/bin/: holds " + (dir / "s/App/bin/")) &&
-                                  r.ends_with(", which no build wrote or the project needs: "
-                                              "walked, not removed whole");
+                                  r.ends_with(
+                                      ", which no build wrote or the project needs: "
+                                      "walked, not removed whole");
                          }),
             why.end());
   for (const std::string& expected : {
@@ -311,8 +351,7 @@ TEST(DotNetOutput, aProjectFileThatCannotBeReadLeavesTheFolderAlone) {
   EXPECT_TRUE(rows.done.empty());
   EXPECT_EQ(rows.skipped, (std::set<std::string>{"f/bin/", "l/bin/", "h/bin/"}));
   for (const std::string& reason : rows.reasons) {
-    EXPECT_NE(reason.find("cannot read the project file App.csproj"), std::string::npos)
-        << reason;
+    EXPECT_NE(reason.find("cannot read the project file App.csproj"), std::string::npos) << reason;
   }
 }
 
