@@ -3,6 +3,8 @@
 #include "engine/clean_run.h"
 
 #include "engine/dotnet_output.h"
+#include "engine/project_text.h"
+#include "engine/vc_project.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -160,6 +162,32 @@ std::vector<std::string> WalkedListings(FileSystem& fs, const std::vector<std::s
   return walked;
 }
 
+// A folder a Visual C++ project file names as where it builds.
+struct ProjectClaim {
+  std::string rel;                   // from the listed directory, case folded
+  std::string project;               // the project file's name
+  std::vector<std::string> targets;  // case folded: the files its build makes there
+  std::shared_ptr<const std::vector<std::string>> sources;  // case folded, from the listed one
+};
+
+// A folder walked that a project names: what the scheme deletes in a build folder goes in it,
+// and the project's target.
+struct ClaimedFolder {
+  std::string project;
+  std::vector<std::string> targets;
+};
+
+// The project's target, where it names one: a program no rule names, its file says it built.
+const CompiledRule& TargetRule() {
+  static const CompiledRule rule = [] {
+    CompiledRule r;
+    r.name = u"$(TargetPath)";
+    r.checked = true;
+    return r;
+  }();
+  return rule;
+}
+
 // A project's output folder walked file by file, and everything below it.
 struct OutputFolder {
   std::shared_ptr<const DotNetOutput> projects;
@@ -182,6 +210,9 @@ class Cleaner : public DirWalkVisitor {
     m_marks.push_back(0);
     m_outputs.emplace_back();
     m_dotnet.emplace_back();
+    m_claimMarks.push_back(0);
+    m_claimed.emplace_back();
+    m_buildProps.push_back(false);
     if (m_request.olderThanDays > 0) {
       m_cutoffNs = (static_cast<long long>(std::time(nullptr)) -
                     static_cast<long long>(m_request.olderThanDays) * 86400) *
@@ -214,6 +245,9 @@ class Cleaner : public DirWalkVisitor {
     std::u16string evidence;
     if (const OutputFolder* out = m_outputs.back().get(); out && rule == out->rule) {
       row.why = Utf16ToUtf8(rule->name) + ", " + out->projects->projectFile();
+      evidence = Utf8ToUtf16(row.why);
+    } else if (const ClaimedFolder* claimed = m_claimed.back().get()) {
+      row.why = Utf16ToUtf8(rule->name) + ", " + claimed->project;
       evidence = Utf8ToUtf16(row.why);
     }
     if (m_rows.Parallel() && !probe.looked()) {
@@ -286,6 +320,13 @@ class Cleaner : public DirWalkVisitor {
       Skip(path, kLogFolder, std::move(d.reason));
     }
     Repo repo = probe.TakeRepo();
+    // A folder a project file names as where it builds is a build folder, whatever its name.
+    std::shared_ptr<const ClaimedFolder> claimed = m_claimsOn ? ClaimFor(e) : nullptr;
+    if (claimed) {
+      RuleSet::Scope asBuild;
+      m_rules.Enter(inner, u"Debug", &asBuild);
+      inner = std::move(asBuild);
+    }
     m_left.push_back(0);
     m_scopes.push_back(std::move(inner));
     m_names.push_back(m_name);
@@ -295,6 +336,10 @@ class Cleaner : public DirWalkVisitor {
     m_marks.push_back(m_rows.Mark());
     m_outputs.push_back(std::move(output));
     m_dotnet.emplace_back();
+    m_claimMarks.push_back(m_claims.size());
+    m_claimed.push_back(std::move(claimed));
+    m_buildProps.push_back(m_buildProps.back());
+    if (m_claimsOn) ReadProjects(e, RelativeFolded(e));
     m_rows.DirectoryChanged();
     return true;
   }
@@ -305,7 +350,7 @@ class Cleaner : public DirWalkVisitor {
     const bool isRoot = m_left.size() == 1;
     const long long left = m_left.back();
     const std::uint64_t since = m_marks.back();
-    const bool inOutput = m_outputs.back() != nullptr;
+    const bool inOutput = m_outputs.back() != nullptr || m_claimed.back() != nullptr;
     if (isRoot) {
       rootLeft = true;
     } else {
@@ -318,6 +363,10 @@ class Cleaner : public DirWalkVisitor {
       m_marks.pop_back();
       m_outputs.pop_back();
       m_dotnet.pop_back();
+      m_claims.resize(m_claimMarks.back());
+      m_claimMarks.pop_back();
+      m_claimed.pop_back();
+      m_buildProps.pop_back();
     }
     // The listed directory is logged as it was listed, not through its parent.
     const std::string path = isRoot ? m_root : JoinPath(e.dirPath, e.name);
@@ -434,9 +483,11 @@ class Cleaner : public DirWalkVisitor {
     std::string namedRel;
     RuleSet::Scope scope;                        // where the folder was found
     std::shared_ptr<const OutputFolder> output;  // the output folder it is in, if any
-    std::vector<std::u16string> names;           // of the folders from the listed one to its parent
-    bool inListedDirectory = false;              // its parent is the listed directory
-    DirKeeper keepParent;                        // holds the folder's parent open
+    std::vector<ProjectClaim> claims;            // the folders projects above it name
+    bool buildProps = false;
+    std::vector<std::u16string> names;  // of the folders from the listed one to its parent
+    bool inListedDirectory = false;     // its parent is the listed directory
+    DirKeeper keepParent;               // holds the folder's parent open
     int parentFd = -1;
     std::string parentPath;
     std::string name;
@@ -450,6 +501,12 @@ class Cleaner : public DirWalkVisitor {
     f.inListedDirectory = m_left.size() == 1 && m_topIsListed;
     f.checkAge = m_cutoffNs != 0;
     if (!folder && m_outputs.back()) f.outputRule = m_outputs.back()->rule;
+    if (!folder && m_claimed.back()) {
+      const std::vector<std::string>& targets = m_claimed.back()->targets;
+      if (std::find(targets.begin(), targets.end(), FoldCase(e.name)) != targets.end()) {
+        f.targetRule = &TargetRule();
+      }
+    }
     return f;
   }
 
@@ -627,6 +684,8 @@ class Cleaner : public DirWalkVisitor {
     b->namedRel = m_namedRel;
     b->scope = m_scopes.back();
     b->output = m_outputs.back();
+    b->claims = m_claims;
+    b->buildProps = m_buildProps.back();
     b->names = m_names;
     b->inListedDirectory = m_left.size() == 1 && m_topIsListed;
     b->keepParent = *e.keepDir;
@@ -755,7 +814,7 @@ class Cleaner : public DirWalkVisitor {
   // once a level, and when the intermediate folder is asked of too: its restore's mark may be
   // gone by the time the output folder is decided.
   const DotNetOutput* ProjectsBeside(const WalkEntry& e) {
-    const std::string folded = Folded(e.name);
+    const std::string folded = FoldCase(e.name);
     if (folded != "bin" && folded != "obj") return nullptr;
     std::optional<std::shared_ptr<const DotNetOutput>>& known = m_dotnet.back();
     if (!known) {
@@ -784,10 +843,156 @@ class Cleaner : public DirWalkVisitor {
     return false;
   }
 
-  static std::string Folded(std::string_view name) {
-    std::string out(name);
-    for (char& c : out) c = static_cast<char>(FoldAsciiCase(static_cast<unsigned char>(c)));
-    return out;
+  std::string RelativeFolded(const WalkEntry& e) const {
+    return FoldCase(Utf16ToUtf8(RelativePath(e)));
+  }
+
+ public:
+  // Reads the solutions and Visual C++ projects of the listed directory.
+  void ReadRootProjects() {
+    if (!m_claimsOn) return;
+    Handle dir;
+    if (!m_ctx.fs.OpenDirectoryByPath(m_root.c_str(), &dir).ok()) return;
+    std::vector<std::string> names;
+    ForEachEntry(m_ctx.fs, dir.get(), [&names](const DirEntry& d) {
+      names.emplace_back(d.name);
+      return true;
+    });
+    // MSBuild looks for a Directory.Build file in every folder above a project.
+    std::string up = m_ctx.fs.RealPath(m_root);
+    for (bool top = true; !up.empty(); top = false) {
+      for (const char* file : {"Directory.Build.props", "Directory.Build.targets"}) {
+        FileStat st{};
+        if (top ? std::any_of(
+                      names.begin(), names.end(),
+                      [file](const std::string& n) { return FoldCase(n) == FoldCase(file); })
+                : m_ctx.fs.StatAt(AT_FDCWD, (up + '/' + file).c_str(), &st).ok()) {
+          m_buildProps.back() = true;
+        }
+      }
+      const std::size_t slash = up.find_last_of('/');
+      up = slash == std::string::npos || slash == 0 ? std::string() : up.substr(0, slash);
+    }
+    ReadProjectsIn(dir.get(), std::string(), names);
+  }
+
+ private:
+  // Reads the solutions and Visual C++ projects of the folder e, entered, and claims the
+  // folders inside it that they build in. `rel`: its path from the listed directory, folded.
+  void ReadProjects(const WalkEntry& e, const std::string& rel) {
+    std::vector<std::string> names;
+    bool any = false;
+    ForEachNameIn(m_ctx.fs, e, [&](const char* name) {
+      const std::string folded = FoldCase(name);
+      if (folded == "directory.build.props" || folded == "directory.build.targets") {
+        m_buildProps.back() = true;
+      }
+      if (folded.ends_with(".sln") || IsVcProjectFile(folded)) {
+        names.emplace_back(name);
+        any = true;
+      }
+    });
+    if (!any) return;
+    Handle dir;
+    if (!m_ctx.fs.OpenDirectoryAt(e.dirfd, e.name, &dir).ok()) return;
+    ReadProjectsIn(dir.get(), rel, names);
+  }
+
+  // A solution's projects first: they learn where the solution is, which their defaults need.
+  void ReadProjectsIn(int dirfd, const std::string& rel, std::vector<std::string> names) {
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> read;  // project files, from this folder, folded
+    for (const std::string& name : names) {
+      if (!FoldCase(name).ends_with(".sln")) continue;
+      std::string bytes;
+      if (!ReadProjectBytes(m_ctx.fs, dirfd, name.c_str(), &bytes).ok()) continue;
+      const std::string solution = name.substr(0, name.size() - 4);
+      std::size_t count = 0;
+      for (const std::string& project : SolutionProjects(bytes)) {
+        // Bounded, and only what lies inside this folder: the walk has yet to reach it.
+        if (++count > 256 || project.starts_with("..")) continue;
+        const std::size_t slash = project.find_last_of('/');
+        const std::string folder = slash == std::string::npos ? "." : project.substr(0, slash);
+        std::string up;
+        for (std::size_t i = 0; folder != "." && i <= folder.size(); ++i) {
+          if (i == folder.size() || folder[i] == '/') up += up.empty() ? ".." : "/..";
+        }
+        ClaimProject(dirfd, rel, project, {up.empty() ? "." : up, solution});
+        read.push_back(FoldCase(project));
+      }
+    }
+    for (const std::string& name : names) {
+      if (!IsVcProjectFile(name)) continue;
+      if (std::find(read.begin(), read.end(), FoldCase(name)) != read.end()) continue;
+      ClaimProject(dirfd, rel, name, {});
+    }
+  }
+
+  // Claims the folders inside the folder `rel` (open as dirfd) that the project file at
+  // `project` from it names, each as a build folder.
+  void ClaimProject(int dirfd, const std::string& rel, const std::string& project,
+                    const VcPlace& place) {
+    const std::size_t slash = project.find_last_of('/');
+    const std::string name = slash == std::string::npos ? project : project.substr(slash + 1);
+    // MSBuild reads a Directory.Build file above a .vcxproj, which may move every folder.
+    if (m_buildProps.back() && FoldCase(name).ends_with(".vcxproj")) return;
+    Handle folder;
+    if (!OpenRelativeFolder(m_ctx.fs, dirfd,
+                            slash == std::string::npos ? std::string() : project.substr(0, slash),
+                            &folder)) {
+      return;
+    }
+    Result<VcProject> read = ReadVcProject(m_ctx.fs, folder.get(), name.c_str(), place);
+    if (!read.ok()) return;
+    const std::string base = rel.empty() ? "." : rel;
+    const std::string projectRel =
+        FoldCase(JoinLexically(base, slash == std::string::npos ? "." : project.substr(0, slash)));
+    auto sources = std::make_shared<std::vector<std::string>>();
+    for (const std::string& source : read.value().sources) {
+      sources->push_back(FoldCase(JoinLexically(projectRel, source)));
+    }
+    sources->push_back(FoldCase(JoinLexically(base, project)));
+    for (const VcConfiguration& c : read.value().configurations) {
+      for (const std::string* dir : {&c.intDir, &c.outDir}) {
+        if (dir->empty()) continue;
+        const std::string claim = FoldCase(JoinLexically(projectRel, *dir));
+        // Never the project's own folder or one above it, never outside this folder.
+        if (claim == "." || claim == projectRel || (projectRel + "/").starts_with(claim + "/") ||
+            claim.starts_with("..") || (!rel.empty() && !claim.starts_with(rel + "/"))) {
+          continue;
+        }
+        ProjectClaim pc{claim, name, {}, sources};
+        if (dir == &c.outDir && !c.target.empty()) {
+          const std::string target = FoldCase(c.target);
+          const std::string stem = target.substr(0, target.rfind('.'));
+          pc.targets = {target, stem + ".exp", stem + ".map"};
+          // A library's import library is made with it.
+          if (target.ends_with(".dll")) pc.targets.push_back(stem + ".lib");
+        }
+        m_claims.push_back(std::move(pc));
+      }
+    }
+  }
+
+  // The claim on the folder e, which is to be walked: none where it holds what its project
+  // compiles, or a project of its own.
+  std::shared_ptr<const ClaimedFolder> ClaimFor(const WalkEntry& e) {
+    if (m_claims.empty()) return nullptr;
+    const std::string rel = RelativeFolded(e);
+    std::shared_ptr<ClaimedFolder> claimed;
+    for (const ProjectClaim& claim : m_claims) {
+      if (claim.rel != rel) continue;
+      for (const std::string& source : *claim.sources) {
+        if (source.starts_with(rel + "/")) return nullptr;
+      }
+      if (!claimed) {
+        claimed = std::make_shared<ClaimedFolder>();
+        claimed->project = claim.project;
+      }
+      claimed->targets.insert(claimed->targets.end(), claim.targets.begin(), claim.targets.end());
+    }
+    if (claimed && !ProjectEvidence(m_ctx.fs, e.dirfd, e.name).empty()) return nullptr;
+    return claimed;
   }
 
   // A failed deletion frees nothing.
@@ -818,6 +1023,14 @@ class Cleaner : public DirWalkVisitor {
   // holds, once a folder in it asked.
   std::vector<std::shared_ptr<const OutputFolder>> m_outputs;
   std::vector<std::optional<std::shared_ptr<const DotNetOutput>>> m_dotnet;
+  // The folders the Visual C++ projects read so far name (each level's from its mark on), the
+  // one each open level is (null: none), and whether MSBuild imports a Directory.Build file
+  // there, which may move them.
+  bool m_claimsOn = false;
+  std::vector<ProjectClaim> m_claims;
+  std::vector<std::size_t> m_claimMarks;
+  std::vector<std::shared_ptr<const ClaimedFolder>> m_claimed;
+  std::vector<char> m_buildProps;
   // The work tree GIT_DIR names, when it lies below the listed directory, and where.
   std::shared_ptr<const GitIndex> m_named;
   std::string m_namedRel;
@@ -845,6 +1058,8 @@ Cleaner::Cleaner(RunContext& ctx, std::string root, const RuleSet& rules, const 
       m_rows(ctx),
       m_topIsListed(!b || b->inListedDirectory),
       m_ownFolderNext(b != nullptr) {
+  // Programs and build folders by their project files: in the schemes made for Visual Studio.
+  m_claimsOn = ctx.request.preset == "visual-studio" || ctx.request.preset == "all";
   if (!b) return;
   m_names = b->names;
   m_named = b->named;
@@ -862,6 +1077,10 @@ Cleaner::Cleaner(RunContext& ctx, const Branch& b) : Cleaner(ctx, b.root, *b.rul
   m_marks = {0};
   m_outputs = {b.output};
   m_dotnet.resize(1);
+  m_claims = b.claims;
+  m_claimMarks = {0};
+  m_claimed.resize(1);
+  m_buildProps = {b.buildProps};
 }
 
 std::u16string RowText(const LogRow& row) {
@@ -957,6 +1176,7 @@ void CleanRun::CleanDirectory(RunContext& ctx, const std::string& dir) {
     return;
   }
   if (ctx.plan) ctx.plan->roots.push_back({path, IdentityOf(st), {}});
+  cleaner.ReadRootProjects();
   // On a share the next folders' listings are read while this one's entries are decided.
   TaskPool* readers = m_fs.ListsSlowly(path) ? ctx.Pool() : nullptr;
   const Status walked = WalkDirectory(path, cleaner, true, m_fs, readers);

@@ -31,6 +31,7 @@ Decision DecideFile(const RuleSet& rules, const RuleSet::Scope& scope, const Ent
   while (rule && !rule->guards.empty() && !probe.FileGuardHolds(*rule)) {
     rule = rules.MatchFile(scope, facts.name, rule);
   }
+  if (!rule) rule = facts.targetRule;
   if (!rule && !facts.outputRule) return {};
   if (Reason kept = KeptBy(rules, scope, facts, probe, false); !kept.empty()) {
     return Skip(std::move(kept));

@@ -82,6 +82,9 @@ struct EntryFacts {
   bool checkAge = false;           // the run leaves what changed lately in a listed directory
   // In a project's output folder walked file by file: the rule that named that folder.
   const CompiledRule* outputRule = nullptr;
+  // A file a project file says its build makes right there (its target): what deletes it
+  // when no rule of the scheme does.
+  const CompiledRule* targetRule = nullptr;
 };
 
 // A file found in a folder of scope `scope`.

@@ -20,11 +20,7 @@ constexpr std::size_t kMaxProjects = 16;
 constexpr std::size_t kMaxListed = 4096;
 
 std::string Folded(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
+  return FoldCase(s);
 }
 
 // The path from the listed directory to `path` (both as JoinLexically leaves them); nothing
@@ -40,28 +36,6 @@ std::optional<std::string> BelowRoot(const std::string& root, const std::string&
   const std::string prefix = root == "/" ? root : root + '/';
   if (path.rfind(prefix, 0) != 0) return std::nullopt;
   return path.substr(prefix.size());
-}
-
-std::vector<std::string> Parts(std::string_view rel) {
-  std::vector<std::string> parts;
-  while (!rel.empty()) {
-    const std::size_t slash = rel.find('/');
-    parts.emplace_back(rel.substr(0, slash));
-    rel = slash == std::string_view::npos ? std::string_view() : rel.substr(slash + 1);
-  }
-  return parts;
-}
-
-// Opens the folder `parts` lead to from the open directory `from`, never through a link.
-bool OpenBelow(FileSystem& fs, int from, const std::vector<std::string>& parts, std::size_t count,
-               Handle* dir) {
-  if (!fs.Duplicate(from, dir).ok()) return false;
-  for (std::size_t i = 0; i < count; ++i) {
-    Handle next;
-    if (!fs.OpenDirectoryAt(dir->get(), parts[i].c_str(), &next).ok()) return false;
-    *dir = std::move(next);
-  }
-  return true;
 }
 
 bool IsRegularAt(FileSystem& fs, int dirfd, const char* name, FileStat* st) {
@@ -121,9 +95,12 @@ std::shared_ptr<const DotNetOutput> DotNetOutput::Read(FileSystem& fs, const Dot
   // Whether a regular file is at the root-relative path and stays through the run.
   const auto stays = [&](const std::string& rel, FileStat* st, Handle* folder) {
     if (!rootOpen || rel.empty() || site.mayGo(rel)) return false;
-    const std::vector<std::string> parts = Parts(rel);
-    return OpenBelow(fs, rootDir.get(), parts, parts.size() - 1, folder) &&
-           IsRegularAt(fs, folder->get(), parts.back().c_str(), st);
+    const std::size_t slash = rel.find_last_of('/');
+    const std::string name = slash == std::string::npos ? rel : rel.substr(slash + 1);
+    return OpenRelativeFolder(fs, rootDir.get(),
+                              slash == std::string::npos ? std::string() : rel.substr(0, slash),
+                              folder) &&
+           IsRegularAt(fs, folder->get(), name.c_str(), st);
   };
 
   for (const std::string& file : files) {
@@ -142,11 +119,9 @@ std::shared_ptr<const DotNetOutput> DotNetOutput::Read(FileSystem& fs, const Dot
     // Restored: the assets file a restore writes in the intermediate folder.
     bool restored = false;
     if (p.sdkStyle && !p.intermediateBase.empty()) {
-      const std::vector<std::string> parts = Parts(p.intermediateBase);
       Handle dir;
       FileStat st{};
-      restored = p.intermediateBase.rfind("..", 0) != 0 &&
-                 OpenBelow(fs, site.dirfd, parts, parts.size(), &dir) &&
+      restored = OpenRelativeFolder(fs, site.dirfd, p.intermediateBase, &dir) &&
                  IsRegularAt(fs, dir.get(), "project.assets.json", &st);
     }
     out->m_sdkRestored = out->m_sdkRestored && restored;

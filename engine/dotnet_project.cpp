@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <optional>
 
-#include "engine/build_evidence.h"
+#include "engine/project_text.h"
 #include "platform/text.h"
 #include "scheme/xml_document.h"
 
@@ -17,26 +17,8 @@ namespace tamsor {
 
 namespace {
 
-// Larger than any project file a person keeps; a bigger one is read as no project at all.
-constexpr std::size_t kMaxProjectBytes = 8u << 20;
-
-char Lower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EndsWithNocase(std::string_view s, std::string_view tail) {
-  if (s.size() < tail.size()) return false;
-  for (std::size_t i = 0; i < tail.size(); ++i) {
-    if (Lower(s[s.size() - tail.size() + i]) != tail[i]) return false;
-  }
-  return true;
-}
-
 std::string Trim(std::string_view s) {
-  const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-  while (!s.empty() && space(s.front())) s.remove_prefix(1);
-  while (!s.empty() && space(s.back())) s.remove_suffix(1);
-  return std::string(s);
+  return TrimSpace(s);
 }
 
 std::string Text(const XmlElement& e) {
@@ -46,60 +28,19 @@ std::string Attribute(const XmlElement& e, std::u16string_view name) {
   return Trim(Utf16ToUtf8(e.ReadAttribute(name)));
 }
 
-// The bytes as text: a UTF-16 file starts with its byte-order mark, as Visual Studio writes it.
-std::u16string Decode(std::string_view bytes) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
-  if (bytes.size() >= 2 &&
-      ((byte(0) == 0xFF && byte(1) == 0xFE) || (byte(0) == 0xFE && byte(1) == 0xFF))) {
-    const bool little = byte(0) == 0xFF;
-    std::u16string text;
-    text.reserve(bytes.size() / 2);
-    for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
-      text.push_back(
-          static_cast<char16_t>(little ? byte(i) | byte(i + 1) << 8 : byte(i) << 8 | byte(i + 1)));
-    }
-    return text;
-  }
-  if (bytes.size() >= 3 && byte(0) == 0xEF && byte(1) == 0xBB && byte(2) == 0xBF) {
-    bytes.remove_prefix(3);
-  }
-  return Utf8ToUtf16(bytes);
-}
-
-void ReplaceAll(std::string& s, std::string_view what, std::string_view with) {
-  // MSBuild's property names are not case-sensitive.
-  for (std::size_t at = 0; at + what.size() <= s.size();) {
-    bool same = true;
-    for (std::size_t i = 0; i < what.size() && same; ++i) same = Lower(s[at + i]) == Lower(what[i]);
-    if (!same) {
-      ++at;
-      continue;
-    }
-    s.replace(at, what.size(), with);
-    at += with.size();
-  }
-}
-
 // The value with the project's own place and name put in; nothing when anything else is left.
 std::optional<std::string> Resolve(std::string value, std::string_view stem) {
-  ReplaceAll(value, "$(MSBuildProjectName)", stem);
-  ReplaceAll(value, "$(ProjectName)", stem);
-  ReplaceAll(value, "$(MSBuildThisFileName)", stem);
-  ReplaceAll(value, "$(MSBuildProjectDirectory)", ".");
-  ReplaceAll(value, "$(MSBuildThisFileDirectory)", "");
-  ReplaceAll(value, "$(ProjectDir)", "");
-  for (std::string_view open : {"$(", "@(", "%("}) {
-    if (value.find(open) != std::string::npos) return std::nullopt;
-  }
-  // An environment variable (%NAME%); an escaped character (%20) is two hex digits.
-  for (std::size_t at = value.find('%'); at != std::string::npos; at = value.find('%', at + 1)) {
-    const auto hex = [&](std::size_t i) {
-      return i < value.size() && std::isxdigit(static_cast<unsigned char>(value[i]));
-    };
-    if (!hex(at + 1) || !hex(at + 2)) return std::nullopt;
-  }
-  std::replace(value.begin(), value.end(), '\\', '/');
-  return value;
+  return ExpandMacros(std::move(value),
+                      [stem](const std::string& name) -> std::optional<std::string> {
+                        if (name == "msbuildprojectname" || name == "projectname" ||
+                            name == "msbuildthisfilename") {
+                          return std::string(stem);
+                        }
+                        if (name == "msbuildprojectdirectory") return std::string(".");
+                        if (name == "msbuildthisfiledirectory" || name == "projectdir")
+                          return std::string("./");
+                        return std::nullopt;
+                      });
 }
 
 bool Wildcard(std::string_view s) {
@@ -163,47 +104,14 @@ void AddItem(DotNetProject& p, const XmlElement& item, std::string_view stem) {
 }  // namespace
 
 bool IsDotNetProjectFile(std::string_view name) {
-  return EndsWithNocase(name, ".csproj") || EndsWithNocase(name, ".vbproj") ||
-         EndsWithNocase(name, ".fsproj");
-}
-
-std::string JoinLexically(std::string_view base, std::string_view path) {
-  std::string joined(path);
-  std::replace(joined.begin(), joined.end(), '\\', '/');
-  if (joined.empty() || joined.front() != '/') joined = std::string(base) + '/' + joined;
-  const bool absolute = joined.front() == '/';
-  std::vector<std::string_view> parts;
-  std::string_view rest(joined);
-  while (!rest.empty()) {
-    const std::size_t slash = rest.find('/');
-    const std::string_view part = rest.substr(0, slash);
-    rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
-    if (part.empty() || part == ".") continue;
-    if (part == "..") {
-      if (parts.empty()) {
-        if (absolute) return {};
-        parts.push_back(part);
-      } else if (parts.back() == "..") {
-        parts.push_back(part);
-      } else {
-        parts.pop_back();
-      }
-      continue;
-    }
-    parts.push_back(part);
-  }
-  std::string out = absolute ? "/" : "";
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    if (i) out += '/';
-    out += parts[i];
-  }
-  return out.empty() ? std::string(".") : out;
+  const std::string folded = FoldCase(name);
+  return folded.ends_with(".csproj") || folded.ends_with(".vbproj") || folded.ends_with(".fsproj");
 }
 
 Result<DotNetProject> ParseDotNetProject(std::string_view bytes, std::string_view fileName) {
   std::string stem(fileName.substr(0, fileName.rfind('.')));
   XmlDocument doc;
-  doc.ParseText(Decode(bytes));
+  doc.ParseText(DecodeProjectText(bytes));
   // The document's first element is its root.
   XmlElement* project = &doc.m_root;
   if (project->m_tag != u"Project") return Status::Error(EINVAL);
@@ -238,11 +146,7 @@ Result<DotNetProject> ParseDotNetProject(std::string_view bytes, std::string_vie
 
 Result<DotNetProject> ReadDotNetProject(FileSystem& fs, int dirfd, const char* name) {
   std::string bytes;
-  errno = 0;
-  if (!ReadHead(fs, dirfd, name, kMaxProjectBytes + 1, &bytes)) {
-    return Status::Error(errno ? errno : EIO);
-  }
-  if (bytes.size() > kMaxProjectBytes) return Status::Error(EFBIG);
+  if (Status read = ReadProjectBytes(fs, dirfd, name, &bytes); !read.ok()) return read;
   return ParseDotNetProject(bytes, name);
 }
 

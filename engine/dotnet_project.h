@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/project_text.h"
 #include "platform/file_system.h"
 #include "platform/status.h"
 
@@ -48,9 +49,5 @@ Result<DotNetProject> ReadDotNetProject(FileSystem& fs, int dirfd, const char* n
 
 // Whether the file name is a .NET project file's (in any case).
 bool IsDotNetProjectFile(std::string_view name);
-
-// `path` ('/'- or '\\'-separated) taken from the folder `base` (also '/'-separated), with "."
-// and ".." worked out; empty when it climbs above the file system's root.
-std::string JoinLexically(std::string_view base, std::string_view path);
 
 }  // namespace tamsor

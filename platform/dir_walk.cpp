@@ -23,6 +23,17 @@ namespace tamsor {
 
 namespace {
 
+// Every name the folder `name` of the open directory holds, read through a handle of its own.
+void ForEachNameAt(FileSystem& fs, int dirfd, const char* name,
+                   const std::function<void(const char*)>& each) {
+  Handle dir;
+  if (!fs.OpenDirectoryAt(dirfd, name, &dir).ok()) return;
+  ForEachEntryOf(fs, dir, [&each](const DirEntry& d) {
+    each(d.name);
+    return true;
+  });
+}
+
 // What DirWalkOpenLimit gives at the least.
 constexpr std::size_t kLeastOpenLimit = 4;
 // The most listings read ahead at once: each holds a directory open.
@@ -228,6 +239,21 @@ class Walker {
         if (listed != FileSystem::Listed::kOtherCase) return listed == FileSystem::Listed::kPresent;
       }
       return FolderHoldsAt(fs, m_dirfd, m_name.c_str(), inner);
+    }
+    void ForEachName(const std::function<void(const char*)>& each) override {
+      FileSystem& fs = m_w.m_fs;
+      if (!m_tried && fs.CanReadWholeListing()) {
+        m_tried = true;
+        opened = m_w.Open(m_dirfd, m_name, &stream);
+        m_whole = opened.ok() && fs.ReadWholeListing(*stream);
+      }
+      if (!m_whole) {
+        ForEachNameAt(fs, m_dirfd, m_name.c_str(), each);
+        return;
+      }
+      fs.ForEachListed(*stream, [&each](const DirEntry& d) {
+        if (std::strcmp(d.name, ".") != 0 && std::strcmp(d.name, "..") != 0) each(d.name);
+      });
     }
     bool tried() const { return m_tried; }
     // Takes the listing a reader read ahead, in place of opening it here.
@@ -456,6 +482,15 @@ int Walker::Loop(const std::string& base, const std::string& parent, bool leaveR
 bool FolderHoldsAt(FileSystem& fs, int dirfd, const char* folder, const char* name) {
   FileStat st{};
   return fs.StatAt(dirfd, (std::string(folder) + '/' + name).c_str(), &st).ok();
+}
+
+void ForEachNameIn(FileSystem& fs, const WalkEntry& e,
+                   const std::function<void(const char*)>& each) {
+  if (e.contents) {
+    e.contents->ForEachName(each);
+  } else {
+    ForEachNameAt(fs, e.dirfd, e.name, each);
+  }
 }
 
 bool FolderHolds(FileSystem& fs, const WalkEntry& e, const char* name) {

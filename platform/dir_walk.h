@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Tamsor developers
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,6 +19,9 @@ class FolderContents {
  public:
   // Whether it holds an entry of that name, of any kind (a link is not followed).
   virtual bool Holds(const char* name) = 0;
+  // Every name it holds ("." and ".." aside), from the listing the walk reads anyway where it
+  // can be read whole.
+  virtual void ForEachName(const std::function<void(const char*)>& each) = 0;
 
  protected:
   ~FolderContents() = default;
@@ -43,6 +47,9 @@ bool FolderHoldsAt(FileSystem& fs, int dirfd, const char* folder, const char* na
 // The same for the directory e: from e.contents when the walk gave it (its listing, often read
 // already), else looked up.
 bool FolderHolds(FileSystem& fs, const WalkEntry& e, const char* name);
+// Every name the directory e holds, the same way.
+void ForEachNameIn(FileSystem& fs, const WalkEntry& e,
+                   const std::function<void(const char*)>& each);
 
 // What the run puts between a folder and a name: '\\' on Windows (where '/' is accepted in
 // what the user types too), '/' elsewhere.
