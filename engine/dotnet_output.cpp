@@ -43,9 +43,11 @@ bool IsRegularAt(FileSystem& fs, int dirfd, const char* name, FileStat* st) {
 }
 
 // The companions a build writes beside its target `name` (case folded).
-void AddTarget(std::set<std::string>& built, const std::string& name, bool appConfig) {
+void AddTarget(std::set<std::string>& built, const std::string& name, bool appConfig,
+               bool documentation) {
+  if (documentation) built.insert(name + ".xml");
   for (const char* ext :
-       {".dll", ".exe", ".pdb", ".xml", ".resources.dll", ".vshost.exe", ".vshost.exe.manifest",
+       {".dll", ".exe", ".pdb", ".resources.dll", ".vshost.exe", ".vshost.exe.manifest",
         ".exe.manifest", ".dll.manifest", ".application", ".exe.application", ".deps.json",
         ".runtimeconfig.json", ".runtimeconfig.dev.json"}) {
     built.insert(name + ext);
@@ -113,8 +115,16 @@ std::shared_ptr<const DotNetOutput> DotNetOutput::Read(FileSystem& fs, const Dot
       return out;
     }
     const DotNetProject& p = read.value();
-    for (const std::string& name : p.assemblyNames)
-      AddTarget(out->m_built, Folded(name), appConfig);
+    for (const std::string& name : p.assemblyNames) {
+      AddTarget(out->m_built, Folded(name), appConfig, p.documentation);
+    }
+    for (const std::string& folder : p.outputFolders) {
+      if (folder == "bin") {
+        out->m_folders.emplace_back();
+      } else if (folder.starts_with("bin/")) {
+        out->m_folders.push_back(folder.substr(4));
+      }
+    }
 
     // Restored: the assets file a restore writes in the intermediate folder.
     bool restored = false;
@@ -169,7 +179,7 @@ std::shared_ptr<const DotNetOutput> DotNetOutput::Read(FileSystem& fs, const Dot
       if (!theirs.ok()) continue;
       for (const std::string& assembly : theirs.value().assemblyNames) {
         const std::string folded = Folded(assembly);
-        for (const char* ext : {".dll", ".exe", ".pdb", ".xml", ".resources.dll"}) {
+        for (const char* ext : {".dll", ".exe", ".pdb", ".resources.dll"}) {
           out->m_built.insert(folded + ext);
         }
       }
@@ -193,20 +203,51 @@ bool DotNetOutput::GoesWhole(std::u16string_view folder) const {
                       [&](const std::string& hint) { return hint.rfind(prefix, 0) == 0; });
 }
 
+bool DotNetOutput::InOutput(std::string_view folder) const {
+  return std::any_of(m_folders.begin(), m_folders.end(), [folder](std::string_view pattern) {
+    std::string_view rest = folder;
+    while (true) {
+      const std::size_t a = pattern.find('/'), b = rest.find('/');
+      const std::string_view p = pattern.substr(0, a), r = rest.substr(0, b);
+      if (p.empty() && r.empty()) return true;
+      if (p.empty() || r.empty() || (p != "*" && p != r)) return false;
+      if ((a == std::string_view::npos) != (b == std::string_view::npos)) return false;
+      if (a == std::string_view::npos) return true;
+      pattern.remove_prefix(a + 1);
+      rest.remove_prefix(b + 1);
+    }
+  });
+}
+
 OutputRole DotNetOutput::RoleOf(FileSystem& fs, int dirfd, const char* name,
                                 std::string_view relative) const {
   const std::string folded = Folded(name);
   if (m_onlyCopies.count(folded)) return OutputRole::kOnlyCopy;
-  if (m_built.count(folded)) return OutputRole::kBuilt;
   const std::string rel = Folded(relative);
+  const std::size_t slash = rel.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? std::string() : rel.substr(0, slash);
+  // What the build writes lies where it builds: the same name elsewhere (a copy kept in a
+  // folder of its own) is a person's.
+  if (m_built.count(folded)) {
+    if (InOutput(folder)) return OutputRole::kBuilt;
+    // A satellite assembly, in its culture's folder.
+    const std::size_t up = folder.find_last_of('/');
+    if (folded.ends_with(".resources.dll") && !folder.empty() &&
+        InOutput(up == std::string::npos ? std::string() : folder.substr(0, up))) {
+      return OutputRole::kBuilt;
+    }
+  }
   for (const std::string& copy : m_copies) {
-    if (rel == copy || (rel.size() > copy.size() && rel.ends_with(copy) &&
-                        rel[rel.size() - copy.size() - 1] == '/')) {
+    if (rel == copy && InOutput("")) return OutputRole::kBuilt;
+    if (rel.size() > copy.size() && rel.ends_with(copy) &&
+        rel[rel.size() - copy.size() - 1] == '/' &&
+        InOutput(std::string_view(rel).substr(0, rel.size() - copy.size() - 1))) {
       return OutputRole::kBuilt;
     }
   }
   // A copy is as large as what it was copied from.
-  if (auto source = m_referenceCopies.find(folded); source != m_referenceCopies.end()) {
+  if (auto source = m_referenceCopies.find(folded);
+      source != m_referenceCopies.end() && InOutput(folder)) {
     FileStat st{};
     if (IsRegularAt(fs, dirfd, name, &st) && static_cast<long long>(st.st_size) == source->second) {
       return OutputRole::kBuilt;

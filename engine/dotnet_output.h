@@ -57,6 +57,10 @@ class DotNetOutput {
   std::vector<std::string> m_copies;   // output-relative paths of copied items, case folded
   std::map<std::string, long long> m_referenceCopies;  // name -> size of what stays elsewhere
   std::vector<std::string> m_hintsInside;              // project-relative hint paths, case folded
+  // Where in the output folder the build writes ("" its top), case folded, "*" for any one
+  // folder.
+  std::vector<std::string> m_folders;
+  bool InOutput(std::string_view folder) const;
 };
 
 }  // namespace tamsor

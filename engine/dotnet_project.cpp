@@ -120,6 +120,8 @@ Result<DotNetProject> ParseDotNetProject(std::string_view bytes, std::string_vie
   p.intermediateBase = "obj";
   // A configuration whose name cannot be told leaves the others' as evidence.
   bool namedOnce = false;
+  std::vector<std::string> outputs;
+  std::string baseOutput = "bin\\";
   WalkDescendants(*project, 0, [&](XmlElement& e, int) {
     if (e.m_tag == u"Sdk" || (e.m_tag == u"Import" && !Attribute(e, u"Sdk").empty())) {
       p.sdkStyle = true;
@@ -132,6 +134,13 @@ Result<DotNetProject> ParseDotNetProject(std::string_view bytes, std::string_vie
           p.assemblyNames.push_back(*name);
         }
       }
+    } else if (e.m_tag == u"OutputPath" || e.m_tag == u"OutDir") {
+      outputs.push_back(Text(e));
+    } else if (e.m_tag == u"BaseOutputPath") {
+      baseOutput = Text(e);
+    } else if (e.m_tag == u"DocumentationFile" || e.m_tag == u"GenerateDocumentationFile") {
+      const std::string value = FoldCase(Text(e));
+      p.documentation = p.documentation || (!value.empty() && value != "false");
     } else if (e.m_tag == u"BaseIntermediateOutputPath") {
       std::optional<std::string> base = Resolve(Text(e), stem);
       p.intermediateBase = base ? JoinLexically(".", *base) : std::string();
@@ -141,6 +150,25 @@ Result<DotNetProject> ParseDotNetProject(std::string_view bytes, std::string_vie
     return std::optional<int>(0);
   });
   if (!namedOnce && !stem.empty()) p.assemblyNames.push_back(stem);
+  if (outputs.empty()) outputs.push_back("$(BaseOutputPath)$(Configuration)\\");
+  const std::optional<std::string> base = Resolve(baseOutput, stem);
+  for (const std::string& output : outputs) {
+    std::optional<std::string> folder =
+        ExpandMacros(output, [&](const std::string& name) -> std::optional<std::string> {
+          if (name == "configuration" || name == "platform" || name == "configurationname" ||
+              name == "platformname") {
+            return std::string("*");
+          }
+          if (name == "baseoutputpath") return base;
+          return Resolve("$(" + name + ")", stem);
+        });
+    if (!folder || folder->empty() || folder->front() == '/') continue;
+    const std::string pattern = FoldCase(JoinLexically(".", *folder));
+    for (const std::string& below :
+         p.sdkStyle ? std::vector<std::string>{"", "/*", "/*/*"} : std::vector<std::string>{""}) {
+      p.outputFolders.push_back(pattern + below);
+    }
+  }
   return p;
 }
 

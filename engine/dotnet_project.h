@@ -37,6 +37,11 @@ struct DotNetProject {
   std::vector<std::string> projectReferences;  // other project files, relative, '/'-separated
   std::vector<DotNetCopy> copies;
   std::string intermediateBase;  // BaseIntermediateOutputPath; "obj" unless set; empty: unresolved
+  // Where the target is built, from the project's folder, case folded, '/'-separated, a
+  // configuration or platform left as "*" (bin/* unless set): each configuration's OutputPath,
+  // and below it for an SDK-style project the framework's and the runtime's folders.
+  std::vector<std::string> outputFolders;
+  bool documentation = false;  // the build writes the target's XML documentation
 };
 
 // Parses the text of the project file named `fileName` (its bytes: UTF-8, or UTF-16 with a

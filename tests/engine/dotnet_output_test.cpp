@@ -34,6 +34,9 @@ const char* const kOldProject = R"(<?xml version="1.0" encoding="utf-8"?>
   <PropertyGroup Condition=" '$(Configuration)|$(Platform)' == 'Debug|AnyCPU' ">
     <OutputPath>bin\Debug\</OutputPath>
   </PropertyGroup>
+  <PropertyGroup Condition=" '$(Configuration)|$(Platform)' == 'Release|AnyCPU' ">
+    <OutputPath>bin\Release\</OutputPath>
+  </PropertyGroup>
   <ItemGroup>
     <Reference Include="System" />
     <Reference Include="Vendor.Grid, Version=2.1.0.0, Culture=neutral, PublicKeyToken=9f2c">
@@ -86,6 +89,8 @@ TEST(DotNetProject, readsWhatTheBuildWritesAndNeeds) {
     ASSERT_EQ(p.copies.size(), 1u);
     EXPECT_EQ(p.copies[0].source, "data/levels.dat");
     EXPECT_EQ(p.copies[0].target, "data/levels.dat");
+    EXPECT_EQ(p.outputFolders, (std::vector<std::string>{"bin/debug", "bin/release"}));
+    EXPECT_FALSE(p.documentation);
   }
 }
 
@@ -217,6 +222,7 @@ const std::vector<Case>& Cases() {
         "s/App/bin/Debug/de/WinApp.resources.dll",
         "s/App/bin/Release/WinApp.exe",
         "s/App/bin/Release/Vendor.Grid.dll",
+        "s/App/bin/Debug/old/WinApp.exe",
         "s/App/obj/Debug/WinApp.csproj.FileListAbsolute.txt"},
        {{"s/App/WinApp.csproj", kOldProject},
         {"s/Core/Core.csproj", kCoreProject},
@@ -228,11 +234,14 @@ const std::vector<Case>& Cases() {
         "s/App/bin/Debug/Company.Core.pdb", "s/App/bin/Debug/data/levels.dat",
         "s/App/bin/Debug/data/", "s/App/bin/Debug/de/WinApp.resources.dll", "s/App/bin/Debug/de/",
         "s/App/bin/Release/WinApp.exe", "s/App/obj/"}},
-      {"a copy unlike its source is no copy; without an App.config the program's config stays",
-       {"c/lib/log4net.dll", "c/p/bin/log4net.dll", "c/p/bin/WinApp.exe.config",
-        "c/p/bin/WinApp.exe"},
-       {{"c/p/WinApp.csproj", kOldProject}, {"c/lib/log4net.dll", "MZ log4net 1.2.10"}},
-       {"c/p/bin/WinApp.exe"}},
+      {"a copy unlike its source is no copy; without an App.config the program's config stays; "
+       "the program outside the folders it is built in stays",
+       {"c/lib/log4net.dll", "c/p/bin/Debug/log4net.dll", "c/p/bin/Debug/WinApp.exe.config",
+        "c/p/bin/Debug/WinApp.exe", "c/p/bin/WinApp.exe"},
+       {{"c/p/WinApp.csproj", kOldProject},
+        {"c/lib/log4net.dll", "MZ log4net 1.2.10"},
+        {"c/p/bin/Debug/log4net.dll", "MZ log4net"}},
+       {"c/p/bin/Debug/WinApp.exe"}},
       {"a reference whose only other copy the same run deletes (NuGet's packages) stays",
        {"n/App.sln", "n/packages/repositories.config", "n/packages/N.1/lib/N.dll",
         "n/App/bin/Debug/N.dll", "n/App/bin/Debug/App.exe"},

@@ -71,7 +71,7 @@ const std::vector<std::string> kProjects = {
     "cm/make/Makefile",
     "cm/make/m.o",
     "dn/App.csproj",
-    "dn/bin/App.dll",
+    "dn/bin/Debug/App.dll",
     "dn/obj/x.cache",
     "dn2/bin/tool.sh",
     "jv/build.gradle.kts",
