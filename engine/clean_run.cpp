@@ -866,11 +866,11 @@ class Cleaner : public DirWalkVisitor {
         if (top ? std::any_of(
                       names.begin(), names.end(),
                       [file](const std::string& n) { return FoldCase(n) == FoldCase(file); })
-                : m_ctx.fs.StatAt(AT_FDCWD, (up + '/' + file).c_str(), &st).ok()) {
+                : m_ctx.fs.StatAt(AT_FDCWD, (up + kPathSeparator + file).c_str(), &st).ok()) {
           m_buildProps.back() = true;
         }
       }
-      const std::size_t slash = up.find_last_of('/');
+      const std::size_t slash = LastSeparator(up);
       up = slash == std::string::npos || slash == 0 ? std::string() : up.substr(0, slash);
     }
     ReadProjectsIn(dir.get(), std::string(), names);
