@@ -29,18 +29,15 @@ std::string Attribute(const XmlElement& e, std::u16string_view name) {
 }
 
 // The value with the project's own place and name put in; nothing when anything else is left.
-std::optional<std::string> Resolve(std::string value, std::string_view stem) {
-  return ExpandMacros(std::move(value),
-                      [stem](const std::string& name) -> std::optional<std::string> {
-                        if (name == "msbuildprojectname" || name == "projectname" ||
-                            name == "msbuildthisfilename") {
-                          return std::string(stem);
-                        }
-                        if (name == "msbuildprojectdirectory") return std::string(".");
-                        if (name == "msbuildthisfiledirectory" || name == "projectdir")
-                          return std::string("./");
-                        return std::nullopt;
-                      });
+std::optional<std::string> Resolve(const std::string& value, std::string_view stem) {
+  return ExpandMacros(value, [stem](const std::string& name) -> std::optional<std::string> {
+    if (name == "msbuildprojectname" || name == "projectname" || name == "msbuildthisfilename") {
+      return std::string(stem);
+    }
+    if (name == "msbuildprojectdirectory") return std::string(".");
+    if (name == "msbuildthisfiledirectory" || name == "projectdir") return std::string("./");
+    return std::nullopt;
+  });
 }
 
 bool Wildcard(std::string_view s) {
@@ -159,7 +156,10 @@ Result<DotNetProject> ParseDotNetProject(std::string_view bytes, std::string_vie
               name == "platformname") {
             return std::string("*");
           }
-          if (name == "baseoutputpath") return base;
+          if (name == "baseoutputpath") {
+            std::optional<std::string> copy = base;
+            return copy;
+          }
           return Resolve("$(" + name + ")", stem);
         });
     if (!folder || folder->empty() || folder->front() == '/') continue;

@@ -78,7 +78,8 @@ std::string FoldCase(std::string_view s) {
 }
 
 std::optional<std::string> ExpandMacros(
-    std::string value, const std::function<std::optional<std::string>(const std::string&)>& macro) {
+    const std::string& value,
+    const std::function<std::optional<std::string>(const std::string&)>& macro) {
   std::string out;
   for (std::size_t at = 0; at < value.size();) {
     const std::size_t open = value.find("$(", at);
@@ -120,15 +121,13 @@ std::string JoinLexically(std::string_view base, std::string_view path) {
     const std::string_view part = rest.substr(0, slash);
     rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
     if (part.empty() || part == ".") continue;
-    if (part != "..") {
-      parts.push_back(part);
-    } else if (!parts.empty() && parts.back() != "..") {
+    const bool up = part == "..";
+    if (up && !parts.empty() && parts.back() != "..") {
       parts.pop_back();
-    } else if (absolute) {
-      return {};
-    } else {
-      parts.push_back(part);
+      continue;
     }
+    if (up && absolute) return {};
+    parts.push_back(part);
   }
   std::string out = absolute ? "/" : "";
   for (std::size_t i = 0; i < parts.size(); ++i) {

@@ -25,7 +25,8 @@ std::u16string DecodeProjectText(std::string_view bytes);
 // compares them) and '\' turned to '/'; nothing when a macro is unknown, or anything else is
 // left that the tools would replace (@(...), %(...), an environment variable %NAME%).
 std::optional<std::string> ExpandMacros(
-    std::string value, const std::function<std::optional<std::string>(const std::string&)>& macro);
+    const std::string& value,
+    const std::function<std::optional<std::string>(const std::string&)>& macro);
 
 // Opens the folder `rel` ('/'-separated, no "..") leads to from the open directory `from`,
 // each step through a handle and never through a link; "" or "." is `from` itself.
