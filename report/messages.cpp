@@ -84,6 +84,9 @@ constexpr std::array kChinese = {
           "没有删除任何文件：请指明可以清理的目录"},
     Entry{"Delete {} permanently? This cannot be undone.", "要永久删除 {} 吗？删除后无法恢复。"},
     Entry{"nothing was deleted", "没有删除任何文件"},
+    Entry{"stopped", "已停止"},
+    Entry{"stopped; tamsor-cli undo puts back what this run moved to the trash",
+          "已停止；tamsor-cli undo 可放回本次移到回收站的内容"},
     Entry{"[y/N]", "[y/N]"},
     Entry{"the last run ({}) is undone already; nothing was done (to undo an earlier run, name "
           "it: see tamsor-cli history)",

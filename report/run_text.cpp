@@ -36,6 +36,11 @@ std::u16string RowKindText(RowKind kind, long long contained) {
   return text;
 }
 
+std::u16string_view OutcomeText(Outcome outcome, bool intoTrash) {
+  if (!intoTrash || outcome != kOutcomeSucceeded) return OutcomeText(outcome);
+  return English() ? u"moved to the trash" : u"移到回收站";
+}
+
 std::u16string_view OutcomeText(Outcome outcome) {
   if (English()) {
     switch (outcome) {

@@ -17,6 +17,8 @@ std::u16string_view KindText(RowKind kind);  // "文件" / "文件夹"
 // The kind column of a row: KindText, and for a folder removed whole the files it held.
 std::u16string RowKindText(RowKind kind, long long contained);
 std::u16string_view OutcomeText(Outcome outcome);  // "成功" / "失败" / "将删除" / "跳过"
+// The same for a row of a run into the trash, where what went was moved there.
+std::u16string_view OutcomeText(Outcome outcome, bool intoTrash);
 // The summary line of a run: what it counted and what it freed or moved to the trash; of a dry
 // run, what it would free. The size is exact with `exactBytes`, else as SizeText says it.
 std::u16string FormatSummary(const CleanStats& stats, bool exactBytes = false);

@@ -2,7 +2,13 @@
 // SPDX-FileCopyrightText: 2026 The Tamsor developers
 // tamsor-cli clean [options] [DIR...]
 #include <unistd.h>
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <CLI/CLI.hpp>
+#include <atomic>
+#include <csignal>
 
 #include <algorithm>
 #include <chrono>
@@ -58,35 +64,87 @@ struct CleanOptionsCli {
   std::string explain;  // one entry to say the fate of, by a dry run
 };
 
-// One line on the terminal, redrawn in place.
-void DrawProgress(const CleanRun& run, std::chrono::steady_clock::time_point start, bool counting) {
+// Ctrl-C and SIGTERM (Ctrl-C and Ctrl-Break on Windows) stop the run at hand as the stop
+// button does: what is under way finishes, its history is written, the summary is printed.
+std::atomic<CleanRun*> g_stoppable{nullptr};
+std::atomic<bool> g_interrupted{false};
+
+#ifdef _WIN32
+BOOL WINAPI OnConsoleCtrl(DWORD type) {
+  if (type != CTRL_C_EVENT && type != CTRL_BREAK_EVENT) return FALSE;
+  g_interrupted.store(true);
+  if (CleanRun* run = g_stoppable.load()) run->RequestStop();
+  return TRUE;
+}
+#else
+extern "C" void OnInterrupt(int) {
+  g_interrupted.store(true);
+  if (CleanRun* run = g_stoppable.load()) run->RequestStop();
+}
+#endif
+
+// While it lives, an interrupt stops `run` instead of ending the program.
+class StopOnInterrupt {
+ public:
+  explicit StopOnInterrupt(CleanRun& run) {
+    g_interrupted.store(false);
+    g_stoppable.store(&run);
+#ifdef _WIN32
+    SetConsoleCtrlHandler(OnConsoleCtrl, TRUE);
+#else
+    struct sigaction action {};
+    action.sa_handler = OnInterrupt;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, &m_oldInt);
+    sigaction(SIGTERM, &action, &m_oldTerm);
+#endif
+  }
+  ~StopOnInterrupt() {
+#ifdef _WIN32
+    SetConsoleCtrlHandler(OnConsoleCtrl, FALSE);
+#else
+    sigaction(SIGINT, &m_oldInt, nullptr);
+    sigaction(SIGTERM, &m_oldTerm, nullptr);
+#endif
+    g_stoppable.store(nullptr);
+  }
+  StopOnInterrupt(const StopOnInterrupt&) = delete;
+  StopOnInterrupt& operator=(const StopOnInterrupt&) = delete;
+  bool interrupted() const {
+    return g_interrupted.load();
+  }
+
+ private:
+#ifndef _WIN32
+  struct sigaction m_oldInt {};
+  struct sigaction m_oldTerm {};
+#endif
+};
+
+// The progress line's text.
+std::string ProgressText(const CleanRun& run, std::chrono::steady_clock::time_point start,
+                         bool counting) {
   const double secs =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::string line = "\r";
-  if (counting) {
-    line += Say("counting: {} entries", {std::to_string(run.Counted())});
-  } else {
-    const long long total = run.Total();
-    // The count also takes in each listed directory itself, so it ends past the total.
-    const long long done = std::min(run.Progress(), total);
-    const int width = 30;
-    const int filled =
-        total > 0 ? static_cast<int>(std::min<long long>(done * width / total, width)) : width;
-    std::string bar(static_cast<std::size_t>(filled), '#');
-    bar.resize(width, ' ');
-    const long long rate = secs > 0 ? static_cast<long long>(static_cast<double>(done) / secs) : 0;
-    line += "[" + bar + "] " + std::to_string(done) + "/" + std::to_string(total) + "  " +
-            Say("{} entries/s", {std::to_string(rate)});
-  }
-  std::fputs(line.c_str(), stderr);
-  std::fputs("\x1b[K", stderr);
-  std::fflush(stderr);
+  if (counting) return Say("counting: {} entries", {std::to_string(run.Counted())});
+  const long long total = run.Total();
+  // The count also takes in each listed directory itself, so it ends past the total.
+  const long long done = std::min(run.Progress(), total);
+  const int width = 30;
+  const int filled =
+      total > 0 ? static_cast<int>(std::min<long long>(done * width / total, width)) : width;
+  std::string bar(static_cast<std::size_t>(filled), '#');
+  bar.resize(width, ' ');
+  const long long rate = secs > 0 ? static_cast<long long>(static_cast<double>(done) / secs) : 0;
+  return "[" + bar + "] " + std::to_string(done) + "/" + std::to_string(total) + "  " +
+         Say("{} entries/s", {std::to_string(rate)});
 }
 
-// Runs `work` on a thread of its own while the terminal shows how far it got.
-void WithProgress(const CleanRun& run, bool showProgress, const std::function<void()>& work) {
+// Runs `work` on a thread of its own while `line` (null: none) shows how far it got; the line
+// is gone when it returns.
+void WithProgress(const CleanRun& run, ProgressLine* line, const std::function<void()>& work) {
   // A second thread (and the heap it brings) is paid for only when there is a line to draw.
-  if (!showProgress) {
+  if (!line) {
     work();
     return;
   }
@@ -102,13 +160,13 @@ void WithProgress(const CleanRun& run, bool showProgress, const std::function<vo
   const auto start = std::chrono::steady_clock::now();
   {
     std::unique_lock<std::mutex> lock(mutex);
-    while (!finished.wait_for(lock, std::chrono::milliseconds(100), [&] { return done; })) {
-      DrawProgress(run, start, run.Total() == 0 && run.Progress() == 0);
-    }
+    // Drawn at once, then as it goes.
+    do {
+      line->Draw(ProgressText(run, start, run.Total() == 0 && run.Progress() == 0));
+    } while (!finished.wait_for(lock, std::chrono::milliseconds(100), [&] { return done; }));
   }
   worker.join();
-  DrawProgress(run, start, false);  // the final count, then the line is cleared
-  std::fputs("\r\x1b[K", stderr);
+  line->Clear();
 }
 
 // Passes on a preview's warnings only: its rows are the run's to show.
@@ -383,23 +441,28 @@ void Clean(CommandContext& ctx, const CleanOptionsCli& o) {
   }
 
   CleanRun run(ctx.fs);
+  const StopOnInterrupt interrupt(run);
   const std::unique_ptr<Deleter> deleter = MakeDeleter(request.mode, ctx.fs, request.historyPath);
   RowFormat format;
   format.json = o.json;
   format.quiet = o.quiet;
   format.exactBytes = o.bytes;
+  format.intoTrash = request.mode == DeleteMode::kTrash && !request.dryRun;
   format.dirs = WalkedListings(ctx.fs, request.dirs);
   CliSink sink(ctx.out, ctx.err, std::move(format));
   sink.otherTrashes = &run.OtherTrashes();
   const bool showProgress = ::isatty(STDERR_FILENO) == 1;
   request.countTotal = showProgress;  // only the progress line needs the total
+  ProgressLine progressLine(ctx.out);
+  ProgressLine* line = showProgress ? &progressLine : nullptr;
+  sink.progress = line;
   // Deleting for good from a terminal is asked first, with what the preview found; the run then
   // deletes exactly that. Scripts (no terminal) go on as they always did.
   if (request.mode == DeleteMode::kPermanent && !request.dryRun && !o.yes && ctx.terminal &&
       ctx.in) {
     WarningsOnly warnings(sink);
     CleanPlan plan;
-    WithProgress(run, showProgress, [&] { plan = run.Preview(request, warnings); });
+    WithProgress(run, line, [&] { plan = run.Preview(request, warnings); });
     if (!run.SchemeProblem().empty()) {
       ctx.exitCode = kExitUsage;
       return;
@@ -411,9 +474,9 @@ void Clean(CommandContext& ctx, const CleanOptionsCli& o) {
         return;
       }
     }
-    WithProgress(run, showProgress, [&] { run.RunPlan(plan, request, sink, deleter.get()); });
+    WithProgress(run, line, [&] { run.RunPlan(plan, request, sink, deleter.get()); });
   } else {
-    WithProgress(run, showProgress, [&] { run.ScanAndDelete(request, sink, deleter.get()); });
+    WithProgress(run, line, [&] { run.ScanAndDelete(request, sink, deleter.get()); });
   }
   if (!run.SchemeProblem().empty()) {
     ctx.exitCode = kExitUsage;
@@ -426,6 +489,18 @@ void Clean(CommandContext& ctx, const CleanOptionsCli& o) {
             << Say("undo is not available for this run: what it moved is in the trash, to be "
                    "restored from there")
             << '\n';
+  }
+  if (interrupt.interrupted()) {
+    // What went into the trash before the stop can be had back.
+    const bool undoable = request.mode == DeleteMode::kTrash && !request.dryRun &&
+                          run.Stats().succeeded > 0 && !undoLost;
+    ctx.err << "tamsor-cli: "
+            << (undoable ? Say("stopped; tamsor-cli undo puts back what this run moved to the "
+                               "trash")
+                         : Say("stopped"))
+            << '\n';
+    ctx.exitCode = kExitInterrupted;
+    return;
   }
   if (run.Stats().total == 0 && run.Stats().skipped == 0) SuggestScheme(ctx, request);
   ctx.exitCode = run.Stats().failed > 0 || refused || undoLost ? kExitFailed : kExitOk;

@@ -12,6 +12,8 @@ namespace tamsor {
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailed = 1;
 inline constexpr int kExitUsage = 2;
+// Stopped by Ctrl-C or SIGTERM, as a shell reports a program its interrupt ended.
+inline constexpr int kExitInterrupted = 130;
 
 // The whole command line: parses argv and runs the command, writing to out and err.
 // Returns the process exit status (kExitFailed also when `out` could not be written).

@@ -13,6 +13,32 @@
 
 namespace tamsor {
 
+void ProgressLine::Draw(const std::string& text) {
+  const std::lock_guard<std::mutex> lock(m_mutex);
+  m_out.flush();
+  std::fputs(("\r" + text + "\x1b[K").c_str(), stderr);
+  std::fflush(stderr);
+  m_drawn = true;
+}
+
+void ProgressLine::ClearLocked() {
+  if (!m_drawn) return;
+  std::fputs("\r\x1b[K", stderr);
+  std::fflush(stderr);
+  m_drawn = false;
+}
+
+void ProgressLine::Clear() {
+  const std::lock_guard<std::mutex> lock(m_mutex);
+  ClearLocked();
+}
+
+std::unique_lock<std::mutex> ProgressLine::Hold() {
+  std::unique_lock<std::mutex> lock(m_mutex);
+  ClearLocked();
+  return lock;
+}
+
 CliSink::CliSink(std::ostream& out, std::ostream& err, RowFormat format)
     : m_out(out), m_err(err), m_format(std::move(format)), m_subtotals(m_format.dirs.size()) {}
 
@@ -39,6 +65,8 @@ void CliSink::AddLogRow(const LogRow& row) {
   if (row.kind == kLogSummary) return;
   AddToSubtotal(row);
   if (m_format.quiet) return;
+  const std::unique_lock<std::mutex> held =
+      progress ? progress->Hold() : std::unique_lock<std::mutex>();
   if (m_format.json) {
     // Names as the text rows show them: bytes that are no UTF-8 as \xHH, a '\' doubled.
     std::string path = Printable(row.path);
@@ -68,7 +96,7 @@ void CliSink::AddLogRow(const LogRow& row) {
   if (row.kind == kLogFolder) m_out << kPathSeparator;
   if (row.contained >= 0) {
     m_out << '\t' << Utf16ToUtf8(RowKindText(row.kind, row.contained)) << '\t'
-          << Utf16ToUtf8(OutcomeText(row.outcome));
+          << Utf16ToUtf8(OutcomeText(row.outcome, m_format.intoTrash));
   } else {
     m_out << '\t' << Words(row.kind, row.outcome);
   }
@@ -87,12 +115,15 @@ const std::string& CliSink::Words(RowKind kind, Outcome outcome) {
   std::string& words =
       m_words[static_cast<std::size_t>(kind == kLogFolder) * 5 + static_cast<std::size_t>(outcome)];
   if (words.empty()) {
-    words = Utf16ToUtf8(RowKindText(kind, -1)) + '\t' + Utf16ToUtf8(OutcomeText(outcome));
+    words = Utf16ToUtf8(RowKindText(kind, -1)) + '\t' +
+            Utf16ToUtf8(OutcomeText(outcome, m_format.intoTrash));
   }
   return words;
 }
 
 void CliSink::OnFinished(const CleanStats& s, bool) {
+  const std::unique_lock<std::mutex> held =
+      progress ? progress->Hold() : std::unique_lock<std::mutex>();
   const bool others = otherTrashes && !otherTrashes->empty();
   if (m_format.json) {
     m_out << "{\"summary\":{\"total\":" << s.total << ",\"folders\":" << s.folders
@@ -140,6 +171,8 @@ void CliSink::OnFinished(const CleanStats& s, bool) {
 }
 
 void CliSink::OnWarning(const Reason& warning) {
+  const std::unique_lock<std::mutex> held =
+      progress ? progress->Hold() : std::unique_lock<std::mutex>();
   m_err << "tamsor-cli: " << Say("warning: {}", {Printable(ReasonText(warning))}) << '\n';
 }
 

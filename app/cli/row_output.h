@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <mutex>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -17,8 +18,28 @@ struct RowFormat {
   bool json = false;
   bool quiet = false;       // the summary only
   bool exactBytes = false;  // sizes to the byte, not in KiB, MiB...
+  bool intoTrash = false;   // a run into the trash: what went was moved there
   // The listed directories as the run walks them: each gets a subtotal when there are several.
   std::vector<std::string> dirs;
+};
+
+// The progress line a terminal shows under the rows, on standard error: anything the run
+// writes erases it first, and the next draw puts it back below.
+class ProgressLine {
+ public:
+  explicit ProgressLine(std::ostream& out) : m_out(out) {}
+  // Draws `text` in place, after what was written meanwhile has been shown.
+  void Draw(const std::string& text);
+  // Erases it; it stays erased until drawn again.
+  void Clear();
+  // Erased and held: nothing draws until the lock goes.
+  std::unique_lock<std::mutex> Hold();
+
+ private:
+  void ClearLocked();
+  std::ostream& m_out;
+  std::mutex m_mutex;
+  bool m_drawn = false;
 };
 
 // Rows as the command line prints them: the path, kind, outcome and size separated by TABs (then
@@ -33,6 +54,8 @@ class CliSink : public CleanSink {
 
   // The run's trash folders other than the home trash, named after the summary when set.
   const std::vector<std::string>* otherTrashes = nullptr;
+  // The progress line on the same terminal, when one is drawn.
+  ProgressLine* progress = nullptr;
 
  private:
   // "KIND\tOUTCOME" of a row that names no count, made once per kind and outcome.

@@ -586,13 +586,43 @@ TEST_F(CliClean, failuresAreNeverSilent) {
 namespace tamsor {
 namespace {
 
-// The progress line goes to stderr only when it is a terminal: the real program in a pty.
-TEST(CliCleanProgress, shownOnATerminalOnly) {
+// What a terminal shows of `bytes` once written: a carriage return goes back to the start of
+// the line, ESC [ K erases to its end, and the text overwrites what was there.
+std::vector<std::string> Screen(const std::string& bytes) {
+  std::vector<std::string> lines(1);
+  std::size_t col = 0;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    std::string& line = lines.back();
+    if (bytes.compare(i, 3, "\x1b[K") == 0) {
+      line.resize(std::min(line.size(), col));
+      i += 2;
+    } else if (bytes[i] == '\r') {
+      col = 0;
+    } else if (bytes[i] == '\n') {
+      lines.emplace_back();
+      col = 0;
+    } else {
+      if (col < line.size()) {
+        line[col] = bytes[i];
+      } else {
+        line += bytes[i];
+      }
+      ++col;
+    }
+  }
+  if (lines.back().empty()) lines.pop_back();
+  return lines;
+}
+
+// The progress line goes to stderr only when it is a terminal, and is gone from the screen
+// before each row and the summary: the real program in a pty, stdout and stderr on it both.
+TEST(CliCleanProgress, shownOnATerminalOnlyAndNeverUnderARow) {
   test::ScopedConfigHome config;
   test::TempDir dir;
-  test::MakeTree(dir.path(), {"P/a.obj", "P/b.obj"});
+  std::vector<std::string> tree;
+  for (int i = 0; i < 400; ++i) tree.push_back("P/Debug/f" + std::to_string(i) + ".obj");
+  test::MakeTree(dir.path(), tree);
   const std::string cli = TAMSOR_CLI_PATH;
-  const std::string cmd = cli + " clean --dry-run --builtin '" + (dir / "P") + "'";
   auto run = [](const std::string& command) {
     std::string out;
     FILE* pipe = ::popen(command.c_str(), "r");
@@ -601,11 +631,22 @@ TEST(CliCleanProgress, shownOnATerminalOnly) {
     if (pipe) ::pclose(pipe);
     return out;
   };
-  const std::string onTerminal = run("script -qec \"" + cmd + "\" /dev/null");
-  EXPECT_NE(onTerminal.find("2/2"), std::string::npos) << onTerminal;
-  EXPECT_NE(onTerminal.find("\x1b[K"), std::string::npos) << onTerminal;
-  const std::string piped = run(cmd + " 2>&1");
-  EXPECT_EQ(piped.find("\x1b[K"), std::string::npos) << piped;
+  for (const char* quiet : {"", " -q"}) {
+    SCOPED_TRACE(quiet);
+    const std::string cmd = cli + " clean --dry-run --builtin" + quiet + " '" + (dir / "P") + "'";
+    const std::string onTerminal = run("script -qec \"" + cmd + "\" /dev/null");
+    EXPECT_NE(onTerminal.find("\x1b[K"), std::string::npos) << "drawn at least once";
+    std::vector<std::string> screen = Screen(onTerminal);
+    for (std::string& line : screen) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      EXPECT_EQ(line.find("entries/s"), std::string::npos) << line;
+      EXPECT_EQ(line.find("counting:"), std::string::npos) << line;
+    }
+    const std::string piped = run(cmd + " 2>/dev/null");
+    std::vector<std::string> expected = Screen(piped);
+    EXPECT_EQ(screen, expected);
+    EXPECT_EQ(run(cmd + " 2>&1").find("\x1b[K"), std::string::npos);
+  }
 }
 
 }  // namespace

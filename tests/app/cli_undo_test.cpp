@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The Tamsor developers
 #include <gtest/gtest.h>
+
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
 
 #include <fcntl.h>
 
@@ -380,6 +382,34 @@ TEST_F(CliUndo, killedRunIsUndoneCompletely) {
   EXPECT_EQ(test::ListTree(dir.path()), before);
   EXPECT_TRUE(fs::is_empty(files)) << "every moved file came back";
   EXPECT_TRUE(fs::is_empty(HomeTrashPath() + "/info")) << "no info file left behind";
+}
+
+// Ctrl-C stops a run as the stop button does: what was under way finishes and is recorded, the
+// summary is printed, the way back is named, and undo puts it all back. The interrupt comes as
+// the tenth file is about to move.
+TEST_F(CliUndo, ctrlCStopsTheRunAndSaysHowToUndoIt) {
+  std::vector<std::string> entries;
+  for (int f = 0; f < 300; ++f) entries.push_back("P/Debug/f" + std::to_string(f) + ".obj");
+  test::MakeTree(dir.path(), entries);
+  const std::vector<std::string> before = test::ListTree(dir.path());
+  test::FaultyFileSystem fs;
+  fs.BeforeRename("f9.obj", [] { std::raise(SIGINT); });
+  const test::CliResult r = Cli({"clean", "--trash", "--builtin", dir / "P"}, fs);
+  EXPECT_EQ(r.status, 130);
+  EXPECT_NE(r.err.find("已停止；tamsor-cli undo 可放回本次移到回收站的内容"), std::string::npos)
+      << r.err;
+  // Every row whole, and the summary after them.
+  ASSERT_FALSE(r.out.empty());
+  EXPECT_EQ(r.out.back(), '\n');
+  EXPECT_NE(r.out.find("\n\n"), std::string::npos) << "the summary follows the rows";
+  EXPECT_NE(r.out.find("\t文件\t移到回收站\t"), std::string::npos) << "moved, not deleted";
+  const std::vector<std::string> left = test::ListTree(dir.path());
+  EXPECT_LT(left.size(), before.size()) << "what was under way went";
+  EXPECT_GT(left.size(), 1u) << "the rest stayed";
+
+  const test::CliResult u = Cli({"undo"});
+  EXPECT_EQ(u.status, kExitOk) << u.err;
+  EXPECT_EQ(test::ListTree(dir.path()), before);
 }
 
 // An undo killed part-way is finished by the next one, which says nothing false about what the
