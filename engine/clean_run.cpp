@@ -243,7 +243,7 @@ class Cleaner : public DirWalkVisitor {
     LogRow row = EntryRow(JoinPath(e.dirPath, e.name), kLogFile, kOutcomeSucceeded);
     // What its project file says is the evidence a file of an output folder goes on.
     std::u16string evidence;
-    if (const OutputFolder* out = m_outputs.back().get(); out && rule == out->rule) {
+    if (const OutputFolder* out = m_outputs.back().get(); out && out->rule && rule == out->rule) {
       row.why = Utf16ToUtf8(rule->name) + ", " + out->projects->projectFile();
       evidence = Utf8ToUtf16(row.why);
     } else if (const ClaimedFolder* claimed = m_claimed.back().get()) {
@@ -319,6 +319,14 @@ class Cleaner : public DirWalkVisitor {
       // Walked, with the reason it is not removed whole.
       Skip(path, kLogFolder, std::move(d.reason));
     }
+    // A .NET project's bin that no rule removes whole: what its project file says the build
+    // did not write there stays, whatever a rule says of its name.
+    if (!output) {
+      if (const DotNetOutput* projects = ProjectsBeside(e);
+          projects && projects->problem().empty()) {
+        output = std::make_shared<OutputFolder>(OutputFolder{*m_dotnet.back(), path, nullptr});
+      }
+    }
     Repo repo = probe.TakeRepo();
     // A folder a project file names as where it builds is a build folder, whatever its name.
     std::shared_ptr<const ClaimedFolder> claimed = m_claimsOn ? ClaimFor(e) : nullptr;
@@ -350,7 +358,8 @@ class Cleaner : public DirWalkVisitor {
     const bool isRoot = m_left.size() == 1;
     const long long left = m_left.back();
     const std::uint64_t since = m_marks.back();
-    const bool inOutput = m_outputs.back() != nullptr || m_claimed.back() != nullptr;
+    const bool inOutput =
+        (m_outputs.back() && m_outputs.back()->rule) || m_claimed.back() != nullptr;
     if (isRoot) {
       rootLeft = true;
     } else {
@@ -500,7 +509,10 @@ class Cleaner : public DirWalkVisitor {
     f.versionControl = folder && IsVersionControlFolder(e.name);
     f.inListedDirectory = m_left.size() == 1 && m_topIsListed;
     f.checkAge = m_cutoffNs != 0;
-    if (!folder && m_outputs.back()) f.outputRule = m_outputs.back()->rule;
+    if (!folder && m_outputs.back()) {
+      f.outputRule = m_outputs.back()->rule;
+      f.inProjectOutput = true;
+    }
     if (!folder && m_claimed.back()) {
       const std::vector<std::string>& targets = m_claimed.back()->targets;
       if (std::find(targets.begin(), targets.end(), FoldCase(e.name)) != targets.end()) {

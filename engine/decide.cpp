@@ -39,7 +39,7 @@ Decision DecideFile(const RuleSet& rules, const RuleSet::Scope& scope, const Ent
   if (probe.Tracked()) return Skip(Reason::Of(ReasonCode::kTracked));
   // In a project's output folder its project file knows better than any name: only what the
   // build wrote there goes.
-  if (facts.outputRule) {
+  if (facts.inProjectOutput) {
     switch (probe.RoleInOutput()) {
       case OutputRole::kOnlyCopy:
         return Skip(Reason::Of(ReasonCode::kOnlyCopy, probe.OutputProject()));

@@ -80,7 +80,9 @@ struct EntryFacts {
   bool versionControl = false;     // a folder that is version control's own (.git, ...)
   bool inListedDirectory = false;  // a direct child of a listed directory
   bool checkAge = false;           // the run leaves what changed lately in a listed directory
-  // In a project's output folder walked file by file: the rule that named that folder.
+  // In a project's output folder walked file by file: the rule that named that folder, if one
+  // did (else only what the build wrote there may go, and only by a rule of its own).
+  bool inProjectOutput = false;
   const CompiledRule* outputRule = nullptr;
   // A file a project file says its build makes right there (its target): what deletes it
   // when no rule of the scheme does.

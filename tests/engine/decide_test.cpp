@@ -104,6 +104,14 @@ TEST(Decide, factsGiveEachVerdict) {
   const auto inOutput = [bin](OutputRole role) {
     return [bin, role](FakeProbe& p, EntryFacts& f) {
       f.outputRule = bin;
+      f.inProjectOutput = true;
+      p.role = role;
+    };
+  };
+  // An output folder no rule removes whole: the project file only ever keeps.
+  const auto inBin = [](OutputRole role) {
+    return [role](FakeProbe& p, EntryFacts& f) {
+      f.inProjectOutput = true;
       p.role = role;
     };
   };
@@ -140,6 +148,12 @@ TEST(Decide, factsGiveEachVerdict) {
        Verdict::kSkip, ReasonCode::kOnlyCopy, u"", -1},
       {"a file no build writes, whatever its name", false, u"notes.obj",
        inOutput(OutputRole::kNotBuilt), Verdict::kSkip, ReasonCode::kNotWrittenByBuild, u"", -1},
+      {"a bin no rule removes: a rule's file the build wrote goes", false, u"App.obj",
+       inBin(OutputRole::kBuilt), Verdict::kDelete, ReasonCode::kNone, u"*.obj", -1},
+      {"a bin no rule removes: what the build wrote and no rule names stays", false, u"App.exe",
+       inBin(OutputRole::kBuilt), Verdict::kLeave, ReasonCode::kNone, u"", -1},
+      {"a bin no rule removes: a rule's file no build wrote stays", false, u"old.obj",
+       inBin(OutputRole::kNotBuilt), Verdict::kSkip, ReasonCode::kNotWrittenByBuild, u"", -1},
       {"a keep rule outweighs the build", false, u"x.keep.obj", inOutput(OutputRole::kBuilt),
        Verdict::kSkip, ReasonCode::kKeptByRule, u"", -1},
       {"a tracked file outweighs the build", false, u"App.exe",

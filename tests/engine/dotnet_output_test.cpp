@@ -279,10 +279,10 @@ void WriteContents(const test::TempDir& dir, const Case& c) {
   }
 }
 
-CleanRequest Request(const std::string& dir) {
+CleanRequest Request(const std::string& dir, const char* preset = "dotnet") {
   CleanRequest request;
   request.dirs = {dir};
-  request.preset = "dotnet";
+  request.preset = preset;
   request.scopeRules = true;
   request.mode = DeleteMode::kPermanent;
   return request;
@@ -312,6 +312,31 @@ TEST(DotNetOutput, theProjectFileDecidesWhatGoesAndThePreviewSaysTheSame) {
       });
       EXPECT_EQ(access((dir / path).c_str(), F_OK) == 0, !gone) << path;
     }
+  }
+}
+
+// A scheme without the bin rule still meets bin/Debug by its name: there the project file only
+// ever keeps what its build did not write.
+TEST(DotNetOutput, schemesOfNamesKeepWhatNoBuildWroteInBin) {
+  test::ScopedConfigHome config;
+  struct Run {
+    const char* preset;
+    std::set<std::string> deleted;
+  };
+  for (const Run& r : std::vector<Run>{
+           {"visual-studio", {"p/bin/Debug/WinApp.pdb", "p/obj/Debug/a.obj", "p/obj/Debug/"}},
+           {"classic",
+            {"p/bin/Debug/WinApp.exe", "p/bin/Debug/WinApp.pdb", "p/obj/Debug/a.obj",
+             "p/obj/Debug/"}}}) {
+    SCOPED_TRACE(r.preset);
+    test::TempDir dir;
+    test::MakeTree(dir.path(),
+                   {"p/bin/Debug/WinApp.exe", "p/bin/Debug/WinApp.pdb", "p/bin/Debug/app.log",
+                    "p/bin/Debug/tool.exe", "p/bin/Debug/notes.pdb", "p/obj/Debug/a.obj"});
+    test::WriteFile(dir / "p/WinApp.csproj", kOldProject);
+    test::RowSets rows(dir.path());
+    CleanRun(test::SystemFileSystem()).ScanAndDelete(Request(dir.path(), r.preset), rows);
+    EXPECT_EQ(rows.done, r.deleted);
   }
 }
 
