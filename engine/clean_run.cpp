@@ -1203,6 +1203,8 @@ void CleanRun::CleanDirectory(RunContext& ctx, const std::string& dir) {
 Reason ListedDirectoryProblem(FileSystem& fs, const std::string& path, FileStat* seen) {
   FileStat own{};
   FileStat& st = seen ? *seen : own;
+  // An empty path names no folder (some calls would take it for the current one).
+  if (path.empty()) return Reason::Errno(ReasonCode::kSystem, ENOENT);
   if (Status looked = fs.StatAt(AT_FDCWD, path.c_str(), &st); !looked.ok()) {
     return Reason::Errno(ReasonCode::kSystem, looked.errnum());
   }

@@ -43,6 +43,9 @@ constexpr std::array kChinese = {
     Entry{"IN THE TRASH", "在回收站中"},
     Entry{"SIZE", "大小"},
     Entry{"In the trash from Tamsor's runs: {} entries, {}", "清理移入回收站的：共 {} 项，{}"},
+    Entry{"In the trash from Tamsor's runs: {} entry, {}", "清理移入回收站的：共 {} 项，{}"},
+    Entry{"Delete {} entry ({}) from the trash for good? This cannot be undone.",
+          "要从回收站永久删除 {} 项（{}）吗？删除后无法恢复。"},
     Entry{"Delete {} entries ({}) from the trash for good? This cannot be undone.",
           "要从回收站永久删除 {} 项（{}）吗？删除后无法恢复。"},
     Entry{"(emptied)", "（已清空）"},
@@ -85,6 +88,10 @@ constexpr std::array kChinese = {
     Entry{"Delete {} permanently? This cannot be undone.", "要永久删除 {} 吗？删除后无法恢复。"},
     Entry{"nothing was deleted", "没有删除任何文件"},
     Entry{"stopped", "已停止"},
+    Entry{"unknown command: {} (the commands: clean, undo, history, trash, scheme, settings; see: "
+          "tamsor-cli --help)",
+          "没有“{}”这个命令（可用的命令：clean、undo、history、trash、scheme、settings；参见："
+          "tamsor-cli --help）"},
     Entry{"stopped; tamsor-cli undo puts back what this run moved to the trash",
           "已停止；tamsor-cli undo 可放回本次移到回收站的内容"},
     Entry{"[y/N]", "[y/N]"},

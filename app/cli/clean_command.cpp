@@ -414,7 +414,8 @@ void Clean(CommandContext& ctx, const CleanOptionsCli& o) {
   bool wrong = false;
   for (const std::string& dir : request.dirs) {
     if (const Reason problem = ListedDirectoryProblem(ctx.fs, dir); !problem.empty()) {
-      ctx.err << "tamsor-cli: " << Printable(dir) << ": " << Printable(ReasonText(problem)) << '\n';
+      ctx.err << "tamsor-cli: " << (dir.empty() ? std::string("\"\"") : Printable(dir)) << ": "
+              << Printable(ReasonText(problem)) << '\n';
       wrong = true;
     }
   }
@@ -451,6 +452,7 @@ void Clean(CommandContext& ctx, const CleanOptionsCli& o) {
   format.dirs = WalkedListings(ctx.fs, request.dirs);
   CliSink sink(ctx.out, ctx.err, std::move(format));
   sink.otherTrashes = &run.OtherTrashes();
+  sink.run = &run;
   const bool showProgress = ::isatty(STDERR_FILENO) == 1;
   request.countTotal = showProgress;  // only the progress line needs the total
   ProgressLine progressLine(ctx.out);

@@ -103,7 +103,18 @@ int RunCli(FileSystem& fs, int argc, const char* const* argv, std::ostream& out,
   } catch (const CLI::CallForVersion& e) {
     return app.exit(e, out, err);
   } catch (const CLI::ParseError& e) {
-    err << "tamsor-cli: " << ParseErrorText(e) << '\n';
+    // A word where a command goes that names none is that word's fault, said as such.
+    const std::string first = argv[1];
+    const bool unknown =
+        dynamic_cast<const CLI::RequiredError*>(&e) && !first.empty() && first.front() != '-' &&
+        app.get_subcommands([&first](const CLI::App* sub) { return sub->get_name() == first; })
+            .empty();
+    err << "tamsor-cli: "
+        << (unknown ? Say("unknown command: {} (the commands: clean, undo, history, trash, scheme, "
+                          "settings; see: tamsor-cli --help)",
+                          {Printable(first)})
+                    : ParseErrorText(e))
+        << '\n';
     return kExitUsage;
   }
   // Output that could not be written (a full disk, a closed pipe) is a failure, not success.

@@ -126,11 +126,15 @@ void CliSink::OnFinished(const CleanStats& s, bool) {
       progress ? progress->Hold() : std::unique_lock<std::mutex>();
   const bool others = otherTrashes && !otherTrashes->empty();
   if (m_format.json) {
-    m_out << "{\"summary\":{\"total\":" << s.total << ",\"folders\":" << s.folders
-          << ",\"files\":" << s.files << ",\"succeeded\":" << s.succeeded
+    m_out << "{\"summary\":{\"total\":" << s.total << ",\"folders\":" << s.folders << ",\"files\":"
+          << s.files
+          // A dry run deleted nothing: what it counts is what would go.
+          << (s.dryRun ? ",\"would_delete\":" : ",\"succeeded\":") << s.succeeded
           << ",\"failed\":" << s.failed << ",\"skipped\":" << s.skipped << ",\"bytes\":" << s.bytes
           << ",\"dry_run\":" << (s.dryRun ? "true" : "false")
           << ",\"mode\":" << (s.mode == DeleteMode::kTrash ? "\"trash\"" : "\"permanent\"");
+    // The number `tamsor-cli undo` and `history` know the run by.
+    if (run && run->HistoryRunId() > 0) m_out << ",\"run\":" << run->HistoryRunId();
     if (m_subtotals.size() > 1) {
       m_out << ",\"directories\":[";
       for (std::size_t i = 0; i < m_subtotals.size(); ++i) {

@@ -54,6 +54,8 @@ class CliSink : public CleanSink {
 
   // The run's trash folders other than the home trash, named after the summary when set.
   const std::vector<std::string>* otherTrashes = nullptr;
+  // The run printed, for the history's number of a run into the trash.
+  const CleanRun* run = nullptr;
   // The progress line on the same terminal, when one is drawn.
   ProgressLine* progress = nullptr;
 

@@ -85,7 +85,8 @@ void ListTrash(CommandContext& ctx) {
   }
   const InTrashTotals totals = Totals(found);
   ctx.out << '\n'
-          << Say("In the trash from Tamsor's runs: {} entries, {}",
+          << Say(totals.entries == 1 ? "In the trash from Tamsor's runs: {} entry, {}"
+                                     : "In the trash from Tamsor's runs: {} entries, {}",
                  {std::to_string(totals.entries), Size(totals.bytes)})
           << '\n';
 }
@@ -142,8 +143,11 @@ void EmptyTrash(CommandContext& ctx, const EmptyOptions& o) {
     return;
   }
   if (ctx.terminal && ctx.in && !o.yes &&
-      !AskYesNo(ctx, Say("Delete {} entries ({}) from the trash for good? This cannot be undone.",
-                         {std::to_string(totals.entries), Size(totals.bytes)}))) {
+      !AskYesNo(ctx,
+                Say(totals.entries == 1
+                        ? "Delete {} entry ({}) from the trash for good? This cannot be undone."
+                        : "Delete {} entries ({}) from the trash for good? This cannot be undone.",
+                    {std::to_string(totals.entries), Size(totals.bytes)}))) {
     ctx.err << "tamsor-cli: " << Say("nothing was deleted") << '\n';
     return;
   }

@@ -163,7 +163,7 @@ TEST_F(CliClean, dryRunDeletesNothing) {
             "{\"path\":\"" + p +
                 "/Debug/\",\"kind\":\"folder\",\"ok\":null,\"bytes\":0,\"dry_run\":true}");
   EXPECT_EQ(lines[3],
-            "{\"summary\":{\"total\":3,\"folders\":1,\"files\":2,\"succeeded\":3,\"failed\":0,"
+            "{\"summary\":{\"total\":3,\"folders\":1,\"files\":2,\"would_delete\":3,\"failed\":0,"
             "\"skipped\":0,\"bytes\":" +
                 std::to_string(bytes) + ",\"dry_run\":true,\"mode\":\"trash\"}}");
   EXPECT_EQ(Lines(Cli({"clean", "--dry-run", p}).out)[2], p + "/Debug/\t文件夹\t将删除\t-");
@@ -397,8 +397,9 @@ TEST_F(CliClean, wrongInputIsSaidInWords) {
       {{"clean", "--jobs"}, "--jobs 需要一个值：N"},
       {{"clean", "--permanent", file}, "b.cpp: "},
       {{"clean", "--permanent", dir / "none", p}, "none: "},
+      {{"clean", "--permanent", "", p}, "tamsor-cli: \"\": "},
       {{"clean", "--frobnicate", p}, "这个命令没有这样的选项或参数：--frobnicate"},
-      {{"frobnicate"}, "请指明命令"},
+      {{"frobnicate"}, "没有“frobnicate”这个命令（可用的命令：clean、"},
       {{"--json"}, "请指明命令"},
       {{"undo", "x"}, "RUN：应为 tamsor-cli history 列出的清理编号，而不是“x”"},
       {{"undo", "0"}, "而不是“0”"},
