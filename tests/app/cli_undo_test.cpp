@@ -412,6 +412,22 @@ TEST_F(CliUndo, ctrlCStopsTheRunAndSaysHowToUndoIt) {
   EXPECT_EQ(test::ListTree(dir.path()), before);
 }
 
+// A trash run's JSON summary names the run as history and undo know it.
+TEST_F(CliUndo, aTrashRunsJsonSummaryCarriesItsNumber) {
+  test::MakeTree(dir.path(), {"P/Debug/a.obj"});
+  const test::CliResult r = Cli({"clean", "--trash", "--json", "--builtin", dir / "P"});
+  ASSERT_EQ(r.status, kExitOk) << r.err;
+  const std::size_t at = r.out.find("\"run\":");
+  ASSERT_NE(at, std::string::npos) << r.out;
+  const std::string run =
+      r.out.substr(at + 6, r.out.find_first_not_of("0123456789", at + 6) - at - 6);
+  ASSERT_FALSE(run.empty());
+  EXPECT_EQ(Cli({"undo", run}).status, kExitOk);
+  EXPECT_TRUE(fs::exists(dir / "P/Debug/a.obj"));
+  EXPECT_EQ(Cli({"clean", "--dry-run", "--json", "--builtin", dir / "P"}).out.find("\"run\":"),
+            std::string::npos);
+}
+
 // An undo killed part-way is finished by the next one, which says nothing false about what the
 // first had put back already.
 TEST_F(CliUndo, killedUndoIsFinishedByTheNext) {
