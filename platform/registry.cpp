@@ -203,6 +203,16 @@ Status Registry::SetValue(KeyId key, const std::u16string& name, std::uint32_t k
   return SqliteStatus(sqlite3_step(s.get()), m_db);
 }
 
+Status Registry::DeleteValue(KeyId key, const std::u16string& name) {
+  if (!m_db) return Status::Error(EINVAL);
+  Stmt s;
+  const int rc = Prepare(m_db, "DELETE FROM vals WHERE key = ?1 AND name = ?2", s);
+  if (rc != SQLITE_OK) return SqliteStatus(rc, m_db);
+  sqlite3_bind_int64(s.get(), 1, key);
+  BindText(s.get(), 2, name);
+  return SqliteStatus(sqlite3_step(s.get()), m_db);
+}
+
 Status Registry::QueryInfoKey(KeyId key, std::uint32_t* values) {
   if (!m_db) return Status::Error(EINVAL);
   Stmt s;

@@ -64,6 +64,8 @@ class Registry {
   // longer than cchNameMax - 1 characters or the data longer than cbMax.
   Status EnumValue(KeyId key, std::uint32_t index, std::size_t cchNameMax, std::u16string* name,
                    std::uint32_t* kind, std::string* data, std::size_t cbMax);
+  // Deletes one value; a missing one counts as deleted.
+  Status DeleteValue(KeyId key, const std::u16string& name);
   // Deletes the key with all subkeys and values; a missing key counts as deleted.
   Status DeleteTree(const std::u16string& keyPath);
   // Every key path below `keyPath` (direct and deeper), in creation order.

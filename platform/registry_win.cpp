@@ -176,6 +176,13 @@ Status Registry::SetValue(KeyId id, const std::u16string& name, std::uint32_t ki
                                  static_cast<DWORD>(data.size())));
 }
 
+Status Registry::DeleteValue(KeyId id, const std::u16string& name) {
+  HKEY key = KeyOf(m_keys, id);
+  if (!key) return FromCode(ERROR_INVALID_PARAMETER);
+  const LONG rc = RegDeleteValueW(key, Wide(name).c_str());
+  return FromCode(rc == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : rc);
+}
+
 Status Registry::QueryInfoKey(KeyId id, std::uint32_t* values) {
   HKEY key = KeyOf(m_keys, id);
   if (!key) return FromCode(ERROR_INVALID_PARAMETER);

@@ -88,6 +88,14 @@ constexpr std::array kChinese = {
     Entry{"Delete {} permanently? This cannot be undone.", "要永久删除 {} 吗？删除后无法恢复。"},
     Entry{"nothing was deleted", "没有删除任何文件"},
     Entry{"stopped", "已停止"},
+    Entry{"{} is a list: tamsor-cli settings set-list {} VALUE... or get-list {}",
+          "{} 是列表：请用 tamsor-cli settings set-list {} 值... 或 get-list {}"},
+    Entry{"{} is one value: tamsor-cli settings set {} VALUE or get {}",
+          "{} 是单个值：请用 tamsor-cli settings set {} 值 或 get {}"},
+    Entry{"{} takes a whole number from {} to {}, not '{}'",
+          "{} 应为 {} 到 {} 之间的整数，而不是“{}”"},
+    Entry{"{}: there is no built-in scheme '{}' (tamsor-cli scheme list names them)",
+          "{}：没有名为“{}”的内置方案（tamsor-cli scheme list 列出全部）"},
     Entry{"unknown command: {} (the commands: clean, undo, history, trash, scheme, settings; see: "
           "tamsor-cli --help)",
           "没有“{}”这个命令（可用的命令：clean、undo、history、trash、scheme、settings；参见："

@@ -183,6 +183,19 @@ Status WriteList(std::u16string_view name, const std::vector<std::u16string>& va
   return s;
 }
 
+Status UnsetSetting(std::u16string_view name) {
+  Registry reg;
+  Registry::KeyId key = 0;
+  // Nothing stored yet: nothing to take out.
+  const Status opened = reg.Open({}, false);
+  if (opened.errnum() == ENOENT) return {};
+  if (!opened.ok()) return opened;
+  reg.Close();
+  if (Status s = OpenKey(reg, {}, key); !s.ok()) return s;
+  if (Status s = reg.DeleteValue(key, std::u16string(name)); !s.ok()) return s;
+  return reg.DeleteTree(SettingsSubKey(name));
+}
+
 std::string SettingsStorePath() {
   return RegistryPath();
 }
@@ -195,25 +208,25 @@ std::u16string StoredLanguage() {
 const std::vector<KnownSetting>& KnownSettings() {
   using Kind = KnownSetting::Kind;
   static const std::vector<KnownSetting> known = {
-      {kDeleteToRecycle, Kind::kDword, u"1"},
-      {kEndClose, Kind::kDword, u"0"},
-      {kMiniTray, Kind::kDword, u"0"},
-      {kSavePathList, Kind::kDword, u"0"},
+      {kDeleteToRecycle, Kind::kDword, u"1", 0, 1},
+      {kEndClose, Kind::kDword, u"0", 0, 1},
+      {kMiniTray, Kind::kDword, u"0", 0, 1},
+      {kSavePathList, Kind::kDword, u"0", 0, 1},
       {kCurrentTreeFile, Kind::kString, u""},
       {kInitStartTree, Kind::kString, u""},
       {kLastPathList, Kind::kList, u""},
       {kTreesList, Kind::kList, u""},
-      {kPreviewFirst, Kind::kDword, u"1"},
-      {kLogShown, Kind::kDword, u"0"},
+      {kPreviewFirst, Kind::kDword, u"1", 0, 1},
+      {kLogShown, Kind::kDword, u"0", 0, 1},
       {kWindowPos, Kind::kString, u""},
       {kWindowSize, Kind::kString, u""},
-      {kOlderThanDays, Kind::kDword, u"0"},
-      {kScopeRules, Kind::kDword, u"1"},
-      {kIncludeTracked, Kind::kDword, u"0"},
-      {kIncludeUnignored, Kind::kDword, u"0"},
-      {kJobs, Kind::kDword, u"0"},
+      {kOlderThanDays, Kind::kDword, u"0", 0, 1000000},
+      {kScopeRules, Kind::kDword, u"1", 0, 1},
+      {kIncludeTracked, Kind::kDword, u"0", 0, 1},
+      {kIncludeUnignored, Kind::kDword, u"0", 0, 1},
+      {kJobs, Kind::kDword, u"0", 0, kMaxJobs},
       {kLanguage, Kind::kString, u""},
-      {kHiddenLogHeight, Kind::kDword, u"0"},
+      {kHiddenLogHeight, Kind::kDword, u"0", 0, 100000},
       {kSettingsSize, Kind::kString, u""},
       {kPreviewSize, Kind::kString, u""},
       {kViewerSize, Kind::kString, u""},

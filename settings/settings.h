@@ -73,6 +73,8 @@ std::optional<std::vector<std::u16string>> ReadList(std::u16string_view name);
 // Replaces the whole list, named "1".."n", in one transaction: on any failure (an entry longer
 // than kMaxSettingChars included) the old list stays whole.
 Status WriteList(std::u16string_view name, const std::vector<std::u16string>& values);
+// Takes a setting out of the store: read, it has its default again (a list: empty).
+Status UnsetSetting(std::u16string_view name);
 
 // Where the settings are stored, for messages.
 std::string SettingsStorePath();
@@ -92,6 +94,9 @@ struct KnownSetting {
   std::u16string_view name;
   Kind kind;
   std::u16string_view defaultText;  // as `settings get` prints it; "" for none
+  // A DWORD's values that mean something; any other is refused when set.
+  int low = 0;
+  int high = 0x7fffffff;
 };
 // Every setting the programs read, in a fixed order.
 const std::vector<KnownSetting>& KnownSettings();

@@ -15,6 +15,7 @@
 #include "platform/text.h"
 #include "report/language.h"
 #include "report/messages.h"
+#include "scheme/builtin_schemes.h"
 #include "settings/settings.h"
 
 namespace tamsor {
@@ -33,6 +34,17 @@ const Known* Lookup(CommandContext& ctx, const std::string& name,
     for (const Kind wanted : kinds) {
       if (k.kind == wanted) return &k;
     }
+  }
+  // One of ours, of the other kind: the command that takes it is named.
+  for (const Known& k : KnownSettings()) {
+    if (Utf16ToUtf8(k.name) != name) continue;
+    Fail(ctx, kExitUsage,
+         k.kind == Kind::kList
+             ? Say("{} is a list: tamsor-cli settings set-list {} VALUE... or get-list {}",
+                   {name, name, name})
+             : Say("{} is one value: tamsor-cli settings set {} VALUE or get {}",
+                   {name, name, name}));
+    return nullptr;
   }
   std::string expected;
   for (const Known& k : KnownSettings()) {
@@ -135,6 +147,14 @@ void Set(CommandContext& ctx, const std::string& name, const std::string& value)
     Fail(ctx, kExitUsage, Say("{} is zh, en, or empty for the locale's, not '{}'", {name, value}));
     return;
   }
+  // A scheme that is not there would fail every run that follows.
+  if (k->name == kCurrentTreeFile && value.starts_with(Utf16ToUtf8(kBuiltinSchemePrefix)) &&
+      !BuiltinSchemeByName(value.substr(kBuiltinSchemePrefix.size()))) {
+    Fail(ctx, kExitUsage,
+         Say("{}: there is no built-in scheme '{}' (tamsor-cli scheme list names them)",
+             {name, value.substr(kBuiltinSchemePrefix.size())}));
+    return;
+  }
   if (!StoreReadable(ctx)) return;
   Status stored;
   if (k->kind == Kind::kDword) {
@@ -142,6 +162,12 @@ void Set(CommandContext& ctx, const std::string& name, const std::string& value)
     const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
     if (ec != std::errc() || end != value.data() + value.size()) {
       Fail(ctx, kExitUsage, Say("{} takes a whole number, not '{}'", {name, value}));
+      return;
+    }
+    if (n < k->low || n > k->high) {
+      Fail(ctx, kExitUsage,
+           Say("{} takes a whole number from {} to {}, not '{}'",
+               {name, std::to_string(k->low), std::to_string(k->high), value}));
       return;
     }
     stored = WriteDword(k->name, n);
@@ -171,6 +197,15 @@ void SetList(CommandContext& ctx, const std::string& name, const std::vector<std
   if (Status stored = WriteList(k->name, list); !stored.ok()) {
     Fail(ctx, kExitFailed,
          Say("cannot store {} in {}: {}", {name, SettingsStorePath(), Say(stored.message())}));
+  }
+}
+
+void Unset(CommandContext& ctx, const std::string& name) {
+  const Known* k = Lookup(ctx, name, {Kind::kDword, Kind::kString, Kind::kList});
+  if (!k || !StoreReadable(ctx)) return;
+  if (Status s = UnsetSetting(k->name); !s.ok()) {
+    Fail(ctx, kExitFailed,
+         Say("cannot store {} in {}: {}", {name, SettingsStorePath(), Say(s.message())}));
   }
 }
 
@@ -209,6 +244,11 @@ void AddSettingsCommands(CLI::App& app, CommandContext& ctx) {
   set->add_option("NAME", *name, "Setting name")->type_name("")->required();
   set->add_option("VALUE", *value, "New value")->type_name("")->required();
   set->callback([&ctx, name, value] { Set(ctx, *name, *value); });
+
+  CLI::App* unset =
+      settings->add_subcommand("unset", "Take a value or list out of the store: its default again");
+  unset->add_option("NAME", *name, "Setting name")->type_name("")->required();
+  unset->callback([&ctx, name] { Unset(ctx, *name); });
 
   CLI::App* setList = settings->add_subcommand("set-list", "Replace a stored list");
   setList->add_option("NAME", *name, "LastPathList or TreesList")->type_name("")->required();

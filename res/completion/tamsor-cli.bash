@@ -14,7 +14,7 @@ _tamsor_cli() {
   fi
   local presets="classic visual-studio cmake rust node python dotnet jvm qmake autotools meson dart elixir swift zig haskell sbt php godot unity unreal terraform pixi all"
   local settings="DeleteToRecycle EndClose MiniTray SavePathList CurrentTreeFile InitStartTree
-    LastPathList TreesList PreviewBeforeDelete LogShown WindowPos WindowSize OlderThanDays
+    PreviewBeforeDelete LogShown WindowPos WindowSize OlderThanDays
     ScopeRules IncludeTracked IncludeUnignored Jobs Language HiddenLogHeight SettingsSize PreviewSize ViewerSize"
   local lists="LastPathList TreesList"
 
@@ -76,10 +76,13 @@ _tamsor_cli() {
     settings)
       case $sub in
         "")
-          mapfile -t COMPREPLY < <(compgen -W "show get set set-list get-list --help" -- "$cur")
+          mapfile -t COMPREPLY < <(compgen -W "show get set unset set-list get-list --help" -- "$cur")
           ;;
         get | set)
           [ "$prev" = "$sub" ] && mapfile -t COMPREPLY < <(compgen -W "$settings" -- "$cur")
+          ;;
+        unset)
+          [ "$prev" = "$sub" ] && mapfile -t COMPREPLY < <(compgen -W "$settings $lists" -- "$cur")
           ;;
         get-list | set-list)
           if [ "$prev" = "$sub" ]; then

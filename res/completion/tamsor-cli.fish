@@ -5,7 +5,7 @@
 set -l commands clean scheme settings history undo trash help
 set -l presets classic visual-studio cmake rust node python dotnet jvm qmake autotools meson dart elixir swift zig haskell sbt php godot unity unreal terraform pixi all
 set -l settings_names DeleteToRecycle EndClose MiniTray SavePathList CurrentTreeFile \
-    InitStartTree LastPathList TreesList PreviewBeforeDelete LogShown WindowPos WindowSize \
+    InitStartTree PreviewBeforeDelete LogShown WindowPos WindowSize \
     OlderThanDays ScopeRules IncludeTracked IncludeUnignored Jobs Language HiddenLogHeight SettingsSize PreviewSize ViewerSize
 
 complete -c tamsor-cli -f
@@ -43,7 +43,8 @@ complete -c tamsor-cli -n '__fish_seen_subcommand_from scheme; and not __fish_se
 complete -c tamsor-cli -n '__fish_seen_subcommand_from show stats export' -F
 
 # settings
-complete -c tamsor-cli -n '__fish_seen_subcommand_from settings; and not __fish_seen_subcommand_from show get set set-list get-list' -a 'show get set set-list get-list'
+complete -c tamsor-cli -n '__fish_seen_subcommand_from settings; and not __fish_seen_subcommand_from show get set unset set-list get-list' -a 'show get set unset set-list get-list'
+complete -c tamsor-cli -n '__fish_seen_subcommand_from settings; and __fish_seen_subcommand_from unset; and test (count (commandline -opc)) -eq 3' -a "$settings_names LastPathList TreesList"
 complete -c tamsor-cli -n '__fish_seen_subcommand_from settings; and __fish_seen_subcommand_from get set; and test (count (commandline -opc)) -eq 3' -a "$settings_names"
 complete -c tamsor-cli -n '__fish_seen_subcommand_from settings; and __fish_seen_subcommand_from get-list set-list; and test (count (commandline -opc)) -eq 3' -a 'LastPathList TreesList'
 

@@ -46,17 +46,17 @@ TEST_F(CliSettings, setGetAndShowInEnumerationOrder) {
   EXPECT_EQ(Cli({"settings", "set", "CurrentTreeFile", "/s/方案.xml"}).status, kExitOk);
   EXPECT_EQ(Cli({"settings", "set", "DeleteToRecycle", "0"}).status, kExitOk);
   EXPECT_EQ(Cli({"settings", "set-list", "LastPathList", "/p/one", "/p/two"}).status, kExitOk);
-  EXPECT_EQ(Cli({"settings", "set", "EndClose", "-7"}).status, kExitOk);
+  EXPECT_EQ(Cli({"settings", "set", "EndClose", "0"}).status, kExitOk);
   // The desktop program's own: the preview can be turned off from here too.
   EXPECT_EQ(Cli({"settings", "set", "PreviewBeforeDelete", "0"}).status, kExitOk);
   EXPECT_EQ(ReadDword(kPreviewFirst), 0);
 
-  EXPECT_EQ(ReadDword(kEndClose).value_or(-1), -7);
+  EXPECT_EQ(ReadDword(kEndClose).value_or(-1), 0);
   EXPECT_EQ(Cli({"settings", "get", "CurrentTreeFile"}).out, "/s/方案.xml\n");
   EXPECT_EQ(Cli({"settings", "get-list", "LastPathList"}).out, "/p/one\n/p/two\n");
   EXPECT_EQ(Cli({"settings", "get-list", "TreesList"}).out, "");
   EXPECT_EQ(Cli({"settings", "show"}).out,
-            "EndClose\tdword\t-7\n"
+            "EndClose\tdword\t0\n"
             "CurrentTreeFile\tstring\t/s/方案.xml\n"
             "DeleteToRecycle\tdword\t0\n"
             "PreviewBeforeDelete\tdword\t0\n"
@@ -100,6 +100,50 @@ TEST_F(CliSettings, unknownNamesAndBadValuesAreUsageErrors) {
     EXPECT_FALSE(r.err.empty());
   }
   EXPECT_EQ(ReadDword(kEndClose).value_or(-1), -1);
+}
+
+// A value is checked as the option that reads it checks it, and what is refused is said with
+// what would do; nothing is stored then.
+TEST_F(CliSettings, valuesAreCheckedAsTheirOptionsAre) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* said;  // empty: taken
+  };
+  const std::vector<Case> cases = {
+      {{"DeleteToRecycle", "2"}, "DeleteToRecycle 应为 0 到 1 之间的整数，而不是“2”"},
+      {{"Jobs", "999"}, "Jobs 应为 0 到 64 之间的整数，而不是“999”"},
+      {{"OlderThanDays", "-1"}, "而不是“-1”"},
+      {{"CurrentTreeFile", "builtin:nosuch"}, "没有名为“nosuch”的内置方案"},
+      {{"LastPathList", "/x"},
+       "LastPathList 是列表：请用 tamsor-cli settings set-list LastPathList"},
+      {{"Jobs", "64"}, ""},
+      {{"OlderThanDays", "30"}, ""},
+      {{"CurrentTreeFile", "builtin:rust"}, ""},
+      {{"CurrentTreeFile", "/schemes/mine.xml"}, ""},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"settings", "set"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const test::CliResult r = Cli(args);
+    EXPECT_EQ(r.status, *c.said ? kExitUsage : kExitOk) << c.args[0] << " " << r.err;
+    if (*c.said) {
+      EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+    }
+  }
+  EXPECT_EQ(ReadDword(kDeleteToRecycle).value_or(-1), -1);
+  EXPECT_EQ(ReadDword(kJobs).value_or(-1), 64);
+}
+
+// unset takes a value or a list out of the store: its default again.
+TEST_F(CliSettings, unsetGivesBackTheDefault) {
+  ASSERT_EQ(Cli({"settings", "set", "Jobs", "4"}).status, kExitOk);
+  ASSERT_EQ(Cli({"settings", "set-list", "LastPathList", "/a", "/b"}).status, kExitOk);
+  EXPECT_EQ(Cli({"settings", "unset", "Jobs"}).status, kExitOk);
+  EXPECT_EQ(Cli({"settings", "unset", "LastPathList"}).status, kExitOk);
+  EXPECT_EQ(Cli({"settings", "unset", "Jobs"}).status, kExitOk) << "what is not stored is unset";
+  EXPECT_FALSE(ReadDword(kJobs).has_value());
+  EXPECT_EQ(Cli({"settings", "get-list", "LastPathList"}).out, "");
+  EXPECT_EQ(Cli({"settings", "unset", "Nope"}).status, kExitUsage);
 }
 
 // A store that cannot be read is named, and nothing goes on with defaults in its place.
