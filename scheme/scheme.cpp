@@ -165,7 +165,8 @@ std::vector<bool> NodesWithOwnCheck(const Scheme& scheme) {
 
 namespace {
 
-constexpr std::u16string_view kDeclaration = u"<?xml version=\"1.0\" encoding=\"ISO-8859-15\"?>";
+// UTF-16, as the bytes are: standard XML tools read the file (older readers skip the line).
+constexpr std::u16string_view kDeclaration = u"<?xml version=\"1.0\" encoding=\"UTF-16\"?>";
 
 }  // namespace
 

@@ -92,6 +92,8 @@ Status CheckSchemeText(std::u16string_view t) {
     } else {
       if (open.empty()) {
         if (rootSeen) return fail("more than one root element");
+        // The format's one root element; any other document is something else.
+        if (name != u"root") return fail("its element is " + Utf16ToUtf8(name) + ", not root");
         rootSeen = true;
       }
       if (!selfClosing) open.push_back(name);

@@ -276,6 +276,14 @@ void ExplainEntry(CommandContext& ctx, CleanRequest request, const std::string& 
              {Printable(entry)}));
     return;
   }
+  // What is not there has no fate to tell: saying it stays would be a guess.
+  FileStat seen{};
+  if (const Status looked = ctx.fs.StatAt(AT_FDCWD, spelled.c_str(), &seen); !looked.ok()) {
+    Fail(ctx, kExitUsage,
+         Say("nothing to explain at {}: {}",
+             {Printable(entry), Printable(ReasonText(Reason::From(looked)))}));
+    return;
+  }
   request.dryRun = true;
   request.countTotal = false;
   CleanRun run(ctx.fs);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -132,9 +133,21 @@ void Stats(CommandContext& ctx, const std::string& path, const std::string& pres
   }
 }
 
-void Export(CommandContext& ctx, const std::string& path, const std::string& preset) {
+void Export(CommandContext& ctx, const std::string& path, const std::string& preset, bool force) {
   Scheme scheme;
   if (!LoadScheme(ctx, std::string(), preset, &scheme)) return;
+  // A file that is there is someone's: replaced only when that is asked for.
+  std::error_code ec;
+  if (!force && std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
+    if (!ctx.terminal || !ctx.in) {
+      Fail(ctx, kExitUsage, Say("{} exists: --force replaces it", {Printable(path)}));
+      return;
+    }
+    if (!AskYesNo(ctx, Say("{} exists. Replace it?", {Printable(path)}))) {
+      ctx.err << "tamsor-cli: " << Say("nothing was written") << '\n';
+      return;
+    }
+  }
   const Status s = WriteFileReplacing(path, WriteScheme(scheme));
   if (!s.ok()) {
     ReportFileError(ctx, "cannot write {}: {}", path, s.errnum());
@@ -182,7 +195,9 @@ void AddSchemeCommands(CLI::App& app, CommandContext& ctx) {
       "export", "Write a built-in scheme (the classic one without --preset) to FILE");
   exp->add_option("FILE", *file, "Destination file")->type_name("")->required();
   exp->add_option("--preset", *preset, presetHelp)->type_name("NAME");
-  exp->callback([&ctx, file, preset] { Export(ctx, *file, *preset); });
+  auto force = std::make_shared<bool>(false);
+  exp->add_flag("--force", *force, "Replace FILE if it exists, without asking");
+  exp->callback([&ctx, file, preset, force] { Export(ctx, *file, *preset, *force); });
 }
 
 }  // namespace tamsor

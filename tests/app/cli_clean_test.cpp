@@ -504,6 +504,10 @@ TEST(CliCleanFresh, explainSaysWhatDecidesOneEntry) {
   const test::CliResult o =
       Cli({"clean", "--explain", dir / "p/x.o", "--preset", "cmake", dir / "p"});
   EXPECT_NE(o.out.find("x.o：保留：方案中没有规则指向它"), std::string::npos) << o.out;
+  const test::CliResult missing =
+      Cli({"clean", "--explain", dir / "p/gone.o", "--preset", "cmake", dir / "p"});
+  EXPECT_EQ(missing.status, kExitUsage);
+  EXPECT_NE(missing.err.find("gone.o 处没有可说明的条目"), std::string::npos) << missing.err;
   EXPECT_EQ(test::ListTree(dir.path()), before);
 }
 

@@ -52,9 +52,33 @@ TEST(CliScheme, exportWritesTheBuiltInFileByteForByte) {
   EXPECT_EQ(test::ReadFile(dir / "out.xml"), std::string(DefaultSchemeBytes()));
 }
 
+// An existing file is replaced only when asked: on a terminal by a yes, else by --force. The
+// file's declaration names the UTF-16 its bytes are.
+TEST(CliScheme, exportReplacesAFileOnlyWhenAsked) {
+  test::TempDir dir;
+  const std::string file = dir / "mine.xml";
+  test::WriteFile(file, "my notes");
+  CliResult r = Cli({"scheme", "export", file});
+  EXPECT_EQ(r.status, kExitUsage);
+  EXPECT_NE(r.err.find("已存在：加 --force 可替换它"), std::string::npos) << r.err;
+  r = test::CliAnswering({"scheme", "export", file}, "n\n", true);
+  EXPECT_EQ(r.status, kExitOk);
+  EXPECT_EQ(test::ReadFile(file), "my notes");
+  r = test::CliAnswering({"scheme", "export", "--preset", "rust", file}, "y\n", true);
+  EXPECT_EQ(r.status, kExitOk);
+  EXPECT_EQ(Cli({"scheme", "export", "--force", file}).status, kExitOk);
+  const std::string bytes = test::ReadFile(file);
+  EXPECT_EQ(bytes, std::string(DefaultSchemeBytes()));
+  const std::string declaration = "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n";
+  std::string utf16 = "\xFF\xFE";
+  for (char c : declaration) utf16 += std::string{c, '\0'};
+  EXPECT_EQ(bytes.substr(0, utf16.size()), utf16);
+}
+
 TEST(CliScheme, errorsAndUsage) {
   test::TempDir dir;
   test::WriteFile(dir / "empty.xml", "");
+  test::WriteFile(dir / "page.xml", "<html><body>hi</body></html>");
   struct Case {
     std::vector<std::string> args;
     int status;
@@ -67,6 +91,8 @@ TEST(CliScheme, errorsAndUsage) {
       {{"scheme", "show", dir.path()}, kExitUsage, "Is a directory"},
       {{"scheme", "stats", "/bin/ls"}, kExitUsage, "not a scheme"},
       {{"clean", "--scheme", "/bin/ls", dir.path()}, kExitUsage, "not a scheme"},
+      {{"scheme", "show", dir / "page.xml"}, kExitUsage, "not a scheme: its element is html"},
+      {{"clean", "--scheme", dir / "page.xml", dir.path()}, kExitUsage, "not a scheme"},
       {{"scheme", "export", dir / "no/dir.xml"}, kExitFailed, "无法写入"},
       {{"scheme", "export"}, kExitUsage, "FILE"},
       {{"scheme", "show", "--preset"}, kExitUsage, "--preset 需要一个值：NAME"},

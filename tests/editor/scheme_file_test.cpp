@@ -42,7 +42,7 @@ TEST(SchemeFileWriting, defaultTreeReproducesTheBuiltInFileExactly) {
   PrepareSchemeEditor(tree);
   tree.LoadDefaultScheme();
   const std::string written = tree.FormatSchemeFile(tree.GetRootItem());
-  EXPECT_EQ(written.size(), 7534u);
+  EXPECT_EQ(written.size(), 7524u);
   EXPECT_EQ(written, std::string(DefaultSchemeBytes()));
 }
 

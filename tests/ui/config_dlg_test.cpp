@@ -373,7 +373,7 @@ class ConfigDlgTest : public test::FreshSettingsTest {
     prompts.messages.clear();
     prompts.files = {Q(*m_dir / "saved.xml"), Q(*m_dir / "no/such/dir.xml")};
     dlg.OnSaveList();
-    QCOMPARE(test::ReadFile(*m_dir / "saved.xml").size(), 7534u);
+    QCOMPARE(test::ReadFile(*m_dir / "saved.xml").size(), 7524u);
     dlg.OnSaveList();
     QCOMPARE(prompts.messages, QStringList({"保存方案文件失败！"}));
     dlg.OnSetStartScheme();
