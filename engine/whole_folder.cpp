@@ -22,6 +22,31 @@ long long Nanoseconds(const struct timespec& t) {
   return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
 }
 
+// What one file that is no folder adds to the measure: a file with other names is settled once
+// all of the folder has been met.
+void AddFile(FolderMeasure& m, const FileStat& st) {
+  if (S_ISREG(st.st_mode) && st.st_nlink > 1) {
+    LinkedFile& file = m.linked[{static_cast<unsigned long long>(st.st_dev),
+                                 static_cast<unsigned long long>(st.st_ino)}];
+    file.names = static_cast<long long>(st.st_nlink);
+    file.bytes = static_cast<long long>(st.st_blocks) * 512;
+    ++file.met;
+    return;
+  }
+  m.bytes += FreedBytes(st);
+  m.usage += static_cast<long long>(st.st_blocks) * 512;
+}
+
+// Each file with several names counts once, as du counts it, and frees its space when every
+// name of it was met.
+void SettleLinked(FolderMeasure& m) {
+  for (const auto& [id, file] : m.linked) {
+    m.usage += file.bytes;
+    if (file.met >= file.names) m.bytes += file.bytes;
+  }
+  m.linked.clear();
+}
+
 class Measurer : public DirWalkVisitor {
  public:
   Measurer(FileSystem& fs, FolderMeasure& m, const std::atomic<bool>* stop, const KeepTest* keep)
@@ -33,8 +58,7 @@ class Measurer : public DirWalkVisitor {
     FileStat st{};
     if (!m_fs.StatAt(e.dirfd, e.name, &st).ok()) return;
     Newest(st);
-    m_m.bytes += FreedBytes(st);
-    m_m.usage += static_cast<long long>(st.st_blocks) * 512;
+    AddFile(m_m, st);
   }
   bool OnEnter(const WalkEntry& e) override {
     ++m_m.folders;
@@ -116,6 +140,12 @@ void AddPart(FolderMeasure& m, const FolderMeasure& part) {
   m.newestNs = std::max(m.newestNs, part.newestNs);
   m.keepMarker = m.keepMarker || part.keepMarker;
   if (m.status.ok()) m.status = part.status;
+  for (const auto& [id, file] : part.linked) {
+    LinkedFile& mine = m.linked[id];
+    mine.names = file.names;
+    mine.bytes = file.bytes;
+    mine.met += file.met;
+  }
 }
 
 // The folder's contents measured with its subfolders side by side; their parts are added in
@@ -141,19 +171,17 @@ FolderMeasure MeasureSideBySide(FileSystem& fs, int parentFd, const std::string&
     }
     FileStat st{};
     const bool seen = fs.StatAt(fd, d.name, &st).ok();
-    if (seen) {
-      m.newestNs = std::max(m.newestNs, Nanoseconds(st.st_mtim));
-      m.usage += static_cast<long long>(st.st_blocks) * 512;
-    }
+    if (seen) m.newestNs = std::max(m.newestNs, Nanoseconds(st.st_mtim));
     // What the listing says decides, as in a walk; a look only where it cannot say.
     if (d.type == EntryType::kDirectory ||
         (d.type == EntryType::kUnknown && seen && S_ISDIR(st.st_mode))) {
+      if (seen) m.usage += static_cast<long long>(st.st_blocks) * 512;
       folders.emplace_back(d.name);
       return true;
     }
     ++m.files;
     if (std::strcmp(d.name, kKeepMarker) == 0) m.keepMarker = true;
-    if (seen) m.bytes += FreedBytes(st);
+    if (seen) AddFile(m, st);
     return true;
   });
   if (stopped) read = Status::Error(EINTR);
@@ -184,6 +212,7 @@ FolderMeasure MeasureFolder(FileSystem& fs, int parentFd, const std::string& par
                         ? MeasureSideBySide(fs, parentFd, parentPath, name, stop, *pool, 0)
                         : MeasureSerially(fs, parentFd, parentPath, name, stop, keep);
   m.newestNs = std::max(m.newestNs, own);
+  SettleLinked(m);
   return m;
 }
 

@@ -7,7 +7,9 @@
 #include <atomic>
 #include <climits>
 #include <functional>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/dir_walk.h"
@@ -32,6 +34,13 @@ bool HoldsKeepMarker(FileSystem& fs, int dirfd, const char* name);
 // its last name; nothing when it has others.
 long long FreedBytes(const FileStat& st);
 
+// A file with several names, met while measuring.
+struct LinkedFile {
+  long long names = 0;  // all it has
+  long long met = 0;    // those met inside the folder
+  long long bytes = 0;  // what it has allocated
+};
+
 // What a folder holds, at every depth, found through handles without following links.
 struct FolderMeasure {
   long long files = 0;             // everything but folders (links included)
@@ -42,6 +51,9 @@ struct FolderMeasure {
   bool keepMarker = false;         // a kKeepMarker somewhere inside
   std::string kept;                // the path of the first entry inside that `keep` named
   Status status;                   // not ok: some of it could not be read
+  // Files with other names, by device and inode, until the measure is settled: each counts
+  // once, and frees its space only when all its names are inside.
+  std::map<std::pair<unsigned long long, unsigned long long>, LinkedFile> linked;
 };
 // Whether an entry inside a measured folder is to stay (an exclusion, a keep rule).
 using KeepTest = std::function<bool(const WalkEntry& entry, bool isFolder)>;

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -215,6 +216,34 @@ TEST_F(RulesRun, aBadGuardIsSaidAndRemovesNothing) {
   ASSERT_EQ(warned.warnings.size(), 1U);
   EXPECT_NE(warned.warnings[0].find("the rule target has a guard that is none"), std::string::npos);
   EXPECT_TRUE(fs::exists(dir / "rs/target/debug/app"));
+}
+
+// What a folder removed whole frees counts each file once however many names it has inside
+// (cargo hard-links its programs), and nothing of a file that keeps a name outside it.
+TEST(RulesRunSizes, aFolderCountsEachFileOnceAndOnlyWhatItFrees) {
+  test::ScopedConfigHome config;
+  test::TempDir dir;
+  test::MakeTree(dir.path(), {"rs/Cargo.toml", "rs/target/debug/deps/", "rs/keep/"});
+  test::WriteFile(dir / "rs/target/debug/app", std::string(20000, 'a'));
+  test::WriteFile(dir / "rs/target/debug/shared", std::string(50000, 's'));
+  ASSERT_EQ(::link((dir / "rs/target/debug/app").c_str(),
+                   (dir / "rs/target/debug/deps/app-1f2e").c_str()),
+            0);
+  ASSERT_EQ(::link((dir / "rs/target/debug/shared").c_str(), (dir / "rs/keep/shared").c_str()), 0);
+  struct stat app {};
+  ASSERT_EQ(::stat((dir / "rs/target/debug/app").c_str(), &app), 0);
+  for (int jobs : {1, 4}) {
+    SCOPED_TRACE(jobs);
+    CleanRequest request;
+    request.dirs = {dir.path()};
+    request.preset = "rust";
+    request.dryRun = true;
+    request.jobs = jobs;
+    test::RowSets rows(dir.path());
+    CleanRun(test::SystemFileSystem()).ScanAndDelete(request, rows);
+    ASSERT_EQ(rows.done, std::set<std::string>{"rs/target/"});
+    EXPECT_EQ(rows.rows.front().bytes, static_cast<long long>(app.st_blocks) * 512);
+  }
 }
 
 TEST_F(RulesRun, wholeFolderRowCountsItsFilesAndNeverFollowsALinkInside) {
