@@ -30,9 +30,11 @@ bool RunUndone(const HistoryRun& run) {
   return run.finished && run.restored + run.emptied >= run.entries;
 }
 
-Status LastUndoableRun(TrashHistory& history, long long* runId, long long* lastUndone) {
+Status LastUndoableRun(TrashHistory& history, long long* runId, long long* lastUndone,
+                       bool* emptied) {
   *runId = 0;
   if (lastUndone) *lastUndone = 0;
+  if (emptied) *emptied = false;
   std::vector<HistoryRun> runs;
   if (Status s = history.Runs(&runs); !s.ok()) return s;
   if (runs.empty()) return Status::Ok();
@@ -40,6 +42,7 @@ Status LastUndoableRun(TrashHistory& history, long long* runId, long long* lastU
     *runId = runs.front().id;
   } else if (lastUndone) {
     *lastUndone = runs.front().id;
+    if (emptied) *emptied = runs.front().emptied > 0 && runs.front().restored == 0;
   }
   return Status::Ok();
 }
@@ -154,7 +157,9 @@ Status PutBack(TrashHistory& history, TrashBin& bin, long long runId, CleanSink&
           done.push_back(e.id);  // nothing left to put back
           if (foundByTag.count({e.entry.trashDir, e.entry.name})) continue;
           FileStat there;
-          if (e.restoring && fs.StatAt(AT_FDCWD, e.entry.originalPath.c_str(), &there).ok()) {
+          // Put back already, by an undo killed after the move or by another program: nothing
+          // is missing.
+          if (fs.StatAt(AT_FDCWD, e.entry.originalPath.c_str(), &there).ok()) {
             sink.AddLogRow(UndoRow(e.entry.originalPath, S_ISDIR(there.st_mode), kOutcomeSkipped,
                                    Reason::Of(ReasonCode::kAlreadyBack)));
             continue;

@@ -34,8 +34,10 @@ Status CountRestorable(TrashHistory& history, TrashBin& bin, const HistoryRun& r
 bool RunUndone(const HistoryRun& run);
 
 // The newest run when it still has entries to put back, else 0; an earlier run is never
-// chosen for it. *lastUndone (when given): the newest run when it is undone, else 0.
-Status LastUndoableRun(TrashHistory& history, long long* runId, long long* lastUndone = nullptr);
+// chosen for it. *lastUndone (when given): the newest run when it is undone, else 0; *emptied
+// (when given): whether that run's entries were emptied from the trash rather than put back.
+Status LastUndoableRun(TrashHistory& history, long long* runId, long long* lastUndone = nullptr,
+                       bool* emptied = nullptr);
 
 // Puts back every entry of the run that is still in the trash, to its original path (missing
 // folders are made again), never replacing anything: an occupied path is a failed row and the

@@ -88,6 +88,8 @@ constexpr std::array kChinese = {
     Entry{"Delete {} permanently? This cannot be undone.", "要永久删除 {} 吗？删除后无法恢复。"},
     Entry{"nothing was deleted", "没有删除任何文件"},
     Entry{"stopped", "已停止"},
+    Entry{"the last run ({}) was emptied from the trash: nothing of it can be put back",
+          "上一次清理（{}）已从回收站清空：无法放回任何内容"},
     Entry{"nothing to explain at {}: {}", "{} 处没有可说明的条目：{}"},
     Entry{"{} exists: --force replaces it", "{} 已存在：加 --force 可替换它"},
     Entry{"{} exists. Replace it?", "{} 已存在。要替换它吗？"},

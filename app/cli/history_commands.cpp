@@ -90,12 +90,19 @@ void Undo(CommandContext& ctx, long long runId, bool json) {
   if (!history) return;
   if (runId == 0) {
     long long lastUndone = 0;
-    if (Status s = LastUndoableRun(*history, &runId, &lastUndone); !s.ok()) {
+    bool emptied = false;
+    if (Status s = LastUndoableRun(*history, &runId, &lastUndone, &emptied); !s.ok()) {
       HistoryFailed(ctx, s);
       return;
     }
     if (runId == 0) {
-      if (lastUndone != 0) {
+      if (lastUndone != 0 && emptied) {
+        ctx.err << "tamsor-cli: "
+                << Say("the last run ({}) was emptied from the trash: nothing of it can be put "
+                       "back",
+                       {std::to_string(lastUndone)})
+                << '\n';
+      } else if (lastUndone != 0) {
         ctx.err << "tamsor-cli: "
                 << Say("the last run ({}) is undone already; nothing was done (to undo an "
                        "earlier run, name it: see tamsor-cli history)",

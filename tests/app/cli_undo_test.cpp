@@ -428,6 +428,16 @@ TEST_F(CliUndo, aTrashRunsJsonSummaryCarriesItsNumber) {
             std::string::npos);
 }
 
+// Undo after the last run was emptied from the trash says so, not that it was undone.
+TEST_F(CliUndo, anEmptiedRunIsSaidToBeEmptied) {
+  test::MakeTree(dir.path(), {"P/Debug/a.obj"});
+  ASSERT_EQ(Cli({"clean", "--trash", "--builtin", dir / "P"}).status, kExitOk);
+  ASSERT_EQ(Cli({"trash", "empty"}).status, kExitOk);
+  const test::CliResult u = Cli({"undo"});
+  EXPECT_EQ(u.status, kExitFailed);
+  EXPECT_NE(u.err.find("已从回收站清空：无法放回任何内容"), std::string::npos) << u.err;
+}
+
 // An undo killed part-way is finished by the next one, which says nothing false about what the
 // first had put back already.
 TEST_F(CliUndo, killedUndoIsFinishedByTheNext) {
@@ -518,12 +528,11 @@ TEST_F(CliUndo, otherTrashProgramsSeeOurEntries) {
   Output("dbus-run-session -- gio trash --restore 'trash:///100%25.obj'", &status);
   EXPECT_TRUE(fs::exists(dir / "P/100%.obj"));
 
-  // Ours puts back the rest, and says which others took: no longer in the trash.
+  // Ours puts back the rest, and says which others put back: already in place, no failure.
   const test::CliResult u = Cli({"undo"});
-  EXPECT_EQ(u.status, kExitFailed) << u.err;
-  EXPECT_NE(u.out.find(dir / "P/100%.obj\t文件\t失败\t-\t已不在回收站"), std::string::npos)
-      << u.out;
-  EXPECT_NE(u.out.find("共恢复文件和目录：2 个；失败：0 个；已不在回收站：3 个；"),
+  EXPECT_EQ(u.status, kExitOk) << u.err;
+  EXPECT_NE(u.out.find(dir / "P/100%.obj\t文件\t跳过\t-\t已在原处"), std::string::npos) << u.out;
+  EXPECT_NE(u.out.find("共恢复文件和目录：2 个；失败：0 个；已不在回收站：0 个；"),
             std::string::npos)
       << u.out;
   EXPECT_EQ(test::ListTree(dir.path()).size(), names.size() + 1);
