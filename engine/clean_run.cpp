@@ -126,6 +126,43 @@ Reason CheckExcludes(FileSystem& fs, const std::vector<std::string>& dirs,
   return {};
 }
 
+Reason ResolveRelativeExcludes(FileSystem& fs, const std::vector<std::string>& dirs,
+                               std::vector<std::string>* excludes) {
+  for (std::string& glob : *excludes) {
+    if (IsAbsolutePath(glob) || HasDotDotPart(glob)) continue;
+    const std::string path = Slashed(std::string(WithoutDotSlash(glob)));
+    // A bare name is a name at any depth, not a path.
+    if (path.size() == glob.size() && path.find('/') == std::string::npos) continue;
+    // The folders it names before any wildcard, and what follows them.
+    std::size_t literal = 0;
+    for (std::size_t at = 0; at <= path.size();) {
+      std::size_t end = path.find('/', at);
+      if (end == std::string::npos) end = path.size();
+      if (path.find_first_of("*?[", at) < end) break;
+      literal = end;
+      at = end + 1;
+    }
+    if (literal == 0) continue;
+    const std::string named = path.substr(0, literal);
+    FileStat st{};
+    const bool below = std::any_of(dirs.begin(), dirs.end(), [&](const std::string& dir) {
+      return fs.StatAt(AT_FDCWD, (Slashed(dir) + "/" + named).c_str(), &st).ok();
+    });
+    if (below || !fs.StatAt(AT_FDCWD, named.c_str(), &st).ok()) continue;
+    const std::string real = fs.RealPath(named);
+    const std::string meant = real + path.substr(literal);
+    const bool inside =
+        !real.empty() && std::any_of(dirs.begin(), dirs.end(), [&](const std::string& d) {
+          std::string dir = d;
+          StripTrailingSeparators(dir);
+          return !ExcludeInside(fs, dir, meant).empty();
+        });
+    if (!inside) return Reason::Of(ReasonCode::kExcludeOutside, glob);
+    glob = meant;
+  }
+  return {};
+}
+
 std::vector<NestedListing> NestedListings(FileSystem& fs, const std::vector<std::string>& dirs) {
   std::vector<std::string> real;
   for (const std::string& dir : dirs) real.push_back(Slashed(fs.RealPath(dir)));

@@ -25,6 +25,15 @@ namespace tamsor {
 Reason CheckExcludes(FileSystem& fs, const std::vector<std::string>& dirs,
                      const std::vector<std::string>& excludes);
 
+// A relative exclusion is taken from each listed directory. A path (one with a '/', or
+// starting "./") whose folders name nothing in
+// any of them, but name what is there from the current folder, was meant from here: it is made
+// the absolute exclusion it means (`--exclude ./web/app5` run in ~/src, listing ~/src). One that
+// names, from here, something outside every listed directory is kExcludeOutside. The others
+// stay as they are.
+Reason ResolveRelativeExcludes(FileSystem& fs, const std::vector<std::string>& dirs,
+                               std::vector<std::string>* excludes);
+
 // A listing that a run leaves out: the folder `index` of a list is `outer`'s, or lies inside
 // it, by real path (links resolved).
 struct NestedListing {

@@ -431,6 +431,11 @@ void Clean(CommandContext& ctx, const CleanOptionsCli& o) {
     Fail(ctx, kExitUsage, Say("nothing was deleted: name directories that can be cleaned"));
     return;
   }
+  if (const Reason outside = ResolveRelativeExcludes(ctx.fs, request.dirs, &request.excludes);
+      !outside.empty()) {
+    Fail(ctx, kExitUsage, Printable(ReasonText(outside)));
+    return;
+  }
   if (const Reason never = CheckExcludes(ctx.fs, request.dirs, request.excludes); !never.empty()) {
     Fail(ctx, kExitUsage, Printable(ReasonText(never)));
     return;

@@ -383,6 +383,32 @@ TEST_F(CliClean, sizesSubtotalsAndQuietOutput) {
 }
 
 // Input the command cannot use: exit 2 and a sentence of ours that names it; nothing deleted.
+// A path excluded as seen from the current folder is taken from there when it names nothing
+// from the listed one; one outside every listed folder is refused.
+TEST(CliCleanFresh, relativeExclusionsAreTakenFromTheCurrentFolder) {
+  test::ScopedConfigHome config;
+  test::TempDir dir;
+  test::MakeTree(dir.path(), {"src/web/app5/Debug/a.obj", "src/web/app6/Debug/b.obj", "else/zz/"});
+  char here[4096];
+  ASSERT_NE(::getcwd(here, sizeof here), nullptr);
+  ASSERT_EQ(::chdir((dir / "src").c_str()), 0);
+  for (const char* exclude : {"./web/app5", "web/app5/**"}) {
+    const test::CliResult r =
+        Cli({"clean", "--dry-run", "--builtin", "--exclude", exclude, dir / "src/web"});
+    EXPECT_EQ(r.status, kExitOk) << exclude << r.err;
+    EXPECT_EQ(r.out.find("app5/Debug/a.obj"), std::string::npos) << exclude << r.out;
+    EXPECT_NE(r.out.find("app6/Debug/b.obj"), std::string::npos) << exclude << r.out;
+  }
+  ASSERT_EQ(::chdir((dir / "else").c_str()), 0);
+  const test::CliResult outside =
+      Cli({"clean", "--dry-run", "--builtin", "--exclude", "./zz", dir / "src/web"});
+  EXPECT_EQ(outside.status, kExitUsage);
+  // A bare name is a name at any depth, wherever the command runs.
+  EXPECT_EQ(Cli({"clean", "--dry-run", "--builtin", "--exclude", "zz", dir / "src/web"}).status,
+            kExitOk);
+  ASSERT_EQ(::chdir(here), 0);
+}
+
 TEST_F(CliClean, wrongInputIsSaidInWords) {
   const std::string file = p + "/b.cpp";
   struct Case {
