@@ -187,7 +187,7 @@ Status UnsetSetting(std::u16string_view name) {
   Registry reg;
   Registry::KeyId key = 0;
   // Nothing stored yet: nothing to take out.
-  const Status opened = reg.Open({}, false);
+  Status opened = reg.Open({}, false);
   if (opened.errnum() == ENOENT) return {};
   if (!opened.ok()) return opened;
   reg.Close();
