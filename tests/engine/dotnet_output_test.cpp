@@ -15,6 +15,7 @@
 #include "engine/clean_run.h"
 #include "engine/dotnet_project.h"
 #include "tests/engine/row_sets.h"
+#include "tests/engine/tree_case.h"
 #include "tests/support/fs_support.h"
 #include "tests/support/test_support.h"
 
@@ -185,15 +186,10 @@ TEST(DotNetProject, joinsPathsLexically) {
   EXPECT_EQ(JoinLexically(".", "."), ".");
 }
 
-struct Content {
-  std::string path;
-  std::string text;
-};
-
 struct Case {
   const char* what;
   std::vector<std::string> tree;
-  std::vector<Content> contents;
+  std::vector<test::FileText> contents;
   std::set<std::string> deleted;
 };
 
@@ -272,13 +268,6 @@ const std::vector<Case>& Cases() {
   return cases;
 }
 
-void WriteContents(const test::TempDir& dir, const Case& c) {
-  for (const Content& f : c.contents) {
-    test::MakeTree(dir.path(), {f.path});
-    test::WriteFile(dir / f.path, f.text);
-  }
-}
-
 CleanRequest Request(const std::string& dir, const char* preset = "dotnet") {
   CleanRequest request;
   request.dirs = {dir};
@@ -293,25 +282,8 @@ TEST(DotNetOutput, theProjectFileDecidesWhatGoesAndThePreviewSaysTheSame) {
   for (const Case& c : Cases()) {
     SCOPED_TRACE(c.what);
     test::TempDir dir;
-    test::MakeTree(dir.path(), c.tree);
-    WriteContents(dir, c);
-    const std::vector<std::string> before = test::ListTree(dir.path());
-
-    test::RowSets preview(dir.path());
-    CleanRun(test::SystemFileSystem()).Preview(Request(dir.path()), preview);
-    EXPECT_EQ(preview.done, c.deleted);
-    EXPECT_EQ(test::ListTree(dir.path()), before) << "a preview deletes nothing";
-
-    test::RowSets rows(dir.path());
-    CleanRun(test::SystemFileSystem()).ScanAndDelete(Request(dir.path()), rows);
-    EXPECT_EQ(rows.done, c.deleted);
-    EXPECT_TRUE(rows.failed.empty());
-    for (const std::string& path : before) {
-      const bool gone = std::any_of(c.deleted.begin(), c.deleted.end(), [&](const std::string& d) {
-        return path == d || (d.back() == '/' && path.starts_with(d));
-      });
-      EXPECT_EQ(access((dir / path).c_str(), F_OK) == 0, !gone) << path;
-    }
+    test::MakeCaseTree(dir.path(), c.tree, c.contents);
+    test::ExpectPreviewAndRunDelete(dir.path(), Request(dir.path()), c.deleted);
   }
 }
 
@@ -344,8 +316,7 @@ TEST(DotNetOutput, eachFileThatStaysSaysWhy) {
   test::ScopedConfigHome config;
   test::TempDir dir;
   const Case& c = Cases().front();
-  test::MakeTree(dir.path(), c.tree);
-  WriteContents(dir, c);
+  test::MakeCaseTree(dir.path(), c.tree, c.contents);
   test::RowSets rows(dir.path());
   CleanRun(test::SystemFileSystem()).Preview(Request(dir.path()), rows);
   const std::vector<std::string>& why = rows.reasons;

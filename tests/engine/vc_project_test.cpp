@@ -15,6 +15,7 @@
 
 #include "engine/clean_run.h"
 #include "tests/engine/row_sets.h"
+#include "tests/engine/tree_case.h"
 #include "tests/support/fs_support.h"
 #include "tests/support/test_support.h"
 
@@ -180,16 +181,11 @@ TEST(VcProject, aSolutionNamesItsVisualCppProjects) {
             (std::vector<std::string>{"App/App.vcxproj", "../old/Old.vcproj"}));
 }
 
-struct Content {
-  std::string path;
-  std::string text;
-};
-
 struct Case {
   const char* what;
   const char* preset;
   std::vector<std::string> tree;
-  std::vector<Content> contents;
+  std::vector<test::FileText> contents;
   std::set<std::string> deleted;
 };
 
@@ -212,7 +208,8 @@ const std::vector<std::string> kSolutionTree = {"s/App/src/main.cpp",
                                                 "s/Debug/App.exe",
                                                 "s/Debug/App.ilk"};
 
-std::vector<Content> SolutionWith(const std::string& project, std::vector<Content> more = {}) {
+std::vector<test::FileText> SolutionWith(const std::string& project,
+                                         std::vector<test::FileText> more = {}) {
   more.push_back({"s/App.sln", kSolution});
   more.push_back({"s/App/App.vcxproj", project});
   return more;
@@ -282,25 +279,8 @@ TEST(VcProjectRun, theProjectFileNamesBuildFoldersAndTargetsAndThePreviewAgrees)
   for (const Case& c : Cases()) {
     SCOPED_TRACE(c.what);
     test::TempDir dir;
-    test::MakeTree(dir.path(), c.tree);
-    for (const Content& f : c.contents) {
-      test::MakeTree(dir.path(), {f.path});
-      test::WriteFile(dir / f.path, f.text);
-    }
-    const std::vector<std::string> before = test::ListTree(dir.path());
-    test::RowSets preview(dir.path());
-    CleanRun(test::SystemFileSystem()).Preview(Request(dir.path(), c.preset), preview);
-    EXPECT_EQ(preview.done, c.deleted);
-    test::RowSets rows(dir.path());
-    CleanRun(test::SystemFileSystem()).ScanAndDelete(Request(dir.path(), c.preset), rows);
-    EXPECT_EQ(rows.done, c.deleted);
-    EXPECT_TRUE(rows.failed.empty());
-    for (const std::string& path : before) {
-      const bool gone = std::any_of(c.deleted.begin(), c.deleted.end(), [&](const std::string& d) {
-        return path == d || (d.back() == '/' && path.starts_with(d));
-      });
-      EXPECT_EQ(access((dir / path).c_str(), F_OK) == 0, !gone) << path;
-    }
+    test::MakeCaseTree(dir.path(), c.tree, c.contents);
+    test::ExpectPreviewAndRunDelete(dir.path(), Request(dir.path(), c.preset), c.deleted);
   }
 }
 
