@@ -269,12 +269,7 @@ const std::vector<Case>& Cases() {
 }
 
 CleanRequest Request(const std::string& dir, const char* preset = "dotnet") {
-  CleanRequest request;
-  request.dirs = {dir};
-  request.preset = preset;
-  request.scopeRules = true;
-  request.mode = DeleteMode::kPermanent;
-  return request;
+  return test::PresetRun(dir, preset);
 }
 
 TEST(DotNetOutput, theProjectFileDecidesWhatGoesAndThePreviewSaysTheSame) {

@@ -35,6 +35,17 @@ inline void MakeCaseTree(const std::string& root, const std::vector<std::string>
   }
 }
 
+// A permanent run of the built-in scheme `preset` over `dir`, its rules scoped as in the
+// programs.
+inline CleanRequest PresetRun(const std::string& dir, const char* preset) {
+  CleanRequest request;
+  request.dirs = {dir};
+  request.preset = preset;
+  request.scopeRules = true;
+  request.mode = DeleteMode::kPermanent;
+  return request;
+}
+
 // A preview of `request` over `root` deletes nothing and names `deleted` (paths from root, a
 // folder's ending in '/'); the run then deletes exactly that, and everything else stays.
 inline void ExpectPreviewAndRunDelete(const std::string& root, const CleanRequest& request,

@@ -266,12 +266,7 @@ const std::vector<Case>& Cases() {
 }
 
 CleanRequest Request(const std::string& dir, const char* preset) {
-  CleanRequest request;
-  request.dirs = {dir};
-  request.preset = preset;
-  request.scopeRules = true;
-  request.mode = DeleteMode::kPermanent;
-  return request;
+  return test::PresetRun(dir, preset);
 }
 
 TEST(VcProjectRun, theProjectFileNamesBuildFoldersAndTargetsAndThePreviewAgrees) {
