@@ -162,7 +162,8 @@ void CliSink::OnFinished(const CleanStats& s, bool) {
     for (std::size_t i = 0; i < m_subtotals.size(); ++i) {
       const PlanTotals& t = m_subtotals[i];
       m_out << Printable(m_format.dirs[i]) << '\t' << Utf16ToUtf8(CountText(t.files, kLogFile))
-            << ", " << Utf16ToUtf8(CountText(t.folders, kLogFolder)) << '\t' << Size(t.bytes)
+            << (CurrentLanguage() == Language::kEnglish ? ", " : "，")
+            << Utf16ToUtf8(CountText(t.folders, kLogFolder)) << '\t' << Size(t.bytes)
             << '\n';
     }
   }
