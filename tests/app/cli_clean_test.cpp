@@ -369,7 +369,7 @@ TEST_F(CliClean, sizesSubtotalsAndQuietOutput) {
   EXPECT_NE(std::find(lines.begin(), lines.end(), p + "/a.obj\t文件\t将删除\t" + std::to_string(a)),
             lines.end());
   EXPECT_EQ(lines[5], p + "\t2 个文件，1 个文件夹\t" + std::to_string(a + x));
-  EXPECT_EQ(lines[6], q + "\t1 个文件, 0 个文件夹\t" + std::to_string(c));
+  EXPECT_EQ(lines[6], q + "\t1 个文件，0 个文件夹\t" + std::to_string(c));
   EXPECT_EQ(lines[7],
             "将释放 " + std::to_string(a + x + c) + " 字节，共 4 项（文件夹：1 个、文件：3 个）；");
 
