@@ -9,6 +9,7 @@
 
 #include "app/cli/cli.h"
 #include "app/cli/commands.h"
+#include "app/cli/printable.h"
 #include "app/cli/row_output.h"
 #include "engine/undo.h"
 #include "platform/text.h"
@@ -37,9 +38,21 @@ std::string LocalTime(long long seconds) {
   return LocalTimeText(seconds, "%Y-%m-%d %H:%M:%S");
 }
 
-void ListHistory(CommandContext& ctx) {
+// One JSON object a run, newest first: what `history` shows, in the words of the JSON rows.
+void RunJson(std::ostream& out, const HistoryRun& r, long long restorable) {
+  out << "{\"run\":" << r.id << ",\"started\":" << r.started << ",\"trashed\":" << r.entries
+      << ",\"restored\":" << r.restored << ",\"emptied\":" << r.emptied
+      << ",\"restorable\":" << restorable << ",\"finished\":" << (r.finished ? "true" : "false")
+      << ",\"directories\":[";
+  for (std::size_t i = 0; i < r.dirs.size(); ++i) {
+    out << (i ? "," : "") << JsonString(Printable(r.dirs[i]));
+  }
+  out << "]}\n";
+}
+
+void ListHistory(CommandContext& ctx, bool json) {
   if (!TrashHistory::Exists(TrashHistory::DefaultPath())) {
-    ctx.out << Say("No run has moved anything into the trash yet.") << '\n';
+    if (!json) ctx.out << Say("No run has moved anything into the trash yet.") << '\n';
     return;
   }
   auto history = OpenHistory(ctx);
@@ -50,7 +63,7 @@ void ListHistory(CommandContext& ctx) {
     return;
   }
   if (runs.empty()) {
-    ctx.out << Say("No run has moved anything into the trash yet.") << '\n';
+    if (!json) ctx.out << Say("No run has moved anything into the trash yet.") << '\n';
     return;
   }
   auto opened = OpenTrashBin(ctx.fs);
@@ -59,13 +72,19 @@ void ListHistory(CommandContext& ctx) {
     return;
   }
   const std::unique_ptr<TrashBin> bin = std::move(opened).value();
-  ctx.out << Say("RUN") << '\t' << Say("TIME") << '\t' << Say("TRASHED") << '\t'
-          << Say("RESTORABLE") << '\t' << Say("DIRECTORIES") << '\n';
+  if (!json) {
+    ctx.out << Say("RUN") << '\t' << Say("TIME") << '\t' << Say("TRASHED") << '\t'
+            << Say("RESTORABLE") << '\t' << Say("DIRECTORIES") << '\n';
+  }
   for (const HistoryRun& r : runs) {
     long long restorable = 0;
     if (Status s = CountRestorable(*history, *bin, r, &restorable); !s.ok()) {
       Fail(ctx, kExitFailed, s.message());
       return;
+    }
+    if (json) {
+      RunJson(ctx.out, r, restorable);
+      continue;
     }
     std::string dirs;
     for (const std::string& d : r.dirs) dirs += (dirs.empty() ? "" : ", ") + Printable(d);
@@ -147,7 +166,9 @@ void Undo(CommandContext& ctx, long long runId, bool json) {
 void AddHistoryCommands(CLI::App& app, CommandContext& ctx) {
   CLI::App* history =
       app.add_subcommand("history", "List the runs that moved files into the trash (newest first)");
-  history->callback([&ctx] { ListHistory(ctx); });
+  auto historyJson = std::make_shared<bool>(false);
+  history->add_flag("--json", *historyJson, "One JSON object a run");
+  history->callback([&ctx, historyJson] { ListHistory(ctx, *historyJson); });
 
   struct UndoOptions {
     std::string run;

@@ -163,8 +163,7 @@ void CliSink::OnFinished(const CleanStats& s, bool) {
       const PlanTotals& t = m_subtotals[i];
       m_out << Printable(m_format.dirs[i]) << '\t' << Utf16ToUtf8(CountText(t.files, kLogFile))
             << (CurrentLanguage() == Language::kEnglish ? ", " : "，")
-            << Utf16ToUtf8(CountText(t.folders, kLogFolder)) << '\t' << Size(t.bytes)
-            << '\n';
+            << Utf16ToUtf8(CountText(t.folders, kLogFolder)) << '\t' << Size(t.bytes) << '\n';
     }
   }
   m_out << Printable(FormatSummary(s, m_format.exactBytes)) << '\n';

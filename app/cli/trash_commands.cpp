@@ -54,7 +54,7 @@ std::string Size(long long bytes) {
   return Utf16ToUtf8(SizeText(bytes));
 }
 
-void ListTrash(CommandContext& ctx) {
+void ListTrash(CommandContext& ctx, bool json) {
   std::optional<Opened> opened = Open(ctx);
   std::vector<HistoryRun> runs;
   if (opened) {
@@ -71,6 +71,18 @@ void ListTrash(CommandContext& ctx) {
     }
   }
   if (ctx.exitCode != kExitOk) return;
+  if (json) {
+    for (const RunInTrash& r : found) {
+      ctx.out << "{\"run\":" << r.run.id << ",\"started\":" << r.run.started
+              << ",\"entries\":" << r.items.size() << ",\"bytes\":" << r.bytes
+              << ",\"directories\":[";
+      for (std::size_t i = 0; i < r.run.dirs.size(); ++i) {
+        ctx.out << (i ? "," : "") << JsonString(Printable(r.run.dirs[i]));
+      }
+      ctx.out << "]}\n";
+    }
+    return;
+  }
   if (found.empty()) {
     ctx.out << Say("Nothing that a run moved is in the trash.") << '\n';
     return;
@@ -169,7 +181,9 @@ void AddTrashCommands(CLI::App& app, CommandContext& ctx) {
   trash->require_subcommand(1);
   CLI::App* list =
       trash->add_subcommand("list", "Each run's entries still in the trash, with their size");
-  list->callback([&ctx] { ListTrash(ctx); });
+  auto listJson = std::make_shared<bool>(false);
+  list->add_flag("--json", *listJson, "One JSON object a run");
+  list->callback([&ctx, listJson] { ListTrash(ctx, *listJson); });
 
   auto o = std::make_shared<EmptyOptions>();
   CLI::App* empty = trash->add_subcommand(

@@ -424,8 +424,17 @@ TEST_F(CliUndo, aTrashRunsJsonSummaryCarriesItsNumber) {
   ASSERT_FALSE(run.empty());
   EXPECT_EQ(Cli({"undo", run}).status, kExitOk);
   EXPECT_TRUE(fs::exists(dir / "P/Debug/a.obj"));
+  const std::string history = Cli({"history", "--json"}).out;
+  EXPECT_NE(history.find("{\"run\":" + run + ",\"started\":"), std::string::npos) << history;
+  EXPECT_NE(history.find("\"restored\":1,\"emptied\":0,\"restorable\":0"), std::string::npos)
+      << history;
+  EXPECT_EQ(Cli({"trash", "list", "--json"}).out, "") << "nothing of it is left in the trash";
   EXPECT_EQ(Cli({"clean", "--dry-run", "--json", "--builtin", dir / "P"}).out.find("\"run\":"),
             std::string::npos);
+  ASSERT_EQ(Cli({"clean", "--trash", "--builtin", dir / "P"}).status, kExitOk);
+  const std::string listed = Cli({"trash", "list", "--json"}).out;
+  EXPECT_NE(listed.find(",\"entries\":1,\"bytes\":"), std::string::npos) << listed;
+  EXPECT_NE(listed.find("\"directories\":[\"" + (dir / "P") + "\"]}"), std::string::npos) << listed;
 }
 
 // Undo after the last run was emptied from the trash says so, not that it was undone.
