@@ -30,8 +30,10 @@ constexpr std::array kChinese = {
           "无法使用方案 {}：{}（设置中选择的方案；请用 --scheme 文件 或 --builtin）"},
     Entry{"the saved list holds a relative path, not cleaned: {}",
           "保存的目录列表中有相对路径，未清理：{}"},
-    Entry{"no directory to clean: name one, or save a list in the program",
-          "没有要清理的目录：请指明目录，或在程序中保存目录列表"},
+    Entry{"no directory to clean: name one, or save a list (tamsor-cli settings set-list "
+          "LastPathList DIR...)",
+          "没有要清理的目录：请指明目录，或保存一个列表（tamsor-cli settings set-list LastPathList "
+          "目录...）"},
     Entry{"undo is not available for this run: what it moved is in the trash, to be restored from "
           "there",
           "这次清理无法撤销：移走的文件在回收站中，可以从那里恢复"},

@@ -415,7 +415,9 @@ void Clean(CommandContext& ctx, const CleanOptionsCli& o) {
     }
   }
   if (request.dirs.empty()) {
-    Fail(ctx, kExitUsage, Say("no directory to clean: name one, or save a list in the program"));
+    Fail(ctx, kExitUsage,
+         Say("no directory to clean: name one, or save a list (tamsor-cli settings set-list "
+             "LastPathList DIR...)"));
     return;
   }
   // Every listed directory is looked at before anything goes: a wrong one stops the run.

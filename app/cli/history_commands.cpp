@@ -79,7 +79,7 @@ void ListHistory(CommandContext& ctx, bool json) {
   for (const HistoryRun& r : runs) {
     long long restorable = 0;
     if (Status s = CountRestorable(*history, *bin, r, &restorable); !s.ok()) {
-      Fail(ctx, kExitFailed, s.message());
+      HistoryFailed(ctx, s);
       return;
     }
     if (json) {
@@ -148,7 +148,8 @@ void Undo(CommandContext& ctx, long long runId, bool json) {
     if (s.errnum() == ENOENT) {
       Fail(ctx, kExitUsage, Say("there is no run {} in the history", {std::to_string(runId)}));
     } else {
-      Fail(ctx, kExitFailed, s.message());
+      // Named, in the user's words: the history is what could not be used.
+      HistoryFailed(ctx, s);
     }
     return;
   }
