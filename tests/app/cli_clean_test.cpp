@@ -465,7 +465,7 @@ TEST(Cli, helpAndVersion) {
       EXPECT_EQ(r.out.find(part), std::string::npos) << part;
     }
   }
-  EXPECT_EQ(Cli({"-V"}).out, "tamsor-cli 1.0\n");
+  EXPECT_EQ(Cli({"-V"}).out, "tamsor-cli 1.1\n");
   WriteDword(kDeleteToRecycle, 0);
   EXPECT_NE(Cli({"help", "clean"}).out.find("deletes permanently"), std::string::npos);
 }
@@ -584,7 +584,7 @@ TEST(CliFresh, readingWritesNothing) {
 TEST(Cli, versionIsPrinted) {
   const test::CliResult r = Cli({"--version"});
   EXPECT_EQ(r.status, kExitOk);
-  EXPECT_EQ(r.out, "tamsor-cli 1.0\n");
+  EXPECT_EQ(r.out, "tamsor-cli 1.1\n");
 }
 
 TEST_F(CliClean, failuresAreNeverSilent) {
