@@ -205,6 +205,7 @@ struct ProjectClaim {
   std::string project;               // the project file's name
   std::vector<std::string> targets;  // case folded: the files its build makes there
   std::shared_ptr<const std::vector<std::string>> sources;  // case folded, from the listed one
+  bool intermediate = false;  // its intermediate folder, the project's own
 };
 
 // A folder walked that a project names: what the scheme deletes in a build folder goes in it,
@@ -212,6 +213,10 @@ struct ProjectClaim {
 struct ClaimedFolder {
   std::string project;
   std::vector<std::string> targets;
+  // An intermediate folder: the scheme's build-folder rules apply. An output folder alone may
+  // be shared with what others put there (a solution's bin\ of vendor libraries): only the
+  // target and what the linker writes beside it go.
+  bool intermediates = false;
 };
 
 // The project's target, where it names one: a program no rule names, its file says it built.
@@ -367,7 +372,7 @@ class Cleaner : public DirWalkVisitor {
     Repo repo = probe.TakeRepo();
     // A folder a project file names as where it builds is a build folder, whatever its name.
     std::shared_ptr<const ClaimedFolder> claimed = m_claimsOn ? ClaimFor(e) : nullptr;
-    if (claimed) {
+    if (claimed && claimed->intermediates) {
       RuleSet::Scope asBuild;
       m_rules.Enter(inner, u"Debug", &asBuild);
       inner = std::move(asBuild);
@@ -1010,11 +1015,12 @@ class Cleaner : public DirWalkVisitor {
             claim.starts_with("..") || (!rel.empty() && !claim.starts_with(rel + "/"))) {
           continue;
         }
-        ProjectClaim pc{claim, name, {}, sources};
+        ProjectClaim pc{claim, name, {}, sources, dir == &c.intDir};
         if (dir == &c.outDir && !c.target.empty()) {
           const std::string target = FoldCase(c.target);
           const std::string stem = target.substr(0, target.rfind('.'));
-          pc.targets = {target, stem + ".exp", stem + ".map"};
+          pc.targets = {target,        stem + ".pdb",  stem + ".ilk",  stem + ".exp",
+                        stem + ".map", stem + ".iobj", stem + ".ipdb", stem + ".bsc"};
           // A library's import library is made with it.
           if (target.ends_with(".dll")) pc.targets.push_back(stem + ".lib");
         }
@@ -1039,6 +1045,7 @@ class Cleaner : public DirWalkVisitor {
         claimed->project = claim.project;
       }
       claimed->targets.insert(claimed->targets.end(), claim.targets.begin(), claim.targets.end());
+      claimed->intermediates = claimed->intermediates || claim.intermediate;
     }
     if (claimed && !ProjectEvidence(m_ctx.fs, e.dirfd, e.name).empty()) return nullptr;
     return claimed;

@@ -226,6 +226,13 @@ const std::vector<Case>& Cases() {
        {"s/App/build/x64/main.obj", "s/App/build/x64/App.tlog", "s/App/build/Win32/main.obj",
         "s/App/build/Win32/", "s/x64/Release/App.exe", "s/x64/Release/App.pdb", "s/Debug/App.exe",
         "s/Debug/App.ilk", "s/Debug/"}},
+      {"a solution's shared output folder: the target and what the linker wrote beside it go, "
+       "what others put there stays",
+       "visual-studio",
+       {"s/bin/App.exe", "s/bin/App.pdb", "s/bin/App.ilk", "s/bin/vendor.dll", "s/bin/vendor.pdb",
+        "s/bin/vendor.dll.manifest", "s/bin/build.log", "s/bin/tool.obj"},
+       SolutionWith(Vcxproj("<OutDir>$(SolutionDir)bin\\</OutDir>")),
+       {"s/bin/App.exe", "s/bin/App.pdb", "s/bin/App.ilk"}},
       {"the classic scheme goes by names and places as it always did",
        "classic",
        kSolutionTree,
