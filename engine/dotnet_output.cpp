@@ -158,15 +158,25 @@ std::shared_ptr<const DotNetOutput> DotNetOutput::Read(FileSystem& fs, const Dot
       if (std::find(listedDirs.begin(), listedDirs.end(), dirRel) != listedDirs.end()) continue;
       listedDirs.push_back(dirRel);
       std::size_t seen = 0;
+      std::map<std::string, long long> beside;
       ForEachEntry(fs, folder.get(), [&](const DirEntry& d) {
         FileStat entry{};
         const std::string folded = Folded(d.name);
         if (CopyOfReference(folded) && !site.mayGo(dirRel + d.name) &&
             IsRegularAt(fs, folder.get(), d.name, &entry)) {
-          out->m_referenceCopies.emplace(folded, static_cast<long long>(entry.st_size));
+          beside.emplace(folded, static_cast<long long>(entry.st_size));
         }
         return ++seen < kMaxListed;
       });
+      for (const auto& [folded, size] : beside) {
+        // An .xml is copied as an assembly's documentation only: beside its .dll or .exe.
+        const std::string stem = folded.substr(0, folded.rfind('.'));
+        if (folded.ends_with(".xml") && !beside.count(stem + ".dll") &&
+            !beside.count(stem + ".exe")) {
+          continue;
+        }
+        out->m_referenceCopies.emplace(folded, size);
+      }
     }
     for (const std::string& other : p.projectReferences) {
       // Another project of the tree builds it again; one outside it is not archived with it.

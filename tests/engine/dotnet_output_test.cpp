@@ -238,6 +238,20 @@ const std::vector<Case>& Cases() {
         {"c/lib/log4net.dll", "MZ log4net 1.2.10"},
         {"c/p/bin/Debug/log4net.dll", "MZ log4net"}},
        {"c/p/bin/Debug/WinApp.exe"}},
+      {"beside a reference's source only its assembly's files are copies: a settings file of the "
+       "same name and size is the program's own",
+       {"x/lib/config.xml", "x/p/bin/Debug/config.xml", "x/p/bin/Debug/App.exe"},
+       {{"x/p/App.csproj",
+         "<Project><PropertyGroup><OutputPath>bin\\Debug\\</OutputPath></PropertyGroup>"
+         "<ItemGroup><Reference Include=\"N\"><HintPath>..\\lib\\N.dll</HintPath></Reference>"
+         "</ItemGroup></Project>"},
+        {"x/lib/N.dll", "MZ n"},
+        {"x/lib/N.xml", "<doc/>"},
+        {"x/p/bin/Debug/N.dll", "MZ n"},
+        {"x/p/bin/Debug/N.xml", "<doc/>"},
+        {"x/lib/config.xml", "<settings/>"},
+        {"x/p/bin/Debug/config.xml", "<settings/>"}},
+       {"x/p/bin/Debug/App.exe", "x/p/bin/Debug/N.dll", "x/p/bin/Debug/N.xml"}},
       {"a reference whose only other copy the same run deletes (NuGet's packages) stays",
        {"n/App.sln", "n/packages/repositories.config", "n/packages/N.1/lib/N.dll",
         "n/App/bin/Debug/N.dll", "n/App/bin/Debug/App.exe"},
