@@ -389,7 +389,7 @@ class Cleaner : public DirWalkVisitor {
     m_claimMarks.push_back(m_claims.size());
     m_claimed.push_back(std::move(claimed));
     m_buildProps.push_back(m_buildProps.back());
-    if (m_claimsOn) ReadProjects(e, RelativeFolded(e));
+    if (m_claimsOn) ReadProjects(e);
     m_rows.DirectoryChanged();
     return true;
   }
@@ -400,8 +400,13 @@ class Cleaner : public DirWalkVisitor {
     const bool isRoot = m_left.size() == 1;
     const long long left = m_left.back();
     const std::uint64_t since = m_marks.back();
-    const bool inOutput =
-        (m_outputs.back() && m_outputs.back()->rule) || m_claimed.back() != nullptr;
+    // What an emptied folder of a project's output goes by: that folder's rule and project.
+    std::string emptiedBy;
+    if (const OutputFolder* out = m_outputs.back().get(); out && out->rule) {
+      emptiedBy = Utf16ToUtf8(out->rule->name) + ", " + out->projects->projectFile();
+    } else if (const ClaimedFolder* claimed = m_claimed.back().get()) {
+      emptiedBy = claimed->project;
+    }
     if (isRoot) {
       rootLeft = true;
     } else {
@@ -421,7 +426,7 @@ class Cleaner : public DirWalkVisitor {
     }
     // The listed directory is logged as it was listed, not through its parent.
     const std::string path = isRoot ? m_root : JoinPath(e.dirPath, e.name);
-    if (!LeaveDirectory(e, path, left, isRoot, since, inOutput) && !isRoot) {
+    if (!LeaveDirectory(e, path, left, isRoot, since, emptiedBy) && !isRoot) {
       ++m_left.back();
     }
   }
@@ -456,18 +461,18 @@ class Cleaner : public DirWalkVisitor {
   // left it, `left` what the walk kept in it (for a dry run), `since` the mark taken when the
   // walk went into it. True when the directory goes (or would go).
   bool LeaveDirectory(const WalkEntry& e, const std::string& path, long long left, bool isRoot,
-                      std::uint64_t since, bool inOutput) {
+                      std::uint64_t since, const std::string& emptiedBy) {
     const int dirfd = e.dirfd;
     const char* name = e.name;
     // Matched where the folder was found: in its parent (the listed directory: anywhere). A
     // folder of a project's output that the walk emptied was the build's too.
     static const RuleSet::Scope kOutermost;
-    if (!(inOutput && !isRoot) &&
-        !m_rules.MatchFolder(isRoot ? kOutermost : m_scopes.back(), Utf8ToUtf16(name))) {
-      return false;
-    }
+    const bool byRule =
+        m_rules.MatchFolder(isRoot ? kOutermost : m_scopes.back(), Utf8ToUtf16(name)) != nullptr;
+    if (!byRule && (emptiedBy.empty() || isRoot)) return false;
     if (m_dryRun && left != 0) return false;
     LogRow row = EntryRow(path, kLogFolder, kOutcomeSucceeded);
+    if (!byRule) row.why = emptiedBy;
     bool ok = true;
     if (m_dryRun) {
       row.outcome = kOutcomePreview;
@@ -477,7 +482,8 @@ class Cleaner : public DirWalkVisitor {
                                      : m_ctx.fs.StatAt(AT_FDCWD, path.c_str(), &st).ok();
         // What cannot be identified now cannot be checked later: it stays.
         if (!seen) return false;
-        m_ctx.AddToPlan(path, kLogFolder, Utf8ToUtf16(name), 0, st);
+        m_ctx.AddToPlan(path, kLogFolder, Utf8ToUtf16(byRule ? std::string(name) : emptiedBy), 0,
+                        st);
       }
     } else if (m_rows.Parallel() && !isRoot) {
       // Removed once what it held has gone, if nothing else is left in it then.
@@ -574,8 +580,7 @@ class Cleaner : public DirWalkVisitor {
     FileKind WhatItIs() override {
       // The opened file's own look serves the row too; an empty one is not read.
       if (!m_looked) {
-        FileStat st{};
-        st.st_mode = 0;
+        FileStat st{};  // st_mode stays 0 unless the file was opened
         const FileKind kind = KindOfFile(m_c.m_ctx.fs, m_e.dirfd, m_e.name, m_c.m_name, &st);
         if (st.st_mode != 0) {
           m_looked = true;
@@ -868,15 +873,15 @@ class Cleaner : public DirWalkVisitor {
   // once a level, and when the intermediate folder is asked of too: its restore's mark may be
   // gone by the time the output folder is decided.
   const DotNetOutput* ProjectsBeside(const WalkEntry& e) {
-    const std::string folded = FoldCase(e.name);
-    if (folded != "bin" && folded != "obj") return nullptr;
+    const bool bin = EqualsFolded(e.name, "bin");
+    if (!bin && !EqualsFolded(e.name, "obj")) return nullptr;
     std::optional<std::shared_ptr<const DotNetOutput>>& known = m_dotnet.back();
     if (!known) {
       const DotNetSite site{e.dirfd, &e.dirPath, &m_root,
                             [this](std::string_view rel) { return MayGo(rel); }};
       known = DotNetOutput::Read(m_ctx.fs, site);
     }
-    return folded == "bin" ? known->get() : nullptr;
+    return bin ? known->get() : nullptr;
   }
 
   // Whether any rule of the run could delete what is at `rel` from the listed directory: a
@@ -917,9 +922,8 @@ class Cleaner : public DirWalkVisitor {
     for (bool top = true; !up.empty(); top = false) {
       for (const char* file : {"Directory.Build.props", "Directory.Build.targets"}) {
         FileStat st{};
-        if (top ? std::any_of(
-                      names.begin(), names.end(),
-                      [file](const std::string& n) { return FoldCase(n) == FoldCase(file); })
+        if (top ? std::any_of(names.begin(), names.end(),
+                              [&](const std::string& n) { return EqualsFolded(n, FoldCase(file)); })
                 : m_ctx.fs.StatAt(AT_FDCWD, (up + kPathSeparator + file).c_str(), &st).ok()) {
           m_buildProps.back() = true;
         }
@@ -932,24 +936,21 @@ class Cleaner : public DirWalkVisitor {
 
  private:
   // Reads the solutions and Visual C++ projects of the folder e, entered, and claims the
-  // folders inside it that they build in. `rel`: its path from the listed directory, folded.
-  void ReadProjects(const WalkEntry& e, const std::string& rel) {
+  // folders inside it that they build in. Each walked folder's names are looked over: nothing
+  // is made for a name that is none of these.
+  void ReadProjects(const WalkEntry& e) {
     std::vector<std::string> names;
-    bool any = false;
     ForEachNameIn(m_ctx.fs, e, [&](const char* name) {
-      const std::string folded = FoldCase(name);
-      if (folded == "directory.build.props" || folded == "directory.build.targets") {
+      if (EqualsFolded(name, "directory.build.props") ||
+          EqualsFolded(name, "directory.build.targets")) {
         m_buildProps.back() = true;
       }
-      if (folded.ends_with(".sln") || IsVcProjectFile(folded)) {
-        names.emplace_back(name);
-        any = true;
-      }
+      if (EndsWithFolded(name, ".sln") || IsVcProjectFile(name)) names.emplace_back(name);
     });
-    if (!any) return;
+    if (names.empty()) return;
     Handle dir;
     if (!m_ctx.fs.OpenDirectoryAt(e.dirfd, e.name, &dir).ok()) return;
-    ReadProjectsIn(dir.get(), rel, names);
+    ReadProjectsIn(dir.get(), RelativeFolded(e), names);
   }
 
   // A solution's projects first: they learn where the solution is, which their defaults need.
@@ -957,7 +958,7 @@ class Cleaner : public DirWalkVisitor {
     std::sort(names.begin(), names.end());
     std::vector<std::string> read;  // project files, from this folder, folded
     for (const std::string& name : names) {
-      if (!FoldCase(name).ends_with(".sln")) continue;
+      if (!EndsWithFolded(name, ".sln")) continue;
       std::string bytes;
       if (!ReadProjectBytes(m_ctx.fs, dirfd, name.c_str(), &bytes).ok()) continue;
       const std::string solution = name.substr(0, name.size() - 4);
@@ -989,7 +990,7 @@ class Cleaner : public DirWalkVisitor {
     const std::size_t slash = project.find_last_of('/');
     const std::string name = slash == std::string::npos ? project : project.substr(slash + 1);
     // MSBuild reads a Directory.Build file above a .vcxproj, which may move every folder.
-    if (m_buildProps.back() && FoldCase(name).ends_with(".vcxproj")) return;
+    if (m_buildProps.back() && EndsWithFolded(name, ".vcxproj")) return;
     Handle folder;
     if (!OpenRelativeFolder(m_ctx.fs, dirfd,
                             slash == std::string::npos ? std::string() : project.substr(0, slash),

@@ -19,10 +19,6 @@ namespace {
 constexpr std::size_t kMaxProjects = 16;
 constexpr std::size_t kMaxListed = 4096;
 
-std::string Folded(std::string_view s) {
-  return FoldCase(s);
-}
-
 // The path from the listed directory to `path` (both as JoinLexically leaves them); nothing
 // when it lies outside.
 std::optional<std::string> BelowRoot(const std::string& root, const std::string& path) {
@@ -72,11 +68,17 @@ bool CopyOfReference(std::string_view folded) {
 std::shared_ptr<const DotNetOutput> DotNetOutput::Read(FileSystem& fs, const DotNetSite& site) {
   std::vector<std::string> files;
   bool appConfig = false;
-  ForEachEntry(fs, site.dirfd, [&](const DirEntry& d) {
+  const Status listed = ForEachEntry(fs, site.dirfd, [&](const DirEntry& d) {
     if (IsDotNetProjectFile(d.name) && files.size() < kMaxProjects) files.emplace_back(d.name);
-    if (Folded(d.name) == "app.config") appConfig = true;
+    if (EqualsFolded(d.name, "app.config")) appConfig = true;
     return true;
   });
+  // A project file that could not be looked for may be there: nothing can be told then.
+  if (!listed.ok()) {
+    auto unknown = std::make_shared<DotNetOutput>();
+    unknown->m_problem = Reason::Errno(ReasonCode::kEvidenceUnreadable, listed.errnum());
+    return unknown;
+  }
   if (files.empty()) return nullptr;
   std::sort(files.begin(), files.end());
   auto out = std::make_shared<DotNetOutput>();
@@ -116,7 +118,7 @@ std::shared_ptr<const DotNetOutput> DotNetOutput::Read(FileSystem& fs, const Dot
     }
     const DotNetProject& p = read.value();
     for (const std::string& name : p.assemblyNames) {
-      AddTarget(out->m_built, Folded(name), appConfig, p.documentation);
+      AddTarget(out->m_built, FoldCase(name), appConfig, p.documentation);
     }
     for (const std::string& folder : p.outputFolders) {
       if (folder == "bin") {
@@ -137,11 +139,11 @@ std::shared_ptr<const DotNetOutput> DotNetOutput::Read(FileSystem& fs, const Dot
     out->m_sdkRestored = out->m_sdkRestored && restored;
 
     for (const DotNetReference& ref : p.references) {
-      const std::string name = Folded(ref.name);
+      const std::string name = FoldCase(ref.name);
       const std::optional<std::string> rel =
           ref.resolved && !ref.hintPath.empty() ? inTree(ref.hintPath) : std::nullopt;
       if (ref.resolved && !ref.hintPath.empty()) {
-        out->m_hintsInside.push_back(Folded(JoinLexically(".", ref.hintPath)));
+        out->m_hintsInside.push_back(FoldCase(JoinLexically(".", ref.hintPath)));
       }
       FileStat st{};
       Handle folder;
@@ -161,7 +163,7 @@ std::shared_ptr<const DotNetOutput> DotNetOutput::Read(FileSystem& fs, const Dot
       std::map<std::string, long long> beside;
       ForEachEntry(fs, folder.get(), [&](const DirEntry& d) {
         FileStat entry{};
-        const std::string folded = Folded(d.name);
+        const std::string folded = FoldCase(d.name);
         if (CopyOfReference(folded) && !site.mayGo(dirRel + d.name) &&
             IsRegularAt(fs, folder.get(), d.name, &entry)) {
           beside.emplace(folded, static_cast<long long>(entry.st_size));
@@ -188,7 +190,7 @@ std::shared_ptr<const DotNetOutput> DotNetOutput::Read(FileSystem& fs, const Dot
       Result<DotNetProject> theirs = ReadDotNetProject(fs, folder.get(), name.c_str());
       if (!theirs.ok()) continue;
       for (const std::string& assembly : theirs.value().assemblyNames) {
-        const std::string folded = Folded(assembly);
+        const std::string folded = FoldCase(assembly);
         for (const char* ext : {".dll", ".exe", ".pdb", ".resources.dll"}) {
           out->m_built.insert(folded + ext);
         }
@@ -198,7 +200,7 @@ std::shared_ptr<const DotNetOutput> DotNetOutput::Read(FileSystem& fs, const Dot
       const std::optional<std::string> rel = inTree(copy.source);
       FileStat st{};
       Handle folder;
-      if (rel && stays(*rel, &st, &folder)) out->m_copies.push_back(Folded(copy.target));
+      if (rel && stays(*rel, &st, &folder)) out->m_copies.push_back(FoldCase(copy.target));
     }
   }
   // What the project needs outweighs what a build would write under the same name.
@@ -208,7 +210,7 @@ std::shared_ptr<const DotNetOutput> DotNetOutput::Read(FileSystem& fs, const Dot
 
 bool DotNetOutput::GoesWhole(std::u16string_view folder) const {
   if (!m_sdkRestored || !m_problem.empty()) return false;
-  const std::string prefix = Folded(Utf16ToUtf8(folder)) + '/';
+  const std::string prefix = FoldCase(Utf16ToUtf8(folder)) + '/';
   return std::none_of(m_hintsInside.begin(), m_hintsInside.end(),
                       [&](const std::string& hint) { return hint.rfind(prefix, 0) == 0; });
 }
@@ -231,9 +233,9 @@ bool DotNetOutput::InOutput(std::string_view folder) const {
 
 OutputRole DotNetOutput::RoleOf(FileSystem& fs, int dirfd, const char* name,
                                 std::string_view relative) const {
-  const std::string folded = Folded(name);
+  const std::string folded = FoldCase(name);
   if (m_onlyCopies.count(folded)) return OutputRole::kOnlyCopy;
-  const std::string rel = Folded(relative);
+  const std::string rel = FoldCase(relative);
   const std::size_t slash = rel.find_last_of('/');
   const std::string folder = slash == std::string::npos ? std::string() : rel.substr(0, slash);
   // What the build writes lies where it builds: the same name elsewhere (a copy kept in a

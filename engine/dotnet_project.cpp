@@ -2,10 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Tamsor developers
 #include "engine/dotnet_project.h"
 
-#include <fcntl.h>
-
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <optional>
 
@@ -17,15 +14,11 @@ namespace tamsor {
 
 namespace {
 
-std::string Trim(std::string_view s) {
-  return TrimSpace(s);
-}
-
 std::string Text(const XmlElement& e) {
-  return Trim(Utf16ToUtf8(e.m_text));
+  return TrimSpace(Utf16ToUtf8(e.m_text));
 }
 std::string Attribute(const XmlElement& e, std::u16string_view name) {
-  return Trim(Utf16ToUtf8(e.ReadAttribute(name)));
+  return TrimSpace(Utf16ToUtf8(e.ReadAttribute(name)));
 }
 
 // The value with the project's own place and name put in; nothing when anything else is left.
@@ -57,12 +50,20 @@ std::string FileNameOf(std::string_view path) {
   return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
+// More of one kind than any project has: the rest of a file that holds more is not read, so that
+// a made-up file costs a run no more than a real one (what is left out stays).
+constexpr std::size_t kMaxItems = 4096;
+
 void AddItem(DotNetProject& p, const XmlElement& item, std::string_view stem) {
   const std::u16string& tag = item.m_tag;
+  if (p.references.size() >= kMaxItems || p.projectReferences.size() >= kMaxItems ||
+      p.copies.size() >= kMaxItems) {
+    return;
+  }
   if (tag == u"Reference") {
     std::string include = Attribute(item, u"Include");
     DotNetReference ref;
-    ref.name = Trim(std::string_view(include).substr(0, include.find(',')));
+    ref.name = TrimSpace(std::string_view(include).substr(0, include.find(',')));
     for (const auto& child : item.m_children) {
       if (child->m_tag != u"HintPath") continue;
       std::optional<std::string> hint = Resolve(Text(*child), stem);
@@ -84,7 +85,8 @@ void AddItem(DotNetProject& p, const XmlElement& item, std::string_view stem) {
     for (std::size_t from = 0; from <= includes.size();) {
       std::size_t to = includes.find(';', from);
       if (to == std::string::npos) to = includes.size();
-      std::optional<std::string> source = Resolve(Trim(includes.substr(from, to - from)), stem);
+      std::optional<std::string> source =
+          Resolve(TrimSpace(includes.substr(from, to - from)), stem);
       from = to + 1;
       if (!source || source->empty() || Wildcard(*source)) continue;
       std::optional<std::string> target = link.empty() ? source : Resolve(link, stem);
@@ -101,8 +103,8 @@ void AddItem(DotNetProject& p, const XmlElement& item, std::string_view stem) {
 }  // namespace
 
 bool IsDotNetProjectFile(std::string_view name) {
-  const std::string folded = FoldCase(name);
-  return folded.ends_with(".csproj") || folded.ends_with(".vbproj") || folded.ends_with(".fsproj");
+  return EndsWithFolded(name, ".csproj") || EndsWithFolded(name, ".vbproj") ||
+         EndsWithFolded(name, ".fsproj");
 }
 
 Result<DotNetProject> ParseDotNetProject(std::string_view bytes, std::string_view fileName) {

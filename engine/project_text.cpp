@@ -77,6 +77,19 @@ std::string FoldCase(std::string_view s) {
   return out;
 }
 
+bool EqualsFolded(std::string_view s, std::string_view lower) {
+  if (s.size() != lower.size()) return false;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const char c = s[i] >= 'A' && s[i] <= 'Z' ? static_cast<char>(s[i] - 'A' + 'a') : s[i];
+    if (c != lower[i]) return false;
+  }
+  return true;
+}
+
+bool EndsWithFolded(std::string_view s, std::string_view lower) {
+  return s.size() >= lower.size() && EqualsFolded(s.substr(s.size() - lower.size()), lower);
+}
+
 std::optional<std::string> ExpandMacros(
     const std::string& value,
     const std::function<std::optional<std::string>(const std::string&)>& macro) {

@@ -34,6 +34,9 @@ bool OpenRelativeFolder(FileSystem& fs, int from, std::string_view rel, Handle* 
 
 std::string TrimSpace(std::string_view s);
 std::string FoldCase(std::string_view s);
+// Whether `s` in any case is, or ends with, `lower` (written in lower case); nothing is made.
+bool EqualsFolded(std::string_view s, std::string_view lower);
+bool EndsWithFolded(std::string_view s, std::string_view lower);
 
 // `path` ('/'- or '\\'-separated) taken from the folder `base` (also '/'-separated), with "."
 // and ".." worked out; empty when it climbs above the file system's root.

@@ -17,6 +17,10 @@ namespace {
 
 using Macros = std::map<std::string, std::string>;  // folded name -> value
 
+// More than any project declares: what a made-up file holds beyond is not read.
+constexpr std::size_t kMaxConfigurations = 64;
+constexpr std::size_t kMaxSources = 65536;
+
 std::string Text(const XmlElement& e) {
   return TrimSpace(Utf16ToUtf8(e.m_text));
 }
@@ -123,13 +127,16 @@ Result<VcProject> ParseVcxproj(XmlElement& project, std::string_view fileName,
         if (child->m_tag == u"Configuration") d.configuration = Text(*child);
         if (child->m_tag == u"Platform") d.platform = Text(*child);
       }
-      if (!d.configuration.empty() && !d.platform.empty()) declared.push_back(d);
+      if (!d.configuration.empty() && !d.platform.empty() && declared.size() < kMaxConfigurations) {
+        declared.push_back(d);
+      }
     } else if (parent && parent->m_tag == u"PropertyGroup") {
       settings.push_back({Utf16ToUtf8(e.m_tag), Text(e), Attribute(e, u"Condition"),
                           Attribute(*parent, u"Condition")});
     } else if (parent && parent->m_tag == u"ItemGroup" && e.m_tag != u"ProjectConfiguration") {
       std::string include = Attribute(e, u"Include");
-      if (!include.empty() && include.find_first_of("*?$%@") == std::string::npos) {
+      if (!include.empty() && include.find_first_of("*?$%@") == std::string::npos &&
+          p.sources.size() < kMaxSources) {
         p.sources.push_back(JoinLexically(".", include));
       }
     }
@@ -212,12 +219,14 @@ Result<VcProject> ParseVcproj(XmlElement& project, std::string_view fileName,
   WalkDescendants(project, 0, [&](XmlElement& e, int) -> std::optional<int> {
     if (e.m_tag == u"File") {
       const std::string path = Attribute(e, u"RelativePath");
-      if (!path.empty() && path.find_first_of("*?$%") == std::string::npos) {
+      if (!path.empty() && path.find_first_of("*?$%") == std::string::npos &&
+          p.sources.size() < kMaxSources) {
         p.sources.push_back(JoinLexically(".", path));
       }
       return 0;
     }
-    if (e.m_tag != u"Configuration" || !e.m_parent || e.m_parent->m_tag != u"Configurations") {
+    if (e.m_tag != u"Configuration" || !e.m_parent || e.m_parent->m_tag != u"Configurations" ||
+        p.configurations.size() >= kMaxConfigurations) {
       return 0;
     }
     VcConfiguration c;
@@ -294,7 +303,7 @@ Result<VcProject> ParseDsp(std::string_view text, std::string_view fileName) {
       inTarget = true;
     } else if (line.starts_with("SOURCE=")) {
       std::string source = Quoted(std::string_view(line).substr(7));
-      if (source.find_first_of("*?$%") == std::string::npos) {
+      if (source.find_first_of("*?$%") == std::string::npos && p.sources.size() < kMaxSources) {
         p.sources.push_back(JoinLexically(".", source));
       }
     } else if (inTarget) {
@@ -302,7 +311,7 @@ Result<VcProject> ParseDsp(std::string_view text, std::string_view fileName) {
     } else if (line.starts_with("!IF") || line.starts_with("!ELSEIF")) {
       const std::size_t eq = line.find("==");
       current = eq == std::string::npos ? std::string() : Quoted(line.substr(eq + 2));
-      if (!current.empty() && !configs.count(current)) {
+      if (!current.empty() && !configs.count(current) && order.size() < kMaxConfigurations) {
         order.push_back(current);
         configs[current].name = current;
       }
@@ -347,8 +356,8 @@ Result<VcProject> ParseDsp(std::string_view text, std::string_view fileName) {
 }  // namespace
 
 bool IsVcProjectFile(std::string_view name) {
-  const std::string f = FoldCase(name);
-  return f.ends_with(".vcxproj") || f.ends_with(".vcproj") || f.ends_with(".dsp");
+  return EndsWithFolded(name, ".vcxproj") || EndsWithFolded(name, ".vcproj") ||
+         EndsWithFolded(name, ".dsp");
 }
 
 Result<VcProject> ParseVcProject(std::string_view bytes, std::string_view fileName,

@@ -101,20 +101,17 @@ TEST(Decide, factsGiveEachVerdict) {
   };
   const auto none = [](FakeProbe&, EntryFacts&) {};
   const CompiledRule* bin = rules.MatchWholeFolder(top, u"cache").front();
-  const auto inOutput = [bin](OutputRole role) {
-    return [bin, role](FakeProbe& p, EntryFacts& f) {
-      f.outputRule = bin;
+  // In an output folder a rule names (`folder`), or one no rule removes whole (null): the
+  // project file only ever keeps there.
+  const auto inOutputOf = [](const CompiledRule* folder, OutputRole role) {
+    return [folder, role](FakeProbe& p, EntryFacts& f) {
+      f.outputRule = folder;
       f.inProjectOutput = true;
       p.role = role;
     };
   };
-  // An output folder no rule removes whole: the project file only ever keeps.
-  const auto inBin = [](OutputRole role) {
-    return [role](FakeProbe& p, EntryFacts& f) {
-      f.inProjectOutput = true;
-      p.role = role;
-    };
-  };
+  const auto inOutput = [&](OutputRole role) { return inOutputOf(bin, role); };
+  const auto inBin = [&](OutputRole role) { return inOutputOf(nullptr, role); };
   const std::vector<Case> cases = {
       {"a file no rule names", false, u"main.cpp", none, Verdict::kLeave, ReasonCode::kNone, u"",
        -1},

@@ -14,6 +14,7 @@
 
 #include "engine/clean_run.h"
 #include "engine/dotnet_project.h"
+#include "engine/vc_project.h"
 #include "tests/engine/row_sets.h"
 #include "tests/engine/tree_case.h"
 #include "tests/support/fs_support.h"
@@ -176,6 +177,27 @@ TEST(DotNetProject, resolvesOnlyWhatItCanTell) {
       EXPECT_EQ(ref.resolved ? ref.hintPath : "?", c.hint);
     }
   }
+}
+
+// Project files are outside input: nesting a hundred thousand deep costs no stack, and a file
+// made up of items costs a run no more than a real project's.
+TEST(DotNetProject, madeUpFilesAreReadWithinBounds) {
+  std::string deep = "<Project>";
+  for (int i = 0; i < 100000; ++i) deep += "<ItemGroup>";
+  deep += "<Reference Include=\"X\"/>";
+  ASSERT_TRUE(ParseDotNetProject(deep, "Deep.csproj").ok());
+  std::string many = "<Project><ItemGroup>";
+  for (int i = 0; i < 20000; ++i) {
+    many += "<Reference Include=\"R" + std::to_string(i) + "\"><HintPath>&lt;&amp;&#x41;" +
+            std::to_string(i) + "</HintPath></Reference>";
+  }
+  many += "</ItemGroup></Project>";
+  Result<DotNetProject> read = ParseDotNetProject(many, "Many.csproj");
+  ASSERT_TRUE(read.ok());
+  EXPECT_EQ(read.value().references.size(), 4096u);
+  std::string vc = "<Project>";
+  for (int i = 0; i < 100000; ++i) vc += "<ItemGroup>";
+  EXPECT_TRUE(ParseVcProject(vc, "Deep.vcxproj", {}).ok());
 }
 
 TEST(DotNetProject, joinsPathsLexically) {
